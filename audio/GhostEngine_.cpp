@@ -1,0 +1,13 @@
+#include "audio/GhostEngine_.h"
+
+#include "hexmoor/Singleton.h"
+
+namespace Hx
+{
+
+GhostEngine_* GhostEngine_::GetInstance()
+{
+    return Singleton<GhostEngine_>::GetInstance();
+}
+
+} // namespace Hx

@@ -1,0 +1,36 @@
+# Shared rules for the project's own targets: strict warnings, source-relative __FILE__ in
+# warning lines, and one static library per subsystem folder.
+
+function(tarvic_strict target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter
+    -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+endfunction()
+
+# tarvic_library(NAME DEPS...): every .cpp directly in the folder (and its sub-folders)
+# belongs to the library named after the folder.
+function(tarvic_library name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+    tarvic_strict(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# tarvic_test_suite(NAME DEPS...): one GoogleTest executable from every .cpp of the folder.
+function(tarvic_test_suite name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TARVIC_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIC_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  tarvic_strict(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content
+    PROPERTIES ENVIRONMENT "TARVIC_NO_ERROR_BOX=1;SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+endfunction()

@@ -1,0 +1,23 @@
+#include "frontend/LocalScores.h"
+
+namespace Vo
+{
+
+LocalScores* LocalScores::instance = nullptr;
+
+LocalScores::LocalScores()
+{
+    instance = this;
+}
+
+LocalScores::~LocalScores()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+void LocalScores::ImportOldScoresFile()
+{
+}
+
+} // namespace Vo

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace Vo
+{
+
+// The local score tables; published while they live. The tables come with the front end.
+class LocalScores
+{
+public:
+    LocalScores();
+    ~LocalScores();
+    LocalScores(const LocalScores&) = delete;
+    LocalScores& operator=(const LocalScores&) = delete;
+
+    static LocalScores* GetInstance() { return instance; }
+
+    void ImportOldScoresFile();
+
+private:
+    static LocalScores* instance;
+};
+
+} // namespace Vo

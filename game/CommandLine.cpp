@@ -1,0 +1,48 @@
+#include "game/CommandLine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+const char* CommandLine::Usage()
+{
+    return "usage: tarvic [options]\n"
+           "  --data DIR     run on the data tree DIR (default: the working directory)\n"
+           "  --frames N     quit through the normal shutdown after N frames\n"
+           "  --verbose      developer log: system life cycle and messages\n"
+           "  --crash-test   crash on purpose after start-up (tests the crash dump)\n"
+           "  --help         this text\n";
+}
+
+bool CommandLine::Parse(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(arg, "--data") == 0 && hasValue)
+            dataDirectory = argv[++i];
+        else if (std::strcmp(arg, "--frames") == 0 && hasValue)
+        {
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < 0 || n > 1000000000)
+            {
+                error = std::string("--frames needs a whole number, not '") + argv[i] + "'";
+                return false;
+            }
+            frames = static_cast<int>(n);
+        }
+        else if (std::strcmp(arg, "--verbose") == 0)
+            verbose = true;
+        else if (std::strcmp(arg, "--crash-test") == 0)
+            crashTest = true;
+        else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+            help = true;
+        else
+        {
+            error = std::string("unknown or incomplete option '") + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+// The developer switches of the tarvic program.
+class CommandLine
+{
+public:
+    // False (with the reason in `error`) on an unknown switch or a missing value.
+    bool Parse(int argc, char** argv);
+
+    static const char* Usage();
+
+    std::string dataDirectory;
+    int frames = 0;
+    bool verbose = false;
+    bool crashTest = false;
+    bool help = false;
+    std::string error;
+};

@@ -1,0 +1,138 @@
+#include "game/GameMain.h"
+
+#include "audio/AudioLogic.h"
+#include "audio/GhostEngine_.h"
+#include "devtools/AtbManager.h"
+#include "devtools/LevelEditor.h"
+#include "frontend/GameEventDispatcher.h"
+#include "frontend/GuiManager.h"
+#include "frontend/LocalScores.h"
+#include "frontend/MenuManager_.h"
+#include "frontend/PlayerData.h"
+#include "frontend/PlayerFeedbackTracking.h"
+#include "frontend/UserFolders.h"
+#include "frontend/VehicleList.h"
+#include "game/CommandLine.h"
+#include "gameplay/TriggerManager.h"
+#include "graphics/AnimationManager_.h"
+#include "graphics/GraphicsManager_.h"
+#include "graphics/ResourceManager_.h"
+#include "hexmoor/ConfigFile.h"
+#include "hexmoor/Console.h"
+#include "hexmoor/Core.h"
+#include "hexmoor/GlobalLogger.h"
+#include "hexmoor/MiniDumpHandler.h"
+#include "hexmoor/MiniDumpSettings.h"
+#include "levels/AllLevelData.h"
+#include "levels/ReplayManager_.h"
+#include "online/LoudMultiplayerManager.h"
+#include "online/SiteConn.h"
+#include "online/WinsockManager.h"
+#include "physics/PhysicsManager_.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace
+{
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// A deliberate fault for checking the crash dump end to end.
+void CrashOnPurpose()
+{
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
+} // namespace
+
+int GameMain(const CommandLine& options)
+{
+    Hx::Core* core = Hx::Core::Create();
+
+    {
+        Debug::GlobalLogger logger;
+        logger.SetVerbose(options.verbose);
+        Vo::GameEventDispatcher gameEvents;
+        Vo::UserFolders userFolders;
+        userFolders.SetUp();
+        Vo::SiteConn siteConn;
+        Vo::AllLevelData allLevelData;
+        Vo::VehicleList vehicleList;
+        vehicleList.Load();
+
+        Vo::PlayerFeedbackTracking feedbackTracking;
+        InitListedAchievements();
+
+        Hx::ConfigFile tarvicIni("tarvic");
+        tarvicIni.SetSection("Dev");
+        if (tarvicIni.ReadBool("CreateConsole", false))
+            CreateConsole();
+
+        const std::string dumpType = Lower(tarvicIni.ReadString("MiniDumpType", "none"));
+        if (dumpType != "none")
+        {
+            const std::string dumpPath = userFolders.GetPath(Vo::UserFolder_UserData) + "TarvicMiniDump.dmp";
+            Hx::InstallMiniDumpHandler(dumpPath.c_str());
+            Hx::MiniDumpSettings::GetInstance()->SetLevel(dumpType == "large" ? 1 : 0);
+        }
+
+        core->AddSystem(new MenuManager_, true);
+        core->AddSystem(new Vo::PhysicsManager_, true);
+        core->AddSystem(new Vo::ReplayManager_, true);
+        core->AddSystem(new Vo::GraphicsManager_, true);
+        core->AddSystem(new Hx::AnimationManager_, true);
+        core->AddSystem(new Hx::ResourceManager_, true);
+        core->AddSystem(Hx::GhostEngine_::GetInstance(), false);
+        Hx::GhostEngine_::GetInstance()->SetAudioSubsystem(new Vo::AudioLogic);
+        core->AddSystem(new Vo::TriggerManager, true);
+        core->AddSystem(new Vo::GuiManager, true);
+        core->AddSystem(new Vo::AtbManager, true);
+        core->AddSystem(new Vo::LevelEditor, true);
+        core->AddSystem(&siteConn, false);
+        core->AddSystem(new Vo::LoudMultiplayerManager, true);
+
+        // The save is written back at once, so an old or missing save takes the current form.
+        Vo::PlayerData playerData;
+        playerData.LoadAtStartup();
+        playerData.SaveData(playerData.GetCurrentSavePath());
+
+        Vo::LocalScores localScores;
+        localScores.ImportOldScoresFile();
+
+        allLevelData.LoadLevelSets();
+
+        Hx::ConfigFile coreConfig("core_config");
+        core->ConfigureSystems(coreConfig);
+
+        Vo::WinsockManager winsock;
+        winsock.Initialize();
+
+        core->InitializeSystems();
+
+        siteConn.CheckForUpdate(true);
+
+        if (options.crashTest)
+            CrashOnPurpose();
+
+        while (!core->GetQuit())
+        {
+            core->Update();
+            if (options.frames > 0 && core->GetFrameNumber() >= options.frames)
+                core->SetQuit();
+        }
+
+        playerData.SaveData(playerData.GetCurrentSavePath());
+        core->ShutdownSystems();
+    }
+
+    Hx::Core::Destroy();
+    return 0;
+}

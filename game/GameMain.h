@@ -1,0 +1,7 @@
+#pragma once
+
+class CommandLine;
+
+// Builds the whole game in its fixed order, runs the main loop until the quit flag is
+// set, saves the player's data and takes everything down in reverse. Returns 0.
+int GameMain(const CommandLine& options);

@@ -1,0 +1,30 @@
+#include "game/CommandLine.h"
+#include "game/GameMain.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    CommandLine options;
+    if (!options.Parse(argc, argv))
+    {
+        std::fprintf(stderr, "tarvic: %s\n%s", options.error.c_str(), CommandLine::Usage());
+        return 2;
+    }
+    if (options.help)
+    {
+        std::printf("%s", CommandLine::Usage());
+        return 0;
+    }
+    // The game runs with its data tree as the working directory, as beside its executable.
+    if (!options.dataDirectory.empty() && chdir(options.dataDirectory.c_str()) != 0)
+    {
+        std::fprintf(stderr, "tarvic: cannot enter data tree '%s': %s\n", options.dataDirectory.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    return GameMain(options);
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include "hexmoor/ISystem.h"
+
+namespace Hx
+{
+
+// Stands in the start-up order until its subsystem is built: configured, initialised,
+// updated and shut down like every system, doing nothing yet.
+class ResourceManager_ : public Hx::ISystem
+{
+public:
+    const char* VName() override { return "ResourceManager"; }
+    void VUpdate(float) override {}
+};
+
+} // namespace Hx

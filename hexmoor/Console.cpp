@@ -1,0 +1,8 @@
+#include "hexmoor/Console.h"
+
+#include "platform/Console.h"
+
+void CreateConsole()
+{
+    Platform::OpenConsole();
+}

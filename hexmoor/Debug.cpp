@@ -1,0 +1,80 @@
+#include "hexmoor/Debug.h"
+
+#include "hexmoor/GlobalLogger.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace Debug
+{
+
+void PrintWarningLine(unsigned level, const char* file, int line, const char* function, const char* text)
+{
+    if (level < SilentLevel)
+        std::fprintf(stderr, "%d>%s(%d) : warning in function %s : %s\n", static_cast<int>(level), file, line,
+                     function, text);
+}
+
+void Warning(unsigned level, const char* file, int line, const char* function, const char* format, ...)
+{
+    GlobalLogger* logger = GlobalLogger::GetInstance();
+    if (!logger)
+        return;
+    va_list args;
+    va_start(args, format);
+    const char* text = logger->FormatText(format, args);
+    va_end(args);
+    PrintWarningLine(level, file, line, function, text);
+}
+
+void Log(const char* file, int line, const char* function, const char* format, ...)
+{
+    GlobalLogger* logger = GlobalLogger::GetInstance();
+    if (!logger)
+        return;
+    va_list args;
+    va_start(args, format);
+    const char* text = logger->FormatText(format, args);
+    va_end(args);
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+void WindowWarning(unsigned level, const char* file, int line, const char* function, const char* format, ...)
+{
+    GlobalLogger* logger = GlobalLogger::GetInstance();
+    if (!logger)
+        return;
+    va_list args;
+    va_start(args, format);
+    const char* text = logger->FormatText(format, args);
+    va_end(args);
+    PrintWarningLine(level, file, line, function, text);
+}
+
+void Verbose(const char* format, ...)
+{
+    GlobalLogger* logger = GlobalLogger::GetInstance();
+    if (!logger || !logger->IsVerbose())
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace Debug
+
+namespace Hx
+{
+
+void PrintLastOsError()
+{
+    Debug::Warning(2, "PrintLastOsError", 59, "Hx::PrintLastOsError", "%s", std::strerror(errno));
+}
+
+} // namespace Hx

@@ -1,0 +1,16 @@
+#pragma once
+#include "hexmoor/ISystem.h"
+
+namespace Vo
+{
+
+// Stands in the start-up order until its subsystem is built: configured, initialised,
+// updated and shut down like every system, doing nothing yet.
+class ReplayManager_ : public Hx::ISystem
+{
+public:
+    const char* VName() override { return "ReplayManager"; }
+    void VUpdate(float) override {}
+};
+
+} // namespace Vo

@@ -1,0 +1,10 @@
+#include "online/SiteConn.h"
+
+namespace Vo
+{
+
+void SiteConn::CheckForUpdate(bool)
+{
+}
+
+} // namespace Vo

@@ -1,0 +1,143 @@
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct GameRun
+{
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs the game on a data tree with its own user folders; standard streams go to files.
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() /
+               ("tarvic-startup-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        fs::create_directories(root / "home");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    GameRun Start(const std::string& arguments)
+    {
+        const std::string command = "cd '" + root.string() + "' && HOME='" + (root / "home").string() +
+                                    "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data data " +
+                                    arguments + " >out.txt 2>err.txt";
+        GameRun run;
+        run.status = std::system(command.c_str());
+        run.out = ReadFile(root / "out.txt");
+        run.err = ReadFile(root / "err.txt");
+        return run;
+    }
+
+    void WriteConfig(const std::string& name, const std::string& text)
+    {
+        fs::create_directories(root / "data" / "config");
+        std::ofstream(root / "data" / "config" / name) << text;
+    }
+
+    fs::path root;
+};
+
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line.substr(prefix.size()));
+    return lines;
+}
+
+TEST_F(StartupTest, SystemsLiveInCreationOrderAndDieInReverse)
+{
+    const GameRun run = Start("--frames 30 --verbose");
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+
+    const std::vector<std::string> configured = LinesStartingWith(run.out, "[core] configured ");
+    const std::vector<std::string> initialised = LinesStartingWith(run.out, "[core] initialised ");
+    std::vector<std::string> shutDown = LinesStartingWith(run.out, "[core] shut down ");
+    ASSERT_FALSE(configured.empty());
+    EXPECT_EQ(configured, initialised);
+    std::reverse(shutDown.begin(), shutDown.end());
+    EXPECT_EQ(configured, shutDown);
+    EXPECT_EQ(configured.front(), "MenuManager");
+    EXPECT_EQ(configured.back(), "LoudMultiplayerManager");
+}
+
+TEST_F(StartupTest, NoConfigFolderRunsOnDefaults)
+{
+    const GameRun run = Start("--frames 5 --crash-test");
+    // Without a config folder no crash handler is installed: the crash ends the process
+    // without a dump.
+    ASSERT_TRUE(WIFEXITED(run.status) || WIFSIGNALED(run.status));
+    EXPECT_FALSE(fs::exists(root / "home/.local/share/morwick/tarvic/TarvicMiniDump.dmp"));
+    EXPECT_EQ(run.err.find("created."), std::string::npos);
+}
+
+TEST_F(StartupTest, CrashWritesDumpAndEndsBySignal)
+{
+    const struct
+    {
+        const char* type;
+        bool dump;
+    } cases[] = {{"small", true}, {"Large", true}, {"NONE", false}, {"", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        fs::remove_all(root / "home");
+        WriteConfig("tarvic.ini", std::string("[Dev]\nMiniDumpType=") + c.type + "\n");
+        const GameRun run = Start("--crash-test");
+        const fs::path dump = root / "home/.local/share/morwick/tarvic/TarvicMiniDump.dmp";
+        // sh reports a child killed by a signal as status 128 + signal.
+        const bool bySignal =
+            WIFSIGNALED(run.status) || (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 128 + SIGSEGV);
+        EXPECT_TRUE(bySignal) << run.status;
+        EXPECT_EQ(fs::exists(dump), c.dump);
+        if (c.dump)
+        {
+            EXPECT_NE(run.err.find(dump.string() + " created."), std::string::npos) << run.err;
+            const std::string text = ReadFile(dump);
+            EXPECT_NE(text.find("signal: 11"), std::string::npos);
+            EXPECT_NE(text.find("backtrace:"), std::string::npos);
+            EXPECT_NE(text.find("modules:"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(StartupTest, BadOptionsAreRefused)
+{
+    const GameRun run = Start("--frames many");
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
+    EXPECT_NE(run.err.find("--frames needs a whole number"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "hexmoor/Core.h"
+#include "FakeTimeSource.h"
+#include "hexmoor/ConfigFile.h"
+#include "hexmoor/ISystem.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> journal;
+
+class RecordingSystem : public Hx::ISystem
+{
+public:
+    RecordingSystem(const char* name, FakeTimeSource* clock = nullptr, double frameCost = 0.0)
+        : name(name), clock(clock), frameCost(frameCost)
+    {
+    }
+    ~RecordingSystem() override { journal.push_back(std::string("delete ") + name); }
+    const char* VName() override { return name; }
+    void VReadConfig(Hx::ConfigFile& config) override { journal.push_back("config " + config.section); }
+    void VInitialize() override { journal.push_back(std::string("init ") + name); }
+    void VShutdown() override { journal.push_back(std::string("shutdown ") + name); }
+    void VUpdate(float dt) override
+    {
+        steps.push_back(dt);
+        if (clock)
+            clock->Advance(frameCost);
+    }
+
+    const char* name;
+    FakeTimeSource* clock;
+    double frameCost;
+    std::vector<float> steps;
+};
+
+class CoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        journal.clear();
+        core = Hx::Core::Create();
+    }
+    void TearDown() override { Hx::Core::Destroy(); }
+
+    FakeTimeSource clock;
+    Hx::Core* core = nullptr;
+};
+
+TEST_F(CoreTest, FirstFrameSmoothsFromZero)
+{
+    RecordingSystem system("A", &clock, 0.0);
+    core->AddSystem(&system, false);
+    core->InitializeSystems();
+    core->Update();
+    ASSERT_EQ(system.steps.size(), 1u);
+    EXPECT_NEAR(system.steps[0], 0.0144, 1e-7);
+    EXPECT_EQ(core->GetFrameNumber(), 1);
+}
+
+TEST_F(CoreTest, StallIsReplacedAndSmoothed)
+{
+    // Each frame costs 20 ms except the second, which stalls for 2 s.
+    RecordingSystem system("A", &clock, 0.020);
+    core->AddSystem(&system, false);
+    core->Update();
+    system.frameCost = 2.0;
+    core->Update();
+    system.frameCost = 0.020;
+    core->Update();
+    core->Update();
+
+    double smoothed = 0.1 * 0.0 + 0.9 * 0.016;
+    EXPECT_NEAR(system.steps[0], smoothed, 1e-7);
+    smoothed = 0.1 * 0.020 + 0.9 * smoothed;
+    EXPECT_NEAR(system.steps[1], smoothed, 1e-7);
+    smoothed = 0.1 * 0.016 + 0.9 * smoothed; // after the stall
+    EXPECT_NEAR(system.steps[2], smoothed, 1e-7);
+    smoothed = 0.1 * 0.020 + 0.9 * smoothed;
+    EXPECT_NEAR(system.steps[3], smoothed, 1e-7);
+    EXPECT_NEAR(core->GetFrameTime(), smoothed, 1e-9);
+}
+
+TEST_F(CoreTest, PausedFramesPassZeroButStillUpdate)
+{
+    RecordingSystem system("A", &clock, 0.010);
+    core->AddSystem(&system, false);
+    core->Update();
+    core->SetPauseRequested(true);
+    for (int i = 0; i < 3; ++i)
+        core->Update();
+    EXPECT_TRUE(core->IsPaused());
+    core->SetPauseRequested(false);
+    core->Update();
+    ASSERT_EQ(system.steps.size(), 5u);
+    EXPECT_GT(system.steps[0], 0.0f);
+    EXPECT_EQ(system.steps[1], 0.0f);
+    EXPECT_EQ(system.steps[2], 0.0f);
+    EXPECT_EQ(system.steps[3], 0.0f);
+    EXPECT_GT(system.steps[4], 0.0f);
+    EXPECT_FALSE(core->IsPaused());
+}
+
+TEST_F(CoreTest, LifeCycleOrderAndOwnership)
+{
+    RecordingSystem* owned = new RecordingSystem("Owned");
+    RecordingSystem borrowed("Borrowed");
+    core->AddSystem(owned, true);
+    core->AddSystem(&borrowed, false);
+    core->AddSystem(nullptr, true);
+
+    Hx::ConfigFile config("core_config");
+    core->ConfigureSystems(config);
+    core->InitializeSystems();
+    core->ShutdownSystems();
+    EXPECT_EQ(core->GetFrameNumber(), -1);
+    Hx::Core::Destroy();
+    core = Hx::Core::Create();
+
+    const std::vector<std::string> expected = {"config Owned",  "config Borrowed",   "init Owned",
+                                               "init Borrowed", "shutdown Borrowed", "shutdown Owned",
+                                               "delete Owned"};
+    EXPECT_EQ(journal, expected);
+}
+
+struct LimiterCase
+{
+    double target;
+    double elapsed;
+    std::vector<int> sleeps;
+    double measured;
+};
+
+TEST_F(CoreTest, FrameLimiterSleepsOnlyForMiddleRemainders)
+{
+    const LimiterCase cases[] = {
+        {0.0, 0.010, {}, 0.010},      // no target: measure and return
+        {0.030, 0.0095, {10}, 0.030}, // n = 10: sleep, then spin to the target
+        {0.040, 0.005, {}, 0.040},    // n = 17: spin for the whole rest
+        {0.010, 0.006, {}, 0.010},    // n = 2: spin only
+        {0.021, 0.014, {3}, 0.021},   // n = 3: the smallest sleep
+    };
+    for (const LimiterCase& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        clock.sleeps.clear();
+        clock.stepPerRead = 0;
+        Hx::FrameLimiter limiter;
+        limiter.SetTarget(c.target);
+        limiter.Restart();
+        clock.Advance(c.elapsed);
+        clock.stepPerRead = 100; // the spin sees the counter move 0.1 ms per read
+        limiter.Wait();
+        EXPECT_EQ(clock.sleeps, c.sleeps);
+        EXPECT_GE(limiter.GetLastMeasured(), c.measured - 1e-9);
+        EXPECT_LT(limiter.GetLastMeasured(), c.measured + 0.0002);
+    }
+}
+
+TEST_F(CoreTest, EngineClockRuns)
+{
+    const double before = core->GetTime();
+    clock.Advance(1.5);
+    EXPECT_NEAR(core->GetTime() - before, 1.5, 1e-6);
+}
+
+} // namespace

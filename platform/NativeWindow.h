@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/WindowEvent.h"
+
+#include <SDL.h>
+#include <deque>
+#include <string>
+
+namespace Platform
+{
+
+// The game's one top-level window over SDL2, created for OpenGL. Failures are quiet, as on
+// the original platform: without a window every operation does nothing.
+class NativeWindow
+{
+public:
+    NativeWindow() = default;
+    ~NativeWindow();
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+
+    // Windowed without a sizing frame, or borderless full screen; centred and shown.
+    bool Create(const std::string& title, int clientWidth, int clientHeight, bool fullscreen);
+    SDL_Window* Handle() const { return window; }
+
+    // The next pending event, without waiting; false when none is left.
+    bool PollEvent(WindowEvent& event);
+
+    void SetClientSize(int width, int height);
+    void GetClientSize(int& width, int& height) const;
+    void SetFullscreen(bool fullscreen);
+    void SetResizable(bool resizable);
+    void Center();
+    void Minimise();
+
+    // A hidden cursor also captures the mouse, so motion arrives as relative counts.
+    void ShowCursor(bool visible);
+    void WarpCursor(int x, int y);
+    void GetCursorPosition(int& x, int& y) const;
+    // Confines the cursor to a rectangle of the client area (left, top, right, bottom).
+    void ConfineCursor(int left, int top, int right, int bottom);
+
+    // The screen size of the display the window is on.
+    static void GetScreenSize(int& width, int& height);
+
+private:
+    void Translate(const SDL_Event& sdl);
+
+    SDL_Window* window = nullptr;
+    std::deque<WindowEvent> pending;
+};
+
+} // namespace Platform

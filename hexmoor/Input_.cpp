@@ -114,6 +114,8 @@ void Input_::VUpdate(float)
 
     UpdatePads();
     UpdateActions();
+    if (logChanges)
+        LogChanges();
 
     lastTypedCharacter = typedCharacter;
     typedCharacter = 0;
@@ -646,6 +648,19 @@ void Input_::DetectXPads()
         Platform::PadReading reading;
         instance->pads[p].connected = Platform::GamePads::Read(p, reading);
     }
+}
+
+void Input_::SetLogChanges(bool enabled)
+{
+    if (instance)
+        instance->logChanges = enabled;
+}
+
+void Input_::LogChanges() const
+{
+    for (int code = 1; code < INPUT_KEY_BUFFER_SIZE; ++code)
+        if (current[code] != previous[code])
+            std::printf("[input] %3d %-22s %s\n", code, GetInputKeyName(code), current[code] ? "down" : "up");
 }
 
 const unsigned char* Input_::GetCurrentState()

@@ -103,6 +103,9 @@ public:
     static char GetLastTypedCharacter();
     static void DetectXPads();
 
+    // Developer log (`--log-input`): every code that changes, with its display name.
+    static void SetLogChanges(bool enabled);
+
     // The per-code state, for the tweak-bar filter and the tools.
     static const unsigned char* GetCurrentState();
 
@@ -112,6 +115,7 @@ public:
 private:
     void UpdatePads();
     void UpdateActions();
+    void LogChanges() const;
 
     static Input_* instance;
 
@@ -129,6 +133,7 @@ private:
     int lastDeltaY = 0;
     bool devKeys = false;
     bool rumbleEnabled = true;
+    bool logChanges = false;
     char typedCharacter = 0;
     char lastTypedCharacter = 0;
     std::map<std::string, DigitalAction> digitalActions;

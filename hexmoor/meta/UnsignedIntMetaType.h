@@ -1,0 +1,21 @@
+#pragma once
+#include "hexmoor/meta/MetaType.h"
+
+namespace Hx::Internal
+{
+
+class UnsignedIntMetaType : public MetaType
+{
+public:
+    static const UnsignedIntMetaType& Instance();
+
+    const char* GetName() const override { return "unsigned int"; }
+    int GetSize() const override { return sizeof(unsigned int); }
+    int ToInt(const void* value) const override;
+    unsigned int ToUnsignedInt(const void* value) const override;
+    float ToFloat(const void* value) const override;
+    const char* ToString(const void* value) const override;
+    void ConvertFrom(void* out, const void* value, const MetaType& source) const override;
+};
+
+} // namespace Hx::Internal

@@ -88,7 +88,8 @@ TEST_F(StartupTest, SystemsLiveInCreationOrderAndDieInReverse)
     EXPECT_EQ(configured, initialised);
     std::reverse(shutDown.begin(), shutDown.end());
     EXPECT_EQ(configured, shutDown);
-    EXPECT_EQ(configured.front(), "MenuManager");
+    EXPECT_EQ(configured.front(), "MessageSystem");
+    EXPECT_EQ(configured[1], "MenuManager");
     EXPECT_EQ(configured.back(), "LoudMultiplayerManager");
 }
 

@@ -45,8 +45,8 @@ void MessageTrace::OnProfileEvent(IMessage* message)
 {
     const ProfileEvent* event = static_cast<ProfileEvent*>(message);
     Core* core = Core::GetInstance();
-    const int frame = core ? core->GetFrameNumber() : 0;
-    if (frame <= 1)
+    const int frame = core ? core->GetFrameNumber() : -1;
+    if (frame == 1)
         Debug::Verbose("[message] Hx::ProfileEvent frame %d %s %.2f us", frame, event->name.c_str(),
                        event->seconds * 1e6);
 

@@ -259,7 +259,8 @@ TEST(BoundFunctionPtr, LastCopyDestroysTheFunction)
     EXPECT_EQ(destroyed, 0);
     third = MFCore::BoundFunctionPtr(new CountedFunction(destroyed));
     EXPECT_EQ(destroyed, 1);
-    third = third;
+    const MFCore::BoundFunctionPtr& same = third;
+    third = same;
     EXPECT_EQ(third.UseCount(), 1);
     third.Reset();
     EXPECT_EQ(destroyed, 2);

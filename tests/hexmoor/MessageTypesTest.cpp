@@ -63,7 +63,10 @@ TEST(MessageTypes, FixedTypeIds)
         {std::make_shared<Vo::AchievementMessage>("Airborne"), 33},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.message->GetType(), c.id) << typeid(*c.message).name();
+    {
+        const Hx::IMessage& message = *c.message;
+        EXPECT_EQ(message.GetType(), c.id) << typeid(message).name();
+    }
 
     const Vo::DisplayResultsMessage results(true, 61.5f);
     const Vo::DisplayResultsMessage copy(results);

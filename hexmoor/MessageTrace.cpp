@@ -77,10 +77,10 @@ void MessageTrace::PrintSummary(double period)
     std::string slowest;
     for (size_t i = 0; i < averages.size() && i < SlowestShown; ++i)
     {
-        char piece[96];
-        std::snprintf(piece, sizeof piece, "%s%s %.2f us", i ? ", " : "", averages[i].second->c_str(),
+        char entry[96];
+        std::snprintf(entry, sizeof entry, "%s%s %.2f us", i ? ", " : "", averages[i].second->c_str(),
                       averages[i].first * 1e6);
-        slowest += piece;
+        slowest += entry;
     }
     Debug::Verbose(
         "[message] Hx::ProfileEvent %d samples of %zu systems in %.1f s (frames %d-%d); slowest on "

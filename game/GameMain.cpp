@@ -21,8 +21,11 @@
 #include "hexmoor/Console.h"
 #include "hexmoor/Core.h"
 #include "hexmoor/GlobalLogger.h"
+#include "hexmoor/MessageTrace.h"
+#include "hexmoor/Message_System.h"
 #include "hexmoor/MiniDumpHandler.h"
 #include "hexmoor/MiniDumpSettings.h"
+#include "hexmoor/messages/ChangeMusicMessage.h"
 #include "levels/AllLevelData.h"
 #include "levels/ReplayManager_.h"
 #include "online/LoudMultiplayerManager.h"
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 
 namespace
@@ -84,6 +88,12 @@ int GameMain(const CommandLine& options)
             Hx::MiniDumpSettings::GetInstance()->SetLevel(dumpType == "large" ? 1 : 0);
         }
 
+        // The developer log follows pauses and profile samples from the first frame on.
+        std::optional<Hx::MessageTrace> messageTrace;
+        if (options.verbose)
+            messageTrace.emplace();
+
+        core->AddSystem(Hx::Message_System::GetInstance(), false);
         core->AddSystem(new MenuManager_, true);
         core->AddSystem(new Vo::PhysicsManager_, true);
         core->AddSystem(new Vo::ReplayManager_, true);
@@ -116,6 +126,12 @@ int GameMain(const CommandLine& options)
         winsock.Initialize();
 
         core->InitializeSystems();
+
+        if (Hx::GhostEngine_::GetInstance()->GetAudioSubsystem())
+        {
+            Vo::ChangeMusicMessage menuMusic(1);
+            Hx::Message_System::GetInstance()->Send(&menuMusic);
+        }
 
         siteConn.CheckForUpdate(true);
 

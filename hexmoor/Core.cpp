@@ -3,7 +3,9 @@
 #include "hexmoor/ConfigFile.h"
 #include "hexmoor/Debug.h"
 #include "hexmoor/ISystem.h"
+#include "hexmoor/Message_System.h"
 #include "hexmoor/ProfileScope.h"
+#include "hexmoor/messages/GamePause.h"
 
 namespace Hx
 {
@@ -84,9 +86,17 @@ void Core::Update()
     smoothedFrameTime = step;
     frameTime = step;
 
-    if (pauseRequested)
+    // A listener may request again while the announcement runs; this frame keeps the
+    // state it announced, and the next frame announces the change.
+    const bool requested = pauseRequested;
+    if (paused != requested)
+    {
+        GamePause announcement(requested);
+        Message_System::GetInstance()->Send(&announcement);
+    }
+    if (requested)
         step = 0.0;
-    paused = pauseRequested;
+    paused = requested;
 
     for (ISystem* system : systems)
     {

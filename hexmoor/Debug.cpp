@@ -1,6 +1,8 @@
 #include "hexmoor/Debug.h"
 
 #include "hexmoor/GlobalLogger.h"
+#include "hexmoor/Message_System.h"
+#include "hexmoor/messages/LogInWindowMessage.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -9,6 +11,8 @@
 
 namespace Debug
 {
+
+using Hx::LogInWindowMessage;
 
 void PrintWarningLine(unsigned level, const char* file, int line, const char* function, const char* text)
 {
@@ -40,6 +44,11 @@ void Log(const char* file, int line, const char* function, const char* format, .
     va_end(args);
     std::printf("%s\n", text);
     std::fflush(stdout);
+
+    LogInWindowMessage message;
+    message.category = "Log";
+    message.line.Capture("1>%s(%d) : log in function %s : %s\n", file, line, function, text);
+    Hx::Message_System::GetInstance()->Send(&message);
 }
 
 void WindowWarning(unsigned level, const char* file, int line, const char* function, const char* format, ...)
@@ -52,6 +61,16 @@ void WindowWarning(unsigned level, const char* file, int line, const char* funct
     const char* text = logger->FormatText(format, args);
     va_end(args);
     PrintWarningLine(level, file, line, function, text);
+    SendWarningToWindow(level, file, line, function, text);
+}
+
+void SendWarningToWindow(unsigned level, const char* file, int line, const char* function, const char* text)
+{
+    LogInWindowMessage message;
+    message.category = "Warning";
+    message.line.Capture("%d>%s(%d) : warning in function %s : %s\n", static_cast<int>(level), file, line,
+                         function, text);
+    Hx::Message_System::GetInstance()->Send(&message);
 }
 
 void Verbose(const char* format, ...)

@@ -25,6 +25,10 @@ void Verbose(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Prints already formatted text in the warning-line form.
 void PrintWarningLine(unsigned level, const char* file, int line, const char* function, const char* text);
 
+// Sends already formatted text in the warning-line form to the log window (whatever the
+// level). The texts must live until the call returns.
+void SendWarningToWindow(unsigned level, const char* file, int line, const char* function, const char* text);
+
 } // namespace Debug
 
 namespace Hx

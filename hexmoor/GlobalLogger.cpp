@@ -39,6 +39,7 @@ void GlobalLogger::VWindowWarning(const char* file, int line, const char* functi
     FormatText(format, args);
     va_end(args);
     PrintWarningLine(level, file, line, function, buffer);
+    SendWarningToWindow(level, file, line, function, buffer);
 }
 
 void GlobalLogger::VWarning(const char* file, int line, const char* function, unsigned level,

@@ -1,15 +1,19 @@
 #include "hexmoor/ProfileScope.h"
 
+#include "hexmoor/Message_System.h"
+
 namespace Hx
 {
 
-ProfileScope::ProfileScope(const char* sampleName) : name(sampleName ? sampleName : "")
+ProfileScope::ProfileScope(const char* sampleName)
 {
+    event.name = sampleName ? sampleName : "";
 }
 
 void ProfileScope::Close()
 {
-    seconds = stopwatch.Elapsed();
+    event.seconds = stopwatch.Elapsed();
+    Message_System::GetInstance()->Send(&event);
 }
 
 } // namespace Hx

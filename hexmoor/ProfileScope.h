@@ -1,5 +1,6 @@
 #pragma once
 #include "hexmoor/Stopwatch.h"
+#include "hexmoor/messages/ProfileEvent.h"
 
 #include <string>
 
@@ -11,16 +12,16 @@ class ProfileScope
 {
 public:
     explicit ProfileScope(const char* name);
-    // Measures the seconds since construction and reports the sample.
+    // Measures the seconds since construction and sends the sample as a ProfileEvent at
+    // once.
     void Close();
 
-    const std::string& GetName() const { return name; }
-    double GetSeconds() const { return seconds; }
+    const std::string& GetName() const { return event.name; }
+    double GetSeconds() const { return event.seconds; }
 
 private:
     Stopwatch stopwatch;
-    std::string name;
-    double seconds = 0.0;
+    ProfileEvent event;
 };
 
 } // namespace Hx

@@ -88,8 +88,15 @@ TEST_F(StartupTest, SystemsLiveInCreationOrderAndDieInReverse)
     EXPECT_EQ(configured, initialised);
     std::reverse(shutDown.begin(), shutDown.end());
     EXPECT_EQ(configured, shutDown);
-    EXPECT_EQ(configured.front(), "MenuManager");
+    EXPECT_EQ(configured.front(), "MessageSystem");
+    EXPECT_EQ(configured[1], "MenuManager");
     EXPECT_EQ(configured.back(), "LoudMultiplayerManager");
+
+    // The developer log shows the first frame's profile sample of every system, in order.
+    std::vector<std::string> sampled = LinesStartingWith(run.out, "[message] Hx::ProfileEvent frame 1 ");
+    for (std::string& line : sampled)
+        line = line.substr(0, line.find(' '));
+    EXPECT_EQ(sampled, configured);
 }
 
 TEST_F(StartupTest, NoConfigFolderRunsOnDefaults)

@@ -1,9 +1,15 @@
 #include "hexmoor/Core.h"
 #include "FakeTimeSource.h"
 #include "hexmoor/ConfigFile.h"
+#include "hexmoor/GlobalLogger.h"
 #include "hexmoor/ISystem.h"
+#include "hexmoor/MessageTrace.h"
+#include "hexmoor/Message_System.h"
+#include "hexmoor/messages/GamePause.h"
+#include "hexmoor/messages/ProfileEvent.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +172,94 @@ TEST_F(CoreTest, EngineClockRuns)
     const double before = core->GetTime();
     clock.Advance(1.5);
     EXPECT_NEAR(core->GetTime() - before, 1.5, 1e-6);
+}
+
+// Writes the pause announcements and profile samples the core sends.
+class CoreListener
+{
+public:
+    CoreListener()
+    {
+        Hx::Message_System::GetInstance()->Subscribe(this, &CoreListener::OnPause, Hx::GamePause::Id);
+        Hx::Message_System::GetInstance()->Subscribe(this, &CoreListener::OnSample, Hx::ProfileEvent::Id);
+    }
+    ~CoreListener()
+    {
+        Hx::Message_System::GetInstance()->Unsubscribe(this, Hx::GamePause::Id);
+        Hx::Message_System::GetInstance()->Unsubscribe(this, Hx::ProfileEvent::Id);
+    }
+    void OnPause(Hx::IMessage* message)
+    {
+        journal.push_back(static_cast<Hx::GamePause*>(message)->paused ? "pause" : "resume");
+    }
+    void OnSample(Hx::IMessage* message)
+    {
+        const auto* sample = static_cast<Hx::ProfileEvent*>(message);
+        journal.push_back(sample->name + (sample->seconds >= 0.010 ? " slow" : ""));
+    }
+};
+
+TEST_F(CoreTest, PauseIsAnnouncedOnceEachWayAndSamplesFollowEachSystem)
+{
+    CoreListener listener;
+    RecordingSystem fast("Fast", &clock, 0.0);
+    RecordingSystem slow("Slow", &clock, 0.012);
+    core->AddSystem(&fast, false);
+    core->AddSystem(&slow, false);
+    core->Update();
+    core->SetPauseRequested(true);
+    core->Update();
+    core->Update();
+    core->Update();
+    core->SetPauseRequested(false);
+    core->Update();
+
+    const std::vector<std::string> frame = {"Fast", "Slow slow"};
+    std::vector<std::string> expected = frame;
+    expected.push_back("pause");
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.push_back("resume");
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(slow.steps[1], 0.0f);
+}
+
+// What `--verbose` shows: the pause lines, the first frame's samples, then one summary
+// per second.
+TEST_F(CoreTest, VerboseTraceShowsPausesAndSamples)
+{
+    Debug::GlobalLogger logger;
+    logger.SetVerbose(true);
+    Hx::MessageTrace trace;
+    RecordingSystem game("Game", &clock, 0.002);
+    core->AddSystem(Hx::Message_System::GetInstance(), false);
+    core->AddSystem(&game, false);
+    core->InitializeSystems();
+
+    testing::internal::CaptureStdout();
+    core->Update();
+    core->SetPauseRequested(true);
+    for (int i = 0; i < 3; ++i)
+        core->Update();
+    core->SetPauseRequested(false);
+    clock.Advance(1.0);
+    core->Update();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.find(" us")).substr(0, 60));
+    ASSERT_EQ(lines.size(), 5u) << out;
+    EXPECT_EQ(lines[0].substr(0, 48), "[message] Hx::ProfileEvent frame 1 MessageSystem");
+    EXPECT_EQ(lines[1], "[message] Hx::ProfileEvent frame 1 Game 2000.00");
+    EXPECT_EQ(lines[2], "[message] Hx::GamePause paused=true");
+    EXPECT_EQ(lines[3], "[message] Hx::GamePause paused=false");
+    EXPECT_NE(out.find("[message] Hx::ProfileEvent 9 samples of 2 systems in 1.0 s (frames 1-5); slowest on "
+                       "average: Game 2000.00 us"),
+              std::string::npos)
+        << out;
 }
 
 } // namespace

@@ -1,0 +1,6 @@
+#include "hexmoor/IRTTIUser.h"
+
+RTTIInfo IRTTIUser::GetRTTI()
+{
+    return RTTIInfo("undefined");
+}

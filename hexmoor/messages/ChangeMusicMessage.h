@@ -1,0 +1,18 @@
+#pragma once
+#include "hexmoor/IMessage.h"
+
+namespace Vo
+{
+
+// Asks for another music track.
+class ChangeMusicMessage : public Hx::IMessage
+{
+public:
+    static constexpr int Id = 23;
+
+    explicit ChangeMusicMessage(int musicTrack) : Hx::IMessage(Id), track(musicTrack) {}
+
+    int track;
+};
+
+} // namespace Vo

@@ -1,0 +1,20 @@
+#pragma once
+#include "hexmoor/IMessage.h"
+
+namespace Hx
+{
+
+class GameObject;
+
+// An object was created from a blueprint.
+class ObjectCreated : public IMessage
+{
+public:
+    static constexpr int Id = 13;
+
+    ObjectCreated() : IMessage(Id) {}
+
+    GameObject* object = nullptr;
+};
+
+} // namespace Hx

@@ -1,0 +1,16 @@
+#pragma once
+#include "hexmoor/IMessage.h"
+
+namespace Hx
+{
+
+// Asks the in-game log window to show itself.
+class ShowLogWindowMessage : public IMessage
+{
+public:
+    static constexpr int Id = 7;
+
+    ShowLogWindowMessage() : IMessage(Id) {}
+};
+
+} // namespace Hx

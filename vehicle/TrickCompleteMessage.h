@@ -1,0 +1,23 @@
+#pragma once
+#include "hexmoor/IMessage.h"
+#include "vehicle/Trick.h"
+
+namespace Vo
+{
+
+// A trick was landed, with its points.
+class TrickCompleteMessage : public Hx::IMessage
+{
+public:
+    static constexpr int Id = 25;
+
+    TrickCompleteMessage(const Trick& completed, int trickPoints)
+        : Hx::IMessage(Id), trick(completed), points(trickPoints)
+    {
+    }
+
+    Trick trick;
+    int points;
+};
+
+} // namespace Vo

@@ -15,14 +15,19 @@
 #include "game/CommandLine.h"
 #include "gameplay/TriggerManager.h"
 #include "graphics/AnimationManager_.h"
+#include "graphics/DebugDrawLists.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/ResourceManager_.h"
 #include "hexmoor/ConfigFile.h"
 #include "hexmoor/Console.h"
 #include "hexmoor/Core.h"
+#include "hexmoor/Debug.h"
 #include "hexmoor/GlobalLogger.h"
+#include "hexmoor/IDebugDraw.h"
+#include "hexmoor/InterpolatorSystem.h"
 #include "hexmoor/MiniDumpHandler.h"
 #include "hexmoor/MiniDumpSettings.h"
+#include "hexmoor/NamedVariables.h"
 #include "levels/AllLevelData.h"
 #include "levels/ReplayManager_.h"
 #include "online/LoudMultiplayerManager.h"
@@ -84,6 +89,16 @@ int GameMain(const CommandLine& options)
             Hx::MiniDumpSettings::GetInstance()->SetLevel(dumpType == "large" ? 1 : 0);
         }
 
+        tarvicIni.SetSection("Options");
+        Hx::NamedVariable* arrowKeyLeaning =
+            Hx::NamedVariables::GetInstance()->GetOrCreate("ArrowKeyLeaning", "false");
+        arrowKeyLeaning->SetText(tarvicIni.ReadBool("ArrowKeyLeaning", false) ? "1" : "0");
+        Debug::Verbose("[startup] ArrowKeyLeaning %s", arrowKeyLeaning->GetText().CStr());
+
+        // The renderer draws these; the engine's curves and paths add to them.
+        Vo::DebugDrawLists debugDrawLists;
+        Hx::IDebugDraw::SetCurrent(&debugDrawLists);
+
         core->AddSystem(new MenuManager_, true);
         core->AddSystem(new Vo::PhysicsManager_, true);
         core->AddSystem(new Vo::ReplayManager_, true);
@@ -92,6 +107,7 @@ int GameMain(const CommandLine& options)
         core->AddSystem(new Hx::ResourceManager_, true);
         core->AddSystem(Hx::GhostEngine_::GetInstance(), false);
         Hx::GhostEngine_::GetInstance()->SetAudioSubsystem(new Vo::AudioLogic);
+        core->AddSystem(Hx::InterpolatorSystem::GetInstance(), false);
         core->AddSystem(new Vo::TriggerManager, true);
         core->AddSystem(new Vo::GuiManager, true);
         core->AddSystem(new Vo::AtbManager, true);
@@ -131,6 +147,7 @@ int GameMain(const CommandLine& options)
 
         playerData.SaveData(playerData.GetCurrentSavePath());
         core->ShutdownSystems();
+        Hx::IDebugDraw::SetCurrent(nullptr);
     }
 
     Hx::Core::Destroy();

@@ -15,16 +15,21 @@
 #include "game/CommandLine.h"
 #include "gameplay/TriggerManager.h"
 #include "graphics/AnimationManager_.h"
+#include "graphics/DebugDrawLists.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/ResourceManager_.h"
 #include "hexmoor/ConfigFile.h"
 #include "hexmoor/Console.h"
 #include "hexmoor/Core.h"
+#include "hexmoor/Debug.h"
 #include "hexmoor/GlobalLogger.h"
+#include "hexmoor/IDebugDraw.h"
+#include "hexmoor/InterpolatorSystem.h"
 #include "hexmoor/MessageTrace.h"
 #include "hexmoor/Message_System.h"
 #include "hexmoor/MiniDumpHandler.h"
 #include "hexmoor/MiniDumpSettings.h"
+#include "hexmoor/NamedVariables.h"
 #include "hexmoor/messages/ChangeMusicMessage.h"
 #include "levels/AllLevelData.h"
 #include "levels/ReplayManager_.h"
@@ -88,6 +93,16 @@ int GameMain(const CommandLine& options)
             Hx::MiniDumpSettings::GetInstance()->SetLevel(dumpType == "large" ? 1 : 0);
         }
 
+        tarvicIni.SetSection("Options");
+        Hx::NamedVariable* arrowKeyLeaning =
+            Hx::NamedVariables::GetInstance()->GetOrCreate("ArrowKeyLeaning", "false");
+        arrowKeyLeaning->SetText(tarvicIni.ReadBool("ArrowKeyLeaning", false) ? "1" : "0");
+        Debug::Verbose("[startup] ArrowKeyLeaning %s", arrowKeyLeaning->GetText().CStr());
+
+        // The renderer draws these; the engine's curves and paths add to them.
+        Vo::DebugDrawLists debugDrawLists;
+        Hx::IDebugDraw::SetCurrent(&debugDrawLists);
+
         // The developer log follows pauses and profile samples from the first frame on.
         std::optional<Hx::MessageTrace> messageTrace;
         if (options.verbose)
@@ -102,6 +117,7 @@ int GameMain(const CommandLine& options)
         core->AddSystem(new Hx::ResourceManager_, true);
         core->AddSystem(Hx::GhostEngine_::GetInstance(), false);
         Hx::GhostEngine_::GetInstance()->SetAudioSubsystem(new Vo::AudioLogic);
+        core->AddSystem(Hx::InterpolatorSystem::GetInstance(), false);
         core->AddSystem(new Vo::TriggerManager, true);
         core->AddSystem(new Vo::GuiManager, true);
         core->AddSystem(new Vo::AtbManager, true);
@@ -147,6 +163,7 @@ int GameMain(const CommandLine& options)
 
         playerData.SaveData(playerData.GetCurrentSavePath());
         core->ShutdownSystems();
+        Hx::IDebugDraw::SetCurrent(nullptr);
     }
 
     Hx::Core::Destroy();

@@ -97,6 +97,34 @@ TEST_F(StartupTest, SystemsLiveInCreationOrderAndDieInReverse)
     for (std::string& line : sampled)
         line = line.substr(0, line.find(' '));
     EXPECT_EQ(sampled, configured);
+    const auto ghost = std::find(configured.begin(), configured.end(), "GhostEngine");
+    ASSERT_NE(ghost, configured.end());
+    ASSERT_LT(ghost + 2, configured.end());
+    EXPECT_EQ(*(ghost + 1), "InterpolatorSystem");
+    EXPECT_EQ(*(ghost + 2), "TriggerManager");
+}
+
+TEST_F(StartupTest, ArrowKeyLeaningComesFromTheOptions)
+{
+    const struct
+    {
+        const char* ini;
+        const char* value;
+    } cases[] = {
+        {"[Options]\nArrowKeyLeaning=true\n", "1"},  {"[Options]\nArrowKeyLeaning=TRUE\n", "1"},
+        {"[Options]\nArrowKeyLeaning=false\n", "0"}, {"[Options]\nArrowKeyLeaning=yes\n", "0"},
+        {"[Dev]\nArrowKeyLeaning=true\n", "0"},      {nullptr, "0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ini ? c.ini : "no tarvic.ini");
+        fs::remove_all(root / "data" / "config");
+        if (c.ini)
+            WriteConfig("tarvic.ini", c.ini);
+        const GameRun run = Start("--frames 1 --verbose");
+        EXPECT_EQ(LinesStartingWith(run.out, "[startup] ArrowKeyLeaning "), std::vector<std::string>{c.value})
+            << run.out;
+    }
 }
 
 TEST_F(StartupTest, NoConfigFolderRunsOnDefaults)

@@ -18,8 +18,10 @@
 #include "hexmoor/messages/PlayerDeathMessage.h"
 #include "hexmoor/messages/PlayerResetAtCheckpointMessage.h"
 #include "hexmoor/messages/ProfileEvent.h"
+#include "hexmoor/messages/QueueAnnouncerMessage.h"
 #include "hexmoor/messages/Resize.h"
 #include "hexmoor/messages/RestartHxLevelMessage.h"
+#include "hexmoor/messages/SetColorFromPaletteMessage.h"
 #include "hexmoor/messages/ShowLogWindowMessage.h"
 #include "hexmoor/messages/SpawnMessage.h"
 #include "hexmoor/messages/WindowsMessage.h"
@@ -60,7 +62,9 @@ TEST(MessageTypes, FixedTypeIds)
         {std::make_shared<Vo::NewLevelLoadedMessage>(), 27},
         {std::make_shared<Vo::RestartHxLevelMessage>(), 28},
         {std::make_shared<Vo::EditableLevelLoadRequestMessage>(), 30},
+        {std::make_shared<Vo::QueueAnnouncerMessage>(), 31},
         {std::make_shared<Vo::AchievementMessage>("Airborne"), 33},
+        {std::make_shared<Vo::SetColorFromPaletteMessage>(11, Hx::Vec4(1, 0.5f, 0, 1)), 36},
     };
     for (const auto& c : cases)
     {

@@ -22,15 +22,26 @@ function(tarvic_library name)
   endif()
 endfunction()
 
-# tarvic_test_suite(NAME DEPS...): one GoogleTest executable from every .cpp of the folder.
+# tarvic_test_suite(NAME [DISPLAY] DEPS...): one GoogleTest executable from every .cpp of the
+# folder. DISPLAY suites need a real X window: they run on the shared Xvfb of test.sh under
+# the label "display"; the others draw on SDL's offscreen driver.
 function(tarvic_test_suite name)
+  cmake_parse_arguments(ARG "DISPLAY" "" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TARVIC_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIC_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   tarvic_strict(${name})
+  if(ARG_DISPLAY)
+    set(video x11)
+    set(labels display)
+  else()
+    set(video offscreen)
+    set(labels unit)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content
-    PROPERTIES ENVIRONMENT "TARVIC_NO_ERROR_BOX=1;SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+    PROPERTIES ENVIRONMENT "TARVIC_NO_ERROR_BOX=1;SDL_VIDEODRIVER=${video};ALSOFT_DRIVERS=null"
+               LABELS ${labels})
 endfunction()

@@ -9,6 +9,7 @@ const char* CommandLine::Usage()
            "  --data DIR     run on the data tree DIR (default: the working directory)\n"
            "  --frames N     quit through the normal shutdown after N frames\n"
            "  --verbose      developer log: system life cycle and messages\n"
+           "  --log-input    log every input code as it changes, with its name\n"
            "  --crash-test   crash on purpose after start-up (tests the crash dump)\n"
            "  --help         this text\n";
 }
@@ -34,6 +35,8 @@ bool CommandLine::Parse(int argc, char** argv)
         }
         else if (std::strcmp(arg, "--verbose") == 0)
             verbose = true;
+        else if (std::strcmp(arg, "--log-input") == 0)
+            logInput = true;
         else if (std::strcmp(arg, "--crash-test") == 0)
             crashTest = true;
         else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)

@@ -13,6 +13,7 @@ public:
     std::string dataDirectory;
     int frames = 0;
     bool verbose = false;
+    bool logInput = false;
     bool crashTest = false;
     bool help = false;
     std::string error;

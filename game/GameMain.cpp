@@ -24,12 +24,14 @@
 #include "hexmoor/Debug.h"
 #include "hexmoor/GlobalLogger.h"
 #include "hexmoor/IDebugDraw.h"
+#include "hexmoor/Input_.h"
 #include "hexmoor/InterpolatorSystem.h"
 #include "hexmoor/MessageTrace.h"
 #include "hexmoor/Message_System.h"
 #include "hexmoor/MiniDumpHandler.h"
 #include "hexmoor/MiniDumpSettings.h"
 #include "hexmoor/NamedVariables.h"
+#include "hexmoor/Window_.h"
 #include "hexmoor/messages/ChangeMusicMessage.h"
 #include "levels/AllLevelData.h"
 #include "levels/ReplayManager_.h"
@@ -109,6 +111,9 @@ int GameMain(const CommandLine& options)
             messageTrace.emplace();
 
         core->AddSystem(Hx::Message_System::GetInstance(), false);
+        core->AddSystem(new Hx::Input_, true);
+        Hx::Window_* window = new Hx::Window_("Tarvic");
+        core->AddSystem(window, true);
         core->AddSystem(new MenuManager_, true);
         core->AddSystem(new Vo::PhysicsManager_, true);
         core->AddSystem(new Vo::ReplayManager_, true);
@@ -135,6 +140,8 @@ int GameMain(const CommandLine& options)
 
         allLevelData.LoadLevelSets();
 
+        window->ShowCursor(false);
+
         Hx::ConfigFile coreConfig("core_config");
         core->ConfigureSystems(coreConfig);
 
@@ -142,6 +149,7 @@ int GameMain(const CommandLine& options)
         winsock.Initialize();
 
         core->InitializeSystems();
+        Hx::Input_::SetLogChanges(options.logInput);
 
         if (Hx::GhostEngine_::GetInstance()->GetAudioSubsystem())
         {

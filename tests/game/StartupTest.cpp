@@ -88,20 +88,31 @@ TEST_F(StartupTest, SystemsLiveInCreationOrderAndDieInReverse)
     EXPECT_EQ(configured, initialised);
     std::reverse(shutDown.begin(), shutDown.end());
     EXPECT_EQ(configured, shutDown);
-    EXPECT_EQ(configured.front(), "MessageSystem");
-    EXPECT_EQ(configured[1], "MenuManager");
-    EXPECT_EQ(configured.back(), "LoudMultiplayerManager");
+    // The systems built so far, in the creation order of the start-up sequence.
+    const std::vector<std::string> expected = {"MessageSystem",
+                                               "Input",
+                                               "Window",
+                                               "MenuManager",
+                                               "Physics",
+                                               "ReplayManager",
+                                               "Graphics",
+                                               "AnimationManager",
+                                               "ResourceManager",
+                                               "GhostEngine",
+                                               "InterpolatorSystem",
+                                               "TriggerManager",
+                                               "GuiManager",
+                                               "AtbManager",
+                                               "LevelEditor",
+                                               "SiteConn",
+                                               "LoudMultiplayerManager"};
+    EXPECT_EQ(configured, expected);
 
     // The developer log shows the first frame's profile sample of every system, in order.
     std::vector<std::string> sampled = LinesStartingWith(run.out, "[message] Hx::ProfileEvent frame 1 ");
     for (std::string& line : sampled)
         line = line.substr(0, line.find(' '));
     EXPECT_EQ(sampled, configured);
-    const auto ghost = std::find(configured.begin(), configured.end(), "GhostEngine");
-    ASSERT_NE(ghost, configured.end());
-    ASSERT_LT(ghost + 2, configured.end());
-    EXPECT_EQ(*(ghost + 1), "InterpolatorSystem");
-    EXPECT_EQ(*(ghost + 2), "TriggerManager");
 }
 
 TEST_F(StartupTest, ArrowKeyLeaningComesFromTheOptions)

@@ -39,7 +39,7 @@ std::unique_ptr<Buffer> Buffer::Create(unsigned bytes, bool dynamic, std::string
 Buffer::~Buffer()
 {
     Device::Forget(this);
-    if (name)
+    if (name && Device::Exists())
         glDeleteBuffers(1, &name);
 }
 

@@ -163,6 +163,9 @@ public:
 
     // Objects tell the device when they die, so that it never holds on to a dead binding.
     static void Forget(const void* object);
+    // False once the device and its context are gone: objects that outlive it have nothing
+    // left to free.
+    static bool Exists() { return current != nullptr; }
 
 private:
     Device() = default;

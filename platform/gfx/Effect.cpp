@@ -260,7 +260,7 @@ Effect::Effect(Device& device) : device(device)
 Effect::~Effect()
 {
     for (const std::unique_ptr<Parameter>& parameter : parameters)
-        if (parameter->samplerObject)
+        if (parameter->samplerObject && Device::Exists())
             glDeleteSamplers(1, &parameter->samplerObject);
     for (const std::unique_ptr<Program>& program : programs)
         Device::Forget(program->shader.get());

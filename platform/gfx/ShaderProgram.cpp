@@ -137,7 +137,7 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Create(const std::string& vertex, 
 ShaderProgram::~ShaderProgram()
 {
     Device::Forget(this);
-    if (name)
+    if (name && Device::Exists())
         glDeleteProgram(name);
 }
 

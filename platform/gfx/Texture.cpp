@@ -168,7 +168,7 @@ std::unique_ptr<Texture> Texture::CreateFromFileInMemory(const void* bytes, size
 Texture::~Texture()
 {
     Device::Forget(this);
-    if (name)
+    if (name && Device::Exists())
         glDeleteTextures(1, &name);
 }
 

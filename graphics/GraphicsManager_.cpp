@@ -13,6 +13,7 @@
 #include "platform/gfx/Texture.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -111,6 +112,8 @@ GraphicsManager_::~GraphicsManager_()
 void GraphicsManager_::VInitialize()
 {
     time = 0.0f;
+    liveParticles = 0;
+    stagedCount = 0;
     activeTarget = nullptr;
     resetExposureChain = true;
     stereo = StereoState();
@@ -194,9 +197,49 @@ void GraphicsManager_::VUpdate(float dt)
     if (deviceLost)
         return;
 
+    UpdateParticles(dt);
     UpdateStereo(false);
     BeginFrame();
     EndFrame();
+}
+
+void GraphicsManager_::UpdateParticles(float dt)
+{
+    for (unsigned i = 0; i < liveParticles;)
+    {
+        float* f = particles[i].f;
+        f[0] += dt * f[9];
+        f[1] += dt * f[10];
+        f[11] += dt * f[12];
+        f[2] += dt * f[11];
+        f[3] += dt * f[16];
+        f[4] += dt * f[14];
+        f[8] += dt * f[15];
+        f[13] -= dt;
+        if (f[13] <= 0.0f)
+            // The last particle takes the slot and is moved in this same pass.
+            particles[i] = particles[--liveParticles];
+        else
+            ++i;
+    }
+    const unsigned taken = std::min(stagedCount, MaxParticles - liveParticles);
+    std::copy(stagedParticles, stagedParticles + taken, particles + liveParticles);
+    liveParticles += taken;
+    stagedCount = 0;
+    for (unsigned i = 0; i < liveParticles; ++i)
+        std::copy(particles[i].f, particles[i].f + ParticleInstanceFloats,
+                  particleInstanceData + i * ParticleInstanceFloats);
+}
+
+Particle* GraphicsManager_::GetStagingSpace(unsigned& room)
+{
+    room = MaxParticles - stagedCount;
+    return stagedParticles + stagedCount;
+}
+
+void GraphicsManager_::AddStaged(unsigned count)
+{
+    stagedCount += std::min(count, MaxParticles - stagedCount);
 }
 
 bool GraphicsManager_::SetWindowedVSync(bool newWindowed, bool newVsync)

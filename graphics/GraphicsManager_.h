@@ -1,6 +1,7 @@
 #pragma once
 #include "graphics/DisplayModeList.h"
 #include "graphics/EffectParameter.h"
+#include "graphics/Particle.h"
 #include "graphics/RenderTarget.h"
 #include "graphics/StereoState.h"
 #include "graphics/VertexFormat.h"
@@ -82,6 +83,13 @@ public:
     bool LockInstances(unsigned units, void** data, unsigned* offset);
     void UnlockInstances();
 
+    // Moves every live particle by dt, drops those whose life ran out, appends the staged
+    // ones while there is room, and copies the live ones into the instance array.
+    void UpdateParticles(float dt);
+    // Room for particles emitted at once, taken in by the next particle update.
+    Particle* GetStagingSpace(unsigned& room);
+    void AddStaged(unsigned count);
+
     // The back buffer as a PNG file.
     bool SaveScreenshot(const char* path);
 
@@ -121,6 +129,14 @@ public:
     std::vector<RenderTarget> intensityChain;
     std::vector<RenderTarget> blurChain;
     std::vector<RenderTarget> quarterBlurChain;
+
+    static constexpr unsigned MaxParticles = 25000;
+    static constexpr unsigned ParticleInstanceFloats = 9;
+    Particle particles[MaxParticles];
+    Particle stagedParticles[MaxParticles];
+    float particleInstanceData[MaxParticles * ParticleInstanceFloats];
+    unsigned liveParticles = 0;
+    unsigned stagedCount = 0;
 
     // Stream layouts of the particle quad and the three kinds of mesh instances.
     std::unique_ptr<Gfx::VertexDeclaration> particleDeclaration;

@@ -2,6 +2,7 @@
 #include "platform/gfx/VertexDeclaration.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,12 +91,12 @@ TEST(VertexFormat, CodesBecomeElementsAndStrides)
          20 << 8,
          "Unrecognized Vertex Stream Identifier <~>\n"},
     };
-    Vo::GraphicsManager_ graphics;
+    auto graphics = std::make_unique<Vo::GraphicsManager_>();
     for (const auto& c : cases)
     {
         SCOPED_TRACE("'" + c.code + "'");
         testing::internal::CaptureStdout();
-        const Vo::VertexFormat* format = graphics.GetVertexFormat(c.code.c_str());
+        const Vo::VertexFormat* format = graphics->GetVertexFormat(c.code.c_str());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
         ASSERT_NE(format, nullptr);
         EXPECT_EQ(format->code, c.code);
@@ -118,32 +119,32 @@ TEST(VertexFormat, CodesBecomeElementsAndStrides)
 
 TEST(VertexFormat, LongCodesGrowAndEveryCodeIsMadeOnce)
 {
-    Vo::GraphicsManager_ graphics;
+    auto graphics = std::make_unique<Vo::GraphicsManager_>();
     std::string code;
     for (int i = 0; i < 200; ++i)
         code += "u1";
-    const Vo::VertexFormat* format = graphics.GetVertexFormat(code.c_str());
+    const Vo::VertexFormat* format = graphics->GetVertexFormat(code.c_str());
     EXPECT_EQ(format->declaration->GetElements().size(), 201u);
     EXPECT_EQ(format->strides, 800u);
 
-    const Vo::VertexFormat* first = graphics.GetVertexFormat("p3u2");
+    const Vo::VertexFormat* first = graphics->GetVertexFormat("p3u2");
     const Gfx::VertexDeclaration* declaration = first->declaration.get();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(graphics.GetVertexFormat("p3u2"), first);
+    EXPECT_EQ(graphics->GetVertexFormat("p3u2"), first);
     EXPECT_EQ(first->declaration.get(), declaration);
-    EXPECT_NE(graphics.GetVertexFormat("P3U2"), first);
+    EXPECT_NE(graphics->GetVertexFormat("P3U2"), first);
     testing::internal::GetCapturedStdout();
 }
 
 TEST(VertexFormat, RegisteredCodesAreKeptAsGiven)
 {
-    Vo::GraphicsManager_ graphics;
+    auto graphics = std::make_unique<Vo::GraphicsManager_>();
     const VertexElement elements[] = {{0, 0, DeclType_Short2, 0, DeclUsage_TexCoord, 0}, DeclEnd};
     std::string error;
     Vo::VertexFormat* registered =
-        graphics.RegisterVertexFormat("PUV", 4, VertexDeclaration::Create(elements, error));
-    EXPECT_EQ(graphics.RegisterVertexFormat("PUV", 99, nullptr), registered);
-    EXPECT_EQ(graphics.GetVertexFormat("PUV"), registered);
+        graphics->RegisterVertexFormat("PUV", 4, VertexDeclaration::Create(elements, error));
+    EXPECT_EQ(graphics->RegisterVertexFormat("PUV", 99, nullptr), registered);
+    EXPECT_EQ(graphics->GetVertexFormat("PUV"), registered);
     EXPECT_EQ(registered->strides, 4u);
 }
 

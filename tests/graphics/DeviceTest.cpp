@@ -231,6 +231,27 @@ TEST_F(DeviceTest, PixelCentresLieWhereDirect3D9PutsThem)
     EXPECT_EQ(Pixel(0, 0), (Rgba{0, 0, 0, 255}));
 }
 
+TEST_F(DeviceTest, AParameterReachesEveryPass)
+{
+    // Two passes with programs of their own, each writing one channel of Color.
+    std::unique_ptr<Effect> effect =
+        Compile("parameter float4 Color\n"
+                "vertex VS\nin vec3 POSITION0;\nvoid main()\n{\n"
+                "    gl_Position = vec4(POSITION0, 1.0);\n}\nend\n"
+                "fragment Red\nvoid main()\n{\n    COLOR0 = vec4(Color.r, 0.0, 0.0, 1.0);\n}\nend\n"
+                "fragment Green\nvoid main()\n{\n    COLOR0 = vec4(0.0, Color.g, 0.0, 1.0);\n}\nend\n"
+                "technique T\n"
+                "    pass First\n        vertex VS\n        fragment Red\n"
+                "        colorwriteenable r\n    end\n"
+                "    pass Second\n        vertex VS\n        fragment Green\n"
+                "        colorwriteenable g\n    end\n"
+                "end\n");
+    SetColor(*effect, 1.0f, 0.5f, 0.0f);
+    device->Clear(Clear_Target, 0, 1.0f, 0);
+    Draw(*effect, Rect(-1, 1, 1, -1));
+    EXPECT_EQ(Pixel(3, 3), (Rgba{255, 128, 0, 0}));
+}
+
 TEST_F(DeviceTest, ClearIgnoresTheWriteMasks)
 {
     device->SetRenderState(RenderState::ColorWriteEnable, 0);

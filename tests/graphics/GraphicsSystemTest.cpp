@@ -271,6 +271,39 @@ TEST_F(GraphicsSystemTest, SwitchesToFullScreenAndBack)
     EXPECT_EQ(BackBufferPixel(w / 2, h - 4), (Rgba{40, 40, 44, 255}));
 }
 
+TEST_F(GraphicsSystemTest, ADisplayChangeRemakesEveryTargetAtTheNewSize)
+{
+    Gfx::DisplayMode small;
+    small.width = 640;
+    small.height = 480;
+    Gfx::DisplayMode large = small;
+    large.width = 1024;
+    large.height = 768;
+    // The options menu's cursor rests on the first, smaller resolution.
+    Vo::DisplayModeList& list = graphics->GetDisplayModeList();
+    list.Build(large, {large, small});
+    testing::internal::CaptureStdout();
+    graphics->ResetDevice();
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(graphics->width, 640u);
+    EXPECT_EQ(graphics->GetDevice()->GetBackBufferWidth(), 640u);
+    EXPECT_EQ(graphics->GetDevice()->GetBackBufferHeight(), 480u);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(graphics->GetWindow(), &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_EQ(graphics->target1.texture->GetWidth(), 409u);
+    EXPECT_EQ(graphics->lightBuffer.texture->GetHeight(), 307u);
+    EXPECT_EQ(graphics->depthMap.texture->GetWidth(), 640u);
+    EXPECT_EQ(graphics->blurChain[0].texture->GetHeight(), 480u);
+    EXPECT_EQ(graphics->quarterBlurChain[1].texture->GetWidth(), 40u);
+    EXPECT_EQ(graphics->intensityChain[0].texture->GetWidth(), 256u);
+    EXPECT_FLOAT_EQ(graphics->depthMap.halfTexelX, 1.0f / 1280.0f);
+    EXPECT_EQ(graphics->GetDevice()->GetViewport().width, 640u);
+}
+
 TEST_F(GraphicsSystemTest, TheModeListComesFromTheDisplay)
 {
     Gfx::DisplayMode desktop;

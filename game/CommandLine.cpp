@@ -8,6 +8,7 @@ const char* CommandLine::Usage()
     return "usage: tarvic [options]\n"
            "  --data DIR     run on the data tree DIR (default: the working directory)\n"
            "  --frames N     quit through the normal shutdown after N frames\n"
+           "  --screenshot FILE  write the last frame as a PNG file at shutdown\n"
            "  --verbose      developer log: system life cycle and messages\n"
            "  --log-input    log every input code as it changes, with its name\n"
            "  --crash-test   crash on purpose after start-up (tests the crash dump)\n"
@@ -33,6 +34,8 @@ bool CommandLine::Parse(int argc, char** argv)
             }
             frames = static_cast<int>(n);
         }
+        else if (std::strcmp(arg, "--screenshot") == 0 && hasValue)
+            screenshot = argv[++i];
         else if (std::strcmp(arg, "--verbose") == 0)
             verbose = true;
         else if (std::strcmp(arg, "--log-input") == 0)

@@ -12,6 +12,7 @@ public:
 
     std::string dataDirectory;
     int frames = 0;
+    std::string screenshot;
     bool verbose = false;
     bool logInput = false;
     bool crashTest = false;

@@ -17,7 +17,7 @@
 #include "graphics/AnimationManager_.h"
 #include "graphics/DebugDrawLists.h"
 #include "graphics/GraphicsManager_.h"
-#include "graphics/ResourceManager_.h"
+#include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/ConfigFile.h"
 #include "hexmoor/Console.h"
 #include "hexmoor/Core.h"
@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -117,7 +118,8 @@ int GameMain(const CommandLine& options)
         core->AddSystem(new MenuManager_, true);
         core->AddSystem(new Vo::PhysicsManager_, true);
         core->AddSystem(new Vo::ReplayManager_, true);
-        core->AddSystem(new Vo::GraphicsManager_, true);
+        Vo::GraphicsManager_* graphics = new Vo::GraphicsManager_;
+        core->AddSystem(graphics, true);
         core->AddSystem(new Hx::AnimationManager_, true);
         core->AddSystem(new Hx::ResourceManager_, true);
         core->AddSystem(Hx::GhostEngine_::GetInstance(), false);
@@ -170,6 +172,8 @@ int GameMain(const CommandLine& options)
         }
 
         playerData.SaveData(playerData.GetCurrentSavePath());
+        if (!options.screenshot.empty() && !graphics->SaveScreenshot(options.screenshot.c_str()))
+            std::fprintf(stderr, "tarvic: cannot write screenshot '%s'\n", options.screenshot.c_str());
         core->ShutdownSystems();
         Hx::IDebugDraw::SetCurrent(nullptr);
     }

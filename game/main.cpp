@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -18,6 +19,14 @@ int main(int argc, char** argv)
     {
         std::printf("%s", CommandLine::Usage());
         return 0;
+    }
+    // A screenshot path names a file from where the game was started, not inside its data tree.
+    if (!options.screenshot.empty())
+    {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(options.screenshot, error);
+        if (!error)
+            options.screenshot = absolute.string();
     }
     // The game runs with its data tree as the working directory, as beside its executable.
     if (!options.dataDirectory.empty() && chdir(options.dataDirectory.c_str()) != 0)

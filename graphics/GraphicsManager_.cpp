@@ -1,0 +1,791 @@
+#include "graphics/GraphicsManager_.h"
+
+#include "hexmoor/Window_.h"
+
+#include "graphics/IGuiRenderer.h"
+#include "graphics/resources/EffectResource.h"
+#include "graphics/resources/ResourceManager_.h"
+#include "graphics/resources/TextureResource.h"
+#include "hexmoor/Core.h"
+#include "hexmoor/ErrorBox.h"
+#include "platform/TimeSource.h"
+#include "platform/gfx/Buffer.h"
+#include "platform/gfx/RingBuffer.h"
+#include "platform/gfx/SaveSurfaceToFile.h"
+#include "platform/gfx/Texture.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace Vo
+{
+
+GraphicsManager_* GraphicsManager_::instance = nullptr;
+
+namespace
+{
+
+constexpr unsigned InstanceBufferBytes = 262144;
+constexpr unsigned ParticleInstanceBytes = 900000;
+constexpr unsigned DynamicVertexBytes = 12288;
+
+Gfx::VertexElement Element(uint16_t stream, uint16_t offset, uint8_t type, uint8_t usage, uint8_t index)
+{
+    return {stream, offset, type, 0, usage, index};
+}
+
+// The full mesh vertex "p3n4ccu2t3b3" on stream 0, then the given per-instance elements.
+std::unique_ptr<Gfx::VertexDeclaration> MeshWithInstances(std::vector<Gfx::VertexElement> instance)
+{
+    using namespace Gfx;
+    std::vector<VertexElement> elements = {Element(0, 0, DeclType_Float3, DeclUsage_Position, 0),
+                                           Element(0, 12, DeclType_Float4, DeclUsage_Normal, 0),
+                                           Element(0, 28, DeclType_Color, DeclUsage_Color, 0),
+                                           Element(0, 32, DeclType_Float2, DeclUsage_TexCoord, 0),
+                                           Element(0, 40, DeclType_Float3, DeclUsage_Tangent, 0),
+                                           Element(0, 52, DeclType_Float3, DeclUsage_Binormal, 0)};
+    elements.insert(elements.end(), instance.begin(), instance.end());
+    elements.push_back(DeclEnd);
+    std::string error;
+    return VertexDeclaration::Create(elements.data(), error);
+}
+
+const char* const predefinedNames[] = {
+    "ModelWorld",     "WorldModel",      "ModelView",        "ModelProj",   "WorldView",
+    "ViewWorld",      "WorldProj",       "ViewProj",         "ProjView",    "ProjWorld",
+    "Time",           "Target1",         "Target2",          "LightBuffer", "IBuffer",
+    "ObjectID",       "WindowX",         "WindowY",          "HalfPixelX",  "HalfPixelY",
+    "TargetDim",      "ActiveTargetDim", "IntensityDim",     "Exposure",    "ExposureColor",
+    "LightMipLevel",  "IntensityMip",    "DepthFar",         "BloomMap",    "BloomMapTop",
+    "BlurMap",        "InputMip",        "MotionMap",        "DepthMap",    "Vel",
+    "RotVel",         "CamVel",          "CamRotVel",        "VelMax",      "FogNear",
+    "FogFar",         "SkyFar",          "FogColor",         "RadialTex",   "RadialColor",
+    "FrameCapture",   "FrameCaptureMix", "PortalPositionLS", "AudioBeat",   "BoneMatrices",
+    "IntensityPixel", "ExposureTweak",   "StereoParamTex"};
+
+void MakeChain(std::vector<RenderTarget>& chain, unsigned width, unsigned height, unsigned levels)
+{
+    chain.clear();
+    for (unsigned level = 0; level < levels && width > 0 && height > 0; ++level)
+    {
+        chain.emplace_back();
+        chain.back().Create(width, height, Gfx::Format::A16B16G16R16F);
+        width /= 4;
+        height /= 4;
+    }
+}
+
+void SizeChain(std::vector<RenderTarget>& chain, unsigned width, unsigned height)
+{
+    for (RenderTarget& level : chain)
+    {
+        level.SetSize(width, height);
+        width /= 4;
+        height /= 4;
+    }
+}
+
+} // namespace
+
+GraphicsManager_::GraphicsManager_()
+{
+    instance = this;
+}
+
+GraphicsManager_::~GraphicsManager_()
+{
+    ReleaseDevice();
+    if (videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (instance == this)
+        instance = nullptr;
+}
+
+void GraphicsManager_::VShutdown()
+{
+    ReleaseDevice();
+}
+
+void GraphicsManager_::ReleaseDevice()
+{
+    stereoTexture.reset();
+    exposurePixel.reset();
+    particleInstances.reset();
+    dynamicVertices.reset();
+    instances.reset();
+    vertexFormats.clear();
+    device.reset();
+    if (ownsWindow && window)
+        SDL_DestroyWindow(window);
+    window = nullptr;
+    ownsWindow = false;
+}
+
+void GraphicsManager_::VInitialize()
+{
+    time = 0.0f;
+    liveParticles = 0;
+    stagedCount = 0;
+    activeTarget = nullptr;
+    resetExposureChain = true;
+    stereo = StereoState();
+    Gfx::Stereo::Enable(1);
+
+    CreateDevice();
+    if (!device || !device->SupportsShaderModel3())
+        return;
+
+    CreateStereoTexture();
+    {
+        using namespace Gfx;
+        const VertexElement particle[] = {Element(0, 0, DeclType_Float3, DeclUsage_Position, 0),
+                                          Element(0, 12, DeclType_Float2, DeclUsage_TexCoord, 0),
+                                          Element(1, 0, DeclType_Float4, DeclUsage_TexCoord, 1),
+                                          Element(1, 16, DeclType_Float4, DeclUsage_TexCoord, 2),
+                                          Element(1, 32, DeclType_Float1, DeclUsage_TexCoord, 3),
+                                          DeclEnd};
+        std::string error;
+        particleDeclaration = VertexDeclaration::Create(particle, error);
+        instanceDeclaration = MeshWithInstances({Element(1, 0, DeclType_Float4, DeclUsage_TexCoord, 1),
+                                                 Element(1, 16, DeclType_Float4, DeclUsage_TexCoord, 2),
+                                                 Element(1, 32, DeclType_Float4, DeclUsage_TexCoord, 3),
+                                                 Element(1, 48, DeclType_Color, DeclUsage_TexCoord, 4),
+                                                 Element(1, 52, DeclType_Color, DeclUsage_TexCoord, 5),
+                                                 Element(1, 56, DeclType_Float16_4, DeclUsage_TexCoord, 6)});
+        gbufferInstanceDeclaration =
+            MeshWithInstances({Element(1, 0, DeclType_Float4, DeclUsage_TexCoord, 1),
+                               Element(1, 16, DeclType_Float4, DeclUsage_TexCoord, 2),
+                               Element(1, 32, DeclType_Float4, DeclUsage_TexCoord, 3),
+                               Element(1, 48, DeclType_Float16_4, DeclUsage_TexCoord, 4),
+                               Element(1, 56, DeclType_Float16_4, DeclUsage_TexCoord, 5)});
+        lightInstanceDeclaration =
+            MeshWithInstances({Element(1, 0, DeclType_Float3, DeclUsage_TexCoord, 1),
+                               Element(1, 12, DeclType_Float3, DeclUsage_TexCoord, 2),
+                               Element(1, 24, DeclType_Float3, DeclUsage_TexCoord, 3),
+                               Element(1, 36, DeclType_Float16_4, DeclUsage_TexCoord, 4),
+                               Element(1, 44, DeclType_Float16_4, DeclUsage_TexCoord, 5),
+                               Element(1, 52, DeclType_Float3, DeclUsage_TexCoord, 6)});
+    }
+    RegisterPredefinedParameters();
+
+    Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance();
+    if (resources)
+        resources->CreateDefaultResources();
+
+    device->Clear(Gfx::Clear_ZBuffer | Gfx::Clear_Stencil, 0xFFC80100, 1.0f, 0);
+    device->BeginScene();
+    if (resources)
+        DrawFullscreenQuad(resources->GetEffect("screenload.fx"), resources->GetTexture("loading2.tga"));
+    std::printf("printing first loading screen\n");
+    device->EndScene();
+    device->Present();
+
+    std::printf("resource init\n");
+    GetVertexFormat("p3cc");
+
+    exposurePixel = Gfx::Texture::Create(1, 1, 1, Gfx::Format::A16B16G16R16F, false);
+    if (!exposurePixel)
+        std::printf("fail on texture creation\n");
+
+    CreateDeviceBuffers();
+    CreateRenderTargets();
+    deviceLost = false;
+    activeTarget = nullptr;
+}
+
+void GraphicsManager_::VUpdate(float dt)
+{
+    if (Hx::Core* core = Hx::Core::GetInstance())
+        dt = static_cast<float>(core->GetSmoothedFrameTime());
+    time += 0.05f * dt;
+    if (time > 1.0f)
+        time -= 1.0f;
+    frameTime = dt;
+    drawnTriangles = 0;
+
+    if (!device || !device->SupportsShaderModel3())
+        return;
+    CheckDevice();
+    if (deviceLost)
+        return;
+
+    UpdateParticles(dt);
+    UpdateStereo(false);
+    BeginFrame();
+    EndFrame();
+}
+
+void GraphicsManager_::UpdateParticles(float dt)
+{
+    for (unsigned i = 0; i < liveParticles;)
+    {
+        float* f = particles[i].f;
+        f[0] += dt * f[9];
+        f[1] += dt * f[10];
+        f[11] += dt * f[12];
+        f[2] += dt * f[11];
+        f[3] += dt * f[16];
+        f[4] += dt * f[14];
+        f[8] += dt * f[15];
+        f[13] -= dt;
+        if (f[13] <= 0.0f)
+            // The last particle takes the slot and is moved in this same pass.
+            particles[i] = particles[--liveParticles];
+        else
+            ++i;
+    }
+    const unsigned taken = std::min(stagedCount, MaxParticles - liveParticles);
+    std::copy(stagedParticles, stagedParticles + taken, particles + liveParticles);
+    liveParticles += taken;
+    stagedCount = 0;
+    for (unsigned i = 0; i < liveParticles; ++i)
+        std::copy(particles[i].f, particles[i].f + ParticleInstanceFloats,
+                  particleInstanceData + i * ParticleInstanceFloats);
+}
+
+Particle* GraphicsManager_::GetStagingSpace(unsigned& room)
+{
+    room = MaxParticles - stagedCount;
+    return stagedParticles + stagedCount;
+}
+
+void GraphicsManager_::AddStaged(unsigned count)
+{
+    stagedCount += std::min(count, MaxParticles - stagedCount);
+}
+
+bool GraphicsManager_::SetWindowedVSync(bool newWindowed, bool newVsync)
+{
+    const bool changed = newWindowed != windowed || newVsync != verticalSync;
+    windowed = newWindowed;
+    verticalSync = newVsync;
+    return changed;
+}
+
+// Codes are read in pairs: a usage letter and a size letter, or "S" and the stream that the
+// following pairs go to.
+VertexFormat* GraphicsManager_::GetVertexFormat(const char* code)
+{
+    if (!code)
+        code = "";
+    auto found = vertexFormats.find(code);
+    if (found != vertexFormats.end())
+        return &found->second;
+
+    std::vector<Gfx::VertexElement> elements;
+    unsigned usageCounters[256] = {};
+    unsigned offsets[4] = {};
+    unsigned stream = 0;
+    const size_t length = std::strlen(code);
+    for (size_t pair = 0; pair < length / 2; ++pair)
+    {
+        const unsigned char usageLetter = static_cast<unsigned char>(code[2 * pair]);
+        const char sizeLetter = code[2 * pair + 1];
+        if (usageLetter == 'S')
+        {
+            if (sizeLetter >= '0' && sizeLetter <= '3')
+                stream = static_cast<unsigned>(sizeLetter - '0');
+            else
+                std::printf("Unrecognized Vertex Stream Identifier <%c>\n", sizeLetter);
+            continue;
+        }
+        uint8_t usage;
+        switch (usageLetter)
+        {
+        case 'p':
+            usage = Gfx::DeclUsage_Position;
+            break;
+        case 'n':
+            usage = Gfx::DeclUsage_Normal;
+            break;
+        case 'u':
+            usage = Gfx::DeclUsage_TexCoord;
+            break;
+        case 't':
+            usage = Gfx::DeclUsage_Tangent;
+            break;
+        case 'b':
+            usage = Gfx::DeclUsage_Binormal;
+            break;
+        case 'c':
+            usage = Gfx::DeclUsage_Color;
+            break;
+        default:
+            // Kept in its place but fed to no shader input.
+            std::printf("Unrecognized Vertex Usage Identifier <%c>\n", usageLetter);
+            usage = 0xFF;
+            break;
+        }
+        uint8_t type;
+        switch (sizeLetter)
+        {
+        case '1':
+            type = Gfx::DeclType_Float1;
+            break;
+        case '2':
+            type = Gfx::DeclType_Float2;
+            break;
+        case '3':
+            type = Gfx::DeclType_Float3;
+            break;
+        case '4':
+            type = Gfx::DeclType_Float4;
+            break;
+        case 'c':
+            type = Gfx::DeclType_Color;
+            break;
+        default:
+            std::printf("Unrecognized Vertex size Identifier <%c>\n", sizeLetter);
+            type = Gfx::DeclType_Unused;
+            break;
+        }
+        elements.push_back({static_cast<uint16_t>(stream), static_cast<uint16_t>(offsets[stream]), type, 0,
+                            usage, static_cast<uint8_t>(usageCounters[usageLetter]++)});
+        offsets[stream] += Gfx::DeclTypeSize(type);
+    }
+    elements.push_back(Gfx::DeclEnd);
+    std::string error;
+    std::unique_ptr<Gfx::VertexDeclaration> declaration =
+        Gfx::VertexDeclaration::Create(elements.data(), error);
+    const uint32_t strides = offsets[0] | offsets[1] << 8 | offsets[2] << 16 | offsets[3] << 24;
+    return RegisterVertexFormat(code, strides, std::move(declaration));
+}
+
+VertexFormat* GraphicsManager_::RegisterVertexFormat(const char* code, uint32_t strides,
+                                                     std::unique_ptr<Gfx::VertexDeclaration> declaration)
+{
+    auto found = vertexFormats.find(code);
+    if (found != vertexFormats.end())
+        return &found->second;
+    VertexFormat& format = vertexFormats[code];
+    format.code = code;
+    format.strides = strides;
+    format.declaration = std::move(declaration);
+    return &format;
+}
+
+void GraphicsManager_::RegisterPredefinedParameters()
+{
+    predefinedParameters.clear();
+    for (size_t id = 0; id < sizeof(predefinedNames) / sizeof(predefinedNames[0]); ++id)
+        predefinedParameters[predefinedNames[id]] = static_cast<PredefinedParameterId>(id);
+}
+
+bool GraphicsManager_::FindPredefinedParameter(const std::string& name, PredefinedParameterId& id) const
+{
+    auto found = predefinedParameters.find(name);
+    if (found == predefinedParameters.end())
+        return false;
+    id = found->second;
+    return true;
+}
+
+void GraphicsManager_::DrawFullscreenQuad(Hx::EffectResource* effect, Hx::TextureResource* texture)
+{
+    if (!device || !effect || !effect->effect)
+        return;
+    Gfx::Effect& fx = *effect->effect;
+    fx.SetTexture("Diffuse1", texture ? texture->texture : nullptr);
+    fx.SetTechnique(effect->technique);
+    const VertexFormat* format = GetVertexFormat("p3u2");
+    static const float vertices[6][5] = {{-1, 1, 0, 0, 0}, {-1, -1, 0, 0, 1}, {1, -1, 0, 1, 1},
+                                         {-1, 1, 0, 0, 0}, {1, -1, 0, 1, 1},  {1, 1, 0, 1, 0}};
+    unsigned passes = 0;
+    if (fx.Begin(passes, 0))
+    {
+        for (unsigned pass = 0; pass < passes; ++pass)
+        {
+            fx.BeginPass(pass);
+            device->SetVertexDeclaration(format->declaration.get());
+            device->DrawPrimitiveUP(Gfx::Primitive_TriangleList, 2, vertices, 20);
+            fx.EndPass();
+        }
+        fx.End();
+    }
+    drawnTriangles += 2;
+}
+
+void GraphicsManager_::DrawLoadingScreen()
+{
+    if (!device)
+        return;
+    Platform::TimeSource& clock = Platform::TimeSource::Current();
+    const int64_t tick = clock.Counter() * 1000 / clock.Frequency();
+    if (loadingTick >= 0)
+        loadingClock += 0.001 * static_cast<double>(tick - loadingTick);
+    loadingTick = tick;
+
+    Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance();
+    Hx::EffectResource* effect = resources ? resources->GetEffect("screenload.fx") : nullptr;
+    device->BeginScene();
+    if (effect && effect->effect)
+        effect->effect->SetFloat("Time", static_cast<float>(loadingClock));
+    device->Clear(Gfx::Clear_Target | Gfx::Clear_ZBuffer | Gfx::Clear_Stencil, 0xFF000000, 1.0f, 0);
+    if (resources)
+        DrawFullscreenQuad(effect, resources->GetTexture("loading2.tga"));
+    device->EndScene();
+    device->Present();
+}
+
+// Until the window system opens the game's window, the renderer opens it itself.
+SDL_Window* GraphicsManager_::AcquireWindow()
+{
+    if (!window && Hx::Window_::GetInstance())
+    {
+        window = Hx::Window_::GetInstance()->GetNativeWindow().Handle();
+        ownsWindow = false;
+    }
+    // Without the game's window (tools, tests) the renderer opens one of its own.
+    if (!window)
+    {
+        window = SDL_CreateWindow("Tarvic", 100, 100, static_cast<int>(presentParameters.backBufferWidth),
+                                  static_cast<int>(presentParameters.backBufferHeight), SDL_WINDOW_OPENGL);
+        ownsWindow = window != nullptr;
+    }
+    return window;
+}
+
+void GraphicsManager_::CreateDevice()
+{
+    if (!videoStarted)
+    {
+        videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!videoStarted)
+            std::printf("DirectX Object Creation Fail");
+    }
+
+    displayModes.Build();
+    Gfx::DisplayMode requested;
+    requested.width = width;
+    requested.height = height;
+    requested.refreshRate = refreshRate;
+    if (!displayModes.SelectClosest(requested))
+    {
+        // A size the adapter does not offer exactly falls back to the desktop's mode.
+        Gfx::DisplayMode desktop = displayModes.GetDesktopMode();
+        displayModes.SelectClosest(desktop);
+    }
+    displayModes.Print();
+    AdoptSelectedMode();
+
+    presentParameters = Gfx::PresentParameters();
+    const Gfx::DisplayMode mode = displayModes.GetAppliedMode();
+    if (windowed)
+        SetWindowedPresentation(mode);
+    else
+        SetFullscreenPresentation(mode);
+
+    std::string error;
+    SDL_Window* target = videoStarted ? AcquireWindow() : nullptr;
+    if (!target)
+        error = SDL_GetError();
+    else
+        device = Gfx::Device::Create(target, presentParameters, error);
+    if (!device)
+    {
+        std::printf("DirectX device creation fail\n");
+        Hx::ShowErrorBox(__FILE__, __LINE__, "No graphics device: %s", error.c_str());
+        return;
+    }
+    if (!device->SupportsShaderModel3())
+    {
+        // OpenGL 3.3 core stands for both shader models 3.0.
+        std::printf("Your Video Card does not support Shader Model 3.0");
+        std::printf("Your Video Card does not support Shader Model 3.0");
+        Hx::ShowErrorBox(__FILE__, __LINE__, "OpenGL 3.3 is needed: %s", device->GetRendererName().c_str());
+        return;
+    }
+    device->SetRenderState(Gfx::RenderState::Lighting, 0);
+    device->SetRenderState(Gfx::RenderState::CullMode, Gfx::Cull_None);
+}
+
+void GraphicsManager_::SetFullscreenPresentation(const Gfx::DisplayMode& mode)
+{
+    presentParameters.backBufferWidth = mode.width;
+    presentParameters.backBufferHeight = mode.height;
+    presentParameters.refreshRate = mode.refreshRate;
+    presentParameters.windowed = false;
+    presentParameters.vsync = verticalSync;
+    windowSize[0] = backBufferSize[0] = static_cast<float>(mode.width);
+    windowSize[1] = backBufferSize[1] = static_cast<float>(mode.height);
+    if (Hx::Window_* gameWindow = Hx::Window_::GetInstance())
+    {
+        gameWindow->SetFullscreen(true);
+        gameWindow->SetClientSize(static_cast<int>(mode.width), static_cast<int>(mode.height));
+    }
+}
+
+void GraphicsManager_::SetWindowedPresentation(const Gfx::DisplayMode& mode)
+{
+    presentParameters.backBufferWidth = mode.width;
+    presentParameters.backBufferHeight = mode.height;
+    presentParameters.refreshRate = 0;
+    presentParameters.windowed = true;
+    presentParameters.vsync = verticalSync;
+    windowSize[0] = backBufferSize[0] = static_cast<float>(mode.width);
+    windowSize[1] = backBufferSize[1] = static_cast<float>(mode.height);
+    if (Hx::Window_* gameWindow = Hx::Window_::GetInstance())
+    {
+        if (gameWindow->IsFullscreen())
+        {
+            gameWindow->SetFullscreen(false);
+            gameWindow->ApplyWindowedStyle();
+        }
+        gameWindow->SetClientSize(static_cast<int>(mode.width), static_cast<int>(mode.height));
+    }
+}
+
+void GraphicsManager_::AdoptSelectedMode()
+{
+    const Gfx::DisplayMode mode = displayModes.GetAppliedMode();
+    width = mode.width;
+    height = mode.height;
+    refreshRate = mode.refreshRate;
+    windowSize[0] = backBufferSize[0] = static_cast<float>(width);
+    windowSize[1] = backBufferSize[1] = static_cast<float>(height);
+}
+
+void GraphicsManager_::CheckDevice()
+{
+    Gfx::DeviceStatus status = device->TestCooperativeLevel();
+    while (status == Gfx::DeviceStatus::Lost)
+    {
+        std::printf("device is LOST! waiting...\n");
+        Platform::TimeSource::Current().SleepMilliseconds(10);
+        status = device->TestCooperativeLevel();
+    }
+    if (status == Gfx::DeviceStatus::DriverInternalError)
+    {
+        std::printf("device had internal error!\n");
+        return;
+    }
+    if (status != Gfx::DeviceStatus::NotReset)
+        return;
+    std::printf("device is ready to be reset!\n");
+    OnLostDevice();
+    if (!device->Reset(presentParameters))
+    {
+        std::printf("device reset FAILED!\n");
+        Platform::TimeSource::Current().SleepMilliseconds(50);
+        return;
+    }
+    OnResetDevice();
+}
+
+void GraphicsManager_::OnLostDevice()
+{
+    if (deviceLost)
+        return;
+    std::printf("on lost device\n");
+    if (gui)
+        gui->VOnLostDevice();
+    deviceLost = true;
+    for (RenderTarget* target : RenderTarget::s_all)
+        if (target)
+            target->Release();
+    ReleaseDeviceBuffers();
+    if (Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance())
+        resources->OnLostDevice();
+    UpdateStereo(true);
+    stereoTexture.reset();
+}
+
+void GraphicsManager_::OnResetDevice()
+{
+    std::printf("on reset device\n");
+    deviceLost = false;
+    CreateDeviceBuffers();
+    for (RenderTarget* target : RenderTarget::s_all)
+        if (target)
+            target->Recreate();
+    if (Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance())
+        resources->OnResetDevice();
+    device->SetRenderState(Gfx::RenderState::Lighting, 0);
+    device->SetRenderState(Gfx::RenderState::CullMode, Gfx::Cull_None);
+    CreateStereoTexture();
+    if (gui)
+        gui->VOnResetDevice();
+}
+
+void GraphicsManager_::ResetDevice()
+{
+    if (!device || !device->SupportsShaderModel3())
+        return;
+    displayModes.ApplyCursor();
+    AdoptSelectedMode();
+    const Gfx::DisplayMode mode = displayModes.GetAppliedMode();
+    if (windowed)
+        SetWindowedPresentation(mode);
+    else
+        SetFullscreenPresentation(mode);
+    SizeRenderTargets();
+
+    OnLostDevice();
+    Platform::TimeSource::Current().SleepMilliseconds(50);
+    if (!device->Reset(presentParameters))
+        std::printf("failed reset\n");
+    OnResetDevice();
+
+    SetViewport();
+    SDL_RaiseWindow(window);
+}
+
+void GraphicsManager_::SetViewport()
+{
+    Gfx::Viewport viewport;
+    viewport.width = static_cast<unsigned>(backBufferSize[0]);
+    viewport.height = static_cast<unsigned>(backBufferSize[1]);
+    device->SetViewport(viewport);
+    if (gui)
+        gui->VOnResize(viewport.width, viewport.height);
+}
+
+void GraphicsManager_::UpdateStereo(bool losing)
+{
+    if (!stereo.handleCreated)
+    {
+        Gfx::Stereo::CreateHandle(*device, stereo.handle);
+        stereo.handleCreated = true;
+    }
+    bool active = false;
+    float eyeSeparation = 0.0f;
+    float separation = 0.0f;
+    float convergence = 0.0f;
+    const bool returning = stereo.previousLosing && !losing;
+    bool changed;
+    if (Gfx::Stereo::IsActivated(stereo.handle, active) && active)
+    {
+        if (!Gfx::Stereo::GetEyeSeparation(stereo.handle, eyeSeparation) ||
+            !Gfx::Stereo::GetSeparation(stereo.handle, separation) ||
+            !Gfx::Stereo::GetConvergence(stereo.handle, convergence))
+            return;
+        changed = eyeSeparation != stereo.eyeSeparation || separation != stereo.separation ||
+                  convergence != stereo.convergence || !stereo.active || returning;
+    }
+    else
+    {
+        active = false;
+        changed = stereo.active || returning;
+    }
+    stereo.previousLosing = losing;
+    if (!changed)
+        return;
+    stereo.eyeSeparation = eyeSeparation;
+    stereo.separation = separation;
+    stereo.convergence = convergence;
+    stereo.active = active;
+    WriteStereoTexture();
+}
+
+// The driver's stereo parameters as a 16x2 float image: the two eyes' offsets in row 0 and
+// the driver's signature block at byte 256; the first eight texels of row 0 reach effects.
+void GraphicsManager_::WriteStereoTexture()
+{
+    if (!stereoTexture)
+        return;
+    float surface[16 * 2 * 4] = {};
+    const float s = stereo.eyeSeparation * stereo.separation * 0.01f;
+    surface[0] = -s;
+    surface[1] = stereo.convergence;
+    surface[2] = 1.0f;
+    surface[8 * 4 + 0] = s;
+    surface[8 * 4 + 1] = stereo.convergence;
+    surface[8 * 4 + 2] = -1.0f;
+    const uint32_t header[5] = {0x4433564E, 16, 2, 16, 0};
+    std::memcpy(reinterpret_cast<uint8_t*>(surface) + 256, header, sizeof(header));
+    stereoTexture->Upload(0, surface);
+}
+
+void GraphicsManager_::CreateStereoTexture()
+{
+    stereoTexture = Gfx::Texture::Create(8, 1, 1, Gfx::Format::A32B32G32R32F, false);
+}
+
+void GraphicsManager_::CreateDeviceBuffers()
+{
+    particleInstances = Gfx::Buffer::Create(ParticleInstanceBytes, false);
+    dynamicVertices = Gfx::Buffer::Create(DynamicVertexBytes, true);
+    instances = Gfx::RingBuffer::Create(InstanceBufferBytes);
+}
+
+void GraphicsManager_::ReleaseDeviceBuffers()
+{
+    particleInstances.reset();
+    dynamicVertices.reset();
+    instances.reset();
+}
+
+void GraphicsManager_::CreateRenderTargets()
+{
+    const unsigned reducedWidth = static_cast<unsigned>(static_cast<float>(width) * 0.64f);
+    const unsigned reducedHeight = static_cast<unsigned>(static_cast<float>(height) * 0.64f);
+    const unsigned fullWidth = static_cast<unsigned>(backBufferSize[0]);
+    const unsigned fullHeight = static_cast<unsigned>(backBufferSize[1]);
+    target1.Create(reducedWidth, reducedHeight, Gfx::Format::A16B16G16R16);
+    target2.Create(reducedWidth, reducedHeight, Gfx::Format::A16B16G16R16);
+    depthMap.Create(fullWidth, fullHeight, Gfx::Format::R32F);
+    lightBuffer.Create(reducedWidth, reducedHeight, Gfx::Format::A16B16G16R16F);
+    frameCapture.Create(fullWidth, fullHeight, Gfx::Format::A8B8G8R8);
+    MakeChain(intensityChain, 256, 256, 5);
+    MakeChain(blurChain, fullWidth, fullHeight, 4);
+    MakeChain(quarterBlurChain, fullWidth / 4, fullHeight / 4, 4);
+}
+
+void GraphicsManager_::SizeRenderTargets()
+{
+    const unsigned fullWidth = static_cast<unsigned>(backBufferSize[0]);
+    const unsigned fullHeight = static_cast<unsigned>(backBufferSize[1]);
+    const unsigned reducedWidth = static_cast<unsigned>(backBufferSize[0] * 0.64f);
+    const unsigned reducedHeight = static_cast<unsigned>(backBufferSize[1] * 0.64f);
+    target1.SetSize(reducedWidth, reducedHeight);
+    target2.SetSize(reducedWidth, reducedHeight);
+    lightBuffer.SetSize(reducedWidth, reducedHeight);
+    depthMap.SetSize(fullWidth, fullHeight);
+    frameCapture.SetSize(fullWidth, fullHeight);
+    SizeChain(blurChain, fullWidth, fullHeight);
+    SizeChain(quarterBlurChain, fullWidth / 4, fullHeight / 4);
+}
+
+void GraphicsManager_::BeginFrame()
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    windowSize[0] = static_cast<float>(w);
+    windowSize[1] = static_cast<float>(h);
+    halfPixel[0] = w > 0 ? 1.0f / (2.0f * windowSize[0]) : 0.0f;
+    halfPixel[1] = h > 0 ? 1.0f / (2.0f * windowSize[1]) : 0.0f;
+    SetViewport();
+    device->BeginScene();
+}
+
+void GraphicsManager_::EndFrame()
+{
+    if (gui)
+        gui->VDraw();
+    device->EndScene();
+    device->Present();
+}
+
+bool GraphicsManager_::LockInstances(unsigned units, void** data, unsigned* offset)
+{
+    if (!instances || !data || !offset)
+        return false;
+    *data = instances->Lock(units * 64, *offset);
+    return *data != nullptr;
+}
+
+void GraphicsManager_::UnlockInstances()
+{
+    if (instances)
+        instances->Unlock();
+}
+
+bool GraphicsManager_::SaveScreenshot(const char* path)
+{
+    return device && Gfx::SaveSurfaceToFile(path, *device, nullptr);
+}
+
+} // namespace Vo

@@ -21,6 +21,7 @@
 #include "hexmoor/Console.h"
 #include "hexmoor/Core.h"
 #include "hexmoor/GlobalLogger.h"
+#include "hexmoor/Localization.h"
 #include "hexmoor/MiniDumpHandler.h"
 #include "hexmoor/MiniDumpSettings.h"
 #include "levels/AllLevelData.h"
@@ -63,6 +64,8 @@ int GameMain(const CommandLine& options)
         Vo::GameEventDispatcher gameEvents;
         Vo::UserFolders userFolders;
         userFolders.SetUp();
+        // Published now, loaded once the locale is known; freed after the web-site connection.
+        Hx::Localization localization;
         Vo::SiteConn siteConn;
         Vo::AllLevelData allLevelData;
         Vo::VehicleList vehicleList;
@@ -83,6 +86,10 @@ int GameMain(const CommandLine& options)
             Hx::InstallMiniDumpHandler(dumpPath.c_str());
             Hx::MiniDumpSettings::GetInstance()->SetLevel(dumpType == "large" ? 1 : 0);
         }
+
+        // Without a table every text keeps its built-in default.
+        const std::string locale = tarvicIni.ReadString("Locale", "en");
+        localization.LoadLocalization(("data/languages/game_strings_" + locale + ".xml").c_str());
 
         core->AddSystem(new MenuManager_, true);
         core->AddSystem(new Vo::PhysicsManager_, true);

@@ -171,7 +171,8 @@ std::string EscapeXmlText(const std::string& text)
 
 bool IsXmlName(const std::string& text)
 {
-    if (text.empty() || !IsNameStart(static_cast<unsigned char>(text[0])))
+    // TinyXML skips a byte-order mark where a name may begin, taking it off the name.
+    if (text.empty() || !IsNameStart(static_cast<unsigned char>(text[0])) || LeadingMarkAt(text))
         return false;
     for (char c : text)
         if (!IsNamePart(static_cast<unsigned char>(c)))
@@ -184,7 +185,7 @@ std::string MakeXmlName(const std::string& text)
     if (text.empty())
         return "_";
     std::string name = text;
-    if (!IsNameStart(static_cast<unsigned char>(name[0])))
+    if (!IsNameStart(static_cast<unsigned char>(name[0])) || LeadingMarkAt(name))
         name[0] = '_';
     for (char& c : name)
         if (!IsNamePart(static_cast<unsigned char>(c)))

@@ -2,6 +2,7 @@
 
 #include "hexmoor/HexialValue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <clocale>
@@ -89,8 +90,21 @@ bool ReadXmlReal(const char* text, double& value, size_t* length)
         }
     }
     // Only the text matched above reaches strtod, so its hexadecimal and NaN forms never apply.
-    const std::string number(start, p);
-    value = strtod_l(number.c_str(), nullptr, ClassicLocale());
+    char shortNumber[64];
+    std::string longNumber;
+    const size_t numberLength = static_cast<size_t>(p - start);
+    const char* number = shortNumber;
+    if (numberLength < sizeof shortNumber)
+    {
+        std::memcpy(shortNumber, start, numberLength);
+        shortNumber[numberLength] = 0;
+    }
+    else
+    {
+        longNumber.assign(start, p);
+        number = longNumber.c_str();
+    }
+    value = strtod_l(number, nullptr, ClassicLocale());
     if (length)
         *length = static_cast<size_t>(p - text);
     return true;
@@ -116,7 +130,10 @@ int ClassifyXmlAttribute(const char* text, uint32_t& bits)
         const char* rest = text + realLength;
         while (IsBlank(*rest))
             ++rest;
-        wholeRealWithFraction = *rest == 0 && std::strpbrk(std::string(text, realLength).c_str(), ".eE");
+        wholeRealWithFraction =
+            *rest == 0 &&
+            std::find_if(text, text + realLength, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) !=
+                text + realLength;
     }
     if (!wholeRealWithFraction && ReadXmlInteger(text, bits))
         return HexialInteger;

@@ -253,12 +253,15 @@ TEST(HexialDataMapXml, NamesAndAttributesXmlCannotHoldAreChangedAndReported)
     root->appendAttribute(Hx::HexialInteger)->setName("count");
     root->appendAttribute(Hx::HexialInteger)->setName("count");
     root->appendAttribute(Hx::HexialInteger)->setName("bad key");
+    // TinyXML would take a leading byte-order mark off the name.
+    root->appendChildOfType("\xEF\xBB\xBFTag");
     CaptureStderr();
     const std::string text = WriteToText(&map);
     const std::string report = GetCapturedStderr();
-    EXPECT_EQ(text, "<?xml version=\"1.0\" ?>\n<My_Thing_ count=\"0\" bad_key=\"0\" >\n</My_Thing_>\n\n");
+    EXPECT_EQ(text, "<?xml version=\"1.0\" ?>\n<My_Thing_ count=\"0\" bad_key=\"0\" >\n  <_\xBB\xBFTag >\n  "
+                    "</_\xBB\xBFTag>\n</My_Thing_>\n\n");
     EXPECT_TRUE(Parse(text));
-    EXPECT_NE(report.find("4 name(s) or attribute(s)"), std::string::npos) << report;
+    EXPECT_NE(report.find("5 name(s) or attribute(s)"), std::string::npos) << report;
 }
 
 TEST(HexialDataMapFile, ParseErrorsReportPlaceAndExcerptOnly)

@@ -74,10 +74,7 @@ int MaxElementDepth(const TiXmlNode* node)
 
 void CheckNesting(const std::string& input)
 {
-    std::string text;
-    for (size_t i = 0; i < input.size(); ++i)
-        if (!(input[i] == '\r' && input[i + 1] == '\n'))
-            text += input[i];
+    std::string text = input;
     text.append(3, '\0');
     Hx::XmlNestingCheck check;
     check.Run(text.c_str(), HexialDataMap::MaxXmlDepth, HexialDataMap::MaxXmlAttributes);

@@ -23,14 +23,18 @@ namespace
 // every parsed text ends in four zero bytes.
 constexpr size_t TerminatorBytes = 4;
 
-// The text as the parser gets it: CRLF read as LF (as the original's text-mode reads did).
-std::string PrepareText(const char* text, size_t length)
+// The text as the parser gets it; a file's CRLF reads as LF, as the original's text-mode
+// reads did.
+std::string PrepareText(const char* text, size_t length, bool fromFile)
 {
     std::string prepared;
     prepared.reserve(length + TerminatorBytes);
-    for (size_t i = 0; i < length; ++i)
-        if (!(text[i] == '\r' && i + 1 < length && text[i + 1] == '\n'))
-            prepared += text[i];
+    if (!fromFile)
+        prepared.assign(text, length);
+    else
+        for (size_t i = 0; i < length; ++i)
+            if (!(text[i] == '\r' && i + 1 < length && text[i + 1] == '\n'))
+                prepared += text[i];
     prepared.append(TerminatorBytes - 1, '\0');
     return prepared;
 }
@@ -180,7 +184,7 @@ HexialDataMap* HexialDataMap::createFromFile(const char* path)
     while ((got = std::fread(block, 1, sizeof block, file)) > 0)
         raw.append(block, got);
     std::fclose(file);
-    return ParsePrepared(PrepareText(raw.data(), raw.size()), path);
+    return ParsePrepared(PrepareText(raw.data(), raw.size(), true), path);
 }
 
 HexialDataMap* HexialDataMap::parseXmlFromBuffer(const char* text, const char* sourceName)
@@ -191,7 +195,7 @@ HexialDataMap* HexialDataMap::parseXmlFromBuffer(const char* text, const char* s
                        "HexialDataMap was given no XML data%s.", SourceLabel(sourceName).c_str());
         return nullptr;
     }
-    return ParsePrepared(PrepareText(text, std::strlen(text)), sourceName);
+    return ParsePrepared(PrepareText(text, std::strlen(text), false), sourceName);
 }
 
 void HexialDataMap::readXmlElement(const TiXmlElement* element, HexialValue* value)

@@ -29,7 +29,7 @@ public:
     HexialValue* getRoot() const { return root; }
 
     // Null when the file cannot be opened or its text is not a data map; a parse error is
-    // reported with its place. Line ends may be LF or CRLF.
+    // reported with its place. The file is read as text: CRLF line ends read as LF.
     static HexialDataMap* createFromFile(const char* path);
     // The text must be terminated. `sourceName` (a file name, a URL) only labels reports.
     // The caller owns the map.

@@ -19,8 +19,6 @@ public:
 
     // The file to write into, or null (reported) when the temporary file cannot be made.
     FILE* Open(const char* path);
-    FILE* GetFile() const { return file; }
-    const std::string& GetPath() const { return path; }
     // Marks the text as incomplete: Commit will then keep the old file.
     void MarkFailed() { failed = true; }
     // Flushes, closes and renames; false (reported) when anything failed.

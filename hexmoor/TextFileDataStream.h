@@ -24,7 +24,6 @@ public:
     bool openFile(const char* path, const char* mode);
     // For a written file, false (reported) when it could not be put in place.
     bool closeFile();
-    const std::string& getPath() const { return path; }
 
     bool get(std::string& value) override;
     bool get(char* buffer, int size) override;

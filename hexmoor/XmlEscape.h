@@ -16,7 +16,8 @@ std::string EscapeXmlAttribute(const std::string& text);
 
 // An element's text content. TinyXML condenses white space in element text, so every blank
 // that it would drop or merge becomes a character number; a text that is all white space
-// (which TinyXML drops whole) is written as a CDATA section.
+// (which TinyXML drops whole) is written as a CDATA section, whose CRLF a file read turns
+// into LF.
 std::string EscapeXmlText(const std::string& text);
 
 // Whether TinyXML reads the text as a tag or attribute name.

@@ -22,7 +22,6 @@ public:
 
     bool Passed() const { return !tooDeep && !tooManyAttributes; }
     bool TooDeep() const { return tooDeep; }
-    bool TooManyAttributes() const { return tooManyAttributes; }
     // The deepest element nesting met (1 for a lone root element).
     int GetMaxDepth() const { return maxDepth; }
     // Where a limit was passed.

@@ -233,6 +233,8 @@ TEST(HexialValue, ChildrenOfTypeAndClearing)
     EXPECT_EQ(names->getKind(), Hx::HexialObject);
     EXPECT_EQ(fresh->prependChildOfType("Float")->getKind(), Hx::HexialFloat);
     EXPECT_EQ(fresh->getFirstChild()->getNext(), names);
+    EXPECT_EQ(fresh->findChildByTypeName("Names"), names);
+    EXPECT_EQ(number->findChildByTypeName("Names"), nullptr);
 
     fresh->clearChildren();
     EXPECT_EQ(fresh->getKind(), Hx::HexialObject);

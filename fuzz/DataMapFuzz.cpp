@@ -11,12 +11,14 @@
 #include "hexmoor/XmlEscape.h"
 #include "hexmoor/XmlNestingCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <tinyxml.h>
+#include <vector>
 
 namespace
 {
@@ -43,8 +45,9 @@ std::string Written(const std::string& name)
     return Hx::IsXmlName(name) ? name : Hx::MakeXmlName(name);
 }
 
-// Kinds, tags and attribute names of the whole tree: what must survive a write and a read
-// even where a text cannot come back byte for byte.
+// Kinds, tags and attribute names of the whole tree, as the writer keeps them (attributes whose
+// written name repeats one before them are left out, and reported): what must survive a write
+// and a read even where a text cannot come back byte for byte.
 std::string Shape(const HexialValue* first, int depth = 0)
 {
     std::string shape;
@@ -52,9 +55,16 @@ std::string Shape(const HexialValue* first, int depth = 0)
     {
         shape += std::to_string(depth) + " " + std::to_string(value->getKind()) + " " +
                  Written(value->getTypeName());
+        std::vector<std::string> names;
         for (const HexialValue* attribute = value->getFirstAttribute(); attribute;
              attribute = attribute->getNext())
-            shape += " @" + Written(attribute->getName()) + std::to_string(attribute->getKind());
+        {
+            const std::string name = Written(attribute->getName());
+            if (std::find(names.begin(), names.end(), name) != names.end())
+                continue;
+            names.push_back(name);
+            shape += " @" + name + std::to_string(attribute->getKind());
+        }
         shape += "\n";
         shape += Shape(value->getFirstChild(), depth + 1);
     }

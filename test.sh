@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through CTest.
+# Installs what is missing, builds, runs every test through CTest, then the fuzz targets for about
+# a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 ./scripts/build.sh
+
+# Builds made after HOME moves (the fuzz targets) keep using the real compiler cache.
+if command -v ccache >/dev/null; then
+  CCACHE_DIR="$(ccache -k cache_dir)"
+  export CCACHE_DIR
+fi
 
 # Tests never touch the real user's folders, never raise a box and never need a sound card.
 SANDBOX="$(mktemp -d /tmp/tarvic-tests.XXXXXX)"
@@ -29,4 +36,24 @@ for _ in $(seq 50); do
 done
 export DISPLAY=":$(head -n1 "$SANDBOX/displayfd")"
 
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+set +e
+ctest --test-dir build --output-on-failure -j "$(nproc)" 2>&1 | tee "$SANDBOX/ctest.log"
+ctest_status=${PIPESTATUS[0]}
+set -e
+
+# The fuzz targets, about a minute in all, where clang's fuzzer runtime is installed.
+fuzz_status=0
+if command -v clang++-14 >/dev/null &&
+  [ -f "$(clang++-14 -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ]; then
+  ./scripts/fuzz.sh 60 || fuzz_status=$?
+else
+  echo "fuzz: skipped (clang-14 and libclang-rt-14-dev are not installed)"
+fi
+
+# ctest's verdict closes the run; a fuzz failure adds its own line after it.
+echo
+sed -n '/tests passed, .* tests failed out of/,$p' "$SANDBOX/ctest.log"
+if [ "$fuzz_status" -ne 0 ]; then
+  echo "fuzz: 0 passed, 1 failed"
+fi
+[ "$ctest_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]

@@ -1,9 +1,10 @@
 # Shared rules for the project's own targets: strict warnings, source-relative __FILE__ in
-# warning lines, and one static library per subsystem folder.
+# warning lines (ccache's base directory turns source paths into "../x.cpp"), and one static
+# library per subsystem folder.
 
 function(tarvic_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter
-    -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+    -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/= -fmacro-prefix-map=../=)
 endfunction()
 
 # tarvic_library(NAME DEPS...): every .cpp directly in the folder (and its sub-folders)

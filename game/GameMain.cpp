@@ -26,6 +26,7 @@
 #include "hexmoor/IDebugDraw.h"
 #include "hexmoor/Input_.h"
 #include "hexmoor/InterpolatorSystem.h"
+#include "hexmoor/Localization.h"
 #include "hexmoor/MessageTrace.h"
 #include "hexmoor/Message_System.h"
 #include "hexmoor/MiniDumpHandler.h"
@@ -75,6 +76,8 @@ int GameMain(const CommandLine& options)
         Vo::GameEventDispatcher gameEvents;
         Vo::UserFolders userFolders;
         userFolders.SetUp();
+        // Published now, loaded once the locale is known; freed after the web-site connection.
+        Hx::Localization localization;
         Vo::SiteConn siteConn;
         Vo::AllLevelData allLevelData;
         Vo::VehicleList vehicleList;
@@ -95,6 +98,10 @@ int GameMain(const CommandLine& options)
             Hx::InstallMiniDumpHandler(dumpPath.c_str());
             Hx::MiniDumpSettings::GetInstance()->SetLevel(dumpType == "large" ? 1 : 0);
         }
+
+        // Without a table every text keeps its built-in default.
+        const std::string locale = tarvicIni.ReadString("Locale", "en");
+        localization.LoadLocalization(("data/languages/game_strings_" + locale + ".xml").c_str());
 
         tarvicIni.SetSection("Options");
         Hx::NamedVariable* arrowKeyLeaning =

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in fuzz-build/ and runs each for a bounded time,
+# seeded from content/ (and fuzz/seeds/NAME/). Usage: scripts/fuzz.sh [total seconds, default 60]
+# Exits non-zero when a target crashes; the reproducer is left in fuzz-build/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="$PWD"
+TOTAL_SECONDS="${1:-60}"
+
+if [ ! -f fuzz-build/build.ninja ]; then
+  cmake -S . -B fuzz-build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DTARVIC_BUILD_FUZZ=ON -DTARVIC_BUILD_TESTS=OFF -DTARVIC_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build fuzz-build --target fuzz_targets >/dev/null
+
+mapfile -t TARGETS < <(find fuzz-build/fuzz -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort)
+[ ${#TARGETS[@]} -gt 0 ] || { echo "fuzz: no targets were built"; exit 1; }
+SECONDS_EACH=$(( TOTAL_SECONDS / ${#TARGETS[@]} ))
+[ "$SECONDS_EACH" -ge 10 ] || SECONDS_EACH=10
+
+status=0
+mkdir -p fuzz-build/artifacts fuzz-build/logs
+for target in "${TARGETS[@]}"; do
+  name="$(basename "$target")"
+  corpus="fuzz-build/corpus/$name"
+  mkdir -p "$corpus"
+  seeds=(content)
+  [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
+  options=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+           -artifact_prefix="fuzz-build/artifacts/$name-")
+  [ -f "fuzz/$name.dict" ] && options+=(-dict="fuzz/$name.dict")
+  log="fuzz-build/logs/$name.log"
+  if "$target" "${options[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+    runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
+    echo "fuzz: $name ran ${SECONDS_EACH} s, $runs inputs, no crash"
+  else
+    status=1
+    echo "fuzz: $name FAILED; the end of its log ($log):"
+    tail -n 40 "$log"
+  fi
+done
+exit $status

@@ -21,16 +21,24 @@ void PrintWarningLine(unsigned level, const char* file, int line, const char* fu
                      function, text);
 }
 
-void Warning(unsigned level, const char* file, int line, const char* function, const char* format, ...)
+void WarningFromList(unsigned level, const char* file, int line, const char* function, const char* format,
+                     va_list args, bool toWindow)
 {
     GlobalLogger* logger = GlobalLogger::GetInstance();
     if (!logger)
         return;
+    const char* text = logger->FormatText(format, args);
+    PrintWarningLine(level, file, line, function, text);
+    if (toWindow)
+        SendWarningToWindow(level, file, line, function, text);
+}
+
+void Warning(unsigned level, const char* file, int line, const char* function, const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    const char* text = logger->FormatText(format, args);
+    WarningFromList(level, file, line, function, format, args, false);
     va_end(args);
-    PrintWarningLine(level, file, line, function, text);
 }
 
 void Log(const char* file, int line, const char* function, const char* format, ...)
@@ -53,15 +61,10 @@ void Log(const char* file, int line, const char* function, const char* format, .
 
 void WindowWarning(unsigned level, const char* file, int line, const char* function, const char* format, ...)
 {
-    GlobalLogger* logger = GlobalLogger::GetInstance();
-    if (!logger)
-        return;
     va_list args;
     va_start(args, format);
-    const char* text = logger->FormatText(format, args);
+    WarningFromList(level, file, line, function, format, args, true);
     va_end(args);
-    PrintWarningLine(level, file, line, function, text);
-    SendWarningToWindow(level, file, line, function, text);
 }
 
 void SendWarningToWindow(unsigned level, const char* file, int line, const char* function, const char* text)

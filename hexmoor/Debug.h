@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdarg>
 
 namespace Debug
 {
@@ -21,6 +22,10 @@ void WindowWarning(unsigned level, const char* file, int line, const char* funct
 
 // A developer-log line (`--verbose` only) on standard output.
 void Verbose(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The warning path of Warning (toWindow false) and WindowWarning (true), on an argument list.
+void WarningFromList(unsigned level, const char* file, int line, const char* function, const char* format,
+                     va_list args, bool toWindow);
 
 // Prints already formatted text in the warning-line form.
 void PrintWarningLine(unsigned level, const char* file, int line, const char* function, const char* text);

@@ -36,10 +36,8 @@ void GlobalLogger::VWindowWarning(const char* file, int line, const char* functi
 {
     va_list args;
     va_start(args, format);
-    FormatText(format, args);
+    WarningFromList(level, file, line, function, format, args, true);
     va_end(args);
-    PrintWarningLine(level, file, line, function, buffer);
-    SendWarningToWindow(level, file, line, function, buffer);
 }
 
 void GlobalLogger::VWarning(const char* file, int line, const char* function, unsigned level,
@@ -47,9 +45,8 @@ void GlobalLogger::VWarning(const char* file, int line, const char* function, un
 {
     va_list args;
     va_start(args, format);
-    FormatText(format, args);
+    WarningFromList(level, file, line, function, format, args, false);
     va_end(args);
-    PrintWarningLine(level, file, line, function, buffer);
 }
 
 void GlobalLogger::VWarningAlt(const char* file, int line, const char* function, unsigned level,
@@ -57,9 +54,8 @@ void GlobalLogger::VWarningAlt(const char* file, int line, const char* function,
 {
     va_list args;
     va_start(args, format);
-    FormatText(format, args);
+    WarningFromList(level, file, line, function, format, args, false);
     va_end(args);
-    PrintWarningLine(level, file, line, function, buffer);
 }
 
 } // namespace Debug

@@ -336,40 +336,40 @@ const Input_::Pad* Input_::GetPad(int pad)
     return instance && ValidPad(pad) ? &instance->pads[pad] : nullptr;
 }
 
-float Input_::GetXPadAxisLX(int pad)
+float Input_::PadAxis(int pad, float Pad::*axis)
 {
     const Pad* p = GetPad(pad);
-    return p ? p->lx : 0.0f;
+    return p ? p->*axis : 0.0f;
+}
+
+float Input_::GetXPadAxisLX(int pad)
+{
+    return PadAxis(pad, &Pad::lx);
 }
 
 float Input_::GetXPadAxisLY(int pad)
 {
-    const Pad* p = GetPad(pad);
-    return p ? p->ly : 0.0f;
+    return PadAxis(pad, &Pad::ly);
 }
 
 float Input_::GetXPadAxisRX(int pad)
 {
-    const Pad* p = GetPad(pad);
-    return p ? p->rx : 0.0f;
+    return PadAxis(pad, &Pad::rx);
 }
 
 float Input_::GetXPadAxisRY(int pad)
 {
-    const Pad* p = GetPad(pad);
-    return p ? p->ry : 0.0f;
+    return PadAxis(pad, &Pad::ry);
 }
 
 float Input_::GetXPadAxisLTrig(int pad)
 {
-    const Pad* p = GetPad(pad);
-    return p ? p->lt : 0.0f;
+    return PadAxis(pad, &Pad::lt);
 }
 
 float Input_::GetXPadAxisRTrig(int pad)
 {
-    const Pad* p = GetPad(pad);
-    return p ? p->rt : 0.0f;
+    return PadAxis(pad, &Pad::rt);
 }
 
 void Input_::SetXPadRumbleFine(float value, int pad)

@@ -113,6 +113,7 @@ public:
     static float StickValue(int16_t raw);
 
 private:
+    static float PadAxis(int pad, float Pad::*axis);
     void UpdatePads();
     void UpdateActions();
     void LogChanges() const;

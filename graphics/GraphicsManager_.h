@@ -26,6 +26,7 @@ class Texture;
 namespace Hx
 {
 struct EffectResource;
+struct RawMeshCorner;
 struct TextureResource;
 } // namespace Hx
 
@@ -62,6 +63,14 @@ public:
     void RegisterPredefinedParameters();
     // False when the name is not a predefined parameter.
     bool FindPredefinedParameter(const std::string& name, PredefinedParameterId& id) const;
+
+    // Writes the triangles of an OBJ file as a raw mesh file into the meshes folder, named
+    // after `outputName` without its folders and with the extension ".mdl"; the resource
+    // manager makes a mesh of it on the first request. False when nothing was written.
+    bool ConvertObjToMdl(const char* objPath, const char* outputName);
+    // The tangent and binormal of a triangle from its positions and texture coordinates,
+    // written to all three corners.
+    static void ComputeTriangleTangents(Hx::RawMeshCorner& a, Hx::RawMeshCorner& b, Hx::RawMeshCorner& c);
 
     void DrawFullscreenQuad(Hx::EffectResource* effect, Hx::TextureResource* texture);
     void DrawLoadingScreen();

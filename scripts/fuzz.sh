@@ -25,7 +25,7 @@ for target in "${TARGETS[@]}"; do
   name="$(basename "$target")"
   corpus="fuzz-build/corpus/$name"
   mkdir -p "$corpus"
-  seeds=(content)
+  seeds=(content content-src)
   [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
   options=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="fuzz-build/artifacts/$name-")

@@ -2,6 +2,7 @@
 #include "graphics/EffectParameter.h"
 #include "platform/gfx/Effect.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@ struct EffectResource
     Gfx::Effect::TechniqueHandle secondTechnique = nullptr;
     std::vector<Vo::EffectParameter> boundParameters;
     std::vector<Vo::EffectParameter> predefinedParameters;
+    int64_t lastWrite = 0;
+    int openHandle = -1;
     bool fromFile = false;
-    unsigned requestCount = 0;
+    int requestCount = 0;
     // Per-instance parameters, null when the effect has none.
     Gfx::Effect::ParameterHandle color = nullptr;
     Gfx::Effect::ParameterHandle color2 = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/gfx/Texture.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Hx
@@ -10,9 +11,12 @@ struct TextureResource
 {
     std::string name;
     std::string path;
+    // A flat, cube or volume texture.
     Gfx::Texture* texture = nullptr;
+    int64_t lastWrite = 0;
+    int openHandle = -1;
     bool fromFile = false;
-    unsigned requestCount = 0;
+    int requestCount = 0;
 };
 
 } // namespace Hx

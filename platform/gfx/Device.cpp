@@ -532,7 +532,14 @@ void Device::SetTexture(unsigned unit, const Texture* texture)
     if (unit >= MaxTextureUnits)
         return;
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->GetName() : 0);
+    if (texture)
+    {
+        glBindTexture(texture->GetTarget(), texture->GetName());
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glBindTexture(GL_TEXTURE_3D, 0);
 }
 
 void Device::SetSampler(unsigned unit, unsigned sampler)

@@ -62,6 +62,39 @@ void BindForEditing(GLuint name)
     glBindTexture(GL_TEXTURE_2D, name);
 }
 
+struct ImageFree
+{
+    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+using DecodedImage = std::unique_ptr<stbi_uc, ImageFree>;
+
+// An image file in memory as A8R8G8B8 pixels (B, G, R, A bytes), top row first.
+DecodedImage Decode(const void* bytes, size_t size, unsigned& width, unsigned& height, std::string& error)
+{
+    if (size > static_cast<size_t>(INT32_MAX))
+    {
+        error = "file too large";
+        return nullptr;
+    }
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    DecodedImage pixels(stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w,
+                                              &h, &channels, 4));
+    if (!pixels)
+    {
+        const char* reason = stbi_failure_reason();
+        error = reason ? reason : "unreadable image";
+        return nullptr;
+    }
+    // stb gives R, G, B, A bytes.
+    for (size_t i = 0; i < static_cast<size_t>(w) * static_cast<size_t>(h); ++i)
+        std::swap(pixels.get()[4 * i], pixels.get()[4 * i + 2]);
+    width = static_cast<unsigned>(w);
+    height = static_cast<unsigned>(h);
+    return pixels;
+}
+
 } // namespace
 
 unsigned BytesPerPixel(Format format)
@@ -133,36 +166,115 @@ std::unique_ptr<Texture> Texture::Create(unsigned width, unsigned height, unsign
 
 std::unique_ptr<Texture> Texture::CreateFromFileInMemory(const void* bytes, size_t size, std::string& error)
 {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    if (size > static_cast<size_t>(INT32_MAX))
-    {
-        error = "file too large";
-        return nullptr;
-    }
-    stbi_uc* pixels = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size),
-                                            &width, &height, &channels, 4);
+    unsigned width = 0;
+    unsigned height = 0;
+    const DecodedImage pixels = Decode(bytes, size, width, height, error);
     if (!pixels)
-    {
-        const char* reason = stbi_failure_reason();
-        error = reason ? reason : "unreadable image";
         return nullptr;
-    }
-    // stb gives R, G, B, A bytes; A8R8G8B8 keeps B, G, R, A in memory.
-    for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i)
-        std::swap(pixels[4 * i], pixels[4 * i + 2]);
-    std::unique_ptr<Texture> texture = Create(static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                                              Format::A8R8G8B8, false, &error);
+    std::unique_ptr<Texture> texture = Create(width, height, 0, Format::A8R8G8B8, false, &error);
     if (texture)
     {
-        texture->Upload(0, pixels);
+        texture->Upload(0, pixels.get());
         BindForEditing(texture->name);
         glGenerateMipmap(GL_TEXTURE_2D);
         BindForEditing(0);
     }
-    stbi_image_free(pixels);
     return texture;
+}
+
+std::unique_ptr<Texture> Texture::CreateCubeFromFileInMemory(const void* bytes, size_t size,
+                                                             std::string& error)
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    const DecodedImage pixels = Decode(bytes, size, width, height, error);
+    if (!pixels)
+        return nullptr;
+    if (height != 6 * width)
+    {
+        error = "a cube image is six square faces high";
+        return nullptr;
+    }
+    std::unique_ptr<Texture> texture(new Texture);
+    texture->kind = TextureKind::Cube;
+    texture->width = width;
+    texture->height = width;
+    texture->levels = FullChain(width, width);
+    texture->format = Format::A8R8G8B8;
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glGenTextures(1, &texture->name);
+    glActiveTexture(GL_TEXTURE0 + EditingUnit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture->name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const size_t faceBytes = static_cast<size_t>(width) * width * 4;
+    for (unsigned face = 0; face < 6; ++face)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, width, width, 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, pixels.get() + face * faceBytes);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture->levels - 1));
+    glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    if (glGetError() != GL_NO_ERROR)
+    {
+        error = "the driver refused the texture";
+        return nullptr;
+    }
+    return texture;
+}
+
+std::unique_ptr<Texture> Texture::CreateVolumeFromFileInMemory(const void* bytes, size_t size,
+                                                               std::string& error)
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    const DecodedImage pixels = Decode(bytes, size, width, height, error);
+    if (!pixels)
+        return nullptr;
+    if (height % width != 0)
+    {
+        error = "a volume image is a whole number of square slices high";
+        return nullptr;
+    }
+    std::unique_ptr<Texture> texture(new Texture);
+    texture->kind = TextureKind::Volume;
+    texture->width = width;
+    texture->height = width;
+    texture->depth = height / width;
+    texture->levels = FullChain(width, std::max(width, texture->depth));
+    texture->format = Format::A8R8G8B8;
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glGenTextures(1, &texture->name);
+    glActiveTexture(GL_TEXTURE0 + EditingUnit);
+    glBindTexture(GL_TEXTURE_3D, texture->name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, width, width, texture->depth, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 pixels.get());
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture->levels - 1));
+    glGenerateMipmap(GL_TEXTURE_3D);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    if (glGetError() != GL_NO_ERROR)
+    {
+        error = "the driver refused the texture";
+        return nullptr;
+    }
+    return texture;
+}
+
+unsigned Texture::GetTarget() const
+{
+    switch (kind)
+    {
+    case TextureKind::Cube:
+        return GL_TEXTURE_CUBE_MAP;
+    case TextureKind::Volume:
+        return GL_TEXTURE_3D;
+    case TextureKind::Flat:
+        break;
+    }
+    return GL_TEXTURE_2D;
 }
 
 Texture::~Texture()
@@ -175,7 +287,7 @@ Texture::~Texture()
 bool Texture::Upload(unsigned level, const void* pixels)
 {
     GlFormat gl;
-    if (level >= levels || !ToGl(format, gl))
+    if (level >= levels || kind != TextureKind::Flat || !ToGl(format, gl))
         return false;
     BindForEditing(name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

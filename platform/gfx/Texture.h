@@ -24,7 +24,16 @@ enum class Format : uint32_t
 // Bytes of one pixel of a format, 0 for Unknown.
 unsigned BytesPerPixel(Format format);
 
-// A 2D texture, optionally usable as a render target. Row 0 is the top of the image and
+// The shapes of texture that image files make: flat (2D), cube and volume.
+enum class TextureKind
+{
+    Flat,
+    Cube,
+    Volume,
+};
+
+// A 2D texture, optionally usable as a render target, or a cube or volume texture made from
+// an image file. Row 0 is the top of the image and
 // texture coordinate (0, 0) its top-left corner, in uploads, reads and rendering alike.
 class Texture
 {
@@ -37,18 +46,31 @@ public:
     // with its whole mip chain.
     static std::unique_ptr<Texture> CreateFromFileInMemory(const void* bytes, size_t size,
                                                            std::string& error);
+    // A cube texture from an image of its six square faces stacked from top to bottom in
+    // the order +X, -X, +Y, -Y, +Z, -Z (six times as high as wide), with its mip chain.
+    static std::unique_ptr<Texture> CreateCubeFromFileInMemory(const void* bytes, size_t size,
+                                                               std::string& error);
+    // A volume texture from an image of its square depth slices stacked from top to bottom,
+    // depth 0 first (a whole number of widths high), with its mip chain.
+    static std::unique_ptr<Texture> CreateVolumeFromFileInMemory(const void* bytes, size_t size,
+                                                                 std::string& error);
     ~Texture();
 
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
     // Replaces one mip level from pixels in the format's memory layout, top row first,
-    // rows packed. False for a level the texture does not have.
+    // rows packed. False for a level the texture does not have, and for cube and volume
+    // textures.
     bool Upload(unsigned level, const void* pixels);
 
     unsigned GetWidth() const { return width; }
     unsigned GetHeight() const { return height; }
+    unsigned GetDepth() const { return depth; }
     unsigned GetLevels() const { return levels; }
+    TextureKind GetKind() const { return kind; }
+    // The OpenGL target the texture binds to.
+    unsigned GetTarget() const;
     Format GetFormat() const { return format; }
     bool IsRenderTarget() const { return renderTarget; }
     unsigned GetName() const { return name; }
@@ -62,7 +84,9 @@ private:
     unsigned name = 0;
     unsigned width = 0;
     unsigned height = 0;
+    unsigned depth = 1;
     unsigned levels = 0;
+    TextureKind kind = TextureKind::Flat;
     Format format = Format::Unknown;
     bool renderTarget = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/gfx/VertexDeclaration.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -268,7 +269,15 @@ TEST_F(GraphicsSystemTest, SwitchesToFullScreenAndBack)
     testing::internal::CaptureStdout();
     graphics->DrawLoadingScreen();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(BackBufferPixel(w / 2, h - 4), (Rgba{40, 40, 44, 255}));
+    // The loading screen pulses with the loading clock, which the preloading has advanced.
+    Gfx::Effect* screen = resources->GetEffect("screenload.fx")->effect;
+    float time = 0.0f;
+    ASSERT_TRUE(screen->GetFloatArray(screen->GetParameterByName("Time"), &time, 1));
+    const float pulse = 1.0f + 0.1f * std::sin(time * 6.2831853f);
+    const Rgba road = BackBufferPixel(w / 2, h - 4);
+    EXPECT_NEAR(road[0], 40 * pulse, 1.0f);
+    EXPECT_NEAR(road[2], 44 * pulse, 1.0f);
+    EXPECT_EQ(road[3], 255);
 }
 
 TEST_F(GraphicsSystemTest, ADisplayChangeRemakesEveryTargetAtTheNewSize)

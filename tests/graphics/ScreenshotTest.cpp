@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -31,11 +32,19 @@ TEST(Screenshot, TheGameDrawsTheLoadingScreen)
         return std::vector<int>{pixels[i], pixels[i + 1], pixels[i + 2]};
     };
     // The image of textures/loading2.tga, stretched over the screen: night sky on top, the
-    // orange horizon band at 40/64 to 44/64 of the height, then the road.
-    EXPECT_EQ(at(0.5, 0.01), (std::vector<int>{10, 14, 40}));
-    EXPECT_EQ(at(0.5, 42.0 / 64), (std::vector<int>{255, 140, 20}));
-    EXPECT_EQ(at(0.5, 60.0 / 64), (std::vector<int>{40, 40, 44}));
-    EXPECT_EQ(at(0.03, 52.9 / 64), (std::vector<int>{230, 230, 200}));
+    // orange horizon band at 40/64 to 44/64 of the height, then the road. The screen pulses
+    // by up to a tenth of its brightness while the preload lists load.
+    auto pulsed = [](std::vector<int> shown, std::vector<int> image)
+    {
+        for (size_t i = 0; i < 3; ++i)
+            if (shown[i] < 0.9 * image[i] - 1 || shown[i] > std::min(255.0, 1.1 * image[i] + 1))
+                return ::testing::AssertionFailure() << shown[i] << " is not a pulse of " << image[i];
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(pulsed(at(0.5, 0.01), {10, 14, 40}));
+    EXPECT_TRUE(pulsed(at(0.5, 42.0 / 64), {255, 140, 20}));
+    EXPECT_TRUE(pulsed(at(0.5, 60.0 / 64), {40, 40, 44}));
+    EXPECT_TRUE(pulsed(at(0.03, 52.9 / 64), {230, 230, 200}));
     stbi_image_free(pixels);
 }
 

@@ -12,6 +12,7 @@ const char* CommandLine::Usage()
            "  --verbose      developer log: system life cycle and messages\n"
            "  --log-input    log every input code as it changes, with its name\n"
            "  --crash-test   crash on purpose after start-up (tests the crash dump)\n"
+           "  --dump-objects print the object tree at the end of the run\n"
            "  --help         this text\n";
 }
 
@@ -42,6 +43,8 @@ bool CommandLine::Parse(int argc, char** argv)
             logInput = true;
         else if (std::strcmp(arg, "--crash-test") == 0)
             crashTest = true;
+        else if (std::strcmp(arg, "--dump-objects") == 0)
+            dumpObjects = true;
         else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
             help = true;
         else

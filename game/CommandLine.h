@@ -16,6 +16,7 @@ public:
     bool verbose = false;
     bool logInput = false;
     bool crashTest = false;
+    bool dumpObjects = false;
     bool help = false;
     std::string error;
 };

@@ -13,15 +13,20 @@
 #include "frontend/UserFolders.h"
 #include "frontend/VehicleList.h"
 #include "game/CommandLine.h"
+#include "game/RegisterComponentTypes.h"
 #include "gameplay/TriggerManager.h"
 #include "graphics/AnimationManager_.h"
 #include "graphics/DebugDrawLists.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/resources/ResourceManager_.h"
+#include "hexmoor/ComponentManager_.h"
 #include "hexmoor/ConfigFile.h"
 #include "hexmoor/Console.h"
 #include "hexmoor/Core.h"
 #include "hexmoor/Debug.h"
+#include "hexmoor/EnumLogicManager_.h"
+#include "hexmoor/Factory.h"
+#include "hexmoor/GameStateManager_.h"
 #include "hexmoor/GlobalLogger.h"
 #include "hexmoor/IDebugDraw.h"
 #include "hexmoor/Input_.h"
@@ -32,6 +37,8 @@
 #include "hexmoor/MiniDumpHandler.h"
 #include "hexmoor/MiniDumpSettings.h"
 #include "hexmoor/NamedVariables.h"
+#include "hexmoor/ObjectTreeDump.h"
+#include "hexmoor/Transformer_.h"
 #include "hexmoor/Window_.h"
 #include "hexmoor/messages/ChangeMusicMessage.h"
 #include "levels/AllLevelData.h"
@@ -122,9 +129,15 @@ int GameMain(const CommandLine& options)
         core->AddSystem(new Hx::Input_, true);
         Hx::Window_* window = new Hx::Window_("Tarvic");
         core->AddSystem(window, true);
+        Hx::Factory_* factory = new Hx::Factory_;
+        core->AddSystem(factory, true);
+        core->AddSystem(new Hx::GameStateManager_, true);
+        core->AddSystem(new Hx::EnumLogicManager_, true);
         core->AddSystem(new MenuManager_, true);
         core->AddSystem(new Vo::PhysicsManager_, true);
         core->AddSystem(new Vo::ReplayManager_, true);
+        core->AddSystem(new Hx::ComponentManager_, true);
+        core->AddSystem(new Hx::Transformer_, true);
         Vo::GraphicsManager_* graphics = new Vo::GraphicsManager_;
         core->AddSystem(graphics, true);
         core->AddSystem(new Hx::AnimationManager_, true);
@@ -138,6 +151,8 @@ int GameMain(const CommandLine& options)
         core->AddSystem(new Vo::LevelEditor, true);
         core->AddSystem(&siteConn, false);
         core->AddSystem(new Vo::LoudMultiplayerManager, true);
+
+        RegisterComponentTypes(*factory);
 
         // The save is written back at once, so an old or missing save takes the current form.
         Vo::PlayerData playerData;
@@ -179,6 +194,9 @@ int GameMain(const CommandLine& options)
         }
 
         playerData.SaveData(playerData.GetCurrentSavePath());
+        if (options.dumpObjects)
+            Hx::ObjectTreeDump::Print(*factory, stdout);
+        factory->DestroyAllGameObjects();
         if (!options.screenshot.empty() && !graphics->SaveScreenshot(options.screenshot.c_str()))
             std::fprintf(stderr, "tarvic: cannot write screenshot '%s'\n", options.screenshot.c_str());
         core->ShutdownSystems();

@@ -11,6 +11,8 @@ template <typename T> struct IntrusiveLink
     T* owner = nullptr;
     IntrusiveLink* next = nullptr;
     IntrusiveLink* prev = nullptr;
+    // The last ForEach pass that visited the element.
+    unsigned visitedPass = 0;
 
     bool IsLinked() const { return next != nullptr; }
 };
@@ -20,11 +22,20 @@ template <typename T> struct IntrusiveLink
 // its elements must have been removed by then.
 template <typename T, IntrusiveLink<T> T::*Link> class IntrusiveList
 {
+    // Where a running ForEach goes on; Remove moves it past an element that leaves.
+    struct Walk
+    {
+        IntrusiveLink<T>* next;
+        Walk* outer;
+    };
+
     struct Shared
     {
         IntrusiveLink<T> head;
         IntrusiveLink<T> tail;
         int count = 0;
+        unsigned pass = 0;
+        Walk* walks = nullptr;
     };
 
 public:
@@ -68,11 +79,41 @@ public:
         IntrusiveLink<T>& link = element->*Link;
         if (!link.IsLinked())
             return;
+        for (Walk* walk = shared->walks; walk; walk = walk->outer)
+            if (walk->next == &link)
+                walk->next = link.next;
         link.prev->next = link.next;
         link.next->prev = link.prev;
         link.next = nullptr;
         link.prev = nullptr;
         --shared->count;
+    }
+
+    // Unlinks every element.
+    void Clear()
+    {
+        while (T* element = First())
+            Remove(element);
+    }
+
+    // Calls visit(element) for every element in list order. The visit may remove or append
+    // any element: one removed before its turn is not visited, one appended is visited in
+    // the same pass, and none is visited twice, even when it leaves and joins again.
+    template <typename Visit> void ForEach(Visit visit)
+    {
+        const unsigned pass = ++shared->pass;
+        Walk walk{shared->head.next, shared->walks};
+        shared->walks = &walk;
+        while (walk.next != &shared->tail)
+        {
+            IntrusiveLink<T>* at = walk.next;
+            walk.next = at->next;
+            if (at->visitedPass == pass)
+                continue;
+            at->visitedPass = pass;
+            visit(at->owner);
+        }
+        shared->walks = walk.outer;
     }
 
     // The element after this one, or null at the end: lets a walk survive the removal of

@@ -7,6 +7,9 @@
 namespace Hx
 {
 
+class HexialValue;
+class IStream;
+
 // Three floats: positions, directions, velocities, scales. A plain value stored directly
 // inside components, messages and records.
 class Vec3
@@ -117,7 +120,22 @@ public:
     void Print() const;
     // The data-map element form, on standard output.
     void PrintXml(const char* name) const;
+
+    // The data-map form: the value becomes an Array of three Floats (the flag has no effect).
+    bool SerializeOut(HexialValue* value, bool flag) const;
+    // Reads x, y, z from the first three children; too few leave the vector unchanged.
+    bool SerializeIn(const HexialValue* value, bool flag);
 };
+
+// The stream form: a "Vector3" group of that name holding three unnamed Floats.
+void SerializeVec3(Vec3& vector, const char* name, IStream* stream);
+// Makes the node a "Vector3" element of that name with the Floats x, y, z (other children go).
+void WriteVec3Element(HexialValue* node, const Vec3& vector, const char* name);
+// Reads the vector from the value of that name among `list` and its following siblings;
+// false, and the vector unchanged, when there is none or it holds too few Floats.
+bool ReadVec3Element(HexialValue* list, const char* name, Vec3& vector);
+// Reads the vector from the value under the cursor and moves the cursor on.
+bool ReadVec3Element(HexialValue** cursor, Vec3& vector);
 
 } // namespace Hx
 

@@ -8,6 +8,9 @@
 namespace Hx
 {
 
+class HexialValue;
+class IStream;
+
 // Four floats: homogeneous points and colours (red, green, blue, alpha). A plain value
 // stored directly inside components, messages and records.
 class Vec4
@@ -98,10 +101,18 @@ public:
     // "%10f %10f %10f %10f\n" to standard output.
     void Print() const;
 
+    // The data-map form: the value becomes an Array of four Floats (the flag has no effect).
+    bool SerializeOut(HexialValue* value, bool flag) const;
+    // Reads x, y, z, w from the first four children; too few leave the vector unchanged.
+    bool SerializeIn(const HexialValue* value, bool flag);
+
 private:
     float& Component(int index) { return index == 0 ? x : index == 1 ? y : index == 2 ? z : w; }
     float Component(int index) const { return index == 0 ? x : index == 1 ? y : index == 2 ? z : w; }
 };
+
+// The stream form: a "Vector4" group of that name holding four unnamed Floats.
+void SerializeVec4(Vec4& vector, const char* name, IStream* stream);
 
 } // namespace Hx
 

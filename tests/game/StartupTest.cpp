@@ -89,23 +89,32 @@ TEST_F(StartupTest, SystemsLiveInCreationOrderAndDieInReverse)
     std::reverse(shutDown.begin(), shutDown.end());
     EXPECT_EQ(configured, shutDown);
     // The systems built so far, in the creation order of the start-up sequence.
-    const std::vector<std::string> expected = {"MessageSystem",
-                                               "Input",
-                                               "Window",
-                                               "MenuManager",
-                                               "Physics",
-                                               "ReplayManager",
-                                               "Graphics",
-                                               "AnimationManager",
-                                               "ResourceManager",
-                                               "GhostEngine",
-                                               "InterpolatorSystem",
-                                               "TriggerManager",
-                                               "GuiManager",
-                                               "AtbManager",
-                                               "LevelEditor",
-                                               "SiteConn",
-                                               "LoudMultiplayerManager"};
+    // clang-format off
+    const std::vector<std::string> expected = {
+        "MessageSystem",
+        "Input",
+        "Window",
+        "Factory",
+        "GameStateManager",
+        "EnumLogicManager",
+        "MenuManager",
+        "Physics",
+        "ReplayManager",
+        "ComponentManager",
+        "Transformer",
+        "Graphics",
+        "AnimationManager",
+        "ResourceManager",
+        "GhostEngine",
+        "InterpolatorSystem",
+        "TriggerManager",
+        "GuiManager",
+        "AtbManager",
+        "LevelEditor",
+        "SiteConn",
+        "LoudMultiplayerManager",
+    };
+    // clang-format on
     EXPECT_EQ(configured, expected);
 
     // The developer log shows the first frame's profile sample of every system, in order.
@@ -113,6 +122,15 @@ TEST_F(StartupTest, SystemsLiveInCreationOrderAndDieInReverse)
     for (std::string& line : sampled)
         line = line.substr(0, line.find(' '));
     EXPECT_EQ(sampled, configured);
+}
+
+TEST_F(StartupTest, DumpObjectsPrintsTheObjectTreeAtTheEnd)
+{
+    const GameRun run = Start("--frames 2 --dump-objects");
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+    EXPECT_NE(run.out.find("Object tree: "), std::string::npos) << run.out;
+    EXPECT_EQ(Start("--frames 2").out.find("Object tree: "), std::string::npos);
 }
 
 TEST_F(StartupTest, ArrowKeyLeaningComesFromTheOptions)

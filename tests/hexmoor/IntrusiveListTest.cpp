@@ -50,4 +50,47 @@ TEST(IntrusiveList, AppendRemoveAndShareBetweenCopies)
     EXPECT_EQ(Values(list), std::vector<int>{});
 }
 
+TEST(IntrusiveList, ForEachSurvivesElementsLeavingAndJoining)
+{
+    Item a(1), b(2), c(3), d(4), e(5);
+    ItemList list;
+    for (Item* item : {&a, &b, &c, &d})
+        list.PushBack(item);
+    std::vector<int> visited;
+    list.ForEach(
+        [&](Item* item)
+        {
+            visited.push_back(item->value);
+            if (item == &b)
+            {
+                list.Remove(&c); // the next one leaves before its turn
+                list.Remove(&a); // one already visited leaves and joins again
+                list.PushBack(&a);
+                list.Remove(&b);   // the current one leaves
+                list.PushBack(&e); // a new one joins
+            }
+        });
+    EXPECT_EQ(visited, (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_EQ(Values(list), (std::vector<int>{4, 1, 5}));
+
+    // Nested walks keep their own place.
+    visited.clear();
+    list.ForEach(
+        [&](Item* outer)
+        {
+            if (outer == &d)
+                list.ForEach(
+                    [&](Item* inner)
+                    {
+                        if (inner == &a)
+                            list.Remove(&a);
+                    });
+            visited.push_back(outer->value);
+        });
+    EXPECT_EQ(visited, (std::vector<int>{4, 5}));
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
+    EXPECT_FALSE(d.link.IsLinked());
+}
+
 } // namespace

@@ -120,6 +120,46 @@ void HexialValue::reportNullCursor(const char* function)
                    "A read ran past the last value of its group; the variable keeps its value.");
 }
 
+bool HexialValue::readFloats(const HexialValue* container, float* out, int count, const char* function)
+{
+    if (!container || !container->isContainer())
+    {
+        Debug::Warning(
+            3, __FILE__, __LINE__, function,
+            "A vector or matrix was read from a value that holds no elements; it keeps its value.");
+        return false;
+    }
+    float read[16];
+    if (count < 0 || count > 16)
+        return false;
+    HexialValue* cursor = container->firstChild;
+    for (int i = 0; i < count; ++i)
+        if (!readNext(cursor, read[i]))
+            return false;
+    std::copy(read, read + count, out);
+    return true;
+}
+
+bool HexialValue::writeFloats(const float* values, int count)
+{
+    if (attribute)
+        return false;
+    if (!isContainer())
+        setKind(HexialArray);
+    HexialValue* previous = nullptr;
+    HexialValue* cursor = firstChild;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!cursor)
+            cursor = previous ? previous->insertAfter(HexialNull) : prependChild(HexialNull);
+        cursor->clearChildren();
+        cursor->assignFloat(values[i], UnnamedText, "Float");
+        previous = cursor;
+        cursor = cursor->next;
+    }
+    return true;
+}
+
 // Numbers clear the text: a number read from an XML attribute keeps the attribute's text
 // there only as long as it is unchanged.
 bool HexialValue::setBoolean(bool content)

@@ -106,6 +106,15 @@ public:
         return true;
     }
 
+    // The element forms of vectors and matrices: `count` floats from the children in order,
+    // all or none. A value that is no container, or holds fewer children, leaves `out` as it
+    // was, is reported once (naming `function`), and gives false.
+    static bool readFloats(const HexialValue* container, float* out, int count, const char* function);
+    // Makes the value an Array (an Object stays an Object; an attribute holds no children and
+    // gives false) whose first `count` children hold the floats, each tagged "Float".
+    // Children it already has are overwritten in order; missing ones are appended.
+    bool writeFloats(const float* values, int count);
+
     bool setBoolean(bool content);
     bool setInteger(int content);
     bool setFloat(float content);

@@ -1,5 +1,7 @@
 #include "hexmoor/Mtx33.h"
 
+#include "hexmoor/HexialValue.h"
+#include "hexmoor/IStream.h"
 #include "hexmoor/Mtx44.h"
 
 #include <cmath>
@@ -183,6 +185,49 @@ void Mtx33::PrintXml(const char* name) const
     for (float element : m)
         std::printf("\t<Float value=\"%f\" />\n", element);
     std::printf("</Matrix3x3>\n");
+}
+
+bool Mtx33::SerializeOut(HexialValue* value, bool) const
+{
+    return value && value->writeFloats(m, 9);
+}
+
+bool Mtx33::SerializeIn(const HexialValue* value, bool)
+{
+    return HexialValue::readFloats(value, m, 9, "Hx::Mtx33::SerializeIn");
+}
+
+void SerializeMtx33(Mtx33& matrix, const char* name, IStream* stream)
+{
+    stream->BeginGroup(name, "Matrix3x3", HexialArray);
+    for (float& element : matrix.m)
+        stream->Serialize(element, nullptr, "Float");
+    stream->EndGroup(name, "Matrix3x3", HexialArray);
+}
+
+void WriteMtx33Element(HexialValue* node, const Mtx33& matrix, const char* name)
+{
+    if (!node || node->isAttribute())
+        return;
+    node->clearChildren();
+    matrix.SerializeOut(node, false);
+    node->setName(name);
+    node->storeTypeName("Matrix3x3");
+}
+
+bool ReadMtx33Element(HexialValue* list, Mtx33& matrix)
+{
+    const HexialValue* found = HexialValue::findByName(list, "orientation");
+    return found && matrix.SerializeIn(found, false);
+}
+
+bool ReadMtx33Element(HexialValue** cursor, Mtx33& matrix)
+{
+    HexialValue* value = *cursor;
+    if (!value)
+        return HexialValue::readFloats(nullptr, nullptr, 9, "Hx::ReadMtx33Element");
+    *cursor = value->getNext();
+    return matrix.SerializeIn(value, false);
 }
 
 } // namespace Hx

@@ -7,6 +7,8 @@
 namespace Hx
 {
 
+class HexialValue;
+class IStream;
 class Mtx44;
 
 // A 3x3 float matrix, row-major (element (r, c) is m[r * 3 + c]), applied to column
@@ -199,6 +201,22 @@ public:
     void Print() const;
     // The data-map element form, on standard output.
     void PrintXml(const char* name) const;
+
+    // The data-map form: the value becomes an Array of nine Floats in row order (the flag
+    // has no effect).
+    bool SerializeOut(HexialValue* value, bool flag) const;
+    // Reads nine Floats in row order; too few leave the matrix unchanged.
+    bool SerializeIn(const HexialValue* value, bool flag);
 };
+
+// The stream form: a "Matrix3x3" group of that name holding nine unnamed Floats in row order.
+void SerializeMtx33(Mtx33& matrix, const char* name, IStream* stream);
+// Makes the node a "Matrix3x3" element of that name with nine Floats (other children go).
+void WriteMtx33Element(HexialValue* node, const Mtx33& matrix, const char* name);
+// Reads the matrix from the value named "orientation" among `list` and its following
+// siblings; false, and the matrix unchanged, when there is none or it holds too few Floats.
+bool ReadMtx33Element(HexialValue* list, Mtx33& matrix);
+// Reads the matrix from the value under the cursor and moves the cursor on.
+bool ReadMtx33Element(HexialValue** cursor, Mtx33& matrix);
 
 } // namespace Hx

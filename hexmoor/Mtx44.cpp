@@ -1,5 +1,7 @@
 #include "hexmoor/Mtx44.h"
 
+#include "hexmoor/HexialValue.h"
+
 #include <cstdio>
 
 namespace Hx
@@ -203,6 +205,16 @@ void Mtx44::Print() const
             std::printf("%8f ", m[r * 4 + c]);
         std::printf("\n");
     }
+}
+
+bool Mtx44::SerializeOut(HexialValue* value, bool) const
+{
+    return value && value->writeFloats(m, 16);
+}
+
+bool Mtx44::SerializeIn(const HexialValue* value, bool)
+{
+    return HexialValue::readFloats(value, m, 16, "Hx::Mtx44::SerializeIn");
 }
 
 } // namespace Hx

@@ -6,6 +6,8 @@
 namespace Hx
 {
 
+class HexialValue;
+
 // A 4x4 float matrix, row-major (element (r, c) is m[r * 4 + c]), applied to column vectors
 // from the left, with the translation in elements 3, 7 and 11. Default construction gives
 // the zero matrix, not the identity.
@@ -191,6 +193,12 @@ public:
 
     // Every element with "%8f ", a line feed after each row, to standard output.
     void Print() const;
+
+    // The data-map form: the value becomes an Array of sixteen Floats in row order (the flag
+    // has no effect).
+    bool SerializeOut(HexialValue* value, bool flag) const;
+    // Reads sixteen Floats in row order; too few leave the matrix unchanged.
+    bool SerializeIn(const HexialValue* value, bool flag);
 };
 
 inline Mtx44 Mtx44::Mult(const Mtx44& b) const

@@ -6,6 +6,9 @@
 namespace Hx
 {
 
+class HexialValue;
+class IStream;
+
 // Two floats, a plain value stored directly inside components, messages and records.
 class Vec2
 {
@@ -74,7 +77,15 @@ public:
 
     // "%10f %10f\n" to standard output.
     void Print() const;
+
+    // The data-map form: the value becomes an Array of two Floats (the flag has no effect).
+    bool SerializeOut(HexialValue* value, bool flag) const;
+    // Reads x and y from the first two children; too few leave the vector unchanged.
+    bool SerializeIn(const HexialValue* value, bool flag);
 };
+
+// The stream form: a "Vector2" group of that name holding two unnamed Floats.
+void SerializeVec2(Vec2& vector, const char* name, IStream* stream);
 
 } // namespace Hx
 

@@ -1,5 +1,7 @@
 #include "hexmoor/Vec3.h"
 
+#include "hexmoor/HexialValue.h"
+#include "hexmoor/IStream.h"
 #include "hexmoor/RandomStream.h"
 
 #include <cmath>
@@ -40,6 +42,57 @@ void Vec3::PrintXml(const char* name) const
     std::printf("\t<Float value=\"%f\" />\n", y);
     std::printf("\t<Float value=\"%f\" />\n", z);
     std::printf("</Vector3>\n");
+}
+
+bool Vec3::SerializeOut(HexialValue* value, bool) const
+{
+    const float elements[] = {x, y, z};
+    return value && value->writeFloats(elements, 3);
+}
+
+bool Vec3::SerializeIn(const HexialValue* value, bool)
+{
+    float elements[3];
+    if (!HexialValue::readFloats(value, elements, 3, "Hx::Vec3::SerializeIn"))
+        return false;
+    x = elements[0];
+    y = elements[1];
+    z = elements[2];
+    return true;
+}
+
+void SerializeVec3(Vec3& vector, const char* name, IStream* stream)
+{
+    stream->BeginGroup(name, "Vector3", HexialArray);
+    stream->Serialize(vector.x, nullptr, "Float");
+    stream->Serialize(vector.y, nullptr, "Float");
+    stream->Serialize(vector.z, nullptr, "Float");
+    stream->EndGroup(name, "Vector3", HexialArray);
+}
+
+void WriteVec3Element(HexialValue* node, const Vec3& vector, const char* name)
+{
+    if (!node || node->isAttribute())
+        return;
+    node->clearChildren();
+    vector.SerializeOut(node, false);
+    node->setName(name);
+    node->storeTypeName("Vector3");
+}
+
+bool ReadVec3Element(HexialValue* list, const char* name, Vec3& vector)
+{
+    const HexialValue* found = HexialValue::findByName(list, name);
+    return found && vector.SerializeIn(found, false);
+}
+
+bool ReadVec3Element(HexialValue** cursor, Vec3& vector)
+{
+    HexialValue* value = *cursor;
+    if (!value)
+        return HexialValue::readFloats(nullptr, nullptr, 3, "Hx::ReadVec3Element");
+    *cursor = value->getNext();
+    return vector.SerializeIn(value, false);
 }
 
 } // namespace Hx

@@ -1,4 +1,6 @@
 #pragma once
+#include "hexmoor/D3DXVECTOR3.h"
+#include "hexmoor/D3DXVECTOR4.h"
 #include "hexmoor/ScalarMath.h"
 #include "hexmoor/Vec2.h"
 
@@ -6,6 +8,9 @@
 
 namespace Hx
 {
+
+class HexialValue;
+class IStream;
 
 // Three floats: positions, directions, velocities, scales. A plain value stored directly
 // inside components, messages and records.
@@ -27,6 +32,9 @@ public:
     constexpr explicit Vec3(const Vec2& v) : x(v.x), y(v.y), z(0.0f) {}
 
     explicit operator Vec2() const { return Vec2(x, y); }
+    explicit operator D3DXVECTOR3() const { return D3DXVECTOR3{x, y, z}; }
+    // A point: w is 1.
+    explicit operator D3DXVECTOR4() const { return D3DXVECTOR4{x, y, z, 1.0f}; }
 
     Vec3 operator+(const Vec3& b) const { return Vec3(x + b.x, y + b.y, z + b.z); }
     Vec3 operator-(const Vec3& b) const { return Vec3(x - b.x, y - b.y, z - b.z); }
@@ -117,7 +125,22 @@ public:
     void Print() const;
     // The data-map element form, on standard output.
     void PrintXml(const char* name) const;
+
+    // The data-map form: the value becomes an Array of three Floats (the flag has no effect).
+    bool SerializeOut(HexialValue* value, bool flag) const;
+    // Reads x, y, z from the first three children; too few leave the vector unchanged.
+    bool SerializeIn(const HexialValue* value, bool flag);
 };
+
+// The stream form: a "Vector3" group of that name holding three unnamed Floats.
+void SerializeVec3(Vec3& vector, const char* name, IStream* stream);
+// Makes the node a "Vector3" element of that name with the Floats x, y, z (other children go).
+void WriteVec3Element(HexialValue* node, const Vec3& vector, const char* name);
+// Reads the vector from the value of that name among `list` and its following siblings;
+// false, and the vector unchanged, when there is none or it holds too few Floats.
+bool ReadVec3Element(HexialValue* list, const char* name, Vec3& vector);
+// Reads the vector from the value under the cursor and moves the cursor on.
+bool ReadVec3Element(HexialValue** cursor, Vec3& vector);
 
 } // namespace Hx
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "hexmoor/D3DXVECTOR4.h"
 #include "hexmoor/ScalarMath.h"
 #include "hexmoor/Vec2.h"
 #include "hexmoor/Vec3.h"
@@ -7,6 +8,9 @@
 
 namespace Hx
 {
+
+class HexialValue;
+class IStream;
 
 // Four floats: homogeneous points and colours (red, green, blue, alpha). A plain value
 // stored directly inside components, messages and records.
@@ -35,6 +39,7 @@ public:
 
     explicit operator Vec2() const { return Vec2(x, y); }
     explicit operator Vec3() const { return Vec3(x, y, z); }
+    explicit operator D3DXVECTOR4() const { return D3DXVECTOR4{x, y, z, w}; }
 
     Vec4 operator+(const Vec4& b) const { return Vec4(x + b.x, y + b.y, z + b.z, w + b.w); }
     Vec4 operator-(const Vec4& b) const { return Vec4(x - b.x, y - b.y, z - b.z, w - b.w); }
@@ -98,10 +103,18 @@ public:
     // "%10f %10f %10f %10f\n" to standard output.
     void Print() const;
 
+    // The data-map form: the value becomes an Array of four Floats (the flag has no effect).
+    bool SerializeOut(HexialValue* value, bool flag) const;
+    // Reads x, y, z, w from the first four children; too few leave the vector unchanged.
+    bool SerializeIn(const HexialValue* value, bool flag);
+
 private:
     float& Component(int index) { return index == 0 ? x : index == 1 ? y : index == 2 ? z : w; }
     float Component(int index) const { return index == 0 ? x : index == 1 ? y : index == 2 ? z : w; }
 };
+
+// The stream form: a "Vector4" group of that name holding four unnamed Floats.
+void SerializeVec4(Vec4& vector, const char* name, IStream* stream);
 
 } // namespace Hx
 

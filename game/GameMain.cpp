@@ -47,6 +47,7 @@
 #include "online/SiteConn.h"
 #include "online/WinsockManager.h"
 #include "physics/PhysicsManager_.h"
+#include "scripting/LuaState.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,6 +82,7 @@ int GameMain(const CommandLine& options)
         Debug::GlobalLogger logger;
         logger.SetVerbose(options.verbose);
         Vo::GameEventDispatcher gameEvents;
+        Hx::LuaState luaState;
         Vo::UserFolders userFolders;
         userFolders.SetUp();
         // Published now, loaded once the locale is known; freed after the web-site connection.
@@ -115,6 +117,10 @@ int GameMain(const CommandLine& options)
             Hx::NamedVariables::GetInstance()->GetOrCreate("ArrowKeyLeaning", "false");
         arrowKeyLeaning->SetText(tarvicIni.ReadBool("ArrowKeyLeaning", false) ? "1" : "0");
         Debug::Verbose("[startup] ArrowKeyLeaning %s", arrowKeyLeaning->GetText().CStr());
+
+        luaState.initialize();
+        Hx::LuaState::SetInstance(&luaState);
+        luaState.executeInitScript();
 
         // The renderer draws these; the engine's curves and paths add to them.
         Vo::DebugDrawLists debugDrawLists;

@@ -6,3 +6,13 @@ void CreateConsole()
 {
     Platform::OpenConsole();
 }
+
+void RemoveConsole()
+{
+    Platform::CloseConsole();
+}
+
+void ClearConsole()
+{
+    Platform::ClearConsole();
+}

@@ -29,6 +29,11 @@ int16_t ReadLittleEndian16(const uint8_t* bytes)
     return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
 }
 
+float* AxisOf(Vec3& v, int axis)
+{
+    return axis == 0 ? &v.x : axis == 1 ? &v.y : &v.z;
+}
+
 // The 3D mouse's axis codes follow the report exactly: down while past the threshold.
 void SetFollowing(unsigned char* pressed, unsigned char* releaseMask, int code, bool on)
 {
@@ -78,8 +83,8 @@ void Input_::VInitialize()
     std::memset(releaseMask, 1, sizeof releaseMask);
     for (Pad& pad : pads)
         pad = Pad();
-    std::fill(rotation3D, rotation3D + 3, 0.0f);
-    std::fill(translation3D, translation3D + 3, 0.0f);
+    rotation3D.ZeroThis();
+    translation3D.ZeroThis();
     buttons3D = 0;
     rumbleEnabled = true;
     DetectXPads();
@@ -319,15 +324,15 @@ int Input_::GetMouseDeltaY()
     return instance ? instance->deltaY : 0;
 }
 
-const float* Input_::Get3DMouseRotation()
+const Vec3& Input_::Get3DMouseRot()
 {
-    static const float zero[3] = {};
+    static const Vec3 zero;
     return instance ? instance->rotation3D : zero;
 }
 
-const float* Input_::Get3DMouseTranslation()
+const Vec3& Input_::Get3DMouseTrans()
 {
-    static const float zero[3] = {};
+    static const Vec3 zero;
     return instance ? instance->translation3D : zero;
 }
 
@@ -531,9 +536,9 @@ const float* Input_::GetAnalogSource(int code)
         }
     }
     if (code >= mouse3d_ROT_X_P && code <= mouse3d_ROT_Z_N)
-        return &instance->rotation3D[(code - mouse3d_ROT_X_P) / 2];
+        return AxisOf(instance->rotation3D, (code - mouse3d_ROT_X_P) / 2);
     if (code >= mouse3d_TRANS_X_P && code <= mouse3d_TRANS_Z_N)
-        return &instance->translation3D[(code - mouse3d_TRANS_X_P) / 2];
+        return AxisOf(instance->translation3D, (code - mouse3d_TRANS_X_P) / 2);
     return nullptr;
 }
 
@@ -601,12 +606,12 @@ void Input_::Handle3DMouseReport(const uint8_t* report, size_t size)
         if (size < 7)
             return;
         const bool translation = report[0] == 1;
-        float* values = translation ? instance->translation3D : instance->rotation3D;
+        Vec3& values = translation ? instance->translation3D : instance->rotation3D;
         const int firstCode = translation ? mouse3d_TRANS_X_P : mouse3d_ROT_X_P;
         for (int axis = 0; axis < 3; ++axis)
         {
             const int16_t value = ReadLittleEndian16(report + 1 + 2 * axis);
-            values[axis] = value * 0.0025f;
+            *AxisOf(values, axis) = value * 0.0025f;
             SetFollowing(pressed, releaseMask, firstCode + 2 * axis, value > 120);
             SetFollowing(pressed, releaseMask, firstCode + 2 * axis + 1, value < -120);
         }

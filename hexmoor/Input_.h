@@ -3,6 +3,7 @@
 #include "hexmoor/DigitalAction.h"
 #include "hexmoor/ISystem.h"
 #include "hexmoor/InputKeyEnumeration.h"
+#include "hexmoor/Vec3.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,8 +60,9 @@ public:
 
     static int GetMouseDeltaX();
     static int GetMouseDeltaY();
-    static const float* Get3DMouseRotation();
-    static const float* Get3DMouseTranslation();
+    // The live 3D mouse axes: the references stay valid and always show the current values.
+    static const Vec3& Get3DMouseRot();
+    static const Vec3& Get3DMouseTrans();
     static float GetXPadAxisLX(int pad = 0);
     static float GetXPadAxisLY(int pad = 0);
     static float GetXPadAxisRX(int pad = 0);
@@ -125,8 +127,8 @@ private:
     unsigned char pressed[INPUT_KEY_BUFFER_SIZE] = {};
     unsigned char releaseMask[INPUT_KEY_BUFFER_SIZE] = {};
     Pad pads[PadCount];
-    float rotation3D[3] = {};
-    float translation3D[3] = {};
+    Vec3 rotation3D;
+    Vec3 translation3D;
     uint32_t buttons3D = 0;
     int deltaX = 0;
     int deltaY = 0;

@@ -1,4 +1,6 @@
 #pragma once
+#include "hexmoor/D3DXVECTOR3.h"
+#include "hexmoor/D3DXVECTOR4.h"
 #include "hexmoor/ScalarMath.h"
 #include "hexmoor/Vec2.h"
 
@@ -30,6 +32,9 @@ public:
     constexpr explicit Vec3(const Vec2& v) : x(v.x), y(v.y), z(0.0f) {}
 
     explicit operator Vec2() const { return Vec2(x, y); }
+    explicit operator D3DXVECTOR3() const { return D3DXVECTOR3{x, y, z}; }
+    // A point: w is 1.
+    explicit operator D3DXVECTOR4() const { return D3DXVECTOR4{x, y, z, 1.0f}; }
 
     Vec3 operator+(const Vec3& b) const { return Vec3(x + b.x, y + b.y, z + b.z); }
     Vec3 operator-(const Vec3& b) const { return Vec3(x - b.x, y - b.y, z - b.z); }

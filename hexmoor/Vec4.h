@@ -1,4 +1,5 @@
 #pragma once
+#include "hexmoor/D3DXVECTOR4.h"
 #include "hexmoor/ScalarMath.h"
 #include "hexmoor/Vec2.h"
 #include "hexmoor/Vec3.h"
@@ -38,6 +39,7 @@ public:
 
     explicit operator Vec2() const { return Vec2(x, y); }
     explicit operator Vec3() const { return Vec3(x, y, z); }
+    explicit operator D3DXVECTOR4() const { return D3DXVECTOR4{x, y, z, w}; }
 
     Vec4 operator+(const Vec4& b) const { return Vec4(x + b.x, y + b.y, z + b.z, w + b.w); }
     Vec4 operator-(const Vec4& b) const { return Vec4(x - b.x, y - b.y, z - b.z, w - b.w); }

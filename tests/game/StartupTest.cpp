@@ -156,6 +156,31 @@ TEST_F(StartupTest, ArrowKeyLeaningComesFromTheOptions)
     }
 }
 
+// Start-up step 8: the script of section "Global"'s folder runs before any system exists;
+// a broken one is reported and the game runs on.
+TEST_F(StartupTest, StartUpScriptRunsBeforeTheSystems)
+{
+    WriteConfig("core_config.ini", "[Global]\nLuaFilePath=scripts\n");
+    fs::create_directories(root / "data" / "scripts");
+    std::ofstream(root / "data" / "scripts" / "init_lua_stuff.lua")
+        << "print('[lua] start-up script, input ' .. tostring(Hx.Input_:GetInstance()) .. ', ' .. "
+           "tostring(rawequal(Hexmoor, Hx)))\n";
+    GameRun run = Start("--frames 2 --verbose");
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+    const size_t script = run.out.find("[lua] start-up script, input nil, true\n");
+    ASSERT_NE(script, std::string::npos) << run.out;
+    EXPECT_LT(script, run.out.find("[core] configured "));
+
+    std::ofstream(root / "data" / "scripts" / "init_lua_stuff.lua") << "ActiveLuaGameObjects = {\n";
+    run = Start("--frames 2");
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+    EXPECT_NE(run.err.find("warning in function Hx::LuaState::executeFile : scripts/init_lua_stuff.lua:2:"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST_F(StartupTest, NoConfigFolderRunsOnDefaults)
 {
     const GameRun run = Start("--frames 5 --crash-test");

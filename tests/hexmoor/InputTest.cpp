@@ -169,15 +169,15 @@ TEST_F(InputTest, ThreeDMouseReports)
     Input_::Handle3DMouseReport(buttons, sizeof buttons);
     Input_::Handle3DMouseReport(truncated, sizeof truncated);
     Update();
-    EXPECT_FLOAT_EQ(Input_::Get3DMouseTranslation()[0], 0.5f);
-    EXPECT_FLOAT_EQ(Input_::Get3DMouseTranslation()[1], -0.75f);
+    EXPECT_FLOAT_EQ(Input_::Get3DMouseTrans().x, 0.5f);
+    EXPECT_FLOAT_EQ(Input_::Get3DMouseTrans().y, -0.75f);
     EXPECT_TRUE(Input_::GetKeyState(mouse3d_TRANS_X_P));
     EXPECT_TRUE(Input_::GetKeyState(mouse3d_TRANS_Y_N));
     EXPECT_FALSE(Input_::GetKeyState(mouse3d_TRANS_Z_P));
     EXPECT_TRUE(Input_::GetKeyState(mouse3d_F1));
     EXPECT_TRUE(Input_::GetKeyState(mouse3d_CONFIG));
     EXPECT_FALSE(Input_::GetKeyState(mouse3d_F2));
-    EXPECT_FLOAT_EQ(Input_::Get3DMouseRotation()[0], 0.0f);
+    EXPECT_FLOAT_EQ(Input_::Get3DMouseRot().x, 0.0f);
 }
 
 class DropFilter : public IInputFilter

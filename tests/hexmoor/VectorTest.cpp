@@ -232,4 +232,15 @@ TEST(VectorTest, PrintForms)
               "  1.000000   2.000000   3.000000   4.000000\n");
 }
 
+TEST(VectorTest, DirectXConversions)
+{
+    const D3DXVECTOR3 a = static_cast<D3DXVECTOR3>(Hx::Vec3(1, 2, 3));
+    const D3DXVECTOR4 point = static_cast<D3DXVECTOR4>(Hx::Vec3(1, 2, 3));
+    const D3DXVECTOR4 b = static_cast<D3DXVECTOR4>(Hx::Vec4(1, 2, 3, 4));
+    EXPECT_EQ(a.z, 3.0f);
+    EXPECT_EQ(point.w, 1.0f); // a Vec4 made from the same Vec3 has w = 0
+    EXPECT_EQ(Hx::Vec4(Hx::Vec3(1, 2, 3)).w, 0.0f);
+    EXPECT_EQ(b.w, 4.0f);
+}
+
 } // namespace

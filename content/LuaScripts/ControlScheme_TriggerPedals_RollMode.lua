@@ -1,0 +1,47 @@
+-- Advanced controls: the pad's triggers are the pedals, the left stick steers and pitches,
+-- and while the left shoulder button (or Q) is held it rolls the car instead of steering.
+-- The right stick turns the chase camera.
+
+local Input = Hx.Input_
+
+local function digital(action, ...)
+    Input:ClearDigital(action)
+    for _, key in ipairs({...}) do
+        Input:BindDigital(action, key)
+    end
+end
+
+-- Each binding: {negative code, positive code, scale}; an axis code as the negative code
+-- binds the axis itself.
+local function analog(action, ...)
+    Input:ClearAnalog(action)
+    for _, binding in ipairs({...}) do
+        Input:BindAnalog(action, binding[1], binding[2] or 0, binding[3] or 1)
+    end
+end
+
+digital("CarGas", Hx.key_UP, Hx.key_W, Hx.xpad1_TRIGGER_R)
+analog("CarGas", {Hx.xpad1_TRIGGER_R}, {0, Hx.key_UP}, {0, Hx.key_W})
+digital("CarBrake", Hx.key_DOWN, Hx.key_S, Hx.xpad1_TRIGGER_L)
+analog("CarBrake", {Hx.xpad1_TRIGGER_L}, {0, Hx.key_DOWN}, {0, Hx.key_S})
+analog("CarTurn", {Hx.xpad1_AXIS_LX_N}, {Hx.key_LEFT, Hx.key_RIGHT}, {Hx.key_A, Hx.key_D})
+analog("CarPitch", {Hx.xpad1_AXIS_LY_N}, {Hx.key_DOWN, Hx.key_UP}, {Hx.key_S, Hx.key_W})
+analog("CarMove", {Hx.xpad1_AXIS_LY_N})
+
+-- Button roll mode only: no stick roll.
+analog("CarRollX")
+analog("CarRollY")
+analog("CarRollMode")
+digital("CarRollMode", Hx.key_Q, Hx.xpad1_LSHOULDER)
+
+digital("CarBoost", Hx.key_SHIFT, Hx.xpad1_X)
+digital("CarJump", Hx.key_SPACE, Hx.xpad1_A)
+digital("CarWings", Hx.key_E, Hx.xpad1_Y)
+digital("CarResetSoft", Hx.key_R, Hx.xpad1_B)
+digital("CarResetHard", Hx.key_BACK, Hx.xpad1_BACK)
+digital("CarHorn", Hx.key_H, Hx.xpad1_LSTICK)
+
+analog("CamTurnX", {Hx.xpad1_AXIS_RX_N}, {Hx.key_J, Hx.key_L})
+analog("CamTurnY", {Hx.xpad1_AXIS_RY_N}, {Hx.key_K, Hx.key_I})
+digital("CamCenter", Hx.key_C, Hx.xpad1_RSTICK)
+digital("SwitchCarCam", Hx.key_V, Hx.xpad1_RSHOULDER)

@@ -1,0 +1,48 @@
+-- Basic controls: the pad's triggers are the pedals, the left stick steers and pitches,
+-- the right stick rolls the car in the air. On the keyboard the arrows or W, A, S, D drive
+-- and lean, Q held turns steering into roll.
+
+local Input = Hx.Input_
+
+local function digital(action, ...)
+    Input:ClearDigital(action)
+    for _, key in ipairs({...}) do
+        Input:BindDigital(action, key)
+    end
+end
+
+-- Each binding: {negative code, positive code, scale}; an axis code as the negative code
+-- binds the axis itself.
+local function analog(action, ...)
+    Input:ClearAnalog(action)
+    for _, binding in ipairs({...}) do
+        Input:BindAnalog(action, binding[1], binding[2] or 0, binding[3] or 1)
+    end
+end
+
+digital("CarGas", Hx.key_UP, Hx.key_W, Hx.xpad1_TRIGGER_R)
+analog("CarGas", {Hx.xpad1_TRIGGER_R}, {0, Hx.key_UP}, {0, Hx.key_W})
+digital("CarBrake", Hx.key_DOWN, Hx.key_S, Hx.xpad1_TRIGGER_L)
+analog("CarBrake", {Hx.xpad1_TRIGGER_L}, {0, Hx.key_DOWN}, {0, Hx.key_S})
+analog("CarTurn", {Hx.xpad1_AXIS_LX_N}, {Hx.key_LEFT, Hx.key_RIGHT}, {Hx.key_A, Hx.key_D})
+analog("CarPitch", {Hx.xpad1_AXIS_LY_N}, {Hx.key_DOWN, Hx.key_UP}, {Hx.key_S, Hx.key_W})
+analog("CarMove", {Hx.xpad1_AXIS_LY_N})
+
+-- Moving the right stick switches to stick roll mode.
+analog("CarRollX", {Hx.xpad1_AXIS_RX_N})
+analog("CarRollY", {Hx.xpad1_AXIS_RY_N})
+analog("CarRollMode", {Hx.xpad1_AXIS_RX_N}, {Hx.xpad1_AXIS_RY_N})
+digital("CarRollMode", Hx.key_Q, Hx.xpad1_LSHOULDER)
+
+digital("CarBoost", Hx.key_SHIFT, Hx.xpad1_X)
+digital("CarJump", Hx.key_SPACE, Hx.xpad1_A)
+digital("CarWings", Hx.key_E, Hx.xpad1_Y)
+digital("CarResetSoft", Hx.key_R, Hx.xpad1_B)
+digital("CarResetHard", Hx.key_BACK, Hx.xpad1_BACK)
+digital("CarHorn", Hx.key_H, Hx.xpad1_LSTICK)
+
+-- The right stick rolls, so the chase camera turns with the pad's cross.
+analog("CamTurnX", {Hx.key_J, Hx.key_L}, {Hx.xpad1_DPAD_L, Hx.xpad1_DPAD_R})
+analog("CamTurnY", {Hx.key_K, Hx.key_I}, {Hx.xpad1_DPAD_D, Hx.xpad1_DPAD_U})
+digital("CamCenter", Hx.key_C, Hx.xpad1_RSTICK)
+digital("SwitchCarCam", Hx.key_V, Hx.xpad1_RSHOULDER)

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+// The Direct3D vector that Vec3 converts into: three plain floats. Copies handed to scripts
+// are released by the binding run time with free(), so they are allocated with malloc.
+struct D3DXVECTOR3
+{
+    float x;
+    float y;
+    float z;
+
+    static void* operator new(std::size_t size)
+    {
+        if (void* memory = std::malloc(size))
+            return memory;
+        throw std::bad_alloc();
+    }
+    static void operator delete(void* memory) { std::free(memory); }
+};

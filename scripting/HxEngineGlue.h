@@ -1,0 +1,73 @@
+#pragma once
+// Included only by the generated binding of the engine package (HxEngine.pkg): the names
+// the package uses, spelt as the generated code spells them.
+
+#include "hexmoor/Console.h"
+#include "hexmoor/D3DXVECTOR3.h"
+#include "hexmoor/D3DXVECTOR4.h"
+#include "hexmoor/HexialDataMap.h"
+#include "hexmoor/HexialValue.h"
+#include "hexmoor/ISystem.h"
+#include "hexmoor/Input_.h"
+#include "hexmoor/Mtx33.h"
+#include "hexmoor/Mtx44.h"
+#include "hexmoor/ScalarMath.h"
+#include "hexmoor/Vec2.h"
+#include "hexmoor/Vec3.h"
+#include "hexmoor/Vec4.h"
+#include "hexmoor/Window_.h"
+#include "scripting/ScriptGlobals.h"
+#include "scripting/ScriptInput.h"
+#include "scripting/ScriptMatrixAccess.h"
+#include "scripting/ScriptVectorAccess.h"
+#include "scripting/ScriptWindow.h"
+
+#include <string>
+#include <tolua++.h>
+
+// The generator keeps its keyword in the declarations it writes.
+#define tolua_outside
+
+using HexialDataMap = Hx::HexialDataMap;
+using HexialValue = Hx::HexialValue;
+using ISystem = Hx::ISystem;
+using Mtx33 = Hx::Mtx33;
+using Mtx44 = Hx::Mtx44;
+using Vec2 = Hx::Vec2;
+using Vec3 = Hx::Vec3;
+using Vec4 = Hx::Vec4;
+using Window_ = Hx::Window_;
+using namespace Hx::Script;
+
+// The matrix constructors from one number replace the generated ones (see
+// Hx::Script::NewMtx44FromNumber); each falls back to the overload before it, the
+// constructor without arguments.
+#define TOLUA_DISABLE_tolua_HxEngine_Mtx44_new01
+#define TOLUA_DISABLE_tolua_HxEngine_Mtx44_new01_local
+#define TOLUA_DISABLE_tolua_HxEngine_Mtx33_new01
+#define TOLUA_DISABLE_tolua_HxEngine_Mtx33_new01_local
+
+static int tolua_HxEngine_Mtx44_new00(lua_State* L);
+static int tolua_HxEngine_Mtx44_new00_local(lua_State* L);
+static int tolua_HxEngine_Mtx33_new00(lua_State* L);
+static int tolua_HxEngine_Mtx33_new00_local(lua_State* L);
+
+static int tolua_HxEngine_Mtx44_new01(lua_State* L)
+{
+    return NewMtx44FromNumber(L, false, tolua_HxEngine_Mtx44_new00);
+}
+
+static int tolua_HxEngine_Mtx44_new01_local(lua_State* L)
+{
+    return NewMtx44FromNumber(L, true, tolua_HxEngine_Mtx44_new00_local);
+}
+
+static int tolua_HxEngine_Mtx33_new01(lua_State* L)
+{
+    return NewMtx33FromNumber(L, false, tolua_HxEngine_Mtx33_new00);
+}
+
+static int tolua_HxEngine_Mtx33_new01_local(lua_State* L)
+{
+    return NewMtx33FromNumber(L, true, tolua_HxEngine_Mtx33_new00_local);
+}

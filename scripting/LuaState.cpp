@@ -1,0 +1,110 @@
+#include "scripting/LuaState.h"
+
+#include "hexmoor/ConfigFile.h"
+#include "hexmoor/Debug.h"
+#include "platform/PathResolver.h"
+#include "scripting/HxEnginePackage.h"
+#include "scripting/LuaDumpStack.h"
+#include "scripting/LuaPrintf.h"
+
+#include <cstring>
+#include <lua.hpp>
+#include <tolua++.h>
+
+namespace Hx
+{
+namespace
+{
+
+// The error value's text form: strings and numbers have one, anything else reads "(null)".
+const char* ErrorText(lua_State* L)
+{
+    const char* text = lua_tostring(L, -1);
+    return text ? text : "(null)";
+}
+
+} // namespace
+
+LuaState* LuaState::instance = nullptr;
+
+LuaState::LuaState() = default;
+
+LuaState::~LuaState()
+{
+    close();
+    if (instance == this)
+        instance = nullptr;
+}
+
+void LuaState::initialize()
+{
+    close();
+    state = luaL_newstate();
+    ownsState = true;
+    luaL_openlibs(state);
+    ConfigFile config("core_config");
+    configure(config);
+    registerBindings();
+    executeString("Hexmoor = Hx");
+}
+
+void LuaState::configure(ConfigFile& config)
+{
+    config.SetSection("Global");
+    scriptFolder = config.ReadString("LuaFilePath", "LuaScripts") + "/";
+}
+
+void LuaState::registerBindings()
+{
+    tolua_open(state);
+    tolua_HxEngine_open(state);
+}
+
+bool LuaState::executeFile(const char* fileName)
+{
+    if (!instance || !instance->state)
+    {
+        Debug::Warning(3, __FILE__, __LINE__, "Hx::LuaState::executeFile", "no Lua state to run '%s'\n",
+                       fileName ? fileName : "(null)");
+        return false;
+    }
+    return instance->executePath(instance->scriptFolder + (fileName ? fileName : ""));
+}
+
+bool LuaState::executePath(const std::string& path)
+{
+    if (!state)
+        return false;
+    const std::string resolved = Platform::ResolvePath(path);
+    if (luaL_loadfile(state, resolved.c_str()) == 0 && lua_pcall(state, 0, 0, 0) == 0)
+        return true;
+    Debug::Warning(3, __FILE__, __LINE__, "Hx::LuaState::executeFile", "%s\n", ErrorText(state));
+    LuaDumpStack(state);
+    lua_pop(state, 1);
+    return false;
+}
+
+bool LuaState::executeString(const char* chunk)
+{
+    if (!state || !chunk)
+        return false;
+    if (luaL_loadbuffer(state, chunk, std::strlen(chunk), chunk) == 0 && lua_pcall(state, 0, 0, 0) == 0)
+        return true;
+    LuaPrintf(state, "%s\n", ErrorText(state));
+    lua_pop(state, 1);
+    return false;
+}
+
+void LuaState::executeInitScript()
+{
+    executePath(scriptFolder + InitScriptName);
+}
+
+void LuaState::close()
+{
+    if (state && ownsState)
+        lua_close(state);
+    state = nullptr;
+}
+
+} // namespace Hx

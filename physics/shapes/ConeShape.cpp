@@ -64,15 +64,20 @@ bool ConeShape::RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3&
     const float i = d.x * o.x + d.y * o.y - d.z * o.z;
     const float discriminant = i * i - q * g;
 
+    // Right at the apex the side has no normal: the axis stands in.
     const auto sideHit = [&]()
     {
         const float zt = o.z + d.z * hit.t;
-        hit.normal = (orientation * Hx::Vec3(2.0f * halfHeight * (o.x + d.x * hit.t),
-                                             2.0f * halfHeight * (o.y + d.y * hit.t), -baseRadius * zt))
-                         .Normalize();
+        const Hx::Vec3 side =
+            orientation * Hx::Vec3(2.0f * halfHeight * (o.x + d.x * hit.t),
+                                   2.0f * halfHeight * (o.y + d.y * hit.t), -baseRadius * zt);
+        const float length = side.Length();
+        hit.normal = length > 0.0f ? side / length : orientation.GetColumn(2);
         hit.point = origin + delta * hit.t;
         return true;
     };
+    // The origin lies outside the cone wherever these are used, so a hit behind it (negative
+    // t) is no hit: the nearest-hit search would otherwise prefer it to every true one.
     const auto baseHit = [&]()
     {
         if (!(d.z > 0.0f))
@@ -80,7 +85,7 @@ bool ConeShape::RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3&
         hit.t = -(o.z + 1.0f) / d.z;
         const float x = o.x + d.x * hit.t;
         const float y = o.y + d.y * hit.t;
-        if (hit.t > 1.0f || x * x + y * y > 1.0f)
+        if (hit.t < 0.0f || hit.t > 1.0f || x * x + y * y > 1.0f)
             return false;
         hit.normal = -orientation.GetColumn(2);
         hit.point = origin + delta * hit.t;
@@ -92,7 +97,7 @@ bool ConeShape::RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3&
         if (d.Dot(o) > 0.0f || q == 0.0f || discriminant < 0.0f)
             return false;
         hit.t = (-i - std::sqrt(discriminant)) / q;
-        if (hit.t > 1.0f)
+        if (hit.t < 0.0f || hit.t > 1.0f)
             return false;
         const float zt = o.z + d.z * hit.t;
         if (zt >= 0.0f)
@@ -104,7 +109,7 @@ bool ConeShape::RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3&
         if (q == 0.0f || discriminant < 0.0f)
             return false;
         hit.t = (-i - std::sqrt(discriminant)) / q;
-        if (hit.t > 1.0f)
+        if (hit.t < 0.0f || hit.t > 1.0f)
             return false;
         const float zt = o.z + d.z * hit.t;
         if (zt > 0.0f || zt < -1.0f)

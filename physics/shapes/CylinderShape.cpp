@@ -96,7 +96,8 @@ bool CylinderShape::RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::V
     if (discriminant < 0.0f)
         return false;
     hit.t = (-beta - std::sqrt(discriminant)) / a;
-    if (hit.t > 1.0f)
+    // Behind the origin: the segment leaves the infinite cylinder and meets nothing.
+    if (hit.t < 0.0f || hit.t > 1.0f)
         return false;
     const float z = d.z * hit.t + o.z;
     if (z > 1.0f)

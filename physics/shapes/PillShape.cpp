@@ -116,7 +116,8 @@ bool PillShape::RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3&
         if (discriminant < 0.0f)
             return false;
         hit.t = (-beta - std::sqrt(discriminant)) / a;
-        if (hit.t > 1.0f)
+        // Behind the origin: the segment leaves the infinite cylinder and meets nothing.
+        if (hit.t < 0.0f || hit.t > 1.0f)
             return false;
         const float z = o.z + d.z * hit.t;
         if (z > e || z < -e)

@@ -19,6 +19,13 @@ Hx::Vec3 MeshShape::InverseInertia() const
     return Hx::Vec3(3.0f / (sq.y + sq.z), 3.0f / (sq.x + sq.z), 3.0f / (sq.x + sq.y));
 }
 
+Hx::AABB MeshShape::LocalBox(const Hx::AABB& world) const
+{
+    const Hx::Vec3 centre = orientation.TransposeMultVec(world.Centre() - position);
+    const Hx::Vec3 half = orientation.Transpose().Abs() * ((world.max - world.min) * 0.5f);
+    return Hx::AABB{(centre - half) / scale, (centre + half) / scale};
+}
+
 // The scan starts from the first vertex's own score: a fixed starting value would prefer
 // vertex 0 whenever the whole hull lies far enough behind the origin along the direction.
 int MeshShape::SupportVertex(const std::vector<Hx::Vec3>& vertices, const Hx::Vec3& local)

@@ -26,6 +26,8 @@ struct MeshShape
     Hx::AABB Bounds() const;
     // Per unit mass: the solid box of the scaled mesh bounds.
     Hx::Vec3 InverseInertia() const;
+    // A world box as a box in the mesh's unscaled local frame, to query the triangle tree.
+    Hx::AABB LocalBox(const Hx::AABB& world) const;
 
     // A hull needs at least one welded vertex; without, it has no shape to meet anything.
     bool HasHull() const { return mesh && !mesh->vertices.empty(); }

@@ -59,7 +59,6 @@ public:
     // Every triangle of every leaf whose box and whose ancestors' boxes overlap the query box
     // (touching counts). The result is valid until the next query.
     const std::vector<const Triangle*>& QueryBox(const Vec3& min, const Vec3& max);
-    const std::vector<const Triangle*>& GetQueryResult() const { return queryResult; }
     // Reserves the query result for every triangle, so that queries never allocate.
     void ReserveQueryResult() { queryResult.reserve(triangles.size()); }
     // Whether the node and leaf arrays form a tree the query can walk: every child index

@@ -1,7 +1,7 @@
 #include "physics/narrowphase/ContactMergeTable.h"
 
 #include "hexmoor/ErrorBox.h"
-#include "physics/narrowphase/TriangleMeshWalk.h"
+#include "physics/narrowphase/ContactSink.h"
 
 #include <cmath>
 

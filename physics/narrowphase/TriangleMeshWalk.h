@@ -1,6 +1,7 @@
 #pragma once
 #include "hexmoor/IDebugDraw.h"
 #include "physics/CollisionInfo.h"
+#include "physics/narrowphase/ContactSink.h"
 #include "physics/narrowphase/MPRAbstract.h"
 #include "physics/shapes/MeshShape.h"
 #include "physics/shapes/OrientedBoxShape.h"
@@ -8,14 +9,6 @@
 
 namespace Vo
 {
-
-// Where the walks hand their contacts: the physics system's contact list.
-class ContactSink
-{
-public:
-    virtual ~ContactSink() = default;
-    virtual void AddContact(const CollisionInfo& contact) = 0;
-};
 
 // A triangle mesh is not convex: against another shape it walks the triangles of the tree
 // leaves under the other's box and tests them one by one. Every contact has a = the mesh's

@@ -3,6 +3,7 @@
 #include "hexmoor/ComponentCreator.h"
 #include "hexmoor/ComponentTypes.h"
 #include "hexmoor/Factory.h"
+#include "hexmoor/GameObjectSpawner.h"
 #include "hexmoor/Transform.h"
 
 namespace
@@ -22,4 +23,5 @@ template <typename T> void Register(Hx::Factory_& factory, Hx::ComponentID id)
 void RegisterComponentTypes(Hx::Factory_& factory)
 {
     Register<Hx::Transform>(factory, Hx::CID_Transform);
+    Register<Hx::GameObjectSpawner>(factory, Hx::CID_GameObjectSpawner);
 }

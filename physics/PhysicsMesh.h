@@ -3,6 +3,7 @@
 #include "physics/AABB.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Hx
@@ -50,6 +51,14 @@ public:
     Vec3 boundsMax;
     std::vector<Node> nodes;
     std::vector<Leaf> leaves;
+
+    // The resource fields every kind of resource keeps.
+    std::string name;
+    std::string path;
+    int64_t lastWrite = 0;
+    int openHandle = -1;
+    bool fromFile = false;
+    int requestCount = 0;
 
     // Bounds, tree, and the triangles reordered into leaf order. Needs at least one triangle.
     void BuildTriangleTree();

@@ -188,7 +188,10 @@ void ResourceManager_::FreeEverything()
         Platform::CloseFileHandle(entry.second.openHandle);
     for (auto& entry : effects)
         Platform::CloseFileHandle(entry.second.openHandle);
+    for (auto& entry : physicsMeshes)
+        Platform::CloseFileHandle(entry.second.openHandle);
     releasedHandles.clear();
+    physicsMeshes.clear();
     textures.clear();
     meshes.clear();
     effects.clear();
@@ -740,6 +743,11 @@ void ResourceManager_::PreloadShaders()
     PreloadList("shaders.txt", "Shaders", [this](const char* name) { return GetEffect(name); });
 }
 
+void ResourceManager_::PreloadPhysicsMeshes()
+{
+    PreloadList("phys_meshes.txt", "PhysMeshes", [this](const char* name) { return GetPhysicsMesh(name); });
+}
+
 void ResourceManager_::PreloadAll()
 {
     handlesReleased = false;
@@ -750,6 +758,147 @@ void ResourceManager_::PreloadAll()
     UpdateLoadingProgress();
     PreloadShaders();
     UpdateLoadingProgress();
+    PreloadPhysicsMeshes();
+    UpdateLoadingProgress();
+}
+
+PhysicsMesh* ResourceManager_::GetPhysicsMesh(const char* name)
+{
+    const std::string key = name ? name : "";
+    if (PhysicsMesh* found = FindRequested(physicsMeshes, key))
+        return found;
+    PhysicsMesh mesh;
+    ResourceFile file;
+    if (ReadResourceFile(file, key, ResourceFile_PhysicsMesh) && LoadPhysicsMeshFile(mesh, file))
+        return Keep(physicsMeshes, key, mesh, file.path);
+    Platform::CloseFileHandle(file.openHandle);
+    return Fallback(physicsMeshes, key);
+}
+
+namespace
+{
+
+// Reads the file's arrays in order; every read is checked against what is left.
+class PhysicsMeshReader
+{
+public:
+    PhysicsMeshReader(const uint8_t* bytes, size_t size) : at(bytes), end(bytes + size) {}
+
+    template <typename T> bool Read(T& value) { return ReadArray(&value, 1); }
+    template <typename T> bool ReadArray(T* values, size_t count)
+    {
+        if (count > static_cast<size_t>(end - at) / sizeof(T))
+            return false;
+        if (count == 0)
+            return true;
+        std::memcpy(static_cast<void*>(values), at, count * sizeof(T));
+        at += count * sizeof(T);
+        return true;
+    }
+    template <typename T> bool ReadVector(std::vector<T>& values, uint32_t count)
+    {
+        if (count > static_cast<size_t>(end - at) / sizeof(T))
+            return false;
+        values.resize(count);
+        return ReadArray(values.data(), count);
+    }
+    bool AtEnd() const { return at == end; }
+
+private:
+    const uint8_t* at;
+    const uint8_t* end;
+};
+
+constexpr int32_t PhysicsMeshOldest = 2002;
+constexpr int32_t PhysicsMeshWithTree = 2003;
+constexpr int32_t PhysicsMeshNewest = 2004;
+
+} // namespace
+
+bool ResourceManager_::LoadPhysicsMeshFile(PhysicsMesh& mesh, ResourceFile& file)
+{
+    TakeFileFields(mesh, file);
+    PhysicsMeshReader reader(file.data.get(), file.size);
+    int32_t version = 0;
+    int32_t triangleCount = 0;
+    if (!reader.Read(version) || version < PhysicsMeshOldest || version > PhysicsMeshNewest)
+    {
+        std::printf("%s is not a good physics mesh file!\n", file.name.c_str());
+        return false;
+    }
+    // Counts are checked against the file: a lying file is refused, never read past its end.
+    bool complete = reader.Read(triangleCount) && triangleCount >= 1 &&
+                    reader.ReadVector(mesh.triangles, static_cast<uint32_t>(triangleCount));
+    if (complete && version >= PhysicsMeshWithTree)
+    {
+        uint32_t nodeCount = 0;
+        uint32_t leafCount = 0;
+        complete = reader.Read(mesh.boundsMin) && reader.Read(mesh.boundsMax) && reader.Read(nodeCount) &&
+                   reader.Read(leafCount) && reader.ReadVector(mesh.nodes, nodeCount) &&
+                   reader.ReadVector(mesh.leaves, leafCount) && mesh.IsTreeValid();
+    }
+    if (complete && version == PhysicsMeshNewest)
+    {
+        uint32_t vertexCount = 0;
+        complete = reader.Read(vertexCount) && reader.ReadVector(mesh.vertices, vertexCount);
+    }
+    if (!complete || !reader.AtEnd())
+    {
+        std::printf("%s is not a good physics mesh file!\n", file.name.c_str());
+        return false;
+    }
+    file.data.reset();
+    mesh.ReserveQueryResult();
+    if (version == PhysicsMeshNewest)
+        return true;
+    if (version == PhysicsMeshOldest)
+        mesh.BuildTriangleTree();
+    mesh.WeldVertices();
+    // An older file becomes the newest version in place, so the next start needs no builds.
+    if (!SavePhysicsMeshFile(mesh) && !physicsMeshWriteReported)
+    {
+        physicsMeshWriteReported = true;
+        std::printf("cannot write %s%s: upgraded physics meshes stay in memory only\n", PhysicsMeshFolder,
+                    mesh.name.c_str());
+    }
+    return true;
+}
+
+bool ResourceManager_::SavePhysicsMeshFile(PhysicsMesh& mesh)
+{
+    std::vector<uint8_t> bytes;
+    auto append = [&bytes](const void* data, size_t size)
+    {
+        const uint8_t* begin = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), begin, begin + size);
+    };
+    const int32_t version = PhysicsMeshNewest;
+    const int32_t triangleCount = static_cast<int32_t>(mesh.triangles.size());
+    const uint32_t nodeCount = static_cast<uint32_t>(mesh.nodes.size());
+    const uint32_t leafCount = static_cast<uint32_t>(mesh.leaves.size());
+    const uint32_t vertexCount = static_cast<uint32_t>(mesh.vertices.size());
+    append(&version, sizeof version);
+    append(&triangleCount, sizeof triangleCount);
+    append(mesh.triangles.data(), mesh.triangles.size() * sizeof(PhysicsMesh::Triangle));
+    append(&mesh.boundsMin, sizeof mesh.boundsMin);
+    append(&mesh.boundsMax, sizeof mesh.boundsMax);
+    append(&nodeCount, sizeof nodeCount);
+    append(&leafCount, sizeof leafCount);
+    append(mesh.nodes.data(), mesh.nodes.size() * sizeof(PhysicsMesh::Node));
+    append(mesh.leaves.data(), mesh.leaves.size() * sizeof(PhysicsMesh::Leaf));
+    append(&vertexCount, sizeof vertexCount);
+    append(mesh.vertices.data(), mesh.vertices.size() * sizeof(Vec3));
+
+    const std::string path = Platform::ResolvePath(std::string(PhysicsMeshFolder) + mesh.name);
+    if (!Platform::WriteFileAtomically(path, bytes.data(), bytes.size()))
+        return false;
+    std::error_code error;
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
+    if (error)
+        std::printf("file time read failed\n");
+    mesh.lastWrite =
+        error ? 0 : std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+    return true;
 }
 
 void ResourceManager_::UpdateLoadingProgress()

@@ -4,6 +4,7 @@
 #include "graphics/resources/ResourceFile.h"
 #include "graphics/resources/TextureResource.h"
 #include "hexmoor/ISystem.h"
+#include "physics/PhysicsMesh.h"
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,11 @@ public:
     MeshResource* GetMesh(const char* name);
     // Never null.
     EffectResource* GetEffect(const char* name);
+    // Never null: a file that cannot be loaded gives an empty mesh under the name.
+    PhysicsMesh* GetPhysicsMesh(const char* name);
+    // Writes the mesh as the newest version into "CollisionMesh/" under its name, through a
+    // temporary file. False (without a message) when the file cannot be written.
+    bool SavePhysicsMeshFile(PhysicsMesh& mesh);
 
     // The "Default" texture, mesh and effect, the debug line meshes and the screen "quad".
     void CreateDefaultResources();
@@ -70,6 +76,7 @@ public:
     void PreloadTextures();
     void PreloadMeshes();
     void PreloadShaders();
+    void PreloadPhysicsMeshes();
     // Draws the loading screen and pumps the window when 30 ms have passed since the last time.
     void UpdateLoadingProgress();
 
@@ -92,6 +99,7 @@ private:
     bool LoadMeshFile(MeshResource& record, ResourceFile& file);
     bool LoadChunkMesh(MeshResource& record, ResourceFile& file);
     bool LoadEffect(EffectResource& record, const char* text, size_t size);
+    bool LoadPhysicsMeshFile(PhysicsMesh& mesh, ResourceFile& file);
     // Index and vertex buffers for a mesh record.
     bool FillBuffers(MeshResource& record, const void* indexData, const void* vertexData);
     // The record stored under a built-in name, with the fields of a built-in.
@@ -108,6 +116,9 @@ private:
     std::unordered_map<std::string, TextureResource> textures;
     std::unordered_map<std::string, MeshResource> meshes;
     std::unordered_map<std::string, EffectResource> effects;
+    std::unordered_map<std::string, PhysicsMesh> physicsMeshes;
+    // A read-only data tree is said once; upgraded meshes then live in memory only.
+    bool physicsMeshWriteReported = false;
 
     struct ReleasedHandle
     {

@@ -5,6 +5,8 @@
 #include "hexmoor/Quat.h"
 #include "hexmoor/Vec3.h"
 
+#include "PeerRatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -212,54 +214,9 @@ BENCHMARK(Glm_Vec3Cross);
 BENCHMARK(Hexmoor_QuatSlerp);
 BENCHMARK(Glm_QuatSlerp);
 
-// The console table as usual, then one line per operation: our time over GLM's.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            // With repetitions the median stands for the benchmark; without, the one run.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
-                continue;
-            const std::string& name = run.run_name.function_name;
-            const std::size_t split = name.find('_');
-            if (split != std::string::npos)
-                times[name.substr(split + 1)][name.substr(0, split)] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-16s %14s %14s %8s\n", "operation", "Hexmoor ns", "GLM ns", "ratio");
-        for (const auto& [operation, byLibrary] : times)
-        {
-            const auto ours = byLibrary.find("Hexmoor");
-            const auto theirs = byLibrary.find("Glm");
-            if (ours == byLibrary.end() || theirs == byLibrary.end())
-                continue;
-            std::printf("%-16s %14.3f %14.3f %8.2f\n", operation.c_str(), ours->second / Count,
-                        theirs->second / Count, ours->second / theirs->second);
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunWithPeerRatios(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The cost of one physics pass (integration, refit, broad phase, pair tests, response and
-// the transforms written back) over 1,000 bodies: resting on a floor and flying freely.
+// the transforms written back) over 1,000 bodies: resting on a floor, flying freely, and
+// heaped in a pile of boxes and spheres that touch each other.
 #include "hexmoor/ComponentCreator.h"
 #include "hexmoor/ComponentManager_.h"
 #include "hexmoor/Factory.h"
@@ -112,7 +113,26 @@ void PhysicsPass_Moving(benchmark::State& state)
     Pass(state, world);
 }
 
+// A heap in a walled pit of 10 by 10 units: every body rests on others.
+void PhysicsPass_Pile(benchmark::State& state)
+{
+    World world;
+    world.Wall(Hx::Vec3(0, 0, -1), Hx::Vec3(20, 20, 1));
+    world.Wall(Hx::Vec3(-6, 0, 10), Hx::Vec3(1, 6, 10));
+    world.Wall(Hx::Vec3(6, 0, 10), Hx::Vec3(1, 6, 10));
+    world.Wall(Hx::Vec3(0, -6, 10), Hx::Vec3(6, 1, 10));
+    world.Wall(Hx::Vec3(0, 6, 10), Hx::Vec3(6, 1, 10));
+    for (int i = 0; i < Bodies; ++i)
+        world.Body(Hx::Vec3(static_cast<float>(i % 9) * 1.1f - 4.4f,
+                            static_cast<float>(i / 9 % 9) * 1.1f - 4.4f,
+                            1.0f + static_cast<float>(i / 81) * 1.2f),
+                   i % 3 != 0);
+    world.Settle(300);
+    Pass(state, world);
+}
+
 } // namespace
 
 BENCHMARK(PhysicsPass_Resting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PhysicsPass_Moving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PhysicsPass_Pile)->Unit(benchmark::kMicrosecond);

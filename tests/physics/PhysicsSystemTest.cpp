@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <vector>
 
 namespace
@@ -280,22 +278,6 @@ TEST(PhysicsSystem, ABodyLeavesTheListItJoinedWhateverItsFlagSaysNow)
     EXPECT_EQ(world.physics.GetDynamicColliders().Count(), 1);
 }
 
-// Writes a materials file for one test and loads it into the world.
-void LoadMaterials(PhysicsWorld& world, const std::string& entries)
-{
-    const std::string path = testing::TempDir() + "physics_materials.xml";
-    std::ofstream(path) << "<CollisionMaterials>" << entries << "</CollisionMaterials>";
-    world.physics.GetMaterials().LoadCollisionMaterials(path.c_str());
-    std::remove(path.c_str());
-}
-
-std::string Material(const char* name, const char* layer, const char* collides)
-{
-    return std::string("<Material name=\"") + name + "\"><Float name=\"Restitution\" value=\"0.3\"/>" +
-           "<Float name=\"Friction\" value=\"0.5\"/><String name=\"Layer\">" + layer +
-           "</String><String name=\"Collides\">" + collides + "</String></Material>";
-}
-
 TEST(PhysicsSystem, LayerAndCollideMasksDecidePairing)
 {
     const struct
@@ -313,9 +295,10 @@ TEST(PhysicsSystem, LayerAndCollideMasksDecidePairing)
     {
         SCOPED_TRACE(std::string(c.first) + " " + c.second);
         PhysicsWorld world;
-        LoadMaterials(world, Material("L1C2", "1", "01") + Material("L2C0", "01", "0") +
-                                 Material("L1C1", "1", "1") + Material("L2C2", "01", "01") +
-                                 Material("L1C0", "1", "0") + Material("None", "0", "0"));
+        world.LoadMaterials(Material("L1C2", 0.3f, 0.5f, "1", "01") +
+                            Material("L2C0", 0.3f, 0.5f, "01", "0") + Material("L1C1", 0.3f, 0.5f, "1", "1") +
+                            Material("L2C2", 0.3f, 0.5f, "01", "01") +
+                            Material("L1C0", 0.3f, 0.5f, "1", "0") + Material("None", 0.3f, 0.5f, "0", "0"));
         world.physics.SetGravity(0.0f);
         world.Ball(Hx::Vec3(0, 0, 0), 1.0f, c.first);
         world.Ball(Hx::Vec3(1, 0, 0), 1.0f, c.second);
@@ -349,7 +332,7 @@ TEST(PhysicsSystem, StaticAndKinematicCollidersNeverMeetEachOther)
 TEST(PhysicsSystem, RayCastsTakeTheNearestHitAndTheEarlierTreeOnATie)
 {
     PhysicsWorld world;
-    LoadMaterials(world, Material("None", "0", "0"));
+    world.LoadMaterials(Material("None", 0.3f, 0.5f, "0", "0"));
     // A static and a kinematic box whose near faces are both at x = 4.
     Hx::GameObject* wall = world.Object(Hx::Vec3(5, 0, 0));
     Vo::ColliderAlignedBox* staticBox = world.AddCollider<Vo::ColliderAlignedBox>(wall);

@@ -16,7 +16,11 @@
 #include "physics/colliders/ColliderOrientedBox.h"
 #include "physics/colliders/ColliderSphere.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 // Counts the passes: the physics system steps every active controller once per pass.
@@ -129,6 +133,15 @@ struct PhysicsWorld
         return counter;
     }
 
+    // Replaces the materials with those of the given entries (and "Default").
+    void LoadMaterials(const std::string& entries)
+    {
+        const std::string path = testing::TempDir() + "physics_materials.xml";
+        std::ofstream(path) << "<CollisionMaterials>" << entries << "</CollisionMaterials>";
+        physics.GetMaterials().LoadCollisionMaterials(path.c_str());
+        std::remove(path.c_str());
+    }
+
     void Frames(int count, float dt = 1.0f / 60.0f)
     {
         for (int i = 0; i < count; ++i)
@@ -142,6 +155,16 @@ struct PhysicsWorld
     Vo::PhysicsManager_ physics;
     Hx::Factory_ factory;
 };
+
+// One entry of a materials file.
+inline std::string Material(const char* name, float restitution, float friction, const char* layer = "1",
+                            const char* collides = "1")
+{
+    return std::string("<Material name=\"") + name + "\"><Float name=\"Restitution\" value=\"" +
+           std::to_string(restitution) + "\"/><Float name=\"Friction\" value=\"" + std::to_string(friction) +
+           "\"/><String name=\"Layer\">" + layer + "</String><String name=\"Collides\">" + collides +
+           "</String></Material>";
+}
 
 inline bool IsFiniteVec(const Hx::Vec3& v)
 {

@@ -3,6 +3,7 @@
 #include "hexmoor/ComponentCreator.h"
 #include "hexmoor/ComponentTypes.h"
 #include "hexmoor/Factory.h"
+#include "hexmoor/GameObjectSpawner.h"
 #include "hexmoor/Transform.h"
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
@@ -28,6 +29,7 @@ template <typename T> void Register(Hx::Factory_& factory, Hx::ComponentID id)
 void RegisterComponentTypes(Hx::Factory_& factory)
 {
     Register<Hx::Transform>(factory, Hx::CID_Transform);
+    Register<Hx::GameObjectSpawner>(factory, Hx::CID_GameObjectSpawner);
     Register<Vo::BodyRigid>(factory, Hx::CID_BodyRigid);
     Register<Vo::ColliderAlignedBox>(factory, Hx::CID_ColliderAlignedBox);
     Register<Vo::ColliderOrientedBox>(factory, Hx::CID_ColliderOrientedBox);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include <vector>
 
 namespace
@@ -242,6 +245,48 @@ TEST(PhysicsSystem, DebugDrawingDrawsBodiesCollidersAndContacts)
     // the contact's two lines and two points.
     EXPECT_EQ(draw.lines, 3 + 36 + 12 + 12 + 2);
     EXPECT_EQ(draw.points, 1 + 2);
+}
+
+// Contacts are checked as they come in. One that is not finite is reported and dropped, so
+// that no body takes a non-number from it; each check reports its first failure only, since
+// it could fail in every pass.
+TEST(PhysicsSystem, ContactChecksReportOnceAndKeepNonNumbersOut)
+{
+    PhysicsWorld world;
+    Vo::BodyRigid* ball = world.Ball(Hx::Vec3(0, 0, 5));
+    Vo::ColliderAbstract* sphere = Vo::FindObjectCollider(ball->GetOwner());
+    const float nan = std::nanf("");
+    const struct
+    {
+        Hx::Vec3 normal;
+        Hx::Vec3 point;
+        const char* report;
+        bool kept;
+    } cases[] = {
+        {{0, 0, 2}, {}, "Non-Normalized Normal", true},
+        {{0, 0, 0}, {}, "Zero Vec for Normal", true},
+        {{nan, 0, 1}, {}, "Non-Real Normal", false},
+        {{0, 0, 1}, {0, nan, 0}, "Non-Real Intersect Pos", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.report);
+        Vo::CollisionInfo contact;
+        contact.a = contact.b = sphere;
+        contact.normal = c.normal;
+        contact.pointOnA = contact.pointOnB = c.point;
+        const size_t before = world.physics.GetContacts().size();
+        testing::internal::CaptureStderr();
+        world.physics.AddContact(contact);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.report), std::string::npos);
+        testing::internal::CaptureStderr();
+        world.physics.AddContact(contact);
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find(c.report), std::string::npos)
+            << "reported once";
+        EXPECT_EQ(world.physics.GetContacts().size(), before + (c.kept ? 2u : 0u));
+    }
+    world.physics.VUpdate(0.005f);
+    EXPECT_TRUE(IsFiniteVec(ball->GetPosition()));
 }
 
 TEST(PhysicsSystem, ABodyLeavesTheListItJoinedWhateverItsFlagSaysNow)

@@ -5,6 +5,12 @@
 #include "hexmoor/Factory.h"
 #include "hexmoor/GameObjectSpawner.h"
 #include "hexmoor/Transform.h"
+#include "physics/BodyRigid.h"
+#include "physics/CollisionInfoCollector.h"
+#include "physics/colliders/ColliderAlignedBox.h"
+#include "physics/colliders/ColliderGroundPlane.h"
+#include "physics/colliders/ColliderOrientedBox.h"
+#include "physics/colliders/ColliderSphere.h"
 
 namespace
 {
@@ -24,4 +30,10 @@ void RegisterComponentTypes(Hx::Factory_& factory)
 {
     Register<Hx::Transform>(factory, Hx::CID_Transform);
     Register<Hx::GameObjectSpawner>(factory, Hx::CID_GameObjectSpawner);
+    Register<Vo::BodyRigid>(factory, Hx::CID_BodyRigid);
+    Register<Vo::ColliderAlignedBox>(factory, Hx::CID_ColliderAlignedBox);
+    Register<Vo::ColliderOrientedBox>(factory, Hx::CID_ColliderOrientedBox);
+    Register<Vo::ColliderSphere>(factory, Hx::CID_ColliderSphere);
+    Register<Vo::ColliderGroundPlane>(factory, Hx::CID_ColliderGroundPlane);
+    Register<Vo::CollisionInfoCollector>(factory, Hx::CID_CollisionInfoCollector);
 }

@@ -4,8 +4,9 @@ namespace Hx
 {
 
 // The assertion report: "file(line) : text" (or "No Error Message." without a format) to
-// the debugger output and an "Error!" box. One source line's report is shown only once,
-// so a failure inside a frame does not raise a box every frame. Returns true when shown.
+// the debugger output and an "Error!" box. One source line reports only its first failure,
+// so a check that fails every frame neither raises a box nor fills the log every frame.
+// Returns true when reported.
 bool ShowErrorBox(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 } // namespace Hx

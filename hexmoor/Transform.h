@@ -90,6 +90,9 @@ public:
     void Rotate(float angle, const Vec3& axis);
     void Rotate(float angle, const Vec3& axis, const Vec3& pivot);
     void RotateToOrient(const Mtx33& m);
+    // Adds axis times angle to this frame's rotation without turning the orientation: for
+    // code that sets the orientation itself, such as the physics bodies.
+    void AccumulateRotation(const Vec3& axisTimesAngle) { rotation += axisTimesAngle; }
     // Column 2 points away from the target.
     void LookAt(const Vec3& target);
     void RotateToLookAt(const Vec3& target);

@@ -26,8 +26,10 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
             ASSERT_NE(object, nullptr);
             object->Initialize(0);
         }
-    EXPECT_EQ(count, world.factory.CountBlueprints());
     EXPECT_EQ(count, 5);
+    // The physics blueprints need the physics types: the physics tests build those.
+    EXPECT_EQ(count + static_cast<int>(world.factory.GetBlueprintNames("Objects/physics.xml").size()),
+              world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }
 

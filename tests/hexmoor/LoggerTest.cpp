@@ -74,8 +74,11 @@ TEST(ErrorBox, OnePlaceIsShownOnce)
 {
     CaptureStderr();
     const bool first = Hx::ShowErrorBox("frame.cpp", 99, "every frame");
+    EXPECT_NE(GetCapturedStderr().find("frame.cpp(99) : every frame"), std::string::npos);
+    // Repeats stay out of the log as well as out of the box.
+    CaptureStderr();
     const bool second = Hx::ShowErrorBox("frame.cpp", 99, "every frame");
-    GetCapturedStderr();
+    EXPECT_EQ(GetCapturedStderr(), "");
     EXPECT_TRUE(first);
     EXPECT_FALSE(second);
 }

@@ -296,4 +296,80 @@ TEST(BoxSeparatingAxes, AlignedAgainstOrientedUnderstatesEdgeDepths)
     EXPECT_NEAR(aligned.depth, 0.20003f, 1e-5f);
 }
 
+// Each pair test on every axis, both ways: overlapping by 0.5, exactly touching (no contact
+// for the closed forms: they are strict) and apart. Unit spheres, boxes of half extent 1; the oriented box is
+// turned a quarter about z, which maps each face onto another axis.
+TEST(PairTests, EveryAxisBothWays)
+{
+    const Hx::Vec3 axes[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const Hx::Mtx33 quarter = Hx::Mtx33::RotateZ(Hx::Pi / 2);
+    for (const Hx::Vec3& u : axes)
+    {
+        SCOPED_TRACE(testing::Message() << u.x << " " << u.y << " " << u.z);
+        const Hx::Vec3 c(10, 20, 30);
+        Vo::CollisionInfo out = Stale();
+
+        // Two spheres: the normal from the first toward the second.
+        ASSERT_TRUE(Vo::CollideSpheres(out, Sphere(First, c), Sphere(Second, c + u * 1.5f)));
+        ExpectContact(out, First, Second, 0.5f, u, c + u, c + u * 0.5f);
+        EXPECT_FALSE(Vo::CollideSpheres(out, Sphere(First, c), Sphere(Second, c + u * 2.0f)));
+        EXPECT_FALSE(Vo::CollideSpheres(out, Sphere(First, c), Sphere(Second, c + u * 3.0f)));
+
+        // A sphere beside a box: the normal from the sphere toward the box, the point on the
+        // box the face point nearest the centre.
+        for (const bool aligned : {true, false})
+        {
+            const auto test = [&](const Hx::Vec3& centre)
+            {
+                return aligned ? Vo::CollideSphereAlignedBox(out, Sphere(First, centre), Aligned(Second, c))
+                               : Vo::CollideSphereOrientedBox(out, Sphere(First, centre),
+                                                              Oriented(Second, c, Hx::Vec3(1.0f), quarter));
+            };
+            out = Stale();
+            ASSERT_TRUE(test(c + u * 1.5f));
+            ExpectContact(out, First, Second, 0.5f, -u, c + u * 0.5f, c + u);
+            EXPECT_FALSE(test(c + u * 2.0f));
+            EXPECT_FALSE(test(c + u * 3.0f));
+        }
+
+        // Aligned boxes: the axis of the offset, its sign from the first toward the second.
+        out = Stale();
+        ASSERT_TRUE(Vo::CollideAlignedBoxes(out, Aligned(First, c), Aligned(Second, c + u * 1.5f)));
+        ExpectContact(out, First, Second, 0.5f, u, c + u, c + u * 0.5f);
+        EXPECT_FALSE(Vo::CollideAlignedBoxes(out, Aligned(First, c), Aligned(Second, c + u * 2.0f)));
+
+        // Box against box by separating axes: face to face, the point amid the overlap.
+        for (const bool aligned : {true, false})
+        {
+            const Vo::OrientedBoxShape b = Oriented(Second, c + u * 1.5f, Hx::Vec3(1.0f), quarter);
+            out = Stale();
+            ASSERT_TRUE(aligned ? Vo::CollideAlignedBoxOrientedBox(out, Aligned(First, c), b)
+                                : Vo::CollideOrientedBoxes(out, Oriented(First, c), b));
+            ExpectContact(out, First, Second, 0.50003f, u, c + u * 0.75f, c + u * 0.75f);
+            // The small terms that keep near-parallel axes from separating make touching
+            // faces overlap by 0.00003.
+            const Vo::OrientedBoxShape touching = Oriented(Second, c + u * 2.0f, Hx::Vec3(1.0f), quarter);
+            ASSERT_TRUE(aligned ? Vo::CollideAlignedBoxOrientedBox(out, Aligned(First, c), touching)
+                                : Vo::CollideOrientedBoxes(out, Oriented(First, c), touching));
+            EXPECT_NEAR(out.depth, 0.00003f, 1e-5f);
+            const Vo::OrientedBoxShape apart = Oriented(Second, c + u * 2.01f, Hx::Vec3(1.0f), quarter);
+            EXPECT_FALSE(aligned ? Vo::CollideAlignedBoxOrientedBox(out, Aligned(First, c), apart)
+                                 : Vo::CollideOrientedBoxes(out, Oriented(First, c), apart));
+        }
+    }
+
+    // The ground plane: only from above, the solid side below z = 0; touching is no contact.
+    Vo::CollisionInfo out = Stale();
+    for (const float z : {1.0f, 3.0f})
+    {
+        EXPECT_FALSE(Vo::CollidePlaneSphere(out, Plane, Sphere(Second, Hx::Vec3(0, 0, z))));
+        EXPECT_FALSE(Vo::CollidePlaneAlignedBox(out, Plane, Aligned(Second, Hx::Vec3(0, 0, z))));
+        EXPECT_FALSE(Vo::CollidePlaneOrientedBox(
+            out, Plane, Oriented(Second, Hx::Vec3(0, 0, z), Hx::Vec3(1.0f), quarter)));
+    }
+    // Deep below, the depth keeps growing.
+    ASSERT_TRUE(Vo::CollidePlaneSphere(out, Plane, Sphere(Second, Hx::Vec3(0, 0, -4))));
+    EXPECT_FLOAT_EQ(out.depth, 5.0f);
+}
+
 } // namespace

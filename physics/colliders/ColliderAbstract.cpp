@@ -1,0 +1,203 @@
+#include "physics/colliders/ColliderAbstract.h"
+
+#include "hexmoor/ErrorBox.h"
+#include "hexmoor/GameObject.h"
+#include "hexmoor/IDebugDraw.h"
+#include "hexmoor/IStream.h"
+#include "hexmoor/ReflectionVisitorInterface.h"
+#include "hexmoor/Transform.h"
+#include "physics/BodyRigid.h"
+#include "physics/CollisionInfoCollector.h"
+#include "physics/PhysicsManager_.h"
+#include "physics/colliders/ColliderAlignedBox.h"
+#include "physics/colliders/ColliderOrientedBox.h"
+#include "physics/colliders/ColliderSphere.h"
+#include "physics/narrowphase/MPRIntersector.h"
+#include "physics/shapes/SupportBounds.h"
+
+#include <initializer_list>
+
+namespace Vo
+{
+
+namespace
+{
+
+// The support mapping of a collider as the bounds helper wants it.
+struct ColliderSupport
+{
+    const ColliderAbstract& collider;
+
+    Hx::Vec3 Support(const Hx::Vec3& direction) const
+    {
+        Hx::Vec3 out;
+        return collider.Support(out, direction);
+    }
+};
+
+} // namespace
+
+ColliderAbstract::ColliderAbstract() : worldOrientation(Hx::Mtx33::Zero())
+{
+}
+
+ColliderAbstract* ColliderAbstract::FromComponent(Hx::Component* component)
+{
+    if (!component)
+        return nullptr;
+    const int id = component->VGetID();
+    return id >= Hx::CID_ColliderAlignedBox && id <= Hx::CID_ColliderEllipsoid
+               ? static_cast<ColliderAbstract*>(component)
+               : nullptr;
+}
+
+void ColliderAbstract::VReflect(Hx::ReflectionVisitorInterface* visitor)
+{
+    if (!material)
+        return;
+    visitor->VVisitFloat(&material->Restitution, "Restitution",
+                         "help='How much an object bounces' step = 0.05 min = -3.0 max = 3.0");
+    visitor->VVisitFloat(&material->Friction, "Friction",
+                         "help='Friction coefficient to reduce tagential motion' step = 0.05 min = -1.0");
+}
+
+void ColliderAbstract::VInitialize(int)
+{
+    body = owner ? static_cast<BodyRigid*>(owner->GetComponent(Hx::CID_BodyRigid)) : nullptr;
+    collector =
+        owner ? static_cast<CollisionInfoCollector*>(owner->GetComponent(Hx::CID_CollisionInfoCollector))
+              : nullptr;
+    UpdateTransform();
+    UpdateBounds();
+    if (body)
+        ComputeInverseInertia();
+    PhysicsManager_* physics = PhysicsManager_::GetInstance();
+    material = physics ? physics->FindCollisionMaterial(materialName) : nullptr;
+    if (!material)
+        Hx::ShowErrorBox(__FILE__, __LINE__, "No collision material for \"%s\"", materialName.c_str());
+}
+
+void ColliderAbstract::VSerialize(Hx::IStream* stream, unsigned version)
+{
+    if (version != 0)
+        return;
+    stream->Serialize(materialName, "Material", "String");
+}
+
+void ColliderAbstract::VActivate()
+{
+    if (PhysicsManager_* physics = PhysicsManager_::GetInstance())
+        physics->AddCollider(this);
+}
+
+void ColliderAbstract::VDeactivate()
+{
+    if (PhysicsManager_* physics = PhysicsManager_::GetInstance())
+        physics->RemoveCollider(this);
+}
+
+bool ColliderAbstract::CollideWithGroundPlane(CollisionInfo&, ColliderGroundPlane*)
+{
+    return false;
+}
+
+bool ColliderAbstract::CollideWithOrientedBox(CollisionInfo& out, ColliderOrientedBox* box)
+{
+    return CollideByPortal(out, static_cast<ColliderAbstract*>(box));
+}
+
+bool ColliderAbstract::CollideWithAlignedBox(CollisionInfo& out, ColliderAlignedBox* box)
+{
+    return CollideByPortal(out, static_cast<ColliderAbstract*>(box));
+}
+
+bool ColliderAbstract::CollideWithSphere(CollisionInfo& out, ColliderSphere* sphere)
+{
+    return CollideByPortal(out, static_cast<ColliderAbstract*>(sphere));
+}
+
+bool ColliderAbstract::CollideByPortal(CollisionInfo& out, ColliderAbstract* other)
+{
+    out.a = this;
+    out.b = other;
+    return MPRIntersect(out, *this, *other);
+}
+
+bool ColliderAbstract::CollideShape(CollisionInfo& out, const MPRAbstract& shape)
+{
+    return MPRIntersect(out, shape, *this);
+}
+
+void ColliderAbstract::UpdateBounds()
+{
+    SetBounds(SupportBounds(ColliderSupport{*this}));
+}
+
+void ColliderAbstract::GetBoundsInFrame(Hx::Vec3& min, Hx::Vec3& max, const Hx::Mtx33& rotation,
+                                        const Hx::Vec3& origin, const Hx::Vec3& scale) const
+{
+    const Hx::Vec3 centre = (boundsMin + boundsMax) * 0.5f;
+    const Hx::Vec3 half = (boundsMax - boundsMin) * 0.5f;
+    const Hx::Vec3 localCentre = rotation.TransposeMultVec(centre - origin);
+    const Hx::Vec3 localHalf = rotation.Abs().TransposeMultVec(half);
+    min = (localCentre - localHalf) / scale;
+    max = (localCentre + localHalf) / scale;
+}
+
+void ColliderAbstract::UpdateTransform()
+{
+    if (body)
+    {
+        worldPosition = body->GetPosition();
+        worldOrientation = body->GetOrientation();
+    }
+    else if (owner)
+    {
+        Hx::Transform& transform = owner->GetTransform();
+        worldPosition = transform.GetPos();
+        worldOrientation = transform.GetOrient();
+    }
+}
+
+void ColliderAbstract::ComputeInverseInertia()
+{
+    if (body)
+        body->SetLocalInverseInertia(Hx::Vec3());
+}
+
+void ColliderAbstract::SetRestitution(float value)
+{
+    if (material)
+        material->Restitution = value;
+}
+
+void ColliderAbstract::SetFriction(float value)
+{
+    if (material)
+        material->Friction = value;
+}
+
+Hx::Vec3 ColliderAbstract::GetScale() const
+{
+    return owner ? owner->GetTransform().GetScale() : Hx::Vec3(1.0f);
+}
+
+Hx::IDebugDraw* ColliderAbstract::PairTestDrawer()
+{
+    const PhysicsManager_* physics = PhysicsManager_::GetInstance();
+    return physics && physics->IsDebugDrawing() ? Hx::IDebugDraw::GetCurrent() : nullptr;
+}
+
+ColliderAbstract* FindObjectCollider(Hx::GameObject* object)
+{
+    if (!object)
+        return nullptr;
+    for (const int id :
+         {Hx::CID_ColliderOrientedBox, Hx::CID_ColliderTriMesh, Hx::CID_ColliderConvexMesh,
+          Hx::CID_ColliderSphere, Hx::CID_ColliderCone, Hx::CID_ColliderCylinder, Hx::CID_ColliderPill})
+        if (Hx::Component* component = object->GetComponent(id))
+            return static_cast<ColliderAbstract*>(component);
+    return nullptr;
+}
+
+} // namespace Vo

@@ -1,5 +1,9 @@
 #include "game/RegisterComponentTypes.h"
 
+#include "graphics/components/Camera.h"
+#include "graphics/components/Material.h"
+#include "graphics/components/RenderMesh.h"
+#include "graphics/components/StaticMesh.h"
 #include "hexmoor/ComponentCreator.h"
 #include "hexmoor/ComponentTypes.h"
 #include "hexmoor/Factory.h"
@@ -22,4 +26,8 @@ template <typename T> void Register(Hx::Factory_& factory, Hx::ComponentID id)
 void RegisterComponentTypes(Hx::Factory_& factory)
 {
     Register<Hx::Transform>(factory, Hx::CID_Transform);
+    Register<StaticMesh>(factory, Hx::CID_StaticMesh);
+    Register<Camera>(factory, Hx::CID_Camera);
+    Register<Material>(factory, Hx::CID_Material);
+    Register<RenderMesh>(factory, Hx::CID_RenderMesh);
 }

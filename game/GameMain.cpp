@@ -31,6 +31,7 @@
 #include "hexmoor/IDebugDraw.h"
 #include "hexmoor/Input_.h"
 #include "hexmoor/InterpolatorSystem.h"
+#include "hexmoor/LevelLayerManager.h"
 #include "hexmoor/Localization.h"
 #include "hexmoor/MessageTrace.h"
 #include "hexmoor/Message_System.h"
@@ -132,12 +133,14 @@ int GameMain(const CommandLine& options)
             messageTrace.emplace();
 
         core->AddSystem(Hx::Message_System::GetInstance(), false);
+        core->AddSystem(new Hx::LevelLayerManager, true);
         core->AddSystem(new Hx::Input_, true);
         Hx::Window_* window = new Hx::Window_("Tarvic");
         core->AddSystem(window, true);
         Hx::Factory_* factory = new Hx::Factory_;
         core->AddSystem(factory, true);
-        core->AddSystem(new Hx::GameStateManager_, true);
+        Hx::GameStateManager_* gameStates = new Hx::GameStateManager_;
+        core->AddSystem(gameStates, true);
         core->AddSystem(new Hx::EnumLogicManager_, true);
         core->AddSystem(new MenuManager_, true);
         core->AddSystem(new Vo::PhysicsManager_, true);
@@ -171,6 +174,19 @@ int GameMain(const CommandLine& options)
         allLevelData.LoadLevelSets();
 
         window->ShowCursor(false);
+
+        factory->LoadBlueprintManifest("Objects/objects.manifest");
+        factory->RebuildFastBlueprintLookupMap();
+        Debug::Verbose("[startup] %d blueprints from Objects/objects.manifest", factory->CountBlueprints());
+
+        tarvicIni.SetSection("Dev");
+        const std::string initialLevel = tarvicIni.ReadString("InitialLevel", "SplashLevel");
+        if (gameStates->FindLevel(initialLevel) || initialLevel == "Quit")
+            gameStates->ChangeLevelTo(initialLevel);
+        else
+            Debug::Warning(3, __FILE__, __LINE__, "GameMain",
+                           "InitialLevel [%s] names no registered level; the game runs without one.",
+                           initialLevel.c_str());
 
         Hx::ConfigFile coreConfig("core_config");
         core->ConfigureSystems(coreConfig);

@@ -7,6 +7,7 @@
 #include "hexmoor/ComponentCreator.h"
 #include "hexmoor/ComponentTypes.h"
 #include "hexmoor/Factory.h"
+#include "hexmoor/GameObjectSpawner.h"
 #include "hexmoor/Transform.h"
 
 namespace
@@ -26,6 +27,7 @@ template <typename T> void Register(Hx::Factory_& factory, Hx::ComponentID id)
 void RegisterComponentTypes(Hx::Factory_& factory)
 {
     Register<Hx::Transform>(factory, Hx::CID_Transform);
+    Register<Hx::GameObjectSpawner>(factory, Hx::CID_GameObjectSpawner);
     Register<StaticMesh>(factory, Hx::CID_StaticMesh);
     Register<Camera>(factory, Hx::CID_Camera);
     Register<Material>(factory, Hx::CID_Material);

@@ -3,11 +3,14 @@
 #include "hexmoor/ComponentTypes.h"
 #include "hexmoor/ConfigFile.h"
 #include "hexmoor/Debug.h"
+#include "hexmoor/FilePath.h"
 #include "hexmoor/GameObject.h"
 #include "hexmoor/HexialDataMap.h"
 #include "hexmoor/HexialValue.h"
 #include "hexmoor/IComponentCreator.h"
 #include "hexmoor/Message_System.h"
+#include "hexmoor/ReadManifest.h"
+#include "hexmoor/TextFileDataStream.h"
 #include "hexmoor/messages/ChangeActiveState.h"
 #include "hexmoor/messages/ObjectCreated.h"
 
@@ -58,11 +61,15 @@ void Factory_::VReadConfig(ConfigFile& config)
 void Factory_::VInitialize()
 {
     Message_System::GetInstance()->Subscribe(this, &Factory_::OnChangeActiveState, ChangeActiveState::Id);
+    if (!objectManifest.empty())
+        LoadBlueprintManifest(objectManifest.c_str());
 }
 
 void Factory_::VShutdown()
 {
     Message_System::GetInstance()->Unsubscribe(this, ChangeActiveState::Id);
+    fastIndex.clear();
+    fastLookup = false;
     blueprintFiles.clear();
     DestroyAllGameObjects();
 }
@@ -184,9 +191,22 @@ HexialValue* Factory_::FindBlueprintNode(const BlueprintFile& file, const std::s
 
 GameObject* Factory_::CreateObject(const char* blueprintName, GameObject* parent)
 {
-    if (objectInFormat != "xml")
-        return nullptr;
     const std::string name = NormalizeName(blueprintName);
+    if (std::find(building.begin(), building.end(), name) != building.end())
+    {
+        Debug::Warning(3, __FILE__, __LINE__, "Hx::Factory_::CreateObject",
+                       "Blueprint [%s] holds itself as a child; that child is not made.", name.c_str());
+        return nullptr;
+    }
+    building.push_back(name);
+    GameObject* object = objectInFormat == "xml" ? CreateObjectFromBlueprintFiles(name, parent)
+                                                 : CreateObjectFromObjectFiles(blueprintName, parent);
+    building.pop_back();
+    return object;
+}
+
+GameObject* Factory_::CreateObjectFromBlueprintFiles(const std::string& name, GameObject* parent)
+{
     for (const BlueprintFile& file : blueprintFiles)
     {
         if (!file.map || std::find(file.names.begin(), file.names.end(), name) == file.names.end())
@@ -199,21 +219,33 @@ GameObject* Factory_::CreateObject(const char* blueprintName, GameObject* parent
                            name.c_str(), file.fileName.c_str());
             return nullptr;
         }
-        if (std::find(building.begin(), building.end(), name) != building.end())
-        {
-            Debug::Warning(3, __FILE__, __LINE__, "Hx::Factory_::CreateObject",
-                           "Blueprint [%s] holds itself as a child; that child is not made.", name.c_str());
-            return nullptr;
-        }
-        building.push_back(name);
         GameObject* object = CreateObjectFromBlueprint(node, parent);
-        building.pop_back();
         if (object)
         {
             ObjectCreated created;
             created.object = object;
             Message_System::GetInstance()->Send(&created);
         }
+        return object;
+    }
+    return nullptr;
+}
+
+GameObject* Factory_::CreateObjectFromObjectFiles(const char* blueprintName, GameObject* parent)
+{
+    for (const std::string& extension : {objectInFormat, std::string("hie")})
+    {
+        FilePath path;
+        path.Join(objectPath.c_str(), blueprintName ? blueprintName : "", extension.c_str());
+        if (!path.Exists())
+            continue;
+        Data::TextFileDataStream stream;
+        if (!stream.openFile(path.Full().c_str(), "rt"))
+            return nullptr;
+        GameObject* object = extension == "hie" ? CreateObjectFromHierarchyFile(stream, parent)
+                                                : CreateObjectFromTextFile(parent, stream);
+        if (object)
+            object->blueprintName = NormalizeName(blueprintName);
         return object;
     }
     return nullptr;
@@ -229,6 +261,127 @@ GameObject* Factory_::CreateObjectFromBlueprint(HexialValue* node, GameObject* p
         object->SetParentObject(parent);
     GameObject::SerializeIn(node, object, false);
     return object;
+}
+
+GameObject* Factory_::CreateObjectFromTextFile(GameObject* parent, Data::IDataStream& stream)
+{
+    GameObject* object = CreateGameObject();
+    if (!object)
+        return nullptr;
+    if (parent)
+        object->SetParentObject(parent);
+    char word[101];
+    while (stream.get(word, sizeof word))
+    {
+        // ';', '/' or "//" in front of a type name comments the entry out: it is read and dropped.
+        const int skipped = (word[0] == ';') + (word[0] == '/') + (word[0] != '\0' && word[1] == '/');
+        const int id = GetComponentId(word + skipped);
+        if (id < 0)
+            continue;
+        int version = 0;
+        if (!skipped)
+        {
+            Component* component = object->AddComponent(id);
+            stream.get(version);
+            if (component)
+                component->VLoad(stream, static_cast<unsigned>(version));
+        }
+        else if (Component* component = CreateComponent(id))
+        {
+            stream.get(version);
+            component->VLoad(stream, static_cast<unsigned>(version));
+            DestroyComponent(component);
+        }
+    }
+    return object;
+}
+
+GameObject* Factory_::CreateObjectFromHierarchyFile(Data::IDataStream& stream, GameObject* parent)
+{
+    std::string word;
+    if (!stream.get(word))
+        return nullptr;
+    GameObject* root = CreateObject(word.c_str(), parent);
+    if (!root)
+        return nullptr;
+    int version = 0;
+    stream.get(version);
+    root->transform.VLoad(stream, static_cast<unsigned>(version));
+
+    GameObject* current = root;
+    size_t depth = 1;
+    while (stream.get(word))
+    {
+        const size_t marks =
+            word.find_first_not_of('>') == std::string::npos ? word.size() : word.find_first_not_of('>');
+        if (marks < depth)
+        {
+            for (size_t up = 0; up < depth - marks && current; ++up)
+                current = current->parent;
+            depth = marks;
+        }
+        GameObject* object = CreateObject(word.c_str() + marks, current);
+        stream.get(version);
+        if (!object)
+        {
+            // The entry's Transform data still has to be read past.
+            Debug::Warning(3, __FILE__, __LINE__, "Hx::Factory_::CreateObjectFromHierarchyFile",
+                           "Couldn't create [%s] of the hierarchy; it is left out.", word.c_str() + marks);
+            Transform unused;
+            unused.VLoad(stream, static_cast<unsigned>(version));
+            continue;
+        }
+        object->transform.VLoad(stream, static_cast<unsigned>(version));
+        if (marks <= depth)
+        {
+            current = object;
+            depth = marks + 1;
+        }
+    }
+    return root;
+}
+
+bool Factory_::SaveObject(GameObject* object, const char* name)
+{
+    if (!object || !name)
+        return false;
+    FilePath path;
+    path.Join(objectPath.c_str(), name, objectOutFormat.c_str());
+    bool saved = false;
+    if (objectOutFormat == "xml")
+    {
+        HexialDataMap map;
+        map.getRoot()->setTypeName("GameObjectBlueprints");
+        const std::string previousName = object->blueprintName;
+        object->blueprintName = name;
+        GameObject::SerializeOut(map.getRoot()->prependChild(HexialNull), object);
+        object->blueprintName = previousName;
+        saved = HexialDataMap::saveToFile(path.Full().c_str(), &map) > 0;
+    }
+    else
+    {
+        Data::TextFileDataStream stream;
+        if (stream.openFile(path.Full().c_str(), "wt"))
+        {
+            const auto write = [this, &stream](Component* component)
+            {
+                stream.write(GetComponentName(component->VGetID()));
+                stream.write(static_cast<int>(component->VGetVersion()));
+                stream.writeNewline();
+                component->VStreamOut(stream);
+                stream.writeNewline();
+                stream.writeNewline();
+            };
+            write(&object->transform);
+            for (Component* head : object->components)
+                write(head);
+            saved = stream.closeFile();
+        }
+    }
+    if (!saved)
+        Debug::Warning(2, __FILE__, __LINE__, "Hx::GameObject::Save", "Could not save object [%s] to [%s].",
+                       name, path.Full().c_str());
+    return saved;
 }
 
 GameObject* Factory_::GetGameObject(const GameObjectHandle& handle) const
@@ -297,8 +450,22 @@ void Factory_::OnChangeActiveState(IMessage* message)
             object->SetActiveState(mode);
 }
 
+void Factory_::DisableFastLookup(const char* why)
+{
+    if (!fastLookup)
+        return;
+    fastLookup = false;
+    fastIndex.clear();
+    Debug::WindowWarning(3, __FILE__, __LINE__, "Hx::Factory_::DisableFastLookup",
+                         "%s  Fast blueprint lookup is no longer available!  Use "
+                         "G::Factory->RebuildFastBlueprintLookupMap() to re-enable it.  NOTE: This is a slow "
+                         "operation!",
+                         why);
+}
+
 void Factory_::AddBlueprint(const char* fileName)
 {
+    DisableFastLookup("Blueprint added.");
     std::unique_ptr<HexialDataMap> map(HexialDataMap::createFromFile(fileName));
     if (!map)
     {
@@ -327,9 +494,75 @@ void Factory_::AddBlueprint(const char* fileName)
     blueprintFiles.push_back(std::move(file));
 }
 
+bool Factory_::UpdateBlueprint(const char* blueprintName)
+{
+    DisableFastLookup("Blueprint updated.");
+    const std::string name = NormalizeName(blueprintName);
+    for (BlueprintFile& file : blueprintFiles)
+    {
+        if (std::find(file.names.begin(), file.names.end(), name) == file.names.end())
+            continue;
+        std::unique_ptr<HexialDataMap> map(HexialDataMap::createFromFile(file.fileName.c_str()));
+        if (!map)
+        {
+            Debug::Warning(3, __FILE__, __LINE__, "Hx::Factory_::UpdateBlueprint",
+                           "Failed to reload [%s] for blueprint [%s]; the blueprints loaded before stay.",
+                           file.fileName.c_str(), name.c_str());
+            return false;
+        }
+        file.map = std::move(map);
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> Factory_::GetBlueprintNames(const std::string& fileName) const
+{
+    for (const BlueprintFile& file : blueprintFiles)
+        if (file.fileName == fileName)
+            return file.names;
+    return {};
+}
+
+void Factory_::RebuildFastBlueprintLookupMap()
+{
+    fastIndex.clear();
+    for (const BlueprintFile& file : blueprintFiles)
+    {
+        const HexialValue* top = file.map ? file.map->getRoot() : nullptr;
+        if (!top || !top->hasChildren())
+            continue;
+        for (HexialValue* child = top->getFirstChild(); child; child = child->getNext())
+            fastIndex[NormalizeName(child->getName().c_str())] = child;
+    }
+    fastLookup = true;
+}
+
+int Factory_::CountBlueprints() const
+{
+    size_t count = 0;
+    for (const BlueprintFile& file : blueprintFiles)
+        count += file.names.size();
+    return static_cast<int>(count);
+}
+
+void Factory_::LoadBlueprintManifest(const char* path)
+{
+    std::vector<std::string> files;
+    if (!path || !ReadManifest(path, files))
+        return;
+    for (const std::string& file : files)
+        AddBlueprint(file.c_str());
+}
+
 HexialValue* Factory_::GetBlueprint(const char* blueprintName)
 {
     const std::string name = NormalizeName(blueprintName);
+    if (fastLookup)
+    {
+        const auto found = fastIndex.find(name);
+        return found == fastIndex.end() ? nullptr : found->second;
+    }
     for (const BlueprintFile& file : blueprintFiles)
     {
         if (!file.map || std::find(file.names.begin(), file.names.end(), name) == file.names.end())

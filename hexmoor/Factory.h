@@ -12,6 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Data
+{
+class IDataStream;
+}
+
 namespace Hx
 {
 
@@ -56,8 +61,13 @@ public:
 
     // A new, empty object that already holds its slot and handle; null when every slot is taken.
     GameObject* CreateGameObject();
-    // The object made from the named blueprint, not yet initialised; null when there is none.
+    // The object made from the named blueprint (or, unless ObjectInFormat is "xml", from a
+    // text object or hierarchy file under ObjectPath), not yet initialised; null when there
+    // is none.
     GameObject* CreateObject(const char* blueprintName, GameObject* parent = nullptr);
+    // Writes the object as a blueprint file (ObjectOutFormat "xml") or a text object file of
+    // that name under ObjectPath, through a temporary file; false, reported, when it fails.
+    bool SaveObject(GameObject* object, const char* name);
     GameObject* GetGameObject(const GameObjectHandle& handle) const;
     GameObject* GetGameObject(const std::string& name) const;
     GameObject* GetGameObject(const char* name) const;
@@ -74,9 +84,23 @@ public:
     void DestroyAllGameObjects();
     void OnChangeActiveState(IMessage* message);
 
+    // Loads one blueprint file; the same file may be added more than once.
     void AddBlueprint(const char* fileName);
+    // Reloads the file that lists the blueprint. False when none does or the reload fails,
+    // which keeps the blueprints loaded before.
+    bool UpdateBlueprint(const char* blueprintName);
     // The blueprint's node, or null.
     HexialValue* GetBlueprint(const char* blueprintName);
+    // The blueprints of the file added under that name (empty when there is none).
+    std::vector<std::string> GetBlueprintNames(const std::string& fileName) const;
+    // One hash lookup instead of the search through every file; adding or updating a
+    // blueprint switches it off until it is rebuilt.
+    void RebuildFastBlueprintLookupMap();
+    bool IsFastBlueprintLookupEnabled() const { return fastLookup; }
+    // The blueprints of every file added, counted once per file that lists them.
+    int CountBlueprints() const;
+    // Adds every blueprint file the manifest names; nothing when it cannot be read.
+    void LoadBlueprintManifest(const char* path);
 
     const GameObjectTable& GetObjectTable() const { return objects; }
     size_t GetQueuedCount() const { return destroyQueue.size(); }
@@ -100,7 +124,12 @@ private:
     static std::string NormalizeName(const char* name);
     // The blueprint node of that name in a file, or null.
     static HexialValue* FindBlueprintNode(const BlueprintFile& file, const std::string& name);
+    GameObject* CreateObjectFromBlueprintFiles(const std::string& name, GameObject* parent);
+    GameObject* CreateObjectFromObjectFiles(const char* blueprintName, GameObject* parent);
     GameObject* CreateObjectFromBlueprint(HexialValue* node, GameObject* parent);
+    GameObject* CreateObjectFromTextFile(GameObject* parent, Data::IDataStream& stream);
+    GameObject* CreateObjectFromHierarchyFile(Data::IDataStream& stream, GameObject* parent);
+    void DisableFastLookup(const char* why);
     void DeleteObject(GameObject* object);
 
     std::array<ComponentType, CID_Total> componentTypes;
@@ -115,6 +144,8 @@ private:
     // The queue taken over by an update while it deletes, so deletions may queue more.
     std::vector<GameObjectHandle> deleting;
     std::vector<BlueprintFile> blueprintFiles;
+    std::unordered_map<std::string, HexialValue*, StringKeyHash> fastIndex;
+    bool fastLookup = false;
     // The blueprints being built, innermost last: a blueprint that holds itself is refused.
     std::vector<std::string> building;
     std::vector<std::string> reportedTypes;

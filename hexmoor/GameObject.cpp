@@ -9,6 +9,7 @@
 #include "hexmoor/HexialOutStream.h"
 #include "hexmoor/HexialUpdateStream.h"
 #include "hexmoor/HexialValue.h"
+#include "hexmoor/LevelLayerManager.h"
 #include "hexmoor/ReflectionVisitorInterface.h"
 
 #include <algorithm>
@@ -270,6 +271,11 @@ void GameObject::DestroyEntity()
     root->Destroy();
 }
 
+bool GameObject::Save(const char* saveName)
+{
+    return G::Factory && G::Factory->SaveObject(this, saveName);
+}
+
 void GameObject::Reflect(ReflectionVisitorInterface* visitor)
 {
     visitor->VBeginGroup(ComponentTypeName(CID_Transform));
@@ -324,6 +330,8 @@ void GameObject::SerializeInComponents(HexialValue* node, GameObject* object, bo
                 continue;
             }
         }
+        if (update && !LevelLayerManager::AddsComponentsFromLevelFiles())
+            continue;
         Component* added = object->AddComponent(id);
         if (added && entry->hasChildren())
         {

@@ -77,6 +77,8 @@ public:
     void Destroy();
     // Destroys the topmost ancestor, and so the whole hierarchy.
     void DestroyEntity();
+    // Writes the object as a blueprint (or text object file) of that name; false when it fails.
+    bool Save(const char* saveName);
 
     // The transform's group with every component's group inside it.
     void Reflect(ReflectionVisitorInterface* visitor);

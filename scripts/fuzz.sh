@@ -23,13 +23,14 @@ status=0
 mkdir -p fuzz-build/artifacts fuzz-build/logs
 for target in "${TARGETS[@]}"; do
   name="$(basename "$target")"
-  corpus="fuzz-build/corpus/$name"
+  # Absolute paths: a target may work in a folder of its own.
+  corpus="$PWD/fuzz-build/corpus/$name"
   mkdir -p "$corpus"
-  seeds=(content content-src)
-  [ -d "fuzz/seeds/$name" ] && seeds+=("fuzz/seeds/$name")
+  seeds=("$PWD/content" "$PWD/content-src")
+  [ -d "fuzz/seeds/$name" ] && seeds+=("$PWD/fuzz/seeds/$name")
   options=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-           -artifact_prefix="fuzz-build/artifacts/$name-")
-  [ -f "fuzz/$name.dict" ] && options+=(-dict="fuzz/$name.dict")
+           -artifact_prefix="$PWD/fuzz-build/artifacts/$name-")
+  [ -f "fuzz/$name.dict" ] && options+=(-dict="$PWD/fuzz/$name.dict")
   log="fuzz-build/logs/$name.log"
   if "$target" "${options[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"

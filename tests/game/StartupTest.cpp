@@ -92,6 +92,7 @@ TEST_F(StartupTest, SystemsLiveInCreationOrderAndDieInReverse)
     // clang-format off
     const std::vector<std::string> expected = {
         "MessageSystem",
+        "LevelLayerManager",
         "Input",
         "Window",
         "Factory",
@@ -131,6 +132,48 @@ TEST_F(StartupTest, DumpObjectsPrintsTheObjectTreeAtTheEnd)
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
     EXPECT_NE(run.out.find("Object tree: "), std::string::npos) << run.out;
     EXPECT_EQ(Start("--frames 2").out.find("Object tree: "), std::string::npos);
+}
+
+TEST_F(StartupTest, BlueprintsOfTheObjectManifestLoadBeforeTheSystemsStart)
+{
+    fs::create_directories(root / "data" / "Objects");
+    std::ofstream(root / "data" / "Objects" / "objects.manifest")
+        << "PATH = \"Objects\"\n\"good\"\n\"bad\"\n";
+    std::ofstream(root / "data" / "Objects" / "good")
+        << "<GameObjectBlueprints><GameObjectBlueprint name=\"A\" />"
+           "<GameObjectBlueprint name=\"B\" /></GameObjectBlueprints>";
+    std::ofstream(root / "data" / "Objects" / "bad") << "<GameObjectBlueprints>";
+    const GameRun run = Start("--frames 1 --verbose");
+    EXPECT_EQ(LinesStartingWith(run.out, "[startup] "), (std::vector<std::string>{
+                                                            "ArrowKeyLeaning 0",
+                                                            "2 blueprints from Objects/objects.manifest",
+                                                        }));
+    EXPECT_NE(
+        run.err.find("Failed to add a malformed blueprint file to the Factory.  [Objects/bad] was bad."),
+        std::string::npos)
+        << run.err;
+}
+
+TEST_F(StartupTest, AnInitialLevelThatIsNotRegisteredIsReported)
+{
+    const struct
+    {
+        const char* ini;
+        bool reported;
+    } cases[] = {
+        {nullptr, true}, {"[Dev]\nInitialLevel=Quit\n", false}, {"[Dev]\nInitialLevel=Nowhere\n", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ini ? c.ini : "no tarvic.ini");
+        fs::remove_all(root / "data" / "config");
+        if (c.ini)
+            WriteConfig("tarvic.ini", c.ini);
+        const GameRun run = Start("--frames 3");
+        EXPECT_EQ(WEXITSTATUS(run.status), 0);
+        EXPECT_EQ(run.err.find("names no registered level; the game runs without one.") != std::string::npos,
+                  c.reported)
+            << run.err;
+    }
 }
 
 TEST_F(StartupTest, ArrowKeyLeaningComesFromTheOptions)

@@ -7,6 +7,7 @@
 #include "hexmoor/GameObject.h"
 #include "hexmoor/GameStateManager_.h"
 #include "hexmoor/GlobalLogger.h"
+#include "hexmoor/IDataStream.h"
 #include "hexmoor/IEnumLogicMarker.h"
 #include "hexmoor/IStream.h"
 #include "hexmoor/IUpdateComponent.h"
@@ -50,6 +51,17 @@ public:
         readVersion = version;
         stream->Serialize(speed, "Speed", "Float");
         stream->Serialize(label, "Label", "String");
+    }
+    void VLoad(Data::IDataStream& stream, unsigned version) override
+    {
+        readVersion = version;
+        stream.get(speed);
+        stream.get(label);
+    }
+    void VStreamOut(Data::IDataStream& stream) override
+    {
+        stream.write(speed);
+        stream.write(label);
     }
     void VUpdate(float dt) override
     {

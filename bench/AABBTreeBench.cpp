@@ -1,0 +1,200 @@
+// Our dynamic AABB tree beside Bullet's btDbvt on the same boxes in the same run: inserting
+// N boxes into an empty tree, moving every box one step and refitting, and finding every
+// overlapping pair within the tree, for N of 1,000, 10,000 and 100,000. After the usual
+// table it prints our time over Bullet's per operation.
+#include "PeerRatioReporter.h"
+
+#include "physics/DynamicAABBTree.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+struct BenchItem
+{
+    Hx::AABB box;
+    uint32_t proxy = 0;
+    btDbvtNode* leaf = nullptr;
+
+    const Hx::Vec3& GetBoundsMin() const { return box.min; }
+    const Hx::Vec3& GetBoundsMax() const { return box.max; }
+    uint32_t GetProxyIndex() const { return proxy; }
+    void SetProxyIndex(uint32_t index) { proxy = index; }
+};
+
+using Tree = Hx::DynamicAABBTree<BenchItem>;
+
+// Boxes of 0.5 to 2 units at a density of about one per 20 cubic units, so that each box
+// meets a few others; each has a speed of up to 10 units per second.
+struct Scene
+{
+    std::vector<BenchItem> items;
+    std::vector<Hx::Vec3> start;
+    std::vector<Hx::Vec3> velocity;
+
+    explicit Scene(int count)
+    {
+        std::mt19937 random(static_cast<unsigned>(count));
+        const float side = std::cbrt(20.0f * static_cast<float>(count));
+        std::uniform_real_distribution<float> place(0.0f, side), size(0.5f, 2.0f), speed(-10.0f, 10.0f);
+        for (int i = 0; i < count; ++i)
+        {
+            const Hx::Vec3 min(place(random), place(random), place(random));
+            items.push_back(
+                BenchItem{Hx::AABB{min, min + Hx::Vec3(size(random), size(random), size(random))}});
+            start.push_back(min);
+            velocity.push_back(Hx::Vec3(speed(random), speed(random), speed(random)));
+        }
+    }
+
+    // Pass k of a back-and-forth motion in passes of 0.005 s: every box at its k-th place.
+    void MoveTo(int pass)
+    {
+        const int phase = pass % 400;
+        const float t = static_cast<float>(phase < 200 ? phase : 400 - phase) * 0.005f;
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            const Hx::Vec3 extent = items[i].box.max - items[i].box.min;
+            items[i].box.min = start[i] + velocity[i] * t;
+            items[i].box.max = items[i].box.min + extent;
+        }
+    }
+    Hx::Vec3 VelocityAt(int pass, size_t i) const { return pass % 400 < 200 ? velocity[i] : -velocity[i]; }
+};
+
+btDbvtVolume Volume(const Hx::AABB& box)
+{
+    return btDbvtVolume::FromMM(btVector3(box.min.x, box.min.y, box.min.z),
+                                btVector3(box.max.x, box.max.y, box.max.z));
+}
+
+void Hexmoor_Insert(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        auto tree = std::make_unique<Tree>();
+        for (BenchItem& item : scene.items)
+            tree->Insert(item.box, &item);
+        benchmark::DoNotOptimize(tree->GetCount());
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Bullet_Insert(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        auto tree = std::make_unique<btDbvt>();
+        for (BenchItem& item : scene.items)
+            item.leaf = tree->insert(Volume(item.box), &item);
+        benchmark::DoNotOptimize(tree->m_leaves);
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One pass of moving bodies: every box moves, and its leaf is refreshed when it leaves its
+// fattened box (0.1 margin and a quarter second of travel for both trees).
+void Hexmoor_MoveRefit(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)));
+    Tree tree;
+    for (BenchItem& item : scene.items)
+        tree.Insert(item.box, &item);
+    int pass = 0;
+    for (auto _ : state)
+    {
+        scene.MoveTo(++pass);
+        for (size_t i = 0; i < scene.items.size(); ++i)
+            tree.Update(&scene.items[i], scene.items[i].box, scene.VelocityAt(pass, i));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Bullet_MoveRefit(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)));
+    btDbvt tree;
+    for (BenchItem& item : scene.items)
+        item.leaf = tree.insert(Volume(item.box), &item);
+    int pass = 0;
+    for (auto _ : state)
+    {
+        scene.MoveTo(++pass);
+        for (size_t i = 0; i < scene.items.size(); ++i)
+        {
+            btDbvtVolume volume = Volume(scene.items[i].box);
+            const Hx::Vec3 v = scene.VelocityAt(pass, i) * 0.25f;
+            tree.update(scene.items[i].leaf, volume, btVector3(v.x, v.y, v.z), 0.1f);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+struct PairCounter : btDbvt::ICollide
+{
+    long pairs = 0;
+    void Process(const btDbvtNode*, const btDbvtNode*) override { ++pairs; }
+};
+
+void Hexmoor_PairQuery(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)));
+    Tree tree;
+    for (BenchItem& item : scene.items)
+        tree.Insert(item.box, &item);
+    long pairs = 0;
+    tree.SetPairCallback([](void* context, BenchItem*, BenchItem*) { ++*static_cast<long*>(context); },
+                         &pairs);
+    for (auto _ : state)
+    {
+        pairs = 0;
+        tree.QuerySelf();
+        benchmark::DoNotOptimize(pairs);
+    }
+    state.counters["pairs"] = static_cast<double>(pairs);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Bullet_PairQuery(benchmark::State& state)
+{
+    Scene scene(static_cast<int>(state.range(0)));
+    btDbvt tree;
+    for (BenchItem& item : scene.items)
+        item.leaf = tree.insert(Volume(item.box), &item);
+    PairCounter counter;
+    for (auto _ : state)
+    {
+        counter.pairs = 0;
+        tree.collideTT(tree.m_root, tree.m_root, counter);
+        benchmark::DoNotOptimize(counter.pairs);
+    }
+    state.counters["pairs"] = static_cast<double>(counter.pairs);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(Hexmoor_Insert)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Bullet_Insert)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Hexmoor_MoveRefit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Bullet_MoveRefit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Hexmoor_PairQuery)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Bullet_PairQuery)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunWithPeerRatios(argc, argv);
+}

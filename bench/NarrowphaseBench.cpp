@@ -1,0 +1,292 @@
+// Narrow-phase tests beside their peers on the same pairs in the same run: our portal test
+// against libccd's (pill against box, cylinder against an 8- and a 64-vertex hull; both
+// through the same support mappings, so the portal search alone differs), and our box
+// separating-axis test against Bullet's box-box detector. About half the pairs touch.
+// After the usual table it prints our time over the peer's per operation.
+#include "PeerRatioReporter.h"
+
+#include "physics/PhysicsMesh.h"
+#include "physics/narrowphase/BoxSeparatingAxes.h"
+#include "physics/narrowphase/MPRIntersector.h"
+#include "physics/shapes/CylinderShape.h"
+#include "physics/shapes/MeshShape.h"
+#include "physics/shapes/OrientedBoxShape.h"
+#include "physics/shapes/PillShape.h"
+#include "physics/shapes/ShapeSupport.h"
+
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <benchmark/benchmark.h>
+#include <ccd/ccd.h>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+constexpr int Pairs = 256;
+
+Hx::Mtx33 RandomTurn(std::mt19937& random)
+{
+    std::uniform_real_distribution<float> angle(-Hx::Pi, Hx::Pi);
+    return Hx::Mtx33::RotateZ(angle(random)) * Hx::Mtx33::RotateX(angle(random)) *
+           Hx::Mtx33::RotateZ(angle(random));
+}
+
+Hx::Vec3 RandomOffset(std::mt19937& random, float reach)
+{
+    std::uniform_real_distribution<float> u(-reach, reach);
+    return Hx::Vec3(u(random), u(random), u(random));
+}
+
+// The hulls: a box's eight corners, and 64 points on a lumpy ellipsoid.
+Hx::PhysicsMesh& Hull(int count)
+{
+    static Hx::PhysicsMesh box, rock;
+    Hx::PhysicsMesh& mesh = count == 8 ? box : rock;
+    if (!mesh.vertices.empty())
+        return mesh;
+    if (count == 8)
+        for (int k = 0; k < 8; ++k)
+            mesh.vertices.push_back(
+                Hx::Vec3(k & 1 ? 0.6f : -0.6f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.7f : -0.7f));
+    else
+    {
+        std::mt19937 random(64);
+        std::normal_distribution<float> n(0.0f, 1.0f);
+        std::uniform_real_distribution<float> lump(0.9f, 1.1f);
+        for (int i = 0; i < count; ++i)
+            mesh.vertices.push_back(Hx::Vec3(n(random), n(random), n(random)).Normalize() *
+                                    Hx::Vec3(0.8f, 0.6f, 0.5f) * lump(random));
+    }
+    mesh.boundsMin = Hx::Vec3(-1.0f);
+    mesh.boundsMax = Hx::Vec3(1.0f);
+    return mesh;
+}
+
+template <class A, class B> struct PairSet
+{
+    std::vector<std::unique_ptr<Vo::ShapeSupport<A>>> first;
+    std::vector<std::unique_ptr<Vo::ShapeSupport<B>>> second;
+};
+
+PairSet<Vo::PillShape, Vo::OrientedBoxShape> PillBoxPairs()
+{
+    PairSet<Vo::PillShape, Vo::OrientedBoxShape> set;
+    std::mt19937 random(1);
+    for (int i = 0; i < Pairs; ++i)
+    {
+        Vo::PillShape pill;
+        pill.halfHeight = 0.8f;
+        pill.radius = 0.4f;
+        pill.orientation = RandomTurn(random);
+        Vo::OrientedBoxShape box{nullptr, RandomOffset(random, 1.6f), RandomTurn(random),
+                                 Hx::Vec3(0.7f, 0.5f, 0.4f)};
+        set.first.push_back(std::make_unique<Vo::ShapeSupport<Vo::PillShape>>(pill));
+        set.second.push_back(std::make_unique<Vo::ShapeSupport<Vo::OrientedBoxShape>>(box));
+    }
+    return set;
+}
+
+PairSet<Vo::CylinderShape, Vo::MeshShape> CylinderHullPairs(int vertices)
+{
+    PairSet<Vo::CylinderShape, Vo::MeshShape> set;
+    std::mt19937 random(static_cast<unsigned>(vertices));
+    for (int i = 0; i < Pairs; ++i)
+    {
+        Vo::CylinderShape cylinder;
+        cylinder.halfHeight = 0.7f;
+        cylinder.radius = 0.5f;
+        cylinder.orientation = RandomTurn(random);
+        Vo::MeshShape hull;
+        hull.mesh = &Hull(vertices);
+        hull.position = RandomOffset(random, 1.5f);
+        hull.orientation = RandomTurn(random);
+        set.first.push_back(std::make_unique<Vo::ShapeSupport<Vo::CylinderShape>>(cylinder));
+        set.second.push_back(std::make_unique<Vo::ShapeSupport<Vo::MeshShape>>(hull));
+    }
+    return set;
+}
+
+template <class A, class B> void RunOurs(benchmark::State& state, const PairSet<A, B>& set)
+{
+    int contacts = 0;
+    for (auto _ : state)
+    {
+        contacts = 0;
+        for (int i = 0; i < Pairs; ++i)
+        {
+            Vo::CollisionInfo out;
+            contacts += Vo::MPRIntersect(out, *set.first[i], *set.second[i]) ? 1 : 0;
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.counters["contacts"] = contacts;
+    state.SetItemsProcessed(state.iterations() * Pairs);
+}
+
+// libccd calls back with the object pointers it was given: our shapes, through the same
+// support mappings as our own test uses.
+void CcdSupport(const void* object, const ccd_vec3_t* direction, ccd_vec3_t* out)
+{
+    Hx::Vec3 point;
+    static_cast<const Vo::MPRAbstract*>(object)->Support(
+        point, Hx::Vec3(static_cast<float>(direction->v[0]), static_cast<float>(direction->v[1]),
+                        static_cast<float>(direction->v[2])));
+    ccdVec3Set(out, point.x, point.y, point.z);
+}
+
+void CcdCentre(const void* object, ccd_vec3_t* out)
+{
+    Hx::Vec3 point;
+    static_cast<const Vo::MPRAbstract*>(object)->GetCenter(point);
+    ccdVec3Set(out, point.x, point.y, point.z);
+}
+
+template <class A, class B> void RunCcd(benchmark::State& state, const PairSet<A, B>& set)
+{
+    ccd_t ccd;
+    CCD_INIT(&ccd);
+    ccd.support1 = CcdSupport;
+    ccd.support2 = CcdSupport;
+    ccd.center1 = CcdCentre;
+    ccd.center2 = CcdCentre;
+    int contacts = 0;
+    for (auto _ : state)
+    {
+        contacts = 0;
+        for (int i = 0; i < Pairs; ++i)
+        {
+            ccd_real_t depth;
+            ccd_vec3_t direction, position;
+            const Vo::MPRAbstract* a = set.first[i].get();
+            const Vo::MPRAbstract* b = set.second[i].get();
+            contacts += ccdMPRPenetration(a, b, &ccd, &depth, &direction, &position) == 0 ? 1 : 0;
+            benchmark::DoNotOptimize(depth);
+        }
+    }
+    state.counters["contacts"] = contacts;
+    state.SetItemsProcessed(state.iterations() * Pairs);
+}
+
+void Hexmoor_PillBox(benchmark::State& state)
+{
+    RunOurs(state, PillBoxPairs());
+}
+void Libccd_PillBox(benchmark::State& state)
+{
+    RunCcd(state, PillBoxPairs());
+}
+void Hexmoor_CylinderHull8(benchmark::State& state)
+{
+    RunOurs(state, CylinderHullPairs(8));
+}
+void Libccd_CylinderHull8(benchmark::State& state)
+{
+    RunCcd(state, CylinderHullPairs(8));
+}
+void Hexmoor_CylinderHull64(benchmark::State& state)
+{
+    RunOurs(state, CylinderHullPairs(64));
+}
+void Libccd_CylinderHull64(benchmark::State& state)
+{
+    RunCcd(state, CylinderHullPairs(64));
+}
+
+struct BoxPair
+{
+    Vo::OrientedBoxShape a;
+    Vo::OrientedBoxShape b;
+};
+
+std::vector<BoxPair> BoxPairs()
+{
+    std::vector<BoxPair> pairs;
+    std::mt19937 random(2);
+    for (int i = 0; i < Pairs; ++i)
+    {
+        const Hx::Vec3 size = Hx::Vec3(0.5f, 0.8f, 0.3f);
+        pairs.push_back(BoxPair{{nullptr, Hx::Vec3(), RandomTurn(random), size},
+                                {nullptr, RandomOffset(random, 1.3f), RandomTurn(random), size}});
+    }
+    return pairs;
+}
+
+void Hexmoor_BoxBox(benchmark::State& state)
+{
+    const std::vector<BoxPair> pairs = BoxPairs();
+    int contacts = 0;
+    for (auto _ : state)
+    {
+        contacts = 0;
+        for (const BoxPair& pair : pairs)
+        {
+            Vo::CollisionInfo out;
+            contacts += Vo::CollideOrientedBoxes(out, pair.a, pair.b) ? 1 : 0;
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.counters["contacts"] = contacts;
+    state.SetItemsProcessed(state.iterations() * Pairs);
+}
+
+// Counts the pairs with at least one point; Bullet reports up to four points per pair.
+struct CountingResult : btDiscreteCollisionDetectorInterface::Result
+{
+    int points = 0;
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar) override { ++points; }
+};
+
+btTransform Transform(const Vo::OrientedBoxShape& box)
+{
+    const Hx::Mtx33& r = box.orientation;
+    return btTransform(btMatrix3x3(r.m[0], r.m[1], r.m[2], r.m[3], r.m[4], r.m[5], r.m[6], r.m[7], r.m[8]),
+                       btVector3(box.position.x, box.position.y, box.position.z));
+}
+
+void Bullet_BoxBox(benchmark::State& state)
+{
+    const std::vector<BoxPair> pairs = BoxPairs();
+    const Hx::Vec3 size = pairs[0].a.halfExtents;
+    const btBoxShape shape(btVector3(size.x, size.y, size.z));
+    std::vector<btDiscreteCollisionDetectorInterface::ClosestPointInput> inputs(pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i)
+    {
+        inputs[i].m_transformA = Transform(pairs[i].a);
+        inputs[i].m_transformB = Transform(pairs[i].b);
+    }
+    int contacts = 0;
+    for (auto _ : state)
+    {
+        contacts = 0;
+        for (const auto& input : inputs)
+        {
+            btBoxBoxDetector detector(&shape, &shape);
+            CountingResult result;
+            detector.getClosestPoints(input, result, nullptr);
+            contacts += result.points > 0 ? 1 : 0;
+        }
+    }
+    state.counters["contacts"] = contacts;
+    state.SetItemsProcessed(state.iterations() * Pairs);
+}
+
+BENCHMARK(Hexmoor_PillBox);
+BENCHMARK(Libccd_PillBox);
+BENCHMARK(Hexmoor_CylinderHull8);
+BENCHMARK(Libccd_CylinderHull8);
+BENCHMARK(Hexmoor_CylinderHull64);
+BENCHMARK(Libccd_CylinderHull64);
+BENCHMARK(Hexmoor_BoxBox);
+BENCHMARK(Bullet_BoxBox);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunWithPeerRatios(argc, argv);
+}

@@ -1,0 +1,560 @@
+#pragma once
+#include "hexmoor/ErrorBox.h"
+#include "physics/AABB.h"
+#include "physics/RaySegmentBox.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Hx
+{
+
+// The bounding-volume hierarchy of the broad phase and the ray casts. Leaves hold items
+// that the tree does not own; an item provides its own world box (GetBoundsMin,
+// GetBoundsMax) and keeps the index of its leaf (GetProxyIndex, SetProxyIndex), which the
+// tree keeps current whenever it moves a leaf to another node. The root is always node 0.
+//
+// Nodes live in one array addressed by index, so the array grows without breaking links,
+// and freed nodes are reused through the free list. Every walk uses an explicit stack: a
+// top-down build of many equal boxes makes a tree as deep as it has leaves.
+template <class Item> class DynamicAABBTree
+{
+public:
+    static constexpr uint32_t NullNode = 0xFFFFFFFFu;
+
+    struct TreeNode
+    {
+        AABB box;
+        uint32_t child1 = NullNode;
+        uint32_t child2 = NullNode;
+        uint32_t parent = NullNode;
+        Item* collider = nullptr;
+
+        bool IsLeaf() const { return child1 == NullNode; }
+    };
+
+    // What a ray cast passes to the ray callback with every leaf: whom to skip and which
+    // layers may be hit. Its meaning belongs to the callback.
+    struct RayFilter
+    {
+        const Item* ignore = nullptr;
+        uint16_t layerMask = 0xFFFF;
+    };
+
+    using PairCallback = void (*)(void* context, Item* a, Item* b);
+    // Returns true and fills t and normal when the segment hits the item.
+    using RayCallback = bool (*)(float& t, Vec3& normal, Item* item, const Vec3& origin, const Vec3& delta,
+                                 const RayFilter& filter);
+
+    void SetPairCallback(PairCallback callback, void* context)
+    {
+        pairCallback = callback;
+        pairContext = context;
+    }
+    void SetRayCallback(RayCallback callback) { rayCallback = callback; }
+
+    uint32_t GetCount() const { return count; }
+    bool IsEmpty() const { return count == 0; }
+    const std::vector<TreeNode>& GetNodes() const { return nodes; }
+    const std::vector<uint32_t>& GetFreeList() const { return freeList; }
+
+    void Insert(const AABB& box, Item* item)
+    {
+        const uint32_t leaf = AllocateNode();
+        nodes[leaf].box = CheckedBox(box);
+        nodes[leaf].collider = item;
+        item->SetProxyIndex(leaf);
+        if (count == 1)
+        {
+            nodes[leaf].parent = NullNode;
+            return;
+        }
+        const uint32_t split = AllocateNode();
+        Attach(leaf, split);
+    }
+
+    void Remove(Item* item)
+    {
+        const uint32_t leaf = item->GetProxyIndex();
+        if (!IsLeafOf(leaf, item))
+            return;
+        if (count == 1)
+        {
+            Clear();
+            return;
+        }
+        const uint32_t sibling = Detach(leaf);
+        FreeNode(leaf);
+        FreeNode(sibling);
+    }
+
+    // Work only when the item leaves its stored box; the new box is then fattened by 0.1 and
+    // by a quarter second of travel on the side the velocity points to.
+    void Update(Item* item, const AABB& box, const Vec3& velocity)
+    {
+        const uint32_t leaf = item->GetProxyIndex();
+        if (!IsLeafOf(leaf, item))
+            return;
+        if (nodes[leaf].box.Contains(box))
+            return;
+        nodes[leaf].box = CheckedBox(box.Grown(0.1f).ExtendedBy(velocity * 0.25f));
+        if (count == 1)
+            return;
+        // The detached sibling's node is not freed: it becomes the split node of the new place.
+        const uint32_t spare = Detach(leaf);
+        Attach(leaf, spare);
+    }
+
+    void Clear()
+    {
+        nodes.clear();
+        freeList.clear();
+        count = 0;
+    }
+
+    // Top-down rebuild from the current items (the static tree, once per level): each node
+    // splits its items where the volume of the two halves, weighted by their item counts,
+    // is least, over the three axes.
+    void Rebuild()
+    {
+        if (count == 0)
+            return;
+        std::vector<Item*> items;
+        CollectLeaves(items);
+        Clear();
+        if (items.empty())
+            return;
+        BuildTopDown(items);
+        count = static_cast<uint32_t>(nodes.size());
+        nodes[0].parent = NullNode;
+    }
+
+    // The nearest item hit by origin + t * delta with t below 1 that the ray callback accepts.
+    bool RayQuery(float& t, Vec3& normal, Item*& item, const Vec3& origin, const Vec3& delta,
+                  const RayFilter& filter)
+    {
+        if (count == 0 || !rayCallback)
+            return false;
+        float best = 1.0f;
+        float entry;
+        if (!RaySegmentBox(origin, delta, nodes[0].box, entry) || !(entry < 1.0f))
+            return false;
+        std::vector<std::pair<uint32_t, float>>& stack = rayStack;
+        stack.clear();
+        stack.push_back({0u, entry});
+        while (!stack.empty())
+        {
+            const auto [index, enter] = stack.back();
+            stack.pop_back();
+            if (!(enter < best))
+                continue;
+            const TreeNode& node = nodes[index];
+            if (node.IsLeaf())
+            {
+                float hitT;
+                Vec3 hitNormal;
+                if (rayCallback(hitT, hitNormal, node.collider, origin, delta, filter) && hitT < best)
+                {
+                    best = hitT;
+                    normal = hitNormal;
+                    item = node.collider;
+                }
+                continue;
+            }
+            float t1, t2;
+            const bool hit1 = RaySegmentBox(origin, delta, nodes[node.child1].box, t1);
+            const bool hit2 = RaySegmentBox(origin, delta, nodes[node.child2].box, t2);
+            // Pushed far first, so the nearer child is searched first and may shorten the search.
+            if (hit1 && hit2)
+            {
+                if (t2 <= t1)
+                {
+                    stack.push_back({node.child1, t1});
+                    stack.push_back({node.child2, t2});
+                }
+                else
+                {
+                    stack.push_back({node.child2, t2});
+                    stack.push_back({node.child1, t1});
+                }
+            }
+            else if (hit1)
+                stack.push_back({node.child1, t1});
+            else if (hit2)
+                stack.push_back({node.child2, t2});
+        }
+        if (best < 1.0f)
+            t = best;
+        return best < 1.0f;
+    }
+
+    // Every overlapping pair of leaves of this tree, to the pair callback.
+    void QuerySelf()
+    {
+        if (count == 0 || !pairCallback)
+            return;
+        std::vector<uint32_t>& stack = selfStack;
+        stack.clear();
+        stack.push_back(0);
+        while (!stack.empty())
+        {
+            const TreeNode& node = nodes[stack.back()];
+            stack.pop_back();
+            if (node.IsLeaf())
+                continue;
+            const uint32_t child1 = node.child1;
+            const uint32_t child2 = node.child2;
+            QueryNodes(*this, child1, child2);
+            stack.push_back(child2);
+            stack.push_back(child1);
+        }
+    }
+
+    // Every overlapping pair of a leaf of this tree and a leaf of the other, to this tree's
+    // pair callback. The first item of a pair is not always this tree's.
+    void QueryTree(DynamicAABBTree& other)
+    {
+        if (count == 0 || other.count == 0 || !pairCallback)
+            return;
+        QueryNodes(other, 0, 0);
+    }
+
+private:
+    uint32_t AllocateNode()
+    {
+        ++count;
+        if (!freeList.empty())
+        {
+            const uint32_t index = freeList.back();
+            freeList.pop_back();
+            nodes[index] = TreeNode();
+            return index;
+        }
+        nodes.push_back(TreeNode());
+        return static_cast<uint32_t>(nodes.size() - 1);
+    }
+
+    void FreeNode(uint32_t index)
+    {
+        --count;
+        nodes[index].parent = FreeMark;
+        nodes[index].collider = nullptr;
+        freeList.push_back(index);
+    }
+
+    // The item's proxy index must lead to its own leaf. Removing or moving an item twice,
+    // or one of another tree, is reported and ignored: trusting the index would free a node
+    // twice (and hand it out twice) or unlink a stranger.
+    bool IsLeafOf(uint32_t index, const Item* item) const
+    {
+        if (index < nodes.size() && nodes[index].parent == FreeMark)
+        {
+            ShowErrorBox(__FILE__, __LINE__, "DOUBLE DELETION!!!");
+            return false;
+        }
+        if (index < nodes.size() && nodes[index].collider == item && nodes[index].IsLeaf())
+            return true;
+        ShowErrorBox(__FILE__, __LINE__, "Collider is not in this tree");
+        return false;
+    }
+
+    // A box with a non-finite corner is reported and kept at the origin, so that it cannot
+    // spread through the unions into every ancestor and hide all other leaves.
+    static AABB CheckedBox(const AABB& box)
+    {
+        AABB checked = box;
+        if (!AABB::IsFinite(box.min))
+        {
+            ShowErrorBox(__FILE__, __LINE__, "BAD BOX MIN");
+            checked.min = Vec3();
+        }
+        if (!AABB::IsFinite(box.max))
+        {
+            ShowErrorBox(__FILE__, __LINE__, "BAD BOX MAX");
+            checked.max = Vec3();
+        }
+        return checked;
+    }
+
+    static float Manhattan(const Vec3& a, const Vec3& b)
+    {
+        return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z);
+    }
+
+    // Descends from the root to the leaf nearest to the leaf's box, growing the boxes on the
+    // way; that leaf's contents move into the split node and it becomes their parent.
+    void Attach(uint32_t leaf, uint32_t split)
+    {
+        const AABB box = nodes[leaf].box;
+        const Vec3 centre = box.Centre();
+        uint32_t current = 0;
+        while (!nodes[current].IsLeaf())
+        {
+            TreeNode& node = nodes[current];
+            node.box = node.box.Union(box);
+            const float to1 = Manhattan(centre, nodes[node.child1].box.Centre());
+            const float to2 = Manhattan(centre, nodes[node.child2].box.Centre());
+            current = to2 > to1 ? node.child1 : node.child2;
+        }
+        TreeNode& reached = nodes[current];
+        TreeNode& moved = nodes[split];
+        moved.box = reached.box;
+        moved.collider = reached.collider;
+        moved.child1 = NullNode;
+        moved.child2 = NullNode;
+        moved.parent = current;
+        moved.collider->SetProxyIndex(split);
+        nodes[leaf].parent = current;
+        reached.collider = nullptr;
+        reached.box = reached.box.Union(box);
+        reached.child1 = split;
+        reached.child2 = leaf;
+    }
+
+    // Takes the leaf out: its parent takes over the sibling's contents and the boxes above
+    // are refitted. Returns the sibling's old node, which the caller frees or reuses.
+    uint32_t Detach(uint32_t leaf)
+    {
+        const uint32_t parent = nodes[leaf].parent;
+        TreeNode& p = nodes[parent];
+        const uint32_t sibling = p.child1 == leaf ? p.child2 : p.child1;
+        const TreeNode s = nodes[sibling];
+        p.box = s.box;
+        p.collider = s.collider;
+        p.child1 = s.child1;
+        p.child2 = s.child2;
+        if (s.IsLeaf())
+            s.collider->SetProxyIndex(parent);
+        else
+        {
+            nodes[s.child1].parent = parent;
+            nodes[s.child2].parent = parent;
+        }
+        for (uint32_t up = p.parent; up != NullNode; up = nodes[up].parent)
+        {
+            TreeNode& node = nodes[up];
+            const AABB refit = nodes[node.child1].box.Union(nodes[node.child2].box);
+            if (SameBox(refit, node.box))
+                break;
+            node.box = refit;
+        }
+        return sibling;
+    }
+
+    static bool SameBox(const AABB& a, const AABB& b)
+    {
+        return a.min.x == b.min.x && a.min.y == b.min.y && a.min.z == b.min.z && a.max.x == b.max.x &&
+               a.max.y == b.max.y && a.max.z == b.max.z;
+    }
+
+    void CollectLeaves(std::vector<Item*>& items) const
+    {
+        std::vector<uint32_t> stack{0};
+        while (!stack.empty())
+        {
+            const TreeNode& node = nodes[stack.back()];
+            stack.pop_back();
+            if (node.IsLeaf())
+            {
+                if (node.collider)
+                    items.push_back(node.collider);
+                continue;
+            }
+            stack.push_back(node.child2);
+            stack.push_back(node.child1);
+        }
+    }
+
+    static AABB ItemBox(const Item* item) { return AABB{item->GetBoundsMin(), item->GetBoundsMax()}; }
+
+    // Positions [begin, end) of the three sorted lists hold the same items; the node being
+    // built appends itself and links to its parent.
+    struct BuildTask
+    {
+        uint32_t begin;
+        uint32_t end;
+        uint32_t parent;
+        bool firstChild;
+    };
+
+    void BuildTopDown(const std::vector<Item*>& items)
+    {
+        const uint32_t n = static_cast<uint32_t>(items.size());
+        std::vector<AABB> boxes(n);
+        std::vector<Vec3> centres(n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            boxes[i] = ItemBox(items[i]);
+            centres[i] = boxes[i].Centre();
+        }
+        std::vector<uint32_t> order[3];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            order[axis].resize(n);
+            for (uint32_t i = 0; i < n; ++i)
+                order[axis][i] = i;
+            const auto key = [&](uint32_t i) {
+                return axis == 0 ? centres[i].x : axis == 1 ? centres[i].y : centres[i].z;
+            };
+            std::stable_sort(order[axis].begin(), order[axis].end(),
+                             [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+        }
+
+        std::vector<AABB> suffix(n);
+        std::vector<uint8_t> left(n, 0);
+        std::vector<BuildTask> tasks{{0, n, NullNode, false}};
+        while (!tasks.empty())
+        {
+            const BuildTask task = tasks.back();
+            tasks.pop_back();
+            const uint32_t index = static_cast<uint32_t>(nodes.size());
+            nodes.push_back(TreeNode());
+            if (task.parent != NullNode)
+            {
+                nodes[index].parent = task.parent;
+                (task.firstChild ? nodes[task.parent].child1 : nodes[task.parent].child2) = index;
+            }
+            const uint32_t size = task.end - task.begin;
+            if (size == 1)
+            {
+                const uint32_t item = order[0][task.begin];
+                nodes[index].box = boxes[item];
+                nodes[index].collider = items[item];
+                items[item]->SetProxyIndex(index);
+                continue;
+            }
+
+            float bestCost = FLT_MAX;
+            int bestAxis = -1;
+            uint32_t bestK = 0;
+            AABB all;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const uint32_t* list = order[axis].data() + task.begin;
+                suffix[size - 1] = boxes[list[size - 1]];
+                for (uint32_t k = size - 1; k-- > 0;)
+                    suffix[k] = suffix[k + 1].Union(boxes[list[k]]);
+                AABB prefix = boxes[list[0]];
+                for (uint32_t k = 1; k < size; ++k)
+                {
+                    const float cost = prefix.Volume() * static_cast<float>(k) +
+                                       suffix[k].Volume() * static_cast<float>(size - k);
+                    if (cost < bestCost)
+                    {
+                        bestCost = cost;
+                        bestAxis = axis;
+                        bestK = k;
+                    }
+                    prefix = prefix.Union(boxes[list[k]]);
+                }
+                if (axis == 0)
+                    all = suffix[0];
+            }
+            nodes[index].box = all;
+            // Volumes that overflow or are not numbers choose nothing: halve along x instead.
+            if (bestAxis < 0)
+            {
+                ShowErrorBox(__FILE__, __LINE__, "No split chosen in the tree build");
+                bestAxis = 0;
+                bestK = size / 2;
+            }
+
+            const uint32_t* chosen = order[bestAxis].data() + task.begin;
+            for (uint32_t k = 0; k < size; ++k)
+                left[chosen[k]] = k < bestK ? 1 : 0;
+            for (int axis = 0; axis < 3; ++axis)
+                if (axis != bestAxis)
+                    std::stable_partition(order[axis].begin() + task.begin, order[axis].begin() + task.end,
+                                          [&](uint32_t i) { return left[i] != 0; });
+            const uint32_t middle = task.begin + bestK;
+            tasks.push_back({middle, task.end, index, false});
+            tasks.push_back({task.begin, middle, index, true});
+        }
+    }
+
+    // Node a of this tree against node b of the other (or of this) tree, as long as their
+    // boxes overlap. Two leaves met here pair on their fattened leaf boxes alone.
+    void QueryNodes(DynamicAABBTree& other, uint32_t a, uint32_t b)
+    {
+        std::vector<std::pair<uint32_t, uint32_t>>& stack = pairStack;
+        stack.clear();
+        stack.push_back({a, b});
+        while (!stack.empty())
+        {
+            const auto [ia, ib] = stack.back();
+            stack.pop_back();
+            const TreeNode& na = nodes[ia];
+            const TreeNode& nb = other.nodes[ib];
+            if (!na.box.Overlaps(nb.box))
+                continue;
+            if (na.IsLeaf() && nb.IsLeaf())
+                pairCallback(pairContext, na.collider, nb.collider);
+            else if (na.IsLeaf())
+            {
+                Item* item = na.collider;
+                const uint32_t c1 = nb.child1, c2 = nb.child2;
+                other.QueryLeaf(item, c1, pairCallback, pairContext);
+                other.QueryLeaf(item, c2, pairCallback, pairContext);
+            }
+            else if (nb.IsLeaf())
+            {
+                Item* item = nb.collider;
+                const uint32_t c1 = na.child1, c2 = na.child2;
+                QueryLeaf(item, c1, pairCallback, pairContext);
+                QueryLeaf(item, c2, pairCallback, pairContext);
+            }
+            else
+            {
+                stack.push_back({na.child2, nb.child2});
+                stack.push_back({na.child2, nb.child1});
+                stack.push_back({na.child1, nb.child2});
+                stack.push_back({na.child1, nb.child1});
+            }
+        }
+    }
+
+    // An item against a subtree; leaves pair on the two items' own world boxes.
+    void QueryLeaf(Item* item, uint32_t start, PairCallback callback, void* context)
+    {
+        const AABB box = ItemBox(item);
+        std::vector<uint32_t>& stack = leafStack;
+        stack.clear();
+        stack.push_back(start);
+        while (!stack.empty())
+        {
+            const TreeNode& node = nodes[stack.back()];
+            stack.pop_back();
+            if (node.IsLeaf())
+            {
+                if (box.Overlaps(ItemBox(node.collider)))
+                    callback(context, item, node.collider);
+                continue;
+            }
+            if (!node.box.Overlaps(box))
+                continue;
+            stack.push_back(node.child2);
+            stack.push_back(node.child1);
+        }
+    }
+
+    // Parent value of a node on the free list.
+    static constexpr uint32_t FreeMark = 0xFFFFFFFEu;
+
+    std::vector<TreeNode> nodes;
+    std::vector<uint32_t> freeList;
+    uint32_t count = 0;
+    PairCallback pairCallback = nullptr;
+    void* pairContext = nullptr;
+    RayCallback rayCallback = nullptr;
+
+    // Scratch stacks of the walks, kept so that queries do not allocate.
+    std::vector<std::pair<uint32_t, float>> rayStack;
+    std::vector<uint32_t> selfStack;
+    std::vector<std::pair<uint32_t, uint32_t>> pairStack;
+    std::vector<uint32_t> leafStack;
+};
+
+} // namespace Hx

@@ -1,0 +1,79 @@
+#pragma once
+#include "hexmoor/Vec3.h"
+#include "physics/AABB.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Hx
+{
+
+// The collision geometry of level pieces and mesh colliders: triangles, their distinct
+// (welded) vertices, their bounds and a flattened box tree over the triangles that answers
+// which triangles may touch a box. The node and leaf arrays have the layout of the physics
+// mesh files, so that files can hold them as they are.
+class PhysicsMesh
+{
+public:
+    // Edge flags: which triangle edges may produce edge contacts.
+    static constexpr uint32_t EdgeFlag12 = 1; // vertex 1 to vertex 2
+    static constexpr uint32_t EdgeFlag20 = 2; // vertex 2 to vertex 0
+    static constexpr uint32_t EdgeFlag01 = 4; // vertex 0 to vertex 1
+
+    // 52 bytes. The normal is the right-hand normal of vertices 0, 1, 2: the side from which
+    // the one-sided tests let shapes touch.
+    struct Triangle
+    {
+        Vec3 vertex[3];
+        Vec3 normal;
+        uint32_t edgeFlags = 0;
+    };
+    // 32 bytes. An internal node's first and second are its children's indices (never 0:
+    // node 0 is the root); a leaf has first = 0 and second = its leaf index.
+    struct Node
+    {
+        Vec3 min;
+        Vec3 max;
+        int32_t first = 0;
+        int32_t second = 0;
+    };
+    // 8 bytes: a run of triangles, contiguous in the triangle array.
+    struct Leaf
+    {
+        int32_t firstTriangle = 0;
+        int32_t triangleCount = 0;
+    };
+
+    std::vector<Triangle> triangles;
+    std::vector<Vec3> vertices;
+    Vec3 boundsMin;
+    Vec3 boundsMax;
+    std::vector<Node> nodes;
+    std::vector<Leaf> leaves;
+
+    // Bounds, tree, and the triangles reordered into leaf order. Needs at least one triangle.
+    void BuildTriangleTree();
+    // Refills the vertex list from the triangles, merging positions closer than 1e-4 that
+    // fall into the same cell of an 8 x 8 x 8 grid over the bounds.
+    void WeldVertices();
+    // Every triangle of every leaf whose box and whose ancestors' boxes overlap the query box
+    // (touching counts). The result is valid until the next query.
+    const std::vector<const Triangle*>& QueryBox(const Vec3& min, const Vec3& max);
+    // Reserves the query result for every triangle, so that queries never allocate.
+    void ReserveQueryResult() { queryResult.reserve(triangles.size()); }
+    // Whether the node and leaf arrays form a tree the query can walk: every child index
+    // after its parent's and inside the node array, every leaf index inside the leaf array,
+    // every leaf's run of triangles inside the triangle array. What the loader checks before
+    // it trusts a file's tree.
+    bool IsTreeValid() const;
+
+private:
+    std::vector<const Triangle*> queryResult;
+    std::vector<uint32_t> queryStack;
+};
+
+static_assert(sizeof(PhysicsMesh::Triangle) == 52, "the file layout of a triangle");
+static_assert(sizeof(PhysicsMesh::Node) == 32, "the file layout of a node");
+static_assert(sizeof(PhysicsMesh::Leaf) == 8, "the file layout of a leaf");
+
+} // namespace Hx

@@ -1,0 +1,24 @@
+#pragma once
+#include "hexmoor/IDebugDraw.h"
+#include "physics/CollisionInfo.h"
+#include "physics/shapes/AlignedBoxShape.h"
+#include "physics/shapes/OrientedBoxShape.h"
+
+namespace Vo
+{
+
+// Fifteen-axis separating-axis tests of two boxes: the axis of least overlap is the normal
+// (from a toward b), and one contact point comes from the corners, edges or faces the two
+// boxes present to each other along it. Both points of the record are that point. A corner
+// against a corner or an edge along the chosen axis gives no contact, although the boxes
+// overlap. With a drawer the presented corners are drawn as debug points.
+
+// a = first, b = second.
+bool CollideOrientedBoxes(CollisionInfo& out, const OrientedBoxShape& first, const OrientedBoxShape& second,
+                          Hx::IDebugDraw* debugDraw = nullptr);
+// a = the aligned box, b = the oriented box. Edge axes compete with their overlap along the
+// unnormalised cross axis, so an edge-to-edge depth is understated by the factor |ai x bj|.
+bool CollideAlignedBoxOrientedBox(CollisionInfo& out, const AlignedBoxShape& aligned,
+                                  const OrientedBoxShape& oriented, Hx::IDebugDraw* debugDraw = nullptr);
+
+} // namespace Vo

@@ -1,0 +1,26 @@
+#pragma once
+#include "hexmoor/IDebugDraw.h"
+#include "physics/AABB.h"
+#include "physics/RayCastHit.h"
+#include "physics/shapes/RoundShapePose.h"
+
+namespace Vo
+{
+
+// A capsule: the points within radius of the segment from (0, 0, -halfHeight) to
+// (0, 0, +halfHeight).
+struct PillShape : RoundShapePose
+{
+    float halfHeight = 0.0f;
+    float radius = 0.0f;
+
+    // The pill's normalisation divides by the length of the direction.
+    Hx::Vec3 Support(const Hx::Vec3& direction) const;
+    Hx::AABB Bounds() const;
+    Hx::Vec3 InverseInertia() const;
+    void DebugDraw(Hx::IDebugDraw& draw) const;
+    // With the sizes as stored, without the scale.
+    bool RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3& delta) const;
+};
+
+} // namespace Vo

@@ -1,0 +1,299 @@
+#include "physics/narrowphase/BoxFeatures.h"
+#include "physics/narrowphase/BoxSeparatingAxes.h"
+#include "physics/narrowphase/ClosedFormTests.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+// Distinct stand-ins for the colliders, never dereferenced: the tests check which one
+// became a and which b.
+Vo::ColliderAbstract* const First = reinterpret_cast<Vo::ColliderAbstract*>(0x1000);
+Vo::ColliderAbstract* const Second = reinterpret_cast<Vo::ColliderAbstract*>(0x2000);
+
+Vo::SphereShape Sphere(Vo::ColliderAbstract* who, const Hx::Vec3& p, float r = 1.0f)
+{
+    Vo::SphereShape s;
+    s.collider = who;
+    s.position = p;
+    s.radius = r;
+    return s;
+}
+
+Vo::AlignedBoxShape Aligned(Vo::ColliderAbstract* who, const Hx::Vec3& p, const Hx::Vec3& h = Hx::Vec3(1.0f))
+{
+    return Vo::AlignedBoxShape{who, p, h};
+}
+
+Vo::OrientedBoxShape Oriented(Vo::ColliderAbstract* who, const Hx::Vec3& p,
+                              const Hx::Vec3& h = Hx::Vec3(1.0f), const Hx::Mtx33& r = Hx::Mtx33::Identity())
+{
+    return Vo::OrientedBoxShape{who, p, r, h};
+}
+
+const Vo::GroundPlaneShape Plane{First, Hx::Vec3()};
+
+// A record full of values no test writes, so that every field is seen to be written.
+Vo::CollisionInfo Stale()
+{
+    Vo::CollisionInfo info;
+    info.depth = -99.0f;
+    info.normal = info.pointOnA = info.pointOnB = Hx::Vec3(-99.0f);
+    return info;
+}
+
+void ExpectContact(const Vo::CollisionInfo& out, Vo::ColliderAbstract* a, Vo::ColliderAbstract* b,
+                   float depth, const Hx::Vec3& normal, const Hx::Vec3& pointOnA, const Hx::Vec3& pointOnB)
+{
+    EXPECT_EQ(out.a, a);
+    EXPECT_EQ(out.b, b);
+    EXPECT_NEAR(out.depth, depth, 1e-5f);
+    EXPECT_EQ(out.normal, normal) << out.normal.x << " " << out.normal.y << " " << out.normal.z;
+    EXPECT_EQ(out.pointOnA, pointOnA) << out.pointOnA.x << " " << out.pointOnA.y << " " << out.pointOnA.z;
+    EXPECT_EQ(out.pointOnB, pointOnB) << out.pointOnB.x << " " << out.pointOnB.y << " " << out.pointOnB.z;
+}
+
+TEST(BoxFeatures, SelectBoxFeatureFreesAxesBelowTheTolerance)
+{
+    const struct
+    {
+        Hx::Vec3 d;
+        int count;
+        int corners[4];
+    } cases[] = {{{1, 1, 1}, 1, {7}},
+                 {{-1, 0.5f, -0.2f}, 1, {2}},
+                 {{0, 0, -1}, 4, {0, 1, 2, 3}},
+                 {{0.005f, 1, 0}, 4, {2, 3, 6, 7}},
+                 {{1, 0, 1}, 2, {5, 7}},
+                 {{0, 0, 0}, 4, {0, 1, 2, 3}},
+                 {{0, 0.001f, 0.001f}, 4, {4, 5, 6, 7}}};
+    for (const auto& c : cases)
+    {
+        int corners[4] = {-1, -1, -1, -1};
+        ASSERT_EQ(Vo::SelectBoxFeature(c.d, corners), c.count) << c.d.x << " " << c.d.y << " " << c.d.z;
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(corners[i], c.corners[i]);
+    }
+}
+
+TEST(ClosedFormTests, GroundPlane)
+{
+    Vo::CollisionInfo out = Stale();
+    ASSERT_TRUE(Vo::CollidePlaneSphere(out, Plane, Sphere(Second, Hx::Vec3(3, 4, 0.4f))));
+    ExpectContact(out, First, Second, 0.6f, Hx::Vec3(0, 0, 1), Hx::Vec3(3, 4, 0), Hx::Vec3(3, 4, 0.4f));
+    EXPECT_FALSE(Vo::CollidePlaneSphere(out, Plane, Sphere(Second, Hx::Vec3(3, 4, 1.0f))));
+
+    out = Stale();
+    ASSERT_TRUE(Vo::CollidePlaneAlignedBox(out, Plane, Aligned(Second, Hx::Vec3(1, 2, 0.25f))));
+    ExpectContact(out, Second, First, 0.75f, Hx::Vec3(0, 0, -1), Hx::Vec3(1, 2, 0.25f), Hx::Vec3(1, 2, 0));
+    EXPECT_FALSE(Vo::CollidePlaneAlignedBox(out, Plane, Aligned(Second, Hx::Vec3(1, 2, 1.0f))));
+
+    // Flat: the four bottom corners; tilted onto an edge: the middle of that edge. A tilt
+    // below about 0.57 degrees still counts as flat.
+    out = Stale();
+    const Hx::Vec3 half(1, 2, 0.5f);
+    ASSERT_TRUE(Vo::CollidePlaneOrientedBox(out, Plane, Oriented(Second, Hx::Vec3(5, 6, 0.3f), half)));
+    ExpectContact(out, First, Second, 0.2f, Hx::Vec3(0, 0, 1), Hx::Vec3(5, 6, -0.2f), Hx::Vec3(5, 6, -0.2f));
+
+    const Hx::Mtx33 tilt = Hx::Mtx33::RotateX(0.5f);
+    const Vo::OrientedBoxShape onEdge = Oriented(Second, Hx::Vec3(0, 0, 0.9f), half, tilt);
+    ASSERT_TRUE(Vo::CollidePlaneOrientedBox(out, Plane, onEdge));
+    float lowest = 1e9f;
+    for (int k = 0; k < 8; ++k)
+        lowest = Min(lowest, onEdge.Corner(k).z);
+    Hx::Vec3 sum;
+    int count = 0;
+    for (int k = 0; k < 8; ++k)
+        if (onEdge.Corner(k).z < lowest + 1e-4f)
+        {
+            sum += onEdge.Corner(k);
+            ++count;
+        }
+    ASSERT_EQ(count, 2);
+    const Hx::Vec3 edgeMiddle = sum * 0.5f;
+    EXPECT_EQ(out.pointOnA, edgeMiddle);
+    EXPECT_NEAR(out.depth, -edgeMiddle.z, 1e-5f);
+
+    const Vo::OrientedBoxShape almostFlat =
+        Oriented(Second, Hx::Vec3(0, 0, 0.3f), half, Hx::Mtx33::RotateX(0.009f));
+    ASSERT_TRUE(Vo::CollidePlaneOrientedBox(out, Plane, almostFlat));
+    EXPECT_EQ(out.pointOnA, almostFlat.position + almostFlat.orientation * Hx::Vec3(0, 0, -0.5f));
+    EXPECT_FALSE(Vo::CollidePlaneOrientedBox(out, Plane, Oriented(Second, Hx::Vec3(0, 0, 0.5f), half)));
+}
+
+TEST(ClosedFormTests, Spheres)
+{
+    Vo::CollisionInfo out = Stale();
+    ASSERT_TRUE(
+        Vo::CollideSpheres(out, Sphere(First, Hx::Vec3(0, 0, 0)), Sphere(Second, Hx::Vec3(0, 1.5f, 0), 2)));
+    ExpectContact(out, First, Second, 1.5f, Hx::Vec3(0, 1, 0), Hx::Vec3(0, 1, 0), Hx::Vec3(0, -0.5f, 0));
+    EXPECT_FALSE(
+        Vo::CollideSpheres(out, Sphere(First, Hx::Vec3(0, 0, 0)), Sphere(Second, Hx::Vec3(2, 0, 0))));
+    // The radius as stored: the scale does not count here.
+    Vo::SphereShape scaled = Sphere(Second, Hx::Vec3(2.5f, 0, 0));
+    scaled.scaleX = 3.0f;
+    EXPECT_FALSE(Vo::CollideSpheres(out, Sphere(First, Hx::Vec3(0, 0, 0)), scaled));
+
+    // Coincident centres push along +X rather than spreading a NaN normal.
+    out = Stale();
+    ASSERT_TRUE(
+        Vo::CollideSpheres(out, Sphere(First, Hx::Vec3(1, 1, 1)), Sphere(Second, Hx::Vec3(1, 1, 1), 0.5f)));
+    ExpectContact(out, First, Second, 1.5f, Hx::Vec3(1, 0, 0), Hx::Vec3(2, 1, 1), Hx::Vec3(0.5f, 1, 1));
+}
+
+TEST(ClosedFormTests, SphereAgainstBoxes)
+{
+    const Vo::SphereShape outside = Sphere(First, Hx::Vec3(1.5f, 0.5f, 0));
+    Vo::CollisionInfo out = Stale();
+    ASSERT_TRUE(Vo::CollideSphereAlignedBox(out, outside, Aligned(Second, Hx::Vec3())));
+    ExpectContact(out, First, Second, 0.5f, Hx::Vec3(-1, 0, 0), Hx::Vec3(0.5f, 0.5f, 0),
+                  Hx::Vec3(1, 0.5f, 0));
+    out = Stale();
+    ASSERT_TRUE(Vo::CollideSphereOrientedBox(out, outside, Oriented(Second, Hx::Vec3())));
+    ExpectContact(out, First, Second, 0.5f, Hx::Vec3(-1, 0, 0), Hx::Vec3(0.5f, 0.5f, 0),
+                  Hx::Vec3(1, 0.5f, 0));
+    EXPECT_FALSE(
+        Vo::CollideSphereAlignedBox(out, Sphere(First, Hx::Vec3(2, 0, 0)), Aligned(Second, Hx::Vec3())));
+
+    // A centre inside the box measures toward the box centre, for both kinds alike: the
+    // depth may be negative. On the box centre itself the normal is +X.
+    const Vo::SphereShape inside = Sphere(First, Hx::Vec3(0, 0, 1.5f));
+    const Hx::Vec3 tall(1, 1, 2);
+    for (const bool aligned : {true, false})
+    {
+        out = Stale();
+        ASSERT_TRUE(aligned ? Vo::CollideSphereAlignedBox(out, inside, Aligned(Second, Hx::Vec3(), tall))
+                            : Vo::CollideSphereOrientedBox(out, inside, Oriented(Second, Hx::Vec3(), tall)));
+        ExpectContact(out, First, Second, -0.5f, Hx::Vec3(0, 0, -1), Hx::Vec3(0, 0, 0.5f), Hx::Vec3(0, 0, 0));
+        out = Stale();
+        const Vo::SphereShape centred = Sphere(First, Hx::Vec3(4, 4, 4));
+        ASSERT_TRUE(aligned
+                        ? Vo::CollideSphereAlignedBox(out, centred, Aligned(Second, Hx::Vec3(4, 4, 4)))
+                        : Vo::CollideSphereOrientedBox(out, centred, Oriented(Second, Hx::Vec3(4, 4, 4))));
+        ExpectContact(out, First, Second, 1.0f, Hx::Vec3(1, 0, 0), Hx::Vec3(5, 4, 4), Hx::Vec3(4, 4, 4));
+    }
+
+    // The oriented box is met in its own axes.
+    const Vo::OrientedBoxShape turned =
+        Oriented(Second, Hx::Vec3(), Hx::Vec3(2, 0.5f, 0.5f), Hx::Mtx33::RotateZ(Hx::Pi / 2));
+    ASSERT_TRUE(Vo::CollideSphereOrientedBox(out, Sphere(First, Hx::Vec3(0, 2.5f, 0)), turned));
+    EXPECT_NEAR(out.depth, 0.5f, 1e-5f);
+    EXPECT_EQ(out.normal, Hx::Vec3(0, -1, 0));
+}
+
+TEST(ClosedFormTests, AlignedBoxesWriteAWholeRecord)
+{
+    // Overlaps 0.3, 0.3 and 1.5: x and y tie and the later axis wins.
+    Vo::CollisionInfo out = Stale();
+    ASSERT_TRUE(Vo::CollideAlignedBoxes(out, Aligned(First, Hx::Vec3()),
+                                        Aligned(Second, Hx::Vec3(1.7f, 1.7f, 0.5f))));
+    ExpectContact(out, First, Second, 0.3f, Hx::Vec3(0, 1, 0), Hx::Vec3(0.85f, 1.0f, 0.25f),
+                  Hx::Vec3(0.85f, 0.7f, 0.25f));
+
+    const struct
+    {
+        Hx::Vec3 offset;
+        Hx::Vec3 normal;
+        float depth;
+    } cases[] = {{{1.8f, 0, 0}, {1, 0, 0}, 0.2f},
+                 {{-1.8f, 0.5f, 0}, {-1, 0, 0}, 0.2f},
+                 {{0, 0.2f, -1.6f}, {0, 0, -1}, 0.4f},
+                 {{0, 0, 0}, {0, 0, -1}, 2.0f},
+                 {{0.5f, 0.5f, 0.5f}, {0, 0, 1}, 1.5f}};
+    for (const auto& c : cases)
+    {
+        out = Stale();
+        const Vo::AlignedBoxShape a = Aligned(First, Hx::Vec3(3, 3, 3));
+        const Vo::AlignedBoxShape b = Aligned(Second, Hx::Vec3(3, 3, 3) + c.offset);
+        ASSERT_TRUE(Vo::CollideAlignedBoxes(out, a, b)) << c.offset.x;
+        EXPECT_EQ(out.normal, c.normal);
+        EXPECT_NEAR(out.depth, c.depth, 1e-5f);
+        // Each point on its own box's face toward the other, the depth apart along the normal.
+        EXPECT_NEAR((out.pointOnA - out.pointOnB).Dot(out.normal), out.depth, 1e-5f);
+        EXPECT_TRUE(a.Bounds().Grown(1e-5f).Contains(Hx::AABB{out.pointOnA, out.pointOnA}));
+        EXPECT_TRUE(b.Bounds().Grown(1e-5f).Contains(Hx::AABB{out.pointOnB, out.pointOnB}));
+    }
+    EXPECT_FALSE(
+        Vo::CollideAlignedBoxes(out, Aligned(First, Hx::Vec3()), Aligned(Second, Hx::Vec3(0, 2, 0))));
+}
+
+TEST(BoxSeparatingAxes, FaceAgainstFaceTakesTheMeanOfTheMovedCorners)
+{
+    Vo::CollisionInfo out = Stale();
+    const Vo::OrientedBoxShape a = Oriented(First, Hx::Vec3(10, 0, 0));
+    ASSERT_TRUE(Vo::CollideOrientedBoxes(out, a, Oriented(Second, Hx::Vec3(11.5f, 0, 0))));
+    ExpectContact(out, First, Second, 0.50003f, Hx::Vec3(1, 0, 0), Hx::Vec3(10.75f, 0, 0),
+                  Hx::Vec3(10.75f, 0, 0));
+
+    ASSERT_TRUE(Vo::CollideOrientedBoxes(out, a, Oriented(Second, Hx::Vec3(8.5f, 0, 0))));
+    EXPECT_EQ(out.normal, Hx::Vec3(-1, 0, 0));
+    EXPECT_EQ(out.pointOnA, Hx::Vec3(9.25f, 0, 0));
+
+    // Stacked with a 45 degree twist: parallel vertical axes skip the edge axes.
+    const Vo::OrientedBoxShape twisted =
+        Oriented(Second, Hx::Vec3(0, 0, 1.9f), Hx::Vec3(1.0f), Hx::Mtx33::RotateZ(Hx::Pi / 4));
+    ASSERT_TRUE(Vo::CollideOrientedBoxes(out, Oriented(First, Hx::Vec3()), twisted));
+    EXPECT_EQ(out.normal, Hx::Vec3(0, 0, 1));
+    EXPECT_NEAR(out.depth, 0.1f, 1e-4f);
+    EXPECT_EQ(out.pointOnA, Hx::Vec3(0, 0, 0.95f));
+
+    EXPECT_FALSE(Vo::CollideOrientedBoxes(out, a, Oriented(Second, Hx::Vec3(12.1f, 0, 0))));
+}
+
+TEST(BoxSeparatingAxes, EdgeAgainstEdgeAndCornerAgainstFace)
+{
+    // Two edges crossing at right angles, 0.1 into each other.
+    const Vo::OrientedBoxShape ridge =
+        Oriented(First, Hx::Vec3(), Hx::Vec3(1.0f), Hx::Mtx33::RotateX(Hx::Pi / 4));
+    const Vo::OrientedBoxShape crossing = Oriented(Second, Hx::Vec3(0.2f, 0.3f, 2 * std::sqrt(2.0f) - 0.1f),
+                                                   Hx::Vec3(1.0f), Hx::Mtx33::RotateY(Hx::Pi / 4));
+    Vo::CollisionInfo out = Stale();
+    ASSERT_TRUE(Vo::CollideOrientedBoxes(out, ridge, crossing));
+    EXPECT_NEAR(out.depth, 0.1f, 1e-3f);
+    ExpectContact(out, First, Second, out.depth, Hx::Vec3(0, 0, 1),
+                  Hx::Vec3(0.2f, 0, std::sqrt(2.0f) - 0.05f), Hx::Vec3(0.2f, 0, std::sqrt(2.0f) - 0.05f));
+
+    // A corner poking 0.1 into a top face lands on that face, from either side.
+    const Hx::Mtx33 cornerDown =
+        Hx::Mtx33::Rotate(0.70710677f, -0.70710677f, 0.0f, std::acos(1.0f / std::sqrt(3.0f)));
+    const Vo::OrientedBoxShape poker =
+        Oriented(Second, Hx::Vec3(0.2f, 0.1f, 1.0f + std::sqrt(3.0f) - 0.1f), Hx::Vec3(1.0f), cornerDown);
+    ASSERT_TRUE(Vo::CollideOrientedBoxes(out, Oriented(First, Hx::Vec3()), poker));
+    EXPECT_EQ(out.normal, Hx::Vec3(0, 0, 1));
+    EXPECT_NEAR(out.depth, 0.1f, 1e-3f);
+    EXPECT_EQ(out.pointOnA, Hx::Vec3(0.2f, 0.1f, 1.0f));
+    ASSERT_TRUE(Vo::CollideOrientedBoxes(out, poker, Oriented(First, Hx::Vec3())));
+    EXPECT_EQ(out.normal, Hx::Vec3(0, 0, -1));
+    EXPECT_EQ(out.pointOnA, Hx::Vec3(0.2f, 0.1f, 1.0f));
+}
+
+TEST(BoxSeparatingAxes, AlignedAgainstOrientedUnderstatesEdgeDepths)
+{
+    // An edge of the turned box against the aligned box's top edge: the unnormalised cross
+    // axis wins over the face axis that the oriented-box test picks for the same pair.
+    const Hx::Mtx33 turn = Hx::Mtx33::RotateY(-Hx::Pi / 4) * Hx::Mtx33::RotateX(Hx::Pi / 4);
+    const Hx::Vec3 toEdge = turn * Hx::Vec3(0, -1, -1) * (1.0f / std::sqrt(2.0f));
+    const Hx::Vec3 centre = Hx::Vec3(1, 0, 1) - toEdge * (std::sqrt(2.0f) - 0.02f);
+    Vo::CollisionInfo aligned = Stale(), oriented = Stale();
+    ASSERT_TRUE(Vo::CollideAlignedBoxOrientedBox(aligned, Aligned(First, Hx::Vec3()),
+                                                 Oriented(Second, centre, Hx::Vec3(1.0f), turn)));
+    ASSERT_TRUE(Vo::CollideOrientedBoxes(oriented, Oriented(First, Hx::Vec3()),
+                                         Oriented(Second, centre, Hx::Vec3(1.0f), turn)));
+    EXPECT_EQ(aligned.a, First);
+    EXPECT_EQ(aligned.b, Second);
+    EXPECT_EQ(aligned.normal, Hx::Vec3(std::sqrt(0.5f), 0, std::sqrt(0.5f)));
+    EXPECT_NEAR(aligned.depth, 0.70715f, 1e-4f);
+    EXPECT_EQ(oriented.normal, Hx::Vec3(0, 0, 1));
+    EXPECT_NEAR(oriented.depth, 0.72128f, 1e-4f);
+
+    // Face to face they agree.
+    ASSERT_TRUE(Vo::CollideAlignedBoxOrientedBox(aligned, Aligned(First, Hx::Vec3()),
+                                                 Oriented(Second, Hx::Vec3(0, 0, 1.8f))));
+    EXPECT_EQ(aligned.normal, Hx::Vec3(0, 0, 1));
+    EXPECT_NEAR(aligned.depth, 0.20003f, 1e-5f);
+}
+
+} // namespace

@@ -179,9 +179,25 @@ protected:
     std::string printed;
 };
 
+TEST_F(SceneTest, EverySceneryBlueprintBuildsQuietly)
+{
+    const std::vector<std::string> names = factory.GetBlueprintNames("Objects/scenery.xml");
+    EXPECT_EQ(names.size(), 6u);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    for (const std::string& name : names)
+    {
+        Hx::GameObject* object = factory.CreateObject(name.c_str());
+        ASSERT_NE(object, nullptr) << name;
+        object->Initialize(0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(SceneTest, TheSampleLevelIsDrawnWithItsMaterials)
 {
-    EXPECT_EQ(level->Objects("Crate").size(), 135u);
+    EXPECT_EQ(level->Objects("WoodCrate").size(), 135u);
     EXPECT_EQ(level->Objects("PaintedRamp").size(), 100u);
     EXPECT_EQ(level->Objects("GlowStrip").size(), 50u);
     EXPECT_EQ(graphics->cameraList.Count(), 1);
@@ -192,7 +208,7 @@ TEST_F(SceneTest, TheSampleLevelIsDrawnWithItsMaterials)
     Keep("scene.png");
 
     // The front crates in their browns.
-    Hx::GameObject* crate = FrontRow("Crate", -5, 0);
+    Hx::GameObject* crate = FrontRow("WoodCrate", -5, 0);
     ASSERT_NE(crate, nullptr);
     const Rgba front = At(crate, Hx::Vec3(0, -1, 0));
     ASSERT_EQ(front.size(), 4u);
@@ -247,7 +263,7 @@ TEST_F(SceneTest, TheSampleLevelIsDrawnWithItsMaterials)
     Frame();
     Keep("scene-depth.png");
     Hx::GameObject* farCrate = nullptr;
-    for (Hx::GameObject* object : level->Objects("Crate"))
+    for (Hx::GameObject* object : level->Objects("WoodCrate"))
         if (object->GetTransform().GetPos().x == -5.0f && object->GetTransform().GetPos().z == 0.0f &&
             (!farCrate || object->GetTransform().GetPos().y > farCrate->GetTransform().GetPos().y))
             farCrate = object;

@@ -1,5 +1,7 @@
 #include "tests/graphics/SceneFixture.h"
 
+#include "graphics/DebugDrawLists.h"
+#include "hexmoor/IDebugDraw.h"
 #include "hexmoor/Input_.h"
 
 #include <cmath>
@@ -103,6 +105,39 @@ TEST_F(FrameRenderingTest, QueuedMeshesBecomeAPicture)
     EXPECT_GT(nearer[0], farther[0]);
     EXPECT_GT(farther[0], 0);
     EXPECT_EQ(Pixel(2, 2)[0], 0);
+}
+
+// The engine's debug lines and points are drawn over the frame once, then the lists are empty.
+TEST_F(FrameRenderingTest, DebugListsAreDrawnAndEmptiedEveryFrame)
+{
+    MakeCamera(Hx::Vec3(0, -10, 0), Hx::Vec3(0, 0, 0));
+    Vo::DebugDrawLists lists;
+    Hx::IDebugDraw::SetCurrent(&lists);
+    lists.VSetLineColor(Hx::Vec3(1, 0, 0));
+    lists.VDrawLine(Hx::Vec3(-3, 0, 1), Hx::Vec3(3, 0, 1));
+    lists.VSetShapeColor(Hx::Vec3(0, 1, 0));
+    lists.VDrawPoint(Hx::Vec3(2, 0, -1));
+    Frame();
+    Hx::IDebugDraw::SetCurrent(nullptr);
+    EXPECT_TRUE(lists.GetLineVertices().empty());
+    EXPECT_TRUE(lists.GetPoints().empty());
+
+    // Somewhere in the pixels around each projected place.
+    auto seen = [&](const Hx::Vec3& place, const Rgba& colour)
+    {
+        unsigned x = 0;
+        unsigned y = 0;
+        if (!Project(place, x, y))
+            return false;
+        for (unsigned dy = 0; dy < 3; ++dy)
+            for (unsigned dx = 0; dx < 3; ++dx)
+                if (Pixel(x + dx - 1, y + dy - 1) == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(seen(Hx::Vec3(0, 0, 1), {255, 0, 0, 255}));
+    EXPECT_TRUE(seen(Hx::Vec3(2, 0, -1), {0, 255, 0, 255}));
+    EXPECT_FALSE(seen(Hx::Vec3(0, 0, -1), {255, 0, 0, 255}));
 }
 
 TEST_F(FrameRenderingTest, DeveloperKeysSwitchTheDebugViews)

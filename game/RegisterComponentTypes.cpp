@@ -1,5 +1,9 @@
 #include "game/RegisterComponentTypes.h"
 
+#include "graphics/components/Camera.h"
+#include "graphics/components/Material.h"
+#include "graphics/components/RenderMesh.h"
+#include "graphics/components/StaticMesh.h"
 #include "hexmoor/ComponentCreator.h"
 #include "hexmoor/ComponentTypes.h"
 #include "hexmoor/Factory.h"
@@ -30,10 +34,14 @@ void RegisterComponentTypes(Hx::Factory_& factory)
 {
     Register<Hx::Transform>(factory, Hx::CID_Transform);
     Register<Hx::GameObjectSpawner>(factory, Hx::CID_GameObjectSpawner);
+    Register<StaticMesh>(factory, Hx::CID_StaticMesh);
+    Register<Camera>(factory, Hx::CID_Camera);
     Register<Vo::BodyRigid>(factory, Hx::CID_BodyRigid);
     Register<Vo::ColliderAlignedBox>(factory, Hx::CID_ColliderAlignedBox);
     Register<Vo::ColliderOrientedBox>(factory, Hx::CID_ColliderOrientedBox);
     Register<Vo::ColliderSphere>(factory, Hx::CID_ColliderSphere);
     Register<Vo::ColliderGroundPlane>(factory, Hx::CID_ColliderGroundPlane);
     Register<Vo::CollisionInfoCollector>(factory, Hx::CID_CollisionInfoCollector);
+    Register<Material>(factory, Hx::CID_Material);
+    Register<RenderMesh>(factory, Hx::CID_RenderMesh);
 }

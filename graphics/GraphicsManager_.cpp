@@ -2,24 +2,35 @@
 
 #include "hexmoor/Window_.h"
 
+#include "graphics/DebugDrawLists.h"
 #include "graphics/IGuiRenderer.h"
 #include "graphics/ObjMeshReader.h"
+#include "graphics/PerspectiveFovRH.h"
+#include "graphics/components/Camera.h"
 #include "graphics/resources/EffectResource.h"
+#include "graphics/resources/MeshResource.h"
 #include "graphics/resources/RawMeshCorner.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "graphics/resources/TextureResource.h"
 #include "hexmoor/Core.h"
 #include "hexmoor/ErrorBox.h"
+#include "hexmoor/Factory.h"
+#include "hexmoor/GameObject.h"
+#include "hexmoor/IDebugDraw.h"
+#include "hexmoor/Input_.h"
 #include "platform/PathResolver.h"
 #include "platform/TimeSource.h"
 #include "platform/WriteFileAtomically.h"
 #include "platform/gfx/Buffer.h"
+#include "platform/gfx/HalfFloat.h"
 #include "platform/gfx/RingBuffer.h"
 #include "platform/gfx/SaveSurfaceToFile.h"
 #include "platform/gfx/Texture.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -34,6 +45,8 @@ namespace
 {
 
 constexpr unsigned InstanceBufferBytes = 262144;
+constexpr unsigned MaxInstancesPerDraw = 256;
+constexpr float Pi = 3.14159265358979f;
 constexpr unsigned ParticleInstanceBytes = 900000;
 constexpr unsigned DynamicVertexBytes = 12288;
 
@@ -83,6 +96,20 @@ void MakeChain(std::vector<RenderTarget>& chain, unsigned width, unsigned height
     }
 }
 
+// Level n of a chain, taken modulo its length; null for an empty chain.
+const Gfx::Texture* ChainTexture(const std::vector<RenderTarget>& chain, unsigned level)
+{
+    return chain.empty() ? nullptr : chain[level % chain.size()].texture;
+}
+
+void TargetDimensions(const RenderTarget& target, float out[4])
+{
+    out[0] = target.width;
+    out[1] = target.height;
+    out[2] = target.halfTexelX;
+    out[3] = target.halfTexelY;
+}
+
 void SizeChain(std::vector<RenderTarget>& chain, unsigned width, unsigned height)
 {
     for (RenderTarget& level : chain)
@@ -102,6 +129,9 @@ GraphicsManager_::GraphicsManager_()
 
 GraphicsManager_::~GraphicsManager_()
 {
+    // Components still listed keep no link into lists that are gone.
+    for (Hx::ComponentList* list : {&culledStaticList, &cameraList, &textList, &lightList, &emitterList})
+        list->Clear();
     ReleaseDevice();
     if (videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -131,10 +161,15 @@ void GraphicsManager_::ReleaseDevice()
 
 void GraphicsManager_::VInitialize()
 {
+    cameraObject = Hx::GameObjectHandle();
+    radialColor = Hx::Vec4();
     time = 0.0f;
     liveParticles = 0;
     stagedCount = 0;
+    frameCaptureFlag = false;
+    frameCaptureMix = 0.0f;
     activeTarget = nullptr;
+    materials.passDrawing = true;
     resetExposureChain = true;
     stereo = StereoState();
     Gfx::Stereo::Enable(1);
@@ -175,6 +210,10 @@ void GraphicsManager_::VInitialize()
                                Element(1, 52, DeclType_Float3, DeclUsage_TexCoord, 6)});
     }
     RegisterPredefinedParameters();
+    materials.instancingThreshold = 2;
+    materials.CreateDefaultMaterial();
+    materials.RegisterPasses();
+    materials.BuildFrameSteps();
 
     Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance();
     if (resources)
@@ -197,8 +236,27 @@ void GraphicsManager_::VInitialize()
     if (!exposurePixel)
         std::printf("fail on texture creation\n");
 
+    // The default camera until a camera is chosen.
+    projection = PerspectiveFovRH(Pi / 2.0f, 4.0f / 3.0f, 0.1f, 800.0f);
+    view = Hx::Mtx44::Translate(0.0f, 0.0f, -10.0f);
+
     CreateDeviceBuffers();
     CreateRenderTargets();
+
+    fogColor = Hx::Vec4(0.3f, 0.2f, 0.1f, 0.34f);
+    depthFar = 2000.0f;
+    fogNear = -100.0f;
+    fogFar = 800.0f;
+    skyFar = 1600.0f;
+    exposure = 1.0f;
+    exposureTweak = 1.0f;
+    exposureA = 0.1f;
+    exposureB = 0.1f;
+    exposureColor = Hx::Vec4(0.1f, 0.1f, 0.1f, 1.0f);
+    lightMipLevel = 0.0f;
+    debugViewMode = 0;
+    inputChain = nullptr;
+    inputLevel = 0;
     deviceLost = false;
     activeTarget = nullptr;
 }
@@ -212,6 +270,7 @@ void GraphicsManager_::VUpdate(float dt)
         time -= 1.0f;
     frameTime = dt;
     drawnTriangles = 0;
+    drawCalls = 0;
 
     if (!device || !device->SupportsShaderModel3())
         return;
@@ -219,10 +278,88 @@ void GraphicsManager_::VUpdate(float dt)
     if (deviceLost)
         return;
 
+    ReadDeveloperKeys();
+    ChooseCamera(dt);
     UpdateParticles(dt);
+    inverseProjection = projection.Inverse();
+    projectionToWorld = inverseView * inverseProjection;
+    MoveSkyObjects();
     UpdateStereo(false);
     BeginFrame();
+    materials.RunFrameSteps();
     EndFrame();
+}
+
+// Keys are read in this order; a later one wins. Pressing the key of the view on show
+// turns the view off.
+void GraphicsManager_::ReadDeveloperKeys()
+{
+    if (Hx::Input_::GetKeyStateTriggered(Hx::key_NUMPAD6))
+    {
+        newExposure = !newExposure;
+        std::printf(newExposure ? "Using NEW exposure\n" : "Using OLD exposure\n");
+    }
+    static const struct
+    {
+        int key;
+        int mode;
+    } viewKeys[] = {{Hx::key_F5, 1}, {Hx::key_F6, 2}, {Hx::key_F7, 3}, {Hx::key_F8, 4},
+                    {Hx::key_F9, 9}, {Hx::key_8, 6},  {Hx::key_9, 7},  {Hx::key_0, 8}};
+    for (const auto& viewKey : viewKeys)
+        if (Hx::Input_::GetKeyStateTriggered(viewKey.key))
+            debugViewMode = debugViewMode == viewKey.mode ? 0 : viewKey.mode;
+}
+
+// The camera of the highest stamp wins; among equal stamps the first listed, and a stamp of
+// 0 never. Without a winner the previous matrices stay.
+void GraphicsManager_::ChooseCamera(float dt)
+{
+    unsigned best = 0;
+    const float aspect = backBufferSize[1] > 0.0f ? backBufferSize[0] / backBufferSize[1] : 4.0f / 3.0f;
+    for (Hx::Component* listed : cameraList)
+    {
+        Camera* camera = static_cast<Camera*>(listed);
+        camera->ComputeView();
+        camera->SetProjection(camera->fieldOfView, aspect);
+        Hx::GameObject* object = camera->GetOwner();
+        if (camera->stamp <= best || !object)
+            continue;
+        best = camera->stamp;
+        view = camera->view;
+        projection = camera->projection;
+        cameraObject = object->GetHandle();
+        Hx::Transform& transform = object->GetTransform();
+        inverseView = transform.GetWorld();
+        const float perSecond = dt > 0.0f ? 1.0f / dt : 0.0f;
+        camVel = view.MultVecSR(transform.GetVelocity() * perSecond);
+        camRotVel = view.MultVecSR(transform.GetRotation() * perSecond);
+        transform.SetRotation(Hx::Vec3());
+    }
+}
+
+void GraphicsManager_::MoveSkyObjects()
+{
+    Hx::Factory_* factory = G::Factory;
+    if (!factory)
+        return;
+    const Hx::Vec3 eye = inverseView.GetColumnVec3(3);
+    if (Hx::GameObject* sky = factory->GetGameObject("skybox"))
+    {
+        sky->GetTransform().SetPos(eye);
+        sky->GetTransform().UpdateHierarchy();
+    }
+    if (Hx::GameObject* ground = factory->GetGameObject("vararav"))
+    {
+        Hx::Transform& transform = ground->GetTransform();
+        transform.SetPos(Hx::Vec3(eye.x, eye.y, transform.GetLocalPos().z));
+        transform.UpdateHierarchy();
+    }
+}
+
+void GraphicsManager_::ClearRadialEffect()
+{
+    radialColor = Hx::Vec4();
+    frameCaptureMix = 0.0f;
 }
 
 void GraphicsManager_::UpdateParticles(float dt)
@@ -855,6 +992,542 @@ void GraphicsManager_::EndFrame()
         gui->VDraw();
     device->EndScene();
     device->Present();
+}
+
+void GraphicsManager_::DrawFullscreen(Hx::EffectResource* effect, Hx::MeshResource* mesh)
+{
+    if (!device || !effect || !effect->effect || !mesh || !mesh->format)
+        return;
+    Gfx::Effect& fx = *effect->effect;
+    UploadPredefined(effect);
+    fx.SetTechnique(effect->technique);
+    unsigned passes = 0;
+    if (fx.Begin(passes, 0))
+    {
+        for (unsigned pass = 0; pass < passes; ++pass)
+        {
+            fx.BeginPass(pass);
+            device->SetVertexDeclaration(mesh->format->declaration.get());
+            device->SetStreamSource(0, mesh->vertices, 0, mesh->stride);
+            device->SetIndices(mesh->indices);
+            device->DrawIndexedPrimitive(Gfx::Primitive_TriangleList, 0, 0, mesh->vertexCount, 0,
+                                         mesh->indexCount / 3);
+            fx.EndPass();
+        }
+        fx.End();
+    }
+    drawnTriangles += mesh->indexCount / 3;
+}
+
+void GraphicsManager_::DrawFullscreenEffect(const char* name)
+{
+    Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance();
+    if (resources)
+        DrawFullscreen(resources->GetEffect(name), resources->GetMesh("quad"));
+}
+
+void GraphicsManager_::UploadPredefined(Hx::EffectResource* record)
+{
+    if (!record || !record->effect)
+        return;
+    Gfx::Effect& fx = *record->effect;
+    float dimensions[4];
+    for (const EffectParameter& parameter : record->predefinedParameters)
+    {
+        const Gfx::Effect::ParameterHandle handle = parameter.handle;
+        switch (parameter.id)
+        {
+        case 0:
+            fx.SetMatrix(handle, modelWorld.m);
+            break;
+        case 1:
+            worldModel = modelWorld.InverseAffine();
+            fx.SetMatrix(handle, worldModel.m);
+            break;
+        case 2:
+            std::printf("ModelView not ready!\n");
+            break;
+        case 3:
+            std::printf("ModelProj not ready!\n");
+            break;
+        case 4:
+            fx.SetMatrix(handle, view.m);
+            break;
+        case 5:
+            fx.SetMatrix(handle, inverseView.m);
+            break;
+        case 6:
+            std::printf("WorldProj not ready!\n");
+            break;
+        case 7:
+            fx.SetMatrix(handle, projection.m);
+            break;
+        case 8:
+            fx.SetMatrix(handle, inverseProjection.m);
+            break;
+        case 9:
+            fx.SetMatrix(handle, projectionToWorld.m);
+            break;
+        case 10:
+            fx.SetFloat(handle, time);
+            break;
+        case 11:
+            fx.SetTexture(handle, target1.texture);
+            break;
+        case 12:
+            fx.SetTexture(handle, target2.texture);
+            break;
+        case 13:
+            fx.SetTexture(handle, lightBuffer.texture);
+            break;
+        case 14:
+            fx.SetTexture(handle, iBuffer.texture);
+            break;
+        case 15:
+            fx.SetInt(handle, objectID);
+            break;
+        case 16:
+            fx.SetFloat(handle, backBufferSize[0]);
+            break;
+        case 17:
+            fx.SetFloat(handle, backBufferSize[1]);
+            break;
+        case 18:
+            fx.SetFloat(handle, halfPixel[0]);
+            break;
+        case 19:
+            fx.SetFloat(handle, halfPixel[1]);
+            break;
+        case 20:
+            TargetDimensions(lightBuffer, dimensions);
+            fx.SetFloatArray(handle, dimensions, 4);
+            break;
+        case 21:
+            if (activeTarget)
+                TargetDimensions(*activeTarget, dimensions);
+            else
+            {
+                dimensions[0] = backBufferSize[0];
+                dimensions[1] = backBufferSize[1];
+                dimensions[2] = 0.5f / backBufferSize[0];
+                dimensions[3] = 0.5f / backBufferSize[1];
+            }
+            fx.SetFloatArray(handle, dimensions, 4);
+            break;
+        case 22:
+            if (!intensityChain.empty())
+            {
+                TargetDimensions(intensityChain[0], dimensions);
+                fx.SetFloatArray(handle, dimensions, 4);
+            }
+            break;
+        case 23:
+            fx.SetFloat(handle, exposure);
+            break;
+        case 24:
+            fx.SetVector(handle, &exposureColor.x);
+            break;
+        case 25:
+            fx.SetFloat(handle, lightMipLevel);
+            break;
+        case 26:
+            fx.SetTexture(handle, ChainTexture(intensityChain, static_cast<unsigned>(lightMipLevel)));
+            break;
+        case 27:
+            fx.SetFloat(handle, depthFar);
+            break;
+        case 28:
+            fx.SetTexture(handle, ChainTexture(blurChain, static_cast<unsigned>(lightMipLevel)));
+            break;
+        case 29:
+            fx.SetTexture(handle, ChainTexture(blurChain, 0));
+            break;
+        case 30:
+            fx.SetTexture(handle, ChainTexture(quarterBlurChain, static_cast<unsigned>(lightMipLevel)));
+            break;
+        case 31:
+            if (inputChain)
+                fx.SetTexture(handle, ChainTexture(*inputChain, inputLevel));
+            break;
+        case 33:
+            fx.SetTexture(handle, depthMap.texture);
+            break;
+        case 36:
+            fx.SetFloatArray(handle, &camVel.x, 3);
+            break;
+        case 37:
+            fx.SetFloatArray(handle, &camRotVel.x, 3);
+            break;
+        case 38:
+            fx.SetFloat(handle, 40.0f);
+            break;
+        case 39:
+            fx.SetFloat(handle, fogNear);
+            break;
+        case 40:
+            fx.SetFloat(handle, fogFar);
+            break;
+        case 41:
+            fx.SetFloat(handle, skyFar);
+            break;
+        case 42:
+            fx.SetVector(handle, &fogColor.x);
+            break;
+        case 43:
+            if (Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance())
+                fx.SetTexture(handle, resources->GetTexture("radial_blur.png")->texture);
+            break;
+        case 44:
+            fx.SetVector(handle, &radialColor.x);
+            break;
+        case 45:
+            fx.SetTexture(handle, frameCapture.texture);
+            break;
+        case 46:
+            fx.SetFloat(handle, frameCaptureMix);
+            break;
+        case 47:
+            fx.SetVector(handle, &portalPositionLS.x);
+            break;
+        case 48:
+            fx.SetFloat(handle, audioBeat);
+            break;
+        case 50:
+            fx.SetTexture(handle, intensityChain.empty() ? nullptr : intensityChain.back().texture);
+            break;
+        case 51:
+            fx.SetFloat(handle, exposureTweak);
+            break;
+        case 52:
+            fx.SetTexture(handle, stereoTexture.get());
+            break;
+        default:
+            // "MotionMap" and the per-instance velocities get nothing here; the armature's
+            // bones come with the armature component.
+            break;
+        }
+    }
+}
+
+void GraphicsManager_::RunBuiltinStep(int step)
+{
+    if (!device)
+        return;
+    switch (step)
+    {
+    case 0:
+        device->SetRenderTarget(0, target1.texture);
+        device->SetRenderTarget(1, target2.texture);
+        activeTarget = &target1;
+        break;
+    case 1:
+        device->Clear(Gfx::Clear_Target | Gfx::Clear_ZBuffer, 0x7F7F7F7F, 1.0f, 0);
+        break;
+    case 2:
+        DrawFullscreenEffect("motionclear.fx");
+        break;
+    case 4:
+        device->SetRenderTarget(1, nullptr);
+        break;
+    case 5:
+        device->SetRenderTarget(0, lightBuffer.texture);
+        activeTarget = &lightBuffer;
+        break;
+    case 6:
+        device->Clear(Gfx::Clear_Target, 0, 1.0f, 0);
+        break;
+    case 9:
+        device->SetRenderTarget(0, nullptr);
+        activeTarget = nullptr;
+        break;
+    case 10:
+        device->Clear(Gfx::Clear_Target | Gfx::Clear_ZBuffer | Gfx::Clear_Stencil, 0xFF000000, 1.0f, 0);
+        break;
+    case 11:
+        device->SetRenderTarget(0, depthMap.texture);
+        activeTarget = &depthMap;
+        break;
+    case 12:
+        DrawFullscreenEffect("depthclear.fx");
+        break;
+    case 14:
+        if (!blurChain.empty())
+        {
+            device->SetRenderTarget(0, blurChain[0].texture);
+            activeTarget = &blurChain[0];
+        }
+        break;
+    case 21:
+        DrawFinalComposite();
+        break;
+    case 22:
+        DrawDebugView();
+        break;
+    case 23:
+        if (DebugDrawLists* lists = dynamic_cast<DebugDrawLists*>(Hx::IDebugDraw::GetCurrent()))
+            DrawDebugLists(*lists);
+        break;
+    case 24:
+        // Pixels of the back buffer from its bottom-left corner, shifted by half a pixel.
+        view = Hx::Mtx44::Identity();
+        projection = Hx::Mtx44::Translate(-1.0f, -1.0f, 0.0f) *
+                     Hx::Mtx44::Scale(2.0f / backBufferSize[0], 2.0f / backBufferSize[1], 1.0f) *
+                     Hx::Mtx44::Translate(0.5f, 0.5f, 0.0f);
+        break;
+    default:
+        // Intensity and bloom come with post-processing, texts and particles with their
+        // components; the other steps are empty.
+        break;
+    }
+}
+
+const char* GraphicsManager_::FinalEffectName() const
+{
+    static const char* const names[2][2][2] = {
+        {{"screenfinalnoblurbloom.fx", "screenfinalnobloom.fx"}, {"screenfinalnoblur.fx", "screenfinal.fx"}},
+        {{"screenfinal2noblurbloom.fx", "screenfinal2nobloom.fx"},
+         {"screenfinal2noblur.fx", "screenfinal2.fx"}}};
+    return names[newExposure][bloomEnabled][blurEnabled];
+}
+
+// The shaded scene is composed into the frame capture, which then reaches the back buffer
+// mixed with the frame captured before.
+void GraphicsManager_::DrawFinalComposite()
+{
+    frameCaptureFlag = true;
+    device->SetRenderTarget(0, frameCapture.texture);
+    activeTarget = &frameCapture;
+    const int savedLevel = static_cast<int>(lightMipLevel);
+    lightMipLevel = 1.0f;
+    DrawFullscreenEffect(FinalEffectName());
+    lightMipLevel = static_cast<float>(savedLevel);
+    if (frameCaptureFlag)
+    {
+        frameCaptureFlag = false;
+        device->SetRenderTarget(0, nullptr);
+        activeTarget = nullptr;
+        DrawFullscreenEffect("screenframecapture.fx");
+    }
+}
+
+void GraphicsManager_::DrawDebugView()
+{
+    static const char* const views[] = {
+        nullptr,          "screendepth.fx",     "screenid.fx",         "screennormals.fx",
+        "screenlight.fx", "screenintensity.fx", "screenintensity2.fx", "screenbloom.fx",
+        "screenblur.fx",  "screenmotion.fx"};
+    if (debugViewMode <= 0 || debugViewMode >= static_cast<int>(std::size(views)))
+        return;
+    if (debugViewMode == 6)
+    {
+        const float saved = lightMipLevel;
+        lightMipLevel *= 0.5f;
+        DrawFullscreenEffect(views[debugViewMode]);
+        lightMipLevel = saved;
+        return;
+    }
+    DrawFullscreenEffect(views[debugViewMode]);
+}
+
+// Points as small spheres in their colour, then the lines in theirs; both lists are emptied.
+void GraphicsManager_::DrawDebugLists(DebugDrawLists& lists)
+{
+    Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance();
+    if (!resources)
+    {
+        lists.Clear();
+        return;
+    }
+    if (!lists.GetPoints().empty())
+    {
+        Hx::EffectResource* record = resources->GetEffect("color_xray.fx");
+        Hx::MeshResource* sphere = resources->GetMesh("lightsphere.msh");
+        for (const DebugDrawLists::PointMarker& point : lists.GetPoints())
+        {
+            if (!record->effect || !sphere->format)
+                break;
+            modelWorld = Hx::Mtx44::TranslateScale(point.position, Hx::Vec3(0.1f, 0.1f, 0.1f));
+            UploadPredefined(record);
+            record->effect->SetFloatArray(record->color, &point.color.x, 3);
+            record->effect->SetTechnique(record->technique);
+            unsigned passes = 0;
+            if (!record->effect->Begin(passes, 0))
+                break;
+            for (unsigned pass = 0; pass < passes; ++pass)
+            {
+                record->effect->BeginPass(pass);
+                device->SetVertexDeclaration(sphere->format->declaration.get());
+                device->SetStreamSource(0, sphere->vertices, 0, sphere->stride);
+                device->SetIndices(sphere->indices);
+                device->DrawIndexedPrimitive(Gfx::Primitive_TriangleList, 0, 0, sphere->vertexCount, 0,
+                                             sphere->indexCount / 3);
+                record->effect->EndPass();
+            }
+            record->effect->End();
+            drawnTriangles += sphere->indexCount / 3;
+        }
+    }
+    const std::vector<DebugDrawLists::LineVertex>& lines = lists.GetLineVertices();
+    if (!lines.empty())
+    {
+        Hx::EffectResource* record = resources->GetEffect("vert_color_xray.fx");
+        modelWorld = Hx::Mtx44::Identity();
+        UploadPredefined(record);
+        unsigned passes = 0;
+        if (record->effect && record->effect->SetTechnique(record->technique) &&
+            record->effect->Begin(passes, 0))
+        {
+            static_assert(sizeof(DebugDrawLists::LineVertex) == 16, "line vertices are p3cc");
+            for (unsigned pass = 0; pass < passes; ++pass)
+            {
+                record->effect->BeginPass(pass);
+                device->SetVertexDeclaration(GetVertexFormat("p3cc")->declaration.get());
+                device->DrawPrimitiveUP(Gfx::Primitive_LineList, static_cast<unsigned>(lines.size() / 2),
+                                        lines.data(), 16);
+                record->effect->EndPass();
+            }
+            record->effect->End();
+        }
+    }
+    lists.Clear();
+}
+
+void GraphicsManager_::DrawInstance(Hx::MeshResource* mesh, uint32_t firstIndex, uint32_t triangles, int kind,
+                                    Hx::Component* component, const InstanceRecord& record)
+{
+    if (!currentEffect || !currentEffect->effect || !mesh || !mesh->format)
+        return;
+    Hx::EffectResource& effect = *currentEffect;
+    Gfx::Effect& fx = *effect.effect;
+    device->SetStreamSourceFreq(0, 1);
+    device->SetStreamSourceFreq(1, 1);
+    currentObject =
+        component && component->GetOwner() ? component->GetOwner()->GetHandle() : Hx::GameObjectHandle();
+
+    auto half = [&record](unsigned offset) { return Gfx::HalfToFloat(record.Get<uint16_t>(offset)); };
+    auto color = [&record](unsigned offset)
+    {
+        const uint32_t packed = record.Get<uint32_t>(offset);
+        const float value[4] = {static_cast<float>((packed >> 16) & 0xFF) / 255.0f,
+                                static_cast<float>((packed >> 8) & 0xFF) / 255.0f,
+                                static_cast<float>(packed & 0xFF) / 255.0f,
+                                static_cast<float>(packed >> 24) * 0.1f};
+        return std::array<float, 4>{value[0], value[1], value[2], value[3]};
+    };
+    if (kind == MaterialPass::Kind_Plain)
+    {
+        if (effect.color)
+            fx.SetVector(effect.color, color(48).data());
+        if (effect.color2)
+            fx.SetVector(effect.color2, color(52).data());
+        if (effect.float1)
+            fx.SetFloat(effect.float1, half(56));
+        if (effect.float2)
+            fx.SetFloat(effect.float2, half(58));
+        if (effect.float3)
+            fx.SetFloat(effect.float3, half(60));
+        if (effect.objectID)
+            fx.SetInt(effect.objectID, static_cast<int>(half(62)));
+    }
+    else if (kind == MaterialPass::Kind_GBuffer)
+    {
+        const float velocity[3] = {half(48), half(50), half(52)};
+        const float spin[3] = {half(56), half(58), half(60)};
+        if (effect.vel)
+            fx.SetFloatArray(effect.vel, velocity, 3);
+        if (effect.rotVel)
+            fx.SetFloatArray(effect.rotVel, spin, 3);
+        if (effect.float1)
+            fx.SetFloat(effect.float1, half(54));
+    }
+
+    for (unsigned i = 0; i < 12; ++i)
+        modelWorld.m[i] = record.Get<float>(i * 4);
+    modelWorld.SetRow(Hx::Vec4(0.0f, 0.0f, 0.0f, 1.0f), 3);
+    UploadPredefined(&effect);
+    if (effect.objectID)
+        fx.SetInt(effect.objectID, static_cast<int>(half(62)));
+
+    device->SetVertexDeclaration(mesh->format->declaration.get());
+    fx.SetTechnique(effect.technique);
+    unsigned passes = 0;
+    if (fx.Begin(passes, 0))
+    {
+        for (unsigned pass = 0; pass < passes; ++pass)
+        {
+            fx.BeginPass(pass);
+            if (mesh->dynamic)
+                device->DrawIndexedPrimitiveUP(Gfx::Primitive_TriangleList, 0, mesh->vertexCount, triangles,
+                                               mesh->indexMemory + firstIndex, mesh->vertexMemory,
+                                               mesh->format->strides);
+            else
+            {
+                device->SetIndices(mesh->indices);
+                device->SetStreamSource(0, mesh->vertices, 0, mesh->stride);
+                device->DrawIndexedPrimitive(Gfx::Primitive_TriangleList, 0, 0, mesh->vertexCount, firstIndex,
+                                             triangles);
+            }
+            ++drawCalls;
+            fx.EndPass();
+        }
+        fx.End();
+    }
+    drawnTriangles += triangles;
+}
+
+void GraphicsManager_::DrawInstanced(std::vector<InstanceRecord>& records, Hx::MeshResource* mesh,
+                                     uint32_t firstIndex, uint32_t triangles, int kind)
+{
+    if (records.empty() || !mesh || mesh->dynamic || !mesh->format || !currentEffect ||
+        !currentEffect->effect || !currentEffect->secondTechnique || !instances)
+        return;
+    Gfx::Effect& fx = *currentEffect->effect;
+    const Gfx::VertexDeclaration* declarations[] = {
+        instanceDeclaration.get(), gbufferInstanceDeclaration.get(), lightInstanceDeclaration.get()};
+    const Gfx::VertexDeclaration* declaration =
+        declarations[kind >= 0 && kind <= 2 ? static_cast<size_t>(kind) : 0];
+    for (size_t done = 0; done < records.size();)
+    {
+        const unsigned count =
+            static_cast<unsigned>(std::min<size_t>(records.size() - done, MaxInstancesPerDraw));
+        void* space = nullptr;
+        unsigned offset = 0;
+        if (!LockInstances(count, &space, &offset))
+        {
+            std::printf("FAIL!\n");
+            break;
+        }
+        std::memcpy(space, records.data() + done, count * InstanceRecord::Size);
+        UnlockInstances();
+
+        device->SetStreamSource(0, mesh->vertices, 0, mesh->stride);
+        device->SetStreamSourceFreq(0, Gfx::Stream_IndexedData | count);
+        device->SetStreamSource(1, &instances->GetBuffer(), offset, InstanceRecord::Size);
+        device->SetStreamSourceFreq(1, Gfx::Stream_InstanceData | 1);
+        device->SetVertexDeclaration(declaration);
+        UploadPredefined(currentEffect);
+        fx.SetTechnique(currentEffect->secondTechnique);
+        unsigned passes = 0;
+        if (fx.Begin(passes, 0))
+        {
+            for (unsigned pass = 0; pass < passes; ++pass)
+            {
+                fx.BeginPass(pass);
+                device->SetIndices(mesh->indices);
+                device->DrawIndexedPrimitive(Gfx::Primitive_TriangleList, 0, 0, count * mesh->vertexCount,
+                                             firstIndex, triangles);
+                ++drawCalls;
+                fx.EndPass();
+            }
+            fx.End();
+        }
+        drawnTriangles += triangles * count;
+        done += count;
+    }
+    device->SetStreamSourceFreq(0, 1);
+    device->SetStreamSourceFreq(1, 1);
+    device->SetStreamSource(1, nullptr, 0, 0);
+    records.clear();
 }
 
 bool GraphicsManager_::LockInstances(unsigned units, void** data, unsigned* offset)

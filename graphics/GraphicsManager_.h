@@ -1,11 +1,18 @@
 #pragma once
 #include "graphics/DisplayModeList.h"
 #include "graphics/EffectParameter.h"
+#include "graphics/InstanceRecord.h"
+#include "graphics/MaterialLibrary.h"
 #include "graphics/Particle.h"
 #include "graphics/RenderTarget.h"
 #include "graphics/StereoState.h"
 #include "graphics/VertexFormat.h"
+#include "hexmoor/Component.h"
+#include "hexmoor/GameObjectHandle.h"
 #include "hexmoor/ISystem.h"
+#include "hexmoor/Mtx44.h"
+#include "hexmoor/Vec3.h"
+#include "hexmoor/Vec4.h"
 #include "platform/gfx/Device.h"
 
 #include <cstdint>
@@ -26,6 +33,7 @@ class Texture;
 namespace Hx
 {
 struct EffectResource;
+struct MeshResource;
 struct RawMeshCorner;
 struct TextureResource;
 } // namespace Hx
@@ -33,11 +41,14 @@ struct TextureResource;
 namespace Vo
 {
 
+class DebugDrawLists;
 class IGuiRenderer;
 
 // The renderer: one system of the main loop. It owns the device and its window
 // presentation, the render targets, the vertex formats and the table of predefined effect
-// parameters, draws the loading screen and presents every frame.
+// parameters, the lists through which render components make themselves known, the camera
+// and the values effects receive; it draws the loading screen, and every frame walks the
+// frame's step list and presents.
 class GraphicsManager_ : public Hx::ISystem
 {
 public:
@@ -72,8 +83,28 @@ public:
     // written to all three corners.
     static void ComputeTriangleTangents(Hx::RawMeshCorner& a, Hx::RawMeshCorner& b, Hx::RawMeshCorner& c);
 
+    void SetRadialColor(const Hx::Vec4& color) { radialColor = color; }
+    void ClearRadialEffect();
+
     void DrawFullscreenQuad(Hx::EffectResource* effect, Hx::TextureResource* texture);
     void DrawLoadingScreen();
+    // Every pass of the effect's technique over the mesh.
+    void DrawFullscreen(Hx::EffectResource* effect, Hx::MeshResource* mesh);
+    // The named effect over the screen quad, both fetched by name.
+    void DrawFullscreenEffect(const char* name);
+    // Sets every predefined parameter of the effect from the renderer's state.
+    void UploadPredefined(Hx::EffectResource* effect);
+    // Built-in frame step 0 to 27; other numbers do nothing.
+    void RunBuiltinStep(int step);
+
+    // One object of a pass with the current effect: its per-instance values, its world
+    // matrix and the predefined parameters, then every pass of the first technique.
+    void DrawInstance(Hx::MeshResource* mesh, uint32_t firstIndex, uint32_t triangles, int kind,
+                      Hx::Component* component, const InstanceRecord& record);
+    // The records with the current effect's second technique, up to 256 per draw; empties
+    // the vector.
+    void DrawInstanced(std::vector<InstanceRecord>& records, Hx::MeshResource* mesh, uint32_t firstIndex,
+                       uint32_t triangles, int kind);
 
     void CreateDevice();
     void SetFullscreenPresentation(const Gfx::DisplayMode& mode);
@@ -85,6 +116,12 @@ public:
     void ResetDevice();
     void SetViewport();
     void UpdateStereo(bool losing);
+
+    // Every listed camera computes its matrices; the one made current last gives the frame's.
+    void ChooseCamera(float dt);
+    void ReadDeveloperKeys();
+    // The object named "skybox" follows the camera; "vararav" follows it across the ground.
+    void MoveSkyObjects();
 
     void BeginFrame();
     void EndFrame();
@@ -105,6 +142,7 @@ public:
     bool SaveScreenshot(const char* path);
 
     Gfx::Device* GetDevice() const { return device.get(); }
+    MaterialLibrary& GetMaterialLibrary() { return materials; }
     DisplayModeList& GetDisplayModeList() { return displayModes; }
     const Gfx::PresentParameters& GetPresentParameters() const { return presentParameters; }
     SDL_Window* GetWindow() const { return window; }
@@ -123,12 +161,58 @@ public:
     bool newExposure = true;
     bool resetExposureChain = false;
 
+    // Components link themselves in on activation and out on deactivation.
+    Hx::ComponentList culledStaticList;
+    Hx::ComponentList cameraList;
+    Hx::ComponentList textList;
+    Hx::ComponentList lightList;
+    Hx::ComponentList emitterList;
+
+    // Camera and shader-constant state, matrices for column vectors.
+    Hx::GameObjectHandle cameraObject;
+    Hx::Mtx44 view;
+    Hx::Mtx44 projection;
+    Hx::Mtx44 modelWorld;
+    Hx::Mtx44 worldModel;
+    Hx::Mtx44 inverseView;
+    Hx::Mtx44 inverseProjection;
+    Hx::Mtx44 projectionToWorld;
+    int objectID = 0;
+    Hx::Vec4 fogColor;
+    float depthFar = 0.0f;
+    float fogNear = 0.0f;
+    float fogFar = 0.0f;
+    float skyFar = 0.0f;
+    float exposure = 0.0f;
+    float exposureTweak = 0.0f;
+    float exposureA = 0.0f;
+    float exposureB = 0.0f;
+    Hx::Vec4 exposureColor;
+    float lightMipLevel = 0.0f;
+    Hx::Vec4 radialColor;
+    Hx::Vec4 portalPositionLS;
+    Hx::Vec3 camVel;
+    Hx::Vec3 camRotVel;
+    // The time since the last music beat, which the audio logic writes every frame.
+    float audioBeat = 0.0f;
+    int debugViewMode = 0;
+    // The chain and level that "InputMip" reads; none while null.
+    std::vector<RenderTarget>* inputChain = nullptr;
+    unsigned inputLevel = 0;
+    bool frameCaptureFlag = false;
+    float frameCaptureMix = 0.0f;
+    // What the pass drawing is drawing: its object and effect.
+    Hx::GameObjectHandle currentObject;
+    Hx::EffectResource* currentEffect = nullptr;
+
     float windowSize[2] = {};
     float backBufferSize[2] = {};
     float halfPixel[2] = {};
     float time = 0.0f;
     float frameTime = 0.0f;
     unsigned drawnTriangles = 0;
+    // Draw calls of the pass drawing since the start of the update.
+    unsigned drawCalls = 0;
 
     RenderTarget target1;
     RenderTarget target2;
@@ -167,6 +251,10 @@ private:
     void ReleaseDeviceBuffers();
     void CreateStereoTexture();
     void WriteStereoTexture();
+    void DrawDebugView();
+    void DrawFinalComposite();
+    void DrawDebugLists(DebugDrawLists& lists);
+    const char* FinalEffectName() const;
 
     SDL_Window* window = nullptr;
     bool ownsWindow = false;
@@ -174,6 +262,7 @@ private:
     std::unique_ptr<Gfx::Device> device;
     Gfx::PresentParameters presentParameters;
     StereoState stereo;
+    MaterialLibrary materials;
     DisplayModeList displayModes;
     std::unordered_map<std::string, VertexFormat> vertexFormats;
     std::unordered_map<std::string, PredefinedParameterId> predefinedParameters;

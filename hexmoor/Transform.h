@@ -102,6 +102,9 @@ public:
     // The displacement of the last update over the engine's smoothed frame time.
     Vec3 GetFakeVel() const;
     void SetPrevPos(const Vec3& p);
+    // A camera cut clears the motion that velocity-based effects would otherwise see.
+    void SetVelocity(const Vec3& v) { velocity = v; }
+    void SetRotation(const Vec3& r) { rotation = r; }
     const Vec3& GetVelocity() const { return velocity; }
     const Vec3& GetRotation() const { return rotation; }
     const Vec3& GetPrevRotation() const { return prevRotation; }

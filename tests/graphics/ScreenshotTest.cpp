@@ -8,8 +8,9 @@
 namespace
 {
 
-// The game's first frames show the loading screen; the screenshot is the last of them.
-TEST(Screenshot, TheGameDrawsTheLoadingScreen)
+// After the loading screen the game draws its frames through the step list; with no level
+// loaded there is nothing in view, and the last frame is the empty scene.
+TEST(Screenshot, TheGameWritesItsLastFrame)
 {
     const std::filesystem::path shot =
         std::filesystem::temp_directory_path() / ("tarvic-shot-" + std::to_string(::getpid()) + ".png");
@@ -24,27 +25,14 @@ TEST(Screenshot, TheGameDrawsTheLoadingScreen)
     unsigned char* pixels = stbi_load(shot.string().c_str(), &width, &height, &channels, 4);
     ASSERT_NE(pixels, nullptr);
     std::filesystem::remove(shot);
-    auto at = [&](double x, double y)
-    {
-        const size_t i =
-            (static_cast<size_t>(y * height) * static_cast<size_t>(width) + static_cast<size_t>(x * width)) *
-            4;
-        return std::vector<int>{pixels[i], pixels[i + 1], pixels[i + 2]};
-    };
-    // The image of textures/loading2.tga, stretched over the screen: night sky on top, the
-    // orange horizon band at 40/64 to 44/64 of the height, then the road. The screen pulses
-    // by up to a tenth of its brightness while the preload lists load.
-    auto pulsed = [](std::vector<int> shown, std::vector<int> image)
-    {
-        for (size_t i = 0; i < 3; ++i)
-            if (shown[i] < 0.9 * image[i] - 1 || shown[i] > std::min(255.0, 1.1 * image[i] + 1))
-                return ::testing::AssertionFailure() << shown[i] << " is not a pulse of " << image[i];
-        return ::testing::AssertionSuccess();
-    };
-    EXPECT_TRUE(pulsed(at(0.5, 0.01), {10, 14, 40}));
-    EXPECT_TRUE(pulsed(at(0.5, 42.0 / 64), {255, 140, 20}));
-    EXPECT_TRUE(pulsed(at(0.5, 60.0 / 64), {40, 40, 44}));
-    EXPECT_TRUE(pulsed(at(0.03, 52.9 / 64), {230, 230, 200}));
+    EXPECT_GE(width, 640);
+    EXPECT_GE(height, 480);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    size_t black = 0;
+    for (size_t i = 0; i < count; ++i)
+        black += pixels[i * 4] == 0 && pixels[i * 4 + 1] == 0 && pixels[i * 4 + 2] == 0 &&
+                 pixels[i * 4 + 3] == 255;
+    EXPECT_EQ(black, count);
     stbi_image_free(pixels);
 }
 

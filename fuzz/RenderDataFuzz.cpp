@@ -1,0 +1,114 @@
+// Bytes as a material file and, at once, as a blueprint file and a level layer file whose
+// objects carry render meshes, cameras and materials (materials, blueprints and levels come
+// from authors' files): every blueprint is built, queued into the passes and written back,
+// every layer created, everything torn down. Nothing may crash, hang or read freed memory.
+#include "graphics/GraphicsManager_.h"
+#include "graphics/components/Camera.h"
+#include "graphics/components/Material.h"
+#include "graphics/components/RenderMesh.h"
+#include "graphics/components/StaticMesh.h"
+#include "graphics/resources/ResourceManager_.h"
+#include "hexmoor/ComponentCreator.h"
+#include "hexmoor/ConfigFile.h"
+#include "hexmoor/Factory.h"
+#include "hexmoor/GameObject.h"
+#include "hexmoor/GameStateManager_.h"
+#include "hexmoor/HexialDataMap.h"
+#include "hexmoor/HexialValue.h"
+#include "hexmoor/LevelLayer.h"
+#include "hexmoor/LevelLayerFile.h"
+#include "hexmoor/LevelLayerManager.h"
+#include "hexmoor/Transform.h"
+#include "hexmoor/Transformer_.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+char folder[] = "/tmp/tarvic-fuzz-XXXXXX";
+
+void RemoveFolder()
+{
+    std::filesystem::remove_all(folder);
+}
+
+// A working folder of its own with a configuration that makes objects from XML blueprints.
+bool PrepareFolder()
+{
+    setenv("TARVIC_NO_ERROR_BOX", "1", 1);
+    if (!mkdtemp(folder) || chdir(folder) != 0 || mkdir("config", 0700) != 0 || mkdir("materials", 0700) != 0)
+        std::abort();
+    std::atexit(&RemoveFolder);
+    std::ofstream("config/core_config.ini") << "[Factory]\nObjectInFormat=xml\n";
+    // The renderer reports every fault on standard output; the fuzzer only needs its own lines.
+    std::freopen("/dev/null", "w", stdout);
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool prepared = PrepareFolder();
+    (void)prepared;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::ofstream("input.xml", std::ios::binary | std::ios::trunc) << text;
+    std::ofstream("materials/input.txt", std::ios::binary | std::ios::trunc) << text;
+
+    Hx::GameStateManager_ states;
+    Hx::Transformer_ transformer;
+    Hx::LevelLayerManager layers;
+    // Without a device: resources are the "Default" stand-ins, queues are built all the same.
+    Hx::ResourceManager_ resources;
+    // Too large for the stack: the particle pool lives inside the system.
+    const std::unique_ptr<Vo::GraphicsManager_> graphics = std::make_unique<Vo::GraphicsManager_>();
+    Vo::MaterialLibrary& library = graphics->GetMaterialLibrary();
+    library.CreateDefaultMaterial();
+    library.RegisterPasses();
+    library.BuildFrameSteps();
+    library.GetMaterial("input");
+
+    Hx::Factory_ factory;
+    factory.RegisterComponent("Hx::Transform", Hx::CID_Transform, new Hx::ComponentCreator<Hx::Transform>);
+    factory.RegisterComponent("StaticMesh", Hx::CID_StaticMesh, new Hx::ComponentCreator<StaticMesh>);
+    factory.RegisterComponent("Camera", Hx::CID_Camera, new Hx::ComponentCreator<Camera>);
+    factory.RegisterComponent("Material", Hx::CID_Material, new Hx::ComponentCreator<Material>);
+    factory.RegisterComponent("RenderMesh", Hx::CID_RenderMesh, new Hx::ComponentCreator<RenderMesh>);
+    Hx::ConfigFile config("core_config");
+    config.SetSection("Factory");
+    factory.VReadConfig(config);
+    factory.VInitialize();
+    factory.AddBlueprint("input.xml");
+
+    Hx::HexialDataMap written;
+    written.getRoot()->setTypeName("GameObjects");
+    for (const std::string& name : factory.GetBlueprintNames("input.xml"))
+        if (Hx::GameObject* object = factory.CreateObject(name.c_str()))
+        {
+            object->Initialize(0);
+            object->Sleep();
+            object->Awake();
+            Hx::GameObject::SaveToLevelLayerFile(written.getRoot()->appendChildOfType("GameObject"), object,
+                                                 false);
+        }
+
+    if (Hx::LevelLayerFile* file = layers.LoadLayerFile("input.xml"))
+        for (Hx::LevelLayer* layer : file->GetLayers())
+            Hx::LevelLayer::SaveToHexialValue(layer, written.getRoot()->appendChildOfType("LevelLayer"));
+
+    transformer.VUpdate(0.016f);
+    graphics->ChooseCamera(0.016f);
+    layers.VShutdown();
+    factory.VUpdate(0.0f);
+    factory.VShutdown();
+    return 0;
+}

@@ -1,0 +1,8 @@
+#include "graphics/components/Material.h"
+
+#include "hexmoor/IStream.h"
+
+void Material::VSerialize(Hx::IStream* stream, unsigned)
+{
+    stream->Serialize(materialId, "Material ID", "Integer");
+}

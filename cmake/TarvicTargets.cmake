@@ -34,15 +34,15 @@ function(tarvic_test_suite name)
   target_compile_definitions(${name} PRIVATE
     TARVIC_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIC_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   tarvic_strict(${name})
+  set(environment "TARVIC_NO_ERROR_BOX=1;ALSOFT_DRIVERS=null")
   if(ARG_DISPLAY)
-    set(video x11)
-    set(labels display)
+    set(properties ENVIRONMENT "${environment};SDL_VIDEODRIVER=x11" LABELS display)
   else()
-    set(video offscreen)
-    set(labels unit)
+    # Offscreen drawing must not depend on whether an X server happens to be running.
+    set(properties ENVIRONMENT "${environment};SDL_VIDEODRIVER=offscreen"
+                   ENVIRONMENT_MODIFICATION "DISPLAY=unset:" LABELS unit)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content
-    PROPERTIES ENVIRONMENT "TARVIC_NO_ERROR_BOX=1;SDL_VIDEODRIVER=${video};ALSOFT_DRIVERS=null"
-               LABELS ${labels})
+    PROPERTIES ${properties})
 endfunction()

@@ -1,5 +1,6 @@
 #include "game/RegisterComponentTypes.h"
 
+#include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/ComponentCreator.h"
 #include "hexmoor/ComponentTypes.h"
 #include "hexmoor/Factory.h"
@@ -11,6 +12,7 @@
 #include "physics/colliders/ColliderGroundPlane.h"
 #include "physics/colliders/ColliderOrientedBox.h"
 #include "physics/colliders/ColliderSphere.h"
+#include "physics/colliders/ColliderTriMesh.h"
 
 namespace
 {
@@ -20,6 +22,12 @@ template <typename T> void Register(Hx::Factory_& factory, Hx::ComponentID id)
 {
     if (const Hx::ComponentType* type = Hx::FindComponentType(id))
         factory.RegisterComponent(type->typeName, id, new Hx::ComponentCreator<T>);
+}
+
+Hx::PhysicsMesh* PhysicsMeshFromResources(const char* name)
+{
+    Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance();
+    return resources ? resources->GetPhysicsMesh(name) : nullptr;
 }
 
 } // namespace
@@ -34,6 +42,8 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ColliderAlignedBox>(factory, Hx::CID_ColliderAlignedBox);
     Register<Vo::ColliderOrientedBox>(factory, Hx::CID_ColliderOrientedBox);
     Register<Vo::ColliderSphere>(factory, Hx::CID_ColliderSphere);
+    Register<Vo::ColliderTriMesh>(factory, Hx::CID_ColliderTriMesh);
+    Vo::ColliderTriMesh::SetMeshSource(PhysicsMeshFromResources);
     Register<Vo::ColliderGroundPlane>(factory, Hx::CID_ColliderGroundPlane);
     Register<Vo::CollisionInfoCollector>(factory, Hx::CID_CollisionInfoCollector);
 }

@@ -12,6 +12,7 @@
 #include "physics/colliders/ColliderAlignedBox.h"
 #include "physics/colliders/ColliderOrientedBox.h"
 #include "physics/colliders/ColliderSphere.h"
+#include "physics/colliders/ColliderTriMesh.h"
 #include "physics/narrowphase/MPRIntersector.h"
 #include "physics/shapes/SupportBounds.h"
 
@@ -114,6 +115,12 @@ bool ColliderAbstract::CollideWithAlignedBox(CollisionInfo& out, ColliderAligned
 bool ColliderAbstract::CollideWithSphere(CollisionInfo& out, ColliderSphere* sphere)
 {
     return CollideByPortal(out, static_cast<ColliderAbstract*>(sphere));
+}
+
+bool ColliderAbstract::CollideWithTriMesh(CollisionInfo& out, ColliderTriMesh* mesh)
+{
+    mesh->CollideTriangles(out, this);
+    return false;
 }
 
 bool ColliderAbstract::CollideByPortal(CollisionInfo& out, ColliderAbstract* other)

@@ -26,6 +26,7 @@ class ColliderAlignedBox;
 class ColliderGroundPlane;
 class ColliderOrientedBox;
 class ColliderSphere;
+class ColliderTriMesh;
 
 // The base of the collider components: a collision shape on an object. With a body on the
 // same object it moves with the body; without one it is static and takes its pose from the
@@ -66,6 +67,8 @@ public:
     virtual bool CollideWithOrientedBox(CollisionInfo& out, ColliderOrientedBox* box);
     virtual bool CollideWithAlignedBox(CollisionInfo& out, ColliderAlignedBox* box);
     virtual bool CollideWithSphere(CollisionInfo& out, ColliderSphere* sphere);
+    // The mesh walks hand their contacts to the physics system themselves.
+    virtual bool CollideWithTriMesh(CollisionInfo& out, ColliderTriMesh* mesh);
     virtual bool Collide(CollisionInfo& out, ColliderAbstract* other) = 0;
     // Fills t and the normal (and, by kind, the point) of the nearest hit of
     // origin + t * delta.

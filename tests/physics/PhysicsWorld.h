@@ -15,6 +15,7 @@
 #include "physics/colliders/ColliderGroundPlane.h"
 #include "physics/colliders/ColliderOrientedBox.h"
 #include "physics/colliders/ColliderSphere.h"
+#include "physics/colliders/ColliderTriMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,8 @@ struct PhysicsWorld
                                   new Hx::ComponentCreator<Vo::ColliderOrientedBox>);
         factory.RegisterComponent("Vo::ColliderSphere", Hx::CID_ColliderSphere,
                                   new Hx::ComponentCreator<Vo::ColliderSphere>);
+        factory.RegisterComponent("Vo::ColliderTriMesh", Hx::CID_ColliderTriMesh,
+                                  new Hx::ComponentCreator<Vo::ColliderTriMesh>);
         factory.RegisterComponent("Vo::ColliderGroundPlane", Hx::CID_ColliderGroundPlane,
                                   new Hx::ComponentCreator<Vo::ColliderGroundPlane>);
         factory.RegisterComponent("Vo::CollisionInfoCollector", Hx::CID_CollisionInfoCollector,

@@ -9,8 +9,13 @@
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
 #include "physics/colliders/ColliderAlignedBox.h"
+#include "physics/colliders/ColliderCone.h"
+#include "physics/colliders/ColliderConvexMesh.h"
+#include "physics/colliders/ColliderCylinder.h"
+#include "physics/colliders/ColliderEllipsoid.h"
 #include "physics/colliders/ColliderGroundPlane.h"
 #include "physics/colliders/ColliderOrientedBox.h"
+#include "physics/colliders/ColliderPill.h"
 #include "physics/colliders/ColliderSphere.h"
 #include "physics/colliders/ColliderTriMesh.h"
 
@@ -45,5 +50,10 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ColliderTriMesh>(factory, Hx::CID_ColliderTriMesh);
     Vo::ColliderTriMesh::SetMeshSource(PhysicsMeshFromResources);
     Register<Vo::ColliderGroundPlane>(factory, Hx::CID_ColliderGroundPlane);
+    Register<Vo::ColliderCylinder>(factory, Hx::CID_ColliderCylinder);
+    Register<Vo::ColliderCone>(factory, Hx::CID_ColliderCone);
+    Register<Vo::ColliderPill>(factory, Hx::CID_ColliderPill);
+    Register<Vo::ColliderConvexMesh>(factory, Hx::CID_ColliderConvexMesh);
+    Register<Vo::ColliderEllipsoid>(factory, Hx::CID_ColliderEllipsoid);
     Register<Vo::CollisionInfoCollector>(factory, Hx::CID_CollisionInfoCollector);
 }

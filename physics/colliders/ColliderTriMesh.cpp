@@ -5,7 +5,12 @@
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/colliders/ColliderAlignedBox.h"
+#include "physics/colliders/ColliderCone.h"
+#include "physics/colliders/ColliderConvexMesh.h"
+#include "physics/colliders/ColliderCylinder.h"
+#include "physics/colliders/ColliderEllipsoid.h"
 #include "physics/colliders/ColliderOrientedBox.h"
+#include "physics/colliders/ColliderPill.h"
 #include "physics/colliders/ColliderSphere.h"
 #include "physics/narrowphase/TriangleMeshWalk.h"
 
@@ -16,7 +21,7 @@ ColliderTriMesh::MeshSource ColliderTriMesh::meshSource = nullptr;
 
 void ColliderTriMesh::VInitialize(int arg)
 {
-    mesh = meshSource ? meshSource(fileName.c_str()) : nullptr;
+    mesh = FetchMesh(fileName);
     ColliderAbstract::VInitialize(arg);
 }
 
@@ -54,6 +59,36 @@ bool ColliderTriMesh::CollideWithTriMesh(CollisionInfo&, ColliderTriMesh*)
     return false;
 }
 
+bool ColliderTriMesh::CollideWithPill(CollisionInfo& out, ColliderPill* pill)
+{
+    CollideTriangles(out, static_cast<ColliderAbstract*>(pill));
+    return false;
+}
+
+bool ColliderTriMesh::CollideWithCone(CollisionInfo& out, ColliderCone* cone)
+{
+    CollideTriangles(out, static_cast<ColliderAbstract*>(cone));
+    return false;
+}
+
+bool ColliderTriMesh::CollideWithCylinder(CollisionInfo& out, ColliderCylinder* cylinder)
+{
+    CollideTriangles(out, static_cast<ColliderAbstract*>(cylinder));
+    return false;
+}
+
+bool ColliderTriMesh::CollideWithEllipsoid(CollisionInfo& out, ColliderEllipsoid* ellipsoid)
+{
+    CollideTriangles(out, static_cast<ColliderAbstract*>(ellipsoid));
+    return false;
+}
+
+bool ColliderTriMesh::CollideWithConvexMesh(CollisionInfo& out, ColliderConvexMesh* convex)
+{
+    CollideTriangles(out, static_cast<ColliderAbstract*>(convex));
+    return false;
+}
+
 bool ColliderTriMesh::Collide(CollisionInfo& out, ColliderAbstract* other)
 {
     return other->CollideWithTriMesh(out, this);
@@ -87,7 +122,7 @@ Hx::Vec3& ColliderTriMesh::Support(Hx::Vec3& out, const Hx::Vec3&) const
 void ColliderTriMesh::CollideTriangles(CollisionInfo& record, ColliderAbstract* other)
 {
     PhysicsManager_* physics = PhysicsManager_::GetInstance();
-    if (!mesh || !physics)
+    if (!mesh || !physics || !other->HasShape())
         return;
     CollideMeshTriangles(record, Shape(), *other, other, other->GetBounds(), *physics, PairTestDrawer());
 }

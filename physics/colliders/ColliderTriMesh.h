@@ -20,6 +20,11 @@ public:
     // come from; without a source every mesh collider is empty.
     using MeshSource = Hx::PhysicsMesh* (*)(const char* name);
     static void SetMeshSource(MeshSource source) { meshSource = source; }
+    // The named mesh from the source; null without one.
+    static Hx::PhysicsMesh* FetchMesh(const std::string& name)
+    {
+        return meshSource ? meshSource(name.c_str()) : nullptr;
+    }
 
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
@@ -31,6 +36,11 @@ public:
     bool CollideWithAlignedBox(CollisionInfo& out, ColliderAlignedBox* box) override;
     bool CollideWithSphere(CollisionInfo& out, ColliderSphere* sphere) override;
     bool CollideWithTriMesh(CollisionInfo& out, ColliderTriMesh* mesh) override;
+    bool CollideWithPill(CollisionInfo& out, ColliderPill* pill) override;
+    bool CollideWithCone(CollisionInfo& out, ColliderCone* cone) override;
+    bool CollideWithCylinder(CollisionInfo& out, ColliderCylinder* cylinder) override;
+    bool CollideWithEllipsoid(CollisionInfo& out, ColliderEllipsoid* ellipsoid) override;
+    bool CollideWithConvexMesh(CollisionInfo& out, ColliderConvexMesh* mesh) override;
     bool Collide(CollisionInfo& out, ColliderAbstract* other) override;
     bool RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3& delta) override;
     void UpdateBounds() override;

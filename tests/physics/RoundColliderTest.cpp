@@ -237,3 +237,123 @@ TEST(ConvexMeshCollider, AHullWithoutVerticesMeetsNothing)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ColliderRays, EveryKindThroughThePhysicsSystemsRayCast)
+{
+    const Hx::Vec3 down(0, 0, -10);
+    const Hx::Vec3 coneSide = Hx::Vec3(1.0f, 0.0f, 0.5f).Normalize();
+    const struct
+    {
+        const char* kind;
+        Hx::Vec3 at;
+        Hx::Vec3 origin;
+        Hx::Vec3 delta;
+        bool hits;
+        float t;
+        Hx::Vec3 normal;
+    } cases[] = {
+        {"sphere", Hx::Vec3(0, 0, -1), Hx::Vec3(0, 0, 5), down, true, 0.5f, Hx::Vec3(0, 0, 1)},
+        {"box", Hx::Vec3(0, 0, -1), Hx::Vec3(0.3f, 0.2f, 5), down, true, 0.5f, Hx::Vec3(0, 0, 1)},
+        {"pill", Hx::Vec3(0, 0, -1), Hx::Vec3(0, 0, 5), down, true, 0.5f, Hx::Vec3(0, 0, 1)},
+        {"pill", Hx::Vec3(0, 0, 0), Hx::Vec3(5, 0, 0), Hx::Vec3(-10, 0, 0), true, 0.45f, Hx::Vec3(1, 0, 0)},
+        {"cone", Hx::Vec3(0, 0, -0.5f), Hx::Vec3(0.25f, 0, 5), down, true, 0.55f, coneSide},
+        {"cylinder", Hx::Vec3(0, 0, -0.5f), Hx::Vec3(0.2f, 0, 5), down, true, 0.5f, Hx::Vec3(0, 0, 1)},
+        {"cylinder", Hx::Vec3(0, 0, 0), Hx::Vec3(0, -5, 0), Hx::Vec3(0, 10, 0), true, 0.45f,
+         Hx::Vec3(0, -1, 0)},
+        {"hull", Hx::Vec3(0, 0, -0.5f), Hx::Vec3(0.1f, 0.1f, 5), down, true, 0.5f, Hx::Vec3(0, 0, 1)},
+        {"mesh", Hx::Vec3(), Hx::Vec3(1, 1, 5), down, true, 0.5f, Hx::Vec3(0, 0, 1)},
+        {"mesh", Hx::Vec3(), Hx::Vec3(1, 1, -5), Hx::Vec3(0, 0, 10), false, 0, Hx::Vec3()}, // from behind
+        {"ellipsoid", Hx::Vec3(), Hx::Vec3(0, 0, 5), down, false, 0, Hx::Vec3()},
+        {"sphere", Hx::Vec3(0, 0, -1), Hx::Vec3(0, 0, 5), Hx::Vec3(0, 0, -4), false, 0,
+         Hx::Vec3()}, // too short
+    };
+    for (const auto& c : cases)
+    {
+        World world;
+        Vo::ColliderAbstract* collider = world.Make(c.kind, c.at);
+        world.physics.RebuildStaticColliders();
+        Vo::RayCastHit hit;
+        ASSERT_EQ(world.physics.RayCast(c.origin, c.delta, nullptr, hit), c.hits) << c.kind;
+        if (!c.hits)
+            continue;
+        EXPECT_EQ(hit.collider, collider);
+        EXPECT_NEAR(hit.t, c.t, 1e-4f) << c.kind;
+        EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-4f) << c.kind;
+        EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-4f) << c.kind;
+        EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-4f) << c.kind;
+        EXPECT_NEAR((hit.point - (c.origin + c.delta * c.t)).Length(), 0.0f, 1e-3f) << c.kind;
+    }
+}
+
+TEST(ColliderRays, ASpheresRayTestKeepsItsUnscaledRadius)
+{
+    World world;
+    Vo::ColliderAbstract* sphere = world.Make("sphere", Hx::Vec3());
+    sphere->GetOwner()->GetTransform().SetScale(Hx::Vec3(3.0f));
+    world.physics.RebuildStaticColliders();
+    Vo::RayCastHit hit;
+    ASSERT_TRUE(world.physics.RayCast(Hx::Vec3(0, 0, 5), Hx::Vec3(0, 0, -10), nullptr, hit));
+    EXPECT_NEAR(hit.t, 0.4f, 1e-4f);
+}
+
+// The nearest hit of every collider's own ray test, the slow way.
+bool BruteForce(const std::vector<Vo::ColliderAbstract*>& colliders, const Hx::Vec3& origin,
+                const Hx::Vec3& delta, Vo::RayCastHit& best)
+{
+    best.t = 1.1f;
+    for (Vo::ColliderAbstract* c : colliders)
+    {
+        Vo::RayCastHit hit;
+        if (c->RayTest(hit, origin, delta) && hit.t < best.t)
+        {
+            best = hit;
+            best.collider = c;
+        }
+    }
+    return best.t <= 1.0f;
+}
+
+TEST(ColliderRays, TenThousandRandomRaysFindTheNearestHit)
+{
+    World world;
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> spread(-12.0f, 12.0f), height(0.5f, 6.0f), angle(-Hx::Pi, Hx::Pi);
+    std::vector<Vo::ColliderAbstract*> colliders;
+    const char* kinds[] = {"sphere", "box", "pill", "cone", "cylinder", "ellipsoid", "hull"};
+    for (int i = 0; i < 70; ++i)
+    {
+        const Hx::Vec3 at(spread(random), spread(random), height(random));
+        const Hx::Mtx33 turn = Hx::Mtx33::RotateZ(angle(random)) * Hx::Mtx33::RotateX(angle(random));
+        // Some move with bodies, so all three trees take part.
+        colliders.push_back(world.Make(kinds[i % 7], at, turn, i % 3 == 0));
+    }
+    colliders.push_back(world.Make("mesh", Hx::Vec3()));
+    world.physics.RebuildStaticColliders();
+    world.physics.VUpdate(0.0f); // the moving colliders are in their tree already
+
+    int hits = 0;
+    for (int i = 0; i < 10000; ++i)
+    {
+        const Hx::Vec3 origin(spread(random), spread(random), height(random) + 2.0f);
+        const Hx::Vec3 delta(spread(random), spread(random), -height(random) * 2.0f);
+        Vo::RayCastHit cast, reference;
+        const bool found = world.physics.RayCast(origin, delta, nullptr, cast);
+        ASSERT_EQ(found, BruteForce(colliders, origin, delta, reference)) << "ray " << i;
+        if (!found)
+            continue;
+        ++hits;
+        ASSERT_NEAR(cast.t, reference.t, 1e-6f) << "ray " << i;
+        if (cast.collider == reference.collider)
+        {
+            EXPECT_NEAR(cast.normal.x, reference.normal.x, 1e-6f);
+            EXPECT_NEAR(cast.normal.y, reference.normal.y, 1e-6f);
+            EXPECT_NEAR(cast.normal.z, reference.normal.z, 1e-6f);
+        }
+    }
+    EXPECT_GT(hits, 2000); // the scene is not empty to the rays
+}
+
+} // namespace

@@ -28,7 +28,8 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
         }
     EXPECT_EQ(count, 5);
     // The physics blueprints need the physics types: the physics tests build those.
-    EXPECT_EQ(count + static_cast<int>(world.factory.GetBlueprintNames("Objects/physics.xml").size()),
+    EXPECT_EQ(count + static_cast<int>(world.factory.GetBlueprintNames("Objects/physics.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/shapes.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

@@ -1,6 +1,7 @@
 #include "PhysicsWorld.h"
 
 #include "graphics/resources/ResourceManager_.h"
+#include "hexmoor/ConfigFile.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,74 @@ TEST(MeshScene, SpheresAndBoxesRollAndSlideAndNeverSinkThroughASeam)
         EXPECT_LT(std::fabs(p.y), PipeHalfLength) << "body " << i;
         EXPECT_LT(p.z, PipeAxisZ) << "body " << i; // still in the pipe
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(MeshScene, TheShippedShapeBlueprintsBuildAndSettleInThePipe)
+{
+    testing::internal::CaptureStderr();
+    MeshScene scene;
+    Hx::ConfigFile config("core_config");
+    config.SetSection("Factory");
+    scene.factory.VReadConfig(config);
+    scene.factory.AddBlueprint("Objects/shapes.xml");
+    const struct
+    {
+        const char* name;
+        int componentId;
+    } shapes[] = {{"Capsule", Hx::CID_ColliderPill},         {"TrafficCone", Hx::CID_ColliderCone},
+                  {"Barrel", Hx::CID_ColliderCylinder},      {"Egg", Hx::CID_ColliderEllipsoid},
+                  {"HullCrate", Hx::CID_ColliderConvexMesh}, {"Rock", Hx::CID_ColliderConvexMesh}};
+    std::vector<Vo::ColliderAbstract*> dropped;
+    float x = -3.0f;
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        Hx::GameObject* object = scene.factory.CreateObject(shape.name);
+        ASSERT_NE(object, nullptr);
+        object->GetTransform().SetPos(Hx::Vec3(x, 3.0f, 2.5f));
+        x += 1.2f;
+        object->Initialize(0);
+        auto* collider = Vo::ColliderAbstract::FromComponent(object->GetComponent(shape.componentId));
+        ASSERT_NE(collider, nullptr);
+        EXPECT_TRUE(collider->HasShape());
+        const Hx::Vec3 size = collider->GetBounds().max - collider->GetBounds().min;
+        EXPECT_GT(std::min({size.x, size.y, size.z}), 0.4f);
+        dropped.push_back(collider);
+    }
+    const auto* crate = static_cast<Vo::ColliderConvexMesh*>(dropped[4]);
+    EXPECT_EQ(crate->GetMesh()->vertices.size(), 8u);
+    EXPECT_NEAR(crate->GetBounds().max.x - crate->GetBounds().min.x, 1.2f, 1e-4f);
+    const auto* rock = static_cast<Vo::ColliderConvexMesh*>(dropped[5]);
+    EXPECT_EQ(rock->GetMesh()->vertices.size(), 30u);
+
+    // The level pieces are blueprints too.
+    for (const char* piece : {"RampPiece", "HalfPipePiece"})
+    {
+        Hx::GameObject* object = scene.factory.CreateObject(piece);
+        ASSERT_NE(object, nullptr);
+        object->GetTransform().SetPos(Hx::Vec3(0, 40, 0));
+        object->Initialize(0);
+        auto* mesh = static_cast<Vo::ColliderTriMesh*>(object->GetComponent(Hx::CID_ColliderTriMesh));
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_FALSE(mesh->GetMesh()->triangles.empty()) << piece;
+    }
+    scene.physics.RebuildStaticColliders();
+
+    // Into the pipe: every one comes to rest inside it, none through the wall.
+    for (int frame = 0; frame < 1200; ++frame)
+    {
+        scene.physics.VUpdate(1.0f / 60.0f);
+        for (Vo::ColliderAbstract* c : dropped)
+            ASSERT_LT(OutsidePipe(c->GetWorldPosition()), -0.1f) << frame;
+    }
+    for (Vo::ColliderAbstract* c : dropped)
+        EXPECT_LT(c->GetBody()->GetLinearVelocity().Length(), 1.0f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

@@ -357,3 +357,29 @@ TEST(ColliderRays, TenThousandRandomRaysFindTheNearestHit)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(RoundColliders, TheGroundPlaneIsOnlyThePointAtTheOrigin)
+{
+    // The plane's operation (reached from the round collider's Collide) sees the plane as the
+    // origin; the round collider's own operation finds nothing.
+    for (const char* kind : {"pill", "cone", "cylinder", "ellipsoid", "hull"})
+    {
+        World world;
+        Hx::GameObject* ground = world.Object(Hx::Vec3(0, 0, -50));
+        Vo::ColliderGroundPlane* plane = world.AddCollider<Vo::ColliderGroundPlane>(ground);
+        ground->Initialize(0);
+        Vo::ColliderAbstract* holding =
+            world.Make(kind, Hx::Vec3(0.1f, 0, 0.2f), Hx::Mtx33::Identity(), true);
+        Vo::ColliderAbstract* beside = world.Make(kind, Hx::Vec3(3, 0, 0), Hx::Mtx33::Identity(), true);
+        Vo::CollisionInfo out;
+        EXPECT_TRUE(holding->Collide(out, plane)) << kind;
+        EXPECT_EQ(out.a, plane);
+        EXPECT_FALSE(beside->Collide(out, plane)) << kind;
+        EXPECT_FALSE(plane->Collide(out, holding)) << kind;
+    }
+}
+
+} // namespace

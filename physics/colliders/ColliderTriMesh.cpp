@@ -109,7 +109,8 @@ void ColliderTriMesh::UpdateBounds()
 
 void ColliderTriMesh::ComputeInverseInertia()
 {
-    if (body && mesh)
+    // The empty fallback mesh has no size to divide by.
+    if (body && mesh && !mesh->triangles.empty())
         body->SetLocalInverseInertia(Shape().InverseInertia());
 }
 

@@ -4,6 +4,7 @@
 #include "graphics/components/Material.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/StaticMesh.h"
+#include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/ComponentCreator.h"
 #include "hexmoor/ComponentTypes.h"
 #include "hexmoor/Factory.h"
@@ -12,9 +13,15 @@
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
 #include "physics/colliders/ColliderAlignedBox.h"
+#include "physics/colliders/ColliderCone.h"
+#include "physics/colliders/ColliderConvexMesh.h"
+#include "physics/colliders/ColliderCylinder.h"
+#include "physics/colliders/ColliderEllipsoid.h"
 #include "physics/colliders/ColliderGroundPlane.h"
 #include "physics/colliders/ColliderOrientedBox.h"
+#include "physics/colliders/ColliderPill.h"
 #include "physics/colliders/ColliderSphere.h"
+#include "physics/colliders/ColliderTriMesh.h"
 
 namespace
 {
@@ -24,6 +31,12 @@ template <typename T> void Register(Hx::Factory_& factory, Hx::ComponentID id)
 {
     if (const Hx::ComponentType* type = Hx::FindComponentType(id))
         factory.RegisterComponent(type->typeName, id, new Hx::ComponentCreator<T>);
+}
+
+Hx::PhysicsMesh* PhysicsMeshFromResources(const char* name)
+{
+    Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance();
+    return resources ? resources->GetPhysicsMesh(name) : nullptr;
 }
 
 } // namespace
@@ -40,7 +53,14 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ColliderAlignedBox>(factory, Hx::CID_ColliderAlignedBox);
     Register<Vo::ColliderOrientedBox>(factory, Hx::CID_ColliderOrientedBox);
     Register<Vo::ColliderSphere>(factory, Hx::CID_ColliderSphere);
+    Register<Vo::ColliderTriMesh>(factory, Hx::CID_ColliderTriMesh);
+    Vo::ColliderTriMesh::SetMeshSource(PhysicsMeshFromResources);
     Register<Vo::ColliderGroundPlane>(factory, Hx::CID_ColliderGroundPlane);
+    Register<Vo::ColliderCylinder>(factory, Hx::CID_ColliderCylinder);
+    Register<Vo::ColliderCone>(factory, Hx::CID_ColliderCone);
+    Register<Vo::ColliderPill>(factory, Hx::CID_ColliderPill);
+    Register<Vo::ColliderConvexMesh>(factory, Hx::CID_ColliderConvexMesh);
+    Register<Vo::ColliderEllipsoid>(factory, Hx::CID_ColliderEllipsoid);
     Register<Vo::CollisionInfoCollector>(factory, Hx::CID_CollisionInfoCollector);
     Register<Material>(factory, Hx::CID_Material);
     Register<RenderMesh>(factory, Hx::CID_RenderMesh);

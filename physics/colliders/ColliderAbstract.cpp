@@ -10,8 +10,14 @@
 #include "physics/CollisionInfoCollector.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/colliders/ColliderAlignedBox.h"
+#include "physics/colliders/ColliderCone.h"
+#include "physics/colliders/ColliderConvexMesh.h"
+#include "physics/colliders/ColliderCylinder.h"
+#include "physics/colliders/ColliderEllipsoid.h"
 #include "physics/colliders/ColliderOrientedBox.h"
+#include "physics/colliders/ColliderPill.h"
 #include "physics/colliders/ColliderSphere.h"
+#include "physics/colliders/ColliderTriMesh.h"
 #include "physics/narrowphase/MPRIntersector.h"
 #include "physics/shapes/SupportBounds.h"
 
@@ -116,8 +122,41 @@ bool ColliderAbstract::CollideWithSphere(CollisionInfo& out, ColliderSphere* sph
     return CollideByPortal(out, static_cast<ColliderAbstract*>(sphere));
 }
 
+bool ColliderAbstract::CollideWithTriMesh(CollisionInfo& out, ColliderTriMesh* mesh)
+{
+    mesh->CollideTriangles(out, this);
+    return false;
+}
+
+bool ColliderAbstract::CollideWithPill(CollisionInfo& out, ColliderPill* pill)
+{
+    return CollideByPortal(out, static_cast<ColliderAbstract*>(pill));
+}
+
+bool ColliderAbstract::CollideWithCone(CollisionInfo& out, ColliderCone* cone)
+{
+    return CollideByPortal(out, static_cast<ColliderAbstract*>(cone));
+}
+
+bool ColliderAbstract::CollideWithCylinder(CollisionInfo& out, ColliderCylinder* cylinder)
+{
+    return CollideByPortal(out, static_cast<ColliderAbstract*>(cylinder));
+}
+
+bool ColliderAbstract::CollideWithEllipsoid(CollisionInfo& out, ColliderEllipsoid* ellipsoid)
+{
+    return CollideByPortal(out, static_cast<ColliderAbstract*>(ellipsoid));
+}
+
+bool ColliderAbstract::CollideWithConvexMesh(CollisionInfo& out, ColliderConvexMesh* mesh)
+{
+    return CollideByPortal(out, static_cast<ColliderAbstract*>(mesh));
+}
+
 bool ColliderAbstract::CollideByPortal(CollisionInfo& out, ColliderAbstract* other)
 {
+    if (!HasShape() || !other->HasShape())
+        return false;
     out.a = this;
     out.b = other;
     return MPRIntersect(out, *this, *other);
@@ -125,7 +164,7 @@ bool ColliderAbstract::CollideByPortal(CollisionInfo& out, ColliderAbstract* oth
 
 bool ColliderAbstract::CollideShape(CollisionInfo& out, const MPRAbstract& shape)
 {
-    return MPRIntersect(out, shape, *this);
+    return HasShape() && MPRIntersect(out, shape, *this);
 }
 
 void ColliderAbstract::UpdateBounds()

@@ -23,9 +23,15 @@ namespace Vo
 class BodyRigid;
 class CollisionInfoCollector;
 class ColliderAlignedBox;
+class ColliderCone;
+class ColliderConvexMesh;
+class ColliderCylinder;
+class ColliderEllipsoid;
 class ColliderGroundPlane;
 class ColliderOrientedBox;
+class ColliderPill;
 class ColliderSphere;
+class ColliderTriMesh;
 
 // The base of the collider components: a collision shape on an object. With a body on the
 // same object it moves with the body; without one it is static and takes its pose from the
@@ -66,6 +72,13 @@ public:
     virtual bool CollideWithOrientedBox(CollisionInfo& out, ColliderOrientedBox* box);
     virtual bool CollideWithAlignedBox(CollisionInfo& out, ColliderAlignedBox* box);
     virtual bool CollideWithSphere(CollisionInfo& out, ColliderSphere* sphere);
+    // The mesh walks hand their contacts to the physics system themselves.
+    virtual bool CollideWithTriMesh(CollisionInfo& out, ColliderTriMesh* mesh);
+    virtual bool CollideWithPill(CollisionInfo& out, ColliderPill* pill);
+    virtual bool CollideWithCone(CollisionInfo& out, ColliderCone* cone);
+    virtual bool CollideWithCylinder(CollisionInfo& out, ColliderCylinder* cylinder);
+    virtual bool CollideWithEllipsoid(CollisionInfo& out, ColliderEllipsoid* ellipsoid);
+    virtual bool CollideWithConvexMesh(CollisionInfo& out, ColliderConvexMesh* mesh);
     virtual bool Collide(CollisionInfo& out, ColliderAbstract* other) = 0;
     // Fills t and the normal (and, by kind, the point) of the nearest hit of
     // origin + t * delta.
@@ -84,6 +97,9 @@ public:
     virtual void UpdateTransform();
     // The base cannot turn through contacts: a zero inverse inertia.
     virtual void ComputeInverseInertia();
+    // False for a collider whose shape is missing (a hull without vertices): it then takes
+    // part in no pair.
+    virtual bool HasShape() const { return true; }
 
     Hx::Vec3& GetCenter(Hx::Vec3& out) const override { return out = worldPosition; }
 

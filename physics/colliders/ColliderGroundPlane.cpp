@@ -23,6 +23,11 @@ bool ColliderGroundPlane::CollideWithSphere(CollisionInfo& out, ColliderSphere* 
     return CollidePlaneSphere(out, Shape(), sphere->Shape());
 }
 
+bool ColliderGroundPlane::CollideWithTriMesh(CollisionInfo&, ColliderTriMesh*)
+{
+    return false;
+}
+
 bool ColliderGroundPlane::Collide(CollisionInfo& out, ColliderAbstract* other)
 {
     return other->CollideWithGroundPlane(out, this);

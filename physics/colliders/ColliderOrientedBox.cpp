@@ -1,4 +1,5 @@
 #include "physics/colliders/ColliderOrientedBox.h"
+#include "physics/colliders/ColliderTriMesh.h"
 
 #include "hexmoor/HexialValue.h"
 #include "hexmoor/IDebugDraw.h"
@@ -108,6 +109,12 @@ bool ColliderOrientedBox::CollideWithAlignedBox(CollisionInfo& out, ColliderAlig
 bool ColliderOrientedBox::CollideWithSphere(CollisionInfo& out, ColliderSphere* sphere)
 {
     return CollideSphereOrientedBox(out, sphere->Shape(), Shape());
+}
+
+bool ColliderOrientedBox::CollideWithTriMesh(CollisionInfo& out, ColliderTriMesh* mesh)
+{
+    mesh->CollideOrientedBox(out, this);
+    return false;
 }
 
 bool ColliderOrientedBox::Collide(CollisionInfo& out, ColliderAbstract* other)

@@ -7,6 +7,7 @@
 #include "physics/colliders/ColliderAlignedBox.h"
 #include "physics/colliders/ColliderGroundPlane.h"
 #include "physics/colliders/ColliderOrientedBox.h"
+#include "physics/colliders/ColliderTriMesh.h"
 #include "physics/narrowphase/ClosedFormTests.h"
 #include "physics/shapes/WireCircle.h"
 
@@ -45,6 +46,12 @@ bool ColliderSphere::CollideWithAlignedBox(CollisionInfo& out, ColliderAlignedBo
 bool ColliderSphere::CollideWithSphere(CollisionInfo& out, ColliderSphere* sphere)
 {
     return CollideSpheres(out, Shape(), sphere->Shape());
+}
+
+bool ColliderSphere::CollideWithTriMesh(CollisionInfo& out, ColliderTriMesh* mesh)
+{
+    mesh->CollideSphere(this, out);
+    return false;
 }
 
 bool ColliderSphere::Collide(CollisionInfo& out, ColliderAbstract* other)

@@ -27,10 +27,11 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
             object->Initialize(0);
         }
     EXPECT_EQ(count, 5);
-    // The physics and scenery blueprints need the physics and graphics types: the tests of
-    // those libraries build them.
-    EXPECT_EQ(count + static_cast<int>(world.factory.GetBlueprintNames("Objects/physics.xml").size()) +
-                  static_cast<int>(world.factory.GetBlueprintNames("Objects/scenery.xml").size()),
+    // The physics, shape and scenery blueprints need the physics and graphics types: the tests
+    // of those libraries build them.
+    EXPECT_EQ(count + static_cast<int>(world.factory.GetBlueprintNames("Objects/physics.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/shapes.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/scenery.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

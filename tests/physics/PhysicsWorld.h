@@ -12,9 +12,15 @@
 #include "physics/ControllerAbstract.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/colliders/ColliderAlignedBox.h"
+#include "physics/colliders/ColliderCone.h"
+#include "physics/colliders/ColliderConvexMesh.h"
+#include "physics/colliders/ColliderCylinder.h"
+#include "physics/colliders/ColliderEllipsoid.h"
 #include "physics/colliders/ColliderGroundPlane.h"
 #include "physics/colliders/ColliderOrientedBox.h"
+#include "physics/colliders/ColliderPill.h"
 #include "physics/colliders/ColliderSphere.h"
+#include "physics/colliders/ColliderTriMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +64,20 @@ struct PhysicsWorld
                                   new Hx::ComponentCreator<Vo::ColliderOrientedBox>);
         factory.RegisterComponent("Vo::ColliderSphere", Hx::CID_ColliderSphere,
                                   new Hx::ComponentCreator<Vo::ColliderSphere>);
+        factory.RegisterComponent("Vo::ColliderTriMesh", Hx::CID_ColliderTriMesh,
+                                  new Hx::ComponentCreator<Vo::ColliderTriMesh>);
         factory.RegisterComponent("Vo::ColliderGroundPlane", Hx::CID_ColliderGroundPlane,
                                   new Hx::ComponentCreator<Vo::ColliderGroundPlane>);
+        factory.RegisterComponent("Vo::ColliderCylinder", Hx::CID_ColliderCylinder,
+                                  new Hx::ComponentCreator<Vo::ColliderCylinder>);
+        factory.RegisterComponent("Vo::ColliderCone", Hx::CID_ColliderCone,
+                                  new Hx::ComponentCreator<Vo::ColliderCone>);
+        factory.RegisterComponent("Vo::ColliderPill", Hx::CID_ColliderPill,
+                                  new Hx::ComponentCreator<Vo::ColliderPill>);
+        factory.RegisterComponent("Vo::ColliderConvexMesh", Hx::CID_ColliderConvexMesh,
+                                  new Hx::ComponentCreator<Vo::ColliderConvexMesh>);
+        factory.RegisterComponent("Vo::ColliderEllipsoid", Hx::CID_ColliderEllipsoid,
+                                  new Hx::ComponentCreator<Vo::ColliderEllipsoid>);
         factory.RegisterComponent("Vo::CollisionInfoCollector", Hx::CID_CollisionInfoCollector,
                                   new Hx::ComponentCreator<Vo::CollisionInfoCollector>);
         factory.RegisterComponent("Vo::ControllerCar", PassCounter::ComponentId,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,24 +64,40 @@ void Walk(const Vo::MeshShape& mesh, const Vo::PillShape& pill, Collected& sink)
                              pill.Bounds(), sink);
 }
 
-TEST(TriangleMeshWalk, APillOnAFloorTouchesWithTheFloorNormal)
+TEST(TriangleMeshWalk, APillAcrossASeamGetsOneMergedContact)
 {
-    // Across the seam: each triangle's contact has the face normal and a depth no deeper
-    // than the pill reaches behind the plane. (Whether the two merge depends on their points
-    // on the pill, which the portal test places within its own tolerance.)
+    // Both triangles of the seam see the pill's same deepest point, so their contacts merge:
+    // one contact with the face normal, no deeper than the pill reaches behind the plane.
     Hx::PhysicsMesh floor = SquareFloor();
     const Vo::MeshShape mesh = Place(floor);
-    Collected sink;
-    Walk(mesh, UprightPill(Hx::Vec3(0, 0, 0.95f)), sink);
-    ASSERT_FALSE(sink.contacts.empty());
-    ASSERT_LE(sink.contacts.size(), 2u);
-    for (const Vo::CollisionInfo& contact : sink.contacts)
+    std::vector<Hx::Vec3> placements = {Hx::Vec3(0, 0, 0.95f), Hx::Vec3(0.01f, -0.01f, 0.95f),
+                                        Hx::Vec3(2, 2, 0.97f)};
+    // And scattered across the seam, closer than the pill's cap reaches over it.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> along(-3.0f, 3.0f), across(-0.15f, 0.15f), height(0.93f, 0.99f);
+    for (int i = 0; i < 300; ++i)
     {
+        const float s = along(random), t = across(random);
+        placements.push_back(Hx::Vec3(s + t, s - t, height(random)));
+    }
+    for (const Hx::Vec3& at : placements)
+    {
+        Collected sink;
+        Walk(mesh, UprightPill(at), sink);
+        ASSERT_EQ(sink.contacts.size(), 1u);
+        const Vo::CollisionInfo& contact = sink.contacts[0];
         EXPECT_EQ(contact.a, MeshOwner);
         EXPECT_EQ(contact.b, OtherOwner);
-        EXPECT_EQ(contact.normal, Hx::Vec3(0, 0, 1));
-        EXPECT_NEAR(contact.depth, 0.05f, 0.01f);
-        EXPECT_LE(contact.depth, 0.05f + 1e-5f);
+        EXPECT_NEAR(contact.normal.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(contact.normal.y, 0.0f, 1e-6f);
+        EXPECT_NEAR(contact.normal.z, 1.0f, 1e-6f);
+        const float reach = 1.0f - at.z;
+        // The first triangle's portal depth stands; near that triangle's edge the portal may
+        // find a shallower way out (down to its own tolerance), never a deeper one.
+        EXPECT_GT(contact.depth, -0.01f);
+        EXPECT_LE(contact.depth, reach + 1e-5f);
+        EXPECT_NEAR(contact.pointOnB.z, at.z - 1.0f, 1e-5f);
+        EXPECT_NEAR(contact.pointOnA.z, contact.pointOnB.z + contact.depth, 1e-5f);
     }
 
     // Clear of the floor, or wholly behind it: nothing.

@@ -1,0 +1,274 @@
+// Level geometry: loading a 50,000-triangle physics mesh file of the newest version (tree and
+// welded vertices stored) beside building the tree and welding for the same triangles, the
+// work an older file costs; and contacts per second of spheres and turned boxes against that
+// mesh beside Bullet's triangle-mesh shape (btBvhTriangleMeshShape) on the same mesh and the
+// same bodies. After the usual table it prints our time over Bullet's per operation.
+#include "PeerRatioReporter.h"
+
+#include "graphics/resources/ResourceManager_.h"
+#include "physics/PhysicsMesh.h"
+#include "physics/narrowphase/TriangleMeshWalk.h"
+
+#include <BulletCollision/btBulletCollisionCommon.h>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int Columns = 125;
+constexpr int Rows = 200; // 125 x 200 cells of two triangles: 50,000
+constexpr int Bodies = 256;
+
+float Height(float x, float y)
+{
+    return 1.5f * std::sin(x * 0.21f) * std::cos(y * 0.17f) + 0.4f * std::sin(x * 0.9f + y * 0.7f);
+}
+
+Hx::PhysicsMesh::Triangle Face(const Hx::Vec3& a, const Hx::Vec3& b, const Hx::Vec3& c)
+{
+    return Hx::PhysicsMesh::Triangle{{a, b, c}, (b - a).Cross(c - a).Normalize(), 7};
+}
+
+std::vector<Hx::PhysicsMesh::Triangle> HeightField()
+{
+    std::vector<Hx::PhysicsMesh::Triangle> triangles;
+    auto at = [](int i, int j)
+    {
+        const float x = static_cast<float>(i), y = static_cast<float>(j);
+        return Hx::Vec3(x, y, Height(x, y));
+    };
+    for (int j = 0; j < Rows; ++j)
+        for (int i = 0; i < Columns; ++i)
+        {
+            triangles.push_back(Face(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
+            triangles.push_back(Face(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
+        }
+    return triangles;
+}
+
+Hx::PhysicsMesh& Level()
+{
+    static Hx::PhysicsMesh mesh;
+    if (mesh.triangles.empty())
+    {
+        mesh.triangles = HeightField();
+        mesh.BuildTriangleTree();
+        mesh.WeldVertices();
+        mesh.ReserveQueryResult();
+    }
+    return mesh;
+}
+
+// Bodies scattered over the field, most of them reaching into the surface.
+struct Body
+{
+    Hx::Vec3 position;
+    Hx::Mtx33 orientation;
+};
+
+std::vector<Body> Scatter()
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> x(1.0f, Columns - 1.0f), y(1.0f, Rows - 1.0f), lift(-0.2f, 0.6f),
+        angle(-Hx::Pi, Hx::Pi);
+    std::vector<Body> bodies;
+    for (int i = 0; i < Bodies; ++i)
+    {
+        const float px = x(random), py = y(random);
+        bodies.push_back({Hx::Vec3(px, py, Height(px, py) + lift(random)),
+                          Hx::Mtx33::RotateZ(angle(random)) * Hx::Mtx33::RotateX(angle(random))});
+    }
+    return bodies;
+}
+
+const Hx::Vec3 BoxHalf(0.5f, 0.4f, 0.3f);
+constexpr float Radius = 0.5f;
+
+struct Counter : Vo::ContactSink
+{
+    int64_t contacts = 0;
+    void AddContact(const Vo::CollisionInfo&) override { ++contacts; }
+};
+
+template <typename Test> void OurContacts(benchmark::State& state, Test test)
+{
+    Vo::MeshShape mesh;
+    mesh.mesh = &Level();
+    const std::vector<Body> bodies = Scatter();
+    Counter counter;
+    Vo::CollisionInfo record;
+    for (auto _ : state)
+        for (const Body& body : bodies)
+            test(record, mesh, body, counter);
+    state.counters["contacts/s"] =
+        benchmark::Counter(static_cast<double>(counter.contacts), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(state.iterations() * Bodies);
+}
+
+void Hexmoor_SpheresOnMesh(benchmark::State& state)
+{
+    OurContacts(state,
+                [](Vo::CollisionInfo& record, const Vo::MeshShape& mesh, const Body& body, Counter& sink)
+                {
+                    Vo::SphereShape sphere;
+                    sphere.position = body.position;
+                    sphere.radius = Radius;
+                    Vo::CollideMeshSphere(record, mesh, sphere, sink);
+                });
+}
+
+void Hexmoor_BoxesOnMesh(benchmark::State& state)
+{
+    OurContacts(state,
+                [](Vo::CollisionInfo& record, const Vo::MeshShape& mesh, const Body& body, Counter& sink)
+                {
+                    Vo::OrientedBoxShape box;
+                    box.position = body.position;
+                    box.orientation = body.orientation;
+                    box.halfExtents = BoxHalf;
+                    Vo::CollideMeshOrientedBox(record, mesh, box, sink);
+                });
+}
+
+// Bullet's pair test of one body against the mesh, through its collision world's dispatcher.
+struct BulletScene
+{
+    BulletScene() : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration)
+    {
+        for (const Hx::PhysicsMesh::Triangle& t : Level().triangles)
+            triangles.addTriangle(btVector3(t.vertex[0].x, t.vertex[0].y, t.vertex[0].z),
+                                  btVector3(t.vertex[1].x, t.vertex[1].y, t.vertex[1].z),
+                                  btVector3(t.vertex[2].x, t.vertex[2].y, t.vertex[2].z));
+        meshShape = std::make_unique<btBvhTriangleMeshShape>(&triangles, true);
+        mesh.setCollisionShape(meshShape.get());
+        world.addCollisionObject(&mesh);
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world;
+    btTriangleMesh triangles;
+    std::unique_ptr<btBvhTriangleMeshShape> meshShape;
+    btCollisionObject mesh;
+};
+
+struct BulletCounter : btCollisionWorld::ContactResultCallback
+{
+    int64_t contacts = 0;
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override
+    {
+        ++contacts;
+        return 0;
+    }
+};
+
+void BulletContacts(benchmark::State& state, btCollisionShape& shape)
+{
+    static BulletScene scene;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    for (const Body& body : Scatter())
+    {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(&shape);
+        const Hx::Mtx33& r = body.orientation;
+        btTransform pose;
+        pose.setBasis(btMatrix3x3(r.m[0], r.m[1], r.m[2], r.m[3], r.m[4], r.m[5], r.m[6], r.m[7], r.m[8]));
+        pose.setOrigin(btVector3(body.position.x, body.position.y, body.position.z));
+        object->setWorldTransform(pose);
+        objects.push_back(std::move(object));
+    }
+    BulletCounter counter;
+    for (auto _ : state)
+        for (auto& object : objects)
+            scene.world.contactPairTest(object.get(), &scene.mesh, counter);
+    state.counters["contacts/s"] =
+        benchmark::Counter(static_cast<double>(counter.contacts), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(state.iterations() * Bodies);
+}
+
+void Bullet_SpheresOnMesh(benchmark::State& state)
+{
+    btSphereShape sphere(Radius);
+    BulletContacts(state, sphere);
+}
+
+void Bullet_BoxesOnMesh(benchmark::State& state)
+{
+    btBoxShape box(btVector3(BoxHalf.x, BoxHalf.y, BoxHalf.z));
+    box.setMargin(0.0f);
+    BulletContacts(state, box);
+}
+
+// A data tree of its own holding the newest-version file of the field.
+struct MeshFileFolder
+{
+    MeshFileFolder()
+    {
+        previous = std::filesystem::current_path();
+        root = std::filesystem::temp_directory_path() / ("tarvic-bench-pmesh-" + std::to_string(getpid()));
+        std::filesystem::create_directories(root / "CollisionMesh");
+        std::filesystem::current_path(root);
+        Hx::ResourceManager_ resources;
+        Hx::PhysicsMesh mesh = Level();
+        mesh.name = "field.pmsh";
+        if (!resources.SavePhysicsMeshFile(mesh))
+            std::fprintf(stderr, "could not write the benchmark's mesh file\n");
+    }
+    ~MeshFileFolder()
+    {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(root);
+    }
+
+    std::filesystem::path previous;
+    std::filesystem::path root;
+};
+
+void LoadNewestFile(benchmark::State& state)
+{
+    MeshFileFolder folder;
+    for (auto _ : state)
+    {
+        Hx::ResourceManager_ resources;
+        const Hx::PhysicsMesh* mesh = resources.GetPhysicsMesh("field.pmsh");
+        if (mesh->triangles.size() != Level().triangles.size())
+            state.SkipWithError("the file did not load");
+        benchmark::DoNotOptimize(mesh);
+    }
+}
+
+void BuildTreeForOlderFile(benchmark::State& state)
+{
+    const std::vector<Hx::PhysicsMesh::Triangle> triangles = HeightField();
+    for (auto _ : state)
+    {
+        Hx::PhysicsMesh mesh;
+        mesh.triangles = triangles;
+        mesh.BuildTriangleTree();
+        mesh.WeldVertices();
+        benchmark::DoNotOptimize(mesh.nodes.data());
+    }
+}
+
+BENCHMARK(Hexmoor_SpheresOnMesh);
+BENCHMARK(Bullet_SpheresOnMesh);
+BENCHMARK(Hexmoor_BoxesOnMesh);
+BENCHMARK(Bullet_BoxesOnMesh);
+BENCHMARK(LoadNewestFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildTreeForOlderFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunWithPeerRatios(argc, argv);
+}

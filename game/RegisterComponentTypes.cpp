@@ -1,10 +1,14 @@
 #include "game/RegisterComponentTypes.h"
 
+#include "graphics/components/Light.h"
 #include "hexmoor/ComponentCreator.h"
 #include "hexmoor/ComponentTypes.h"
 #include "hexmoor/Factory.h"
 #include "hexmoor/GameObjectSpawner.h"
 #include "hexmoor/Transform.h"
+#include "physics/BodyRigid.h"
+#include "physics/colliders/ColliderOrientedBox.h"
+#include "scripting/LuaLogic.h"
 
 namespace
 {
@@ -24,4 +28,8 @@ void RegisterComponentTypes(Hx::Factory_& factory)
 {
     Register<Hx::Transform>(factory, Hx::CID_Transform);
     Register<Hx::GameObjectSpawner>(factory, Hx::CID_GameObjectSpawner);
+    Register<Hx::LuaLogic>(factory, Hx::CID_LuaLogic);
+    Register<Vo::BodyRigid>(factory, Hx::CID_BodyRigid);
+    Register<Vo::ColliderOrientedBox>(factory, Hx::CID_ColliderOrientedBox);
+    Register<Light>(factory, Hx::CID_Light);
 }

@@ -29,6 +29,7 @@
 #include "scripting/ScriptGlobals.h"
 #include "scripting/ScriptInput.h"
 #include "scripting/ScriptMatrixAccess.h"
+#include "scripting/ScriptMemory.h"
 #include "scripting/ScriptTransform.h"
 #include "scripting/ScriptVectorAccess.h"
 #include "scripting/ScriptWindow.h"
@@ -38,6 +39,12 @@
 
 // The generator keeps its keyword in the declarations it writes.
 #define tolua_outside
+
+// Objects for scripts come from malloc (scripting/ScriptMemory.h).
+#undef Mtolua_new
+#undef Mtolua_delete
+#define Mtolua_new(EXP) ::new (Hx::Script::ScriptMemory) EXP
+#define Mtolua_delete(EXP) Hx::Script::ReleaseScriptObject(EXP)
 
 using Component = Hx::Component;
 using Factory_ = Hx::Factory_;

@@ -1,17 +1,22 @@
 #include "scripting/LuaComponentManager.h"
 
 #include "hexmoor/Debug.h"
+#include "hexmoor/GameObjectHandle.h"
 #include "scripting/LuaDumpStack.h"
 #include "scripting/LuaLogic.h"
 #include "scripting/LuaState.h"
 
 #include <lua.hpp>
 #include <tolua++.h>
+#include <type_traits>
 
 namespace Hx
 {
 namespace
 {
+
+// The run time copies and frees collected values as plain memory.
+static_assert(std::is_trivially_copyable_v<GameObjectHandle>);
 
 // The protected steps below get their component through a light user data. Indexing a
 // value that is not a table raises an error, which outside a protected call would end the
@@ -48,7 +53,12 @@ int RegisterHandle(lua_State* L)
         registration->tableMissing = true;
         return 0;
     }
-    tolua_pushusertype(L, &component->GetOwnerHandle(), "GameObjectHandle");
+    // A collected copy, not the component's own field: a script may keep the handle after
+    // the object and its components are gone, and get then answers nil.
+    void* handle =
+        tolua_copy(L, const_cast<GameObjectHandle*>(&component->GetOwnerHandle()), sizeof(GameObjectHandle));
+    tolua_pushusertype(L, handle, "GameObjectHandle");
+    tolua_register_gc(L, lua_gettop(L));
     component->SetObjectReference(luaL_ref(L, -2));
     lua_rawgeti(L, -1, component->GetObjectReference());
     lua_getglobal(L, component->GetUpdateFunction().c_str());

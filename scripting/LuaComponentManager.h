@@ -12,8 +12,8 @@ class LuaState;
 
 // Keeps the active Lua logic components and has the script side update them: once per frame
 // it calls ActiveLuaGameObjects.update(ActiveLuaGameObjects, dt), which the start-up script
-// supplies, instead of calling each component. A component entering the list stores its
-// object's handle in ActiveLuaGameObjects.objects under a luaL_ref key.
+// supplies, instead of calling each component. A component entering the list stores a
+// copy of its object's handle in ActiveLuaGameObjects.objects under a luaL_ref key.
 class LuaComponentManager : public ISystem
 {
 public:

@@ -10,9 +10,9 @@ namespace Hx
 
 // Behaviour written in Lua: a blueprint names two global script functions, one run once
 // with the object when it is initialised and one run with the object and the frame time
-// every frame. While active the component keeps its object's handle in the start-up
-// script's table ActiveLuaGameObjects.objects, with the update function as the handle's
-// field "update"; the Lua component manager has the script run them all each frame.
+// every frame. While active the component keeps a copy of its object's handle in the
+// start-up script's table ActiveLuaGameObjects.objects, with the update function as the
+// handle's field "update"; the Lua component manager has the script run them all each frame.
 class LuaLogic : public IUpdateComponent
 {
 public:
@@ -43,8 +43,7 @@ public:
     const std::string& GetUpdateFunction() const { return updateFunction; }
     void SetInitializeFunction(const std::string& name) { initializeFunction = name; }
     void SetUpdateFunction(const std::string& name) { updateFunction = name; }
-    // Scripts hold this very handle (not a copy) in the objects table.
-    GameObjectHandle& GetOwnerHandle() { return ownerHandle; }
+    const GameObjectHandle& GetOwnerHandle() const { return ownerHandle; }
     int GetObjectReference() const { return objectReference; }
     void SetObjectReference(int reference) { objectReference = reference; }
 

@@ -68,11 +68,16 @@ TEST_F(LuaLogicTest, BlueprintObjectInitialisesOnceAndUpdatesEveryFrame)
     EXPECT_EQ(transform.GetLocalPos().x, 4.0f);
     EXPECT_EQ(GetCapturedStderr(), "");
 
-    // Gone from the table when the object goes.
+    // Gone from the table when the object goes; a handle a script kept then names nothing.
+    ASSERT_EQ(
+        ErrorOf("kept = ActiveLuaGameObjects.objects[" + std::to_string(logic->GetObjectReference()) + "]"),
+        "");
+    EXPECT_EQ(Eval("tolua.type(kept:get())"), "GameObject");
     marker->Destroy();
     factory.VUpdate(0.0f);
     EXPECT_EQ(luaComponents.GetList().Count(), 0);
     EXPECT_EQ(Registered(), "0");
+    EXPECT_EQ(Eval("kept:get()"), "nil");
 }
 
 TEST_F(LuaLogicTest, KeysAreReusedAndTheFreeListIsNoObject)

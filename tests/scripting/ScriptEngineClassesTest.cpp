@@ -39,7 +39,13 @@ protected:
         b->Initialize(0);
         SetGlobal("a", a, "GameObject");
         SetGlobal("b", b, "GameObject");
-        SetGlobal("h", const_cast<Hx::GameObjectHandle*>(&a->GetHandle()), "GameObjectHandle");
+        // A handle as scripts get one: a collected copy.
+        tolua_pushusertype(
+            L,
+            tolua_copy(L, const_cast<Hx::GameObjectHandle*>(&a->GetHandle()), sizeof(Hx::GameObjectHandle)),
+            "GameObjectHandle");
+        tolua_register_gc(L, lua_gettop(L));
+        lua_setglobal(L, "h");
         SetGlobal("factory", &factory, "Factory_");
         ASSERT_EQ(ErrorOf("ta, tb = a:GetTransform(), b:GetTransform()"), "");
     }

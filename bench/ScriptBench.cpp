@@ -1,11 +1,26 @@
 // The cost of a bound Vec3 method called from a script, next to the same work in C++ in
 // the same run: Dot (a number back) and Cross (a new collected Vec3 back, so an allocation
 // and later a collection). Each iteration runs Count calls; the items are calls.
+//
+// Then a frame of Lua logic: Objects objects, each with a Lua logic component whose update
+// moves its transform, updated through the start-up script's ActiveLuaGameObjects.update,
+// next to the same objects with a C++ update component doing the same through the
+// component manager. Each iteration is one frame; the items are object updates.
+#include "hexmoor/ComponentCreator.h"
+#include "hexmoor/ComponentManager_.h"
+#include "hexmoor/Factory.h"
+#include "hexmoor/GameObject.h"
+#include "hexmoor/GlobalLogger.h"
+#include "hexmoor/IUpdateComponent.h"
+#include "hexmoor/Transform.h"
 #include "hexmoor/Vec3.h"
+#include "scripting/LuaComponentManager.h"
+#include "scripting/LuaLogic.h"
 #include "scripting/LuaState.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -108,5 +123,75 @@ BENCHMARK(Script_Vec3Dot);
 BENCHMARK(Cpp_Vec3Dot);
 BENCHMARK(Script_Vec3Cross);
 BENCHMARK(Cpp_Vec3Cross);
+
+constexpr int Objects = 1000;
+
+// The C++ twin of the script's update: one step along x per frame.
+class Mover : public Hx::IUpdateComponent
+{
+public:
+    static constexpr int ComponentId = Hx::CID_CarLogic;
+
+    int VGetID() override { return ComponentId; }
+    unsigned VGetVersion() override { return 0; }
+    void VUpdate(float dt) override
+    {
+        Hx::Transform& transform = owner->GetTransform();
+        transform.SetPosX(transform.GetPosX() + dt);
+    }
+};
+
+// Objects objects of one component kind, initialised and so active, in systems of their own.
+struct World
+{
+    explicit World(int componentId)
+    {
+        factory.RegisterComponent("Hx::Transform", Hx::CID_Transform,
+                                  new Hx::ComponentCreator<Hx::Transform>);
+        factory.RegisterComponent("Hx::LuaLogic", Hx::CID_LuaLogic, new Hx::ComponentCreator<Hx::LuaLogic>);
+        factory.RegisterComponent("Mover", Mover::ComponentId, new Hx::ComponentCreator<Mover>);
+        for (int i = 0; i < Objects; ++i)
+        {
+            Hx::GameObject* object = factory.CreateGameObject();
+            Hx::Component* component = object->AddComponent(componentId);
+            if (componentId == Hx::CID_LuaLogic)
+                static_cast<Hx::LuaLogic*>(component)->SetUpdateFunction("Step");
+            object->Initialize(0);
+        }
+    }
+
+    Debug::GlobalLogger logger;
+    Hx::ComponentManager_ components;
+    Hx::LuaComponentManager luaComponents;
+    Hx::Factory_ factory;
+};
+
+void Script_LuaLogicFrame(benchmark::State& state)
+{
+    Hx::LuaState lua;
+    lua.initialize();
+    Hx::LuaState::SetInstance(&lua);
+    lua.executePath(TARVIC_SOURCE_DIR "/content/LuaScripts/init_lua_stuff.lua");
+    lua.executeString(
+        "function Step(object, dt) local t = object:GetTransform() t:SetPosX(t:GetPosX() + dt) end");
+    {
+        auto world = std::make_unique<World>(Hx::CID_LuaLogic);
+        for (auto _ : state)
+            world->luaComponents.VUpdate(0.016f);
+        state.SetItemsProcessed(state.iterations() * Objects);
+    }
+    Hx::LuaState::SetInstance(nullptr);
+}
+
+void Cpp_LuaLogicFrame(benchmark::State& state)
+{
+    auto world = std::make_unique<World>(Mover::ComponentId);
+    for (auto _ : state)
+        world->components.VUpdate(0.016f);
+    state.SetItemsProcessed(state.iterations() * Objects);
+}
+
+BENCHMARK(Script_LuaLogicFrame);
+BENCHMARK(Cpp_LuaLogicFrame);
 
 } // namespace

@@ -48,6 +48,8 @@
 #include "online/SiteConn.h"
 #include "online/WinsockManager.h"
 #include "physics/PhysicsManager_.h"
+#include "scripting/HxComponentsPackage.h"
+#include "scripting/LuaComponentManager.h"
 #include "scripting/LuaState.h"
 
 #include <algorithm>
@@ -121,6 +123,7 @@ int GameMain(const CommandLine& options)
 
         luaState.initialize();
         Hx::LuaState::SetInstance(&luaState);
+        tolua_HxComponents_open(luaState.GetState());
         luaState.executeInitScript();
 
         // The renderer draws these; the engine's curves and paths add to them.
@@ -134,6 +137,7 @@ int GameMain(const CommandLine& options)
 
         core->AddSystem(Hx::Message_System::GetInstance(), false);
         core->AddSystem(new Hx::LevelLayerManager, true);
+        core->AddSystem(new Hx::LuaComponentManager, true);
         core->AddSystem(new Hx::Input_, true);
         Hx::Window_* window = new Hx::Window_("Tarvic");
         core->AddSystem(window, true);

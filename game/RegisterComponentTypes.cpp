@@ -1,6 +1,7 @@
 #include "game/RegisterComponentTypes.h"
 
 #include "graphics/components/Camera.h"
+#include "graphics/components/Light.h"
 #include "graphics/components/Material.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/StaticMesh.h"
@@ -22,6 +23,7 @@
 #include "physics/colliders/ColliderPill.h"
 #include "physics/colliders/ColliderSphere.h"
 #include "physics/colliders/ColliderTriMesh.h"
+#include "scripting/LuaLogic.h"
 
 namespace
 {
@@ -46,9 +48,11 @@ Hx::PhysicsMesh* PhysicsMeshFromResources(const char* name)
 void RegisterComponentTypes(Hx::Factory_& factory)
 {
     Register<Hx::Transform>(factory, Hx::CID_Transform);
+    Register<Hx::LuaLogic>(factory, Hx::CID_LuaLogic);
     Register<Hx::GameObjectSpawner>(factory, Hx::CID_GameObjectSpawner);
     Register<StaticMesh>(factory, Hx::CID_StaticMesh);
     Register<Camera>(factory, Hx::CID_Camera);
+    Register<Light>(factory, Hx::CID_Light);
     Register<Vo::BodyRigid>(factory, Hx::CID_BodyRigid);
     Register<Vo::ColliderAlignedBox>(factory, Hx::CID_ColliderAlignedBox);
     Register<Vo::ColliderOrientedBox>(factory, Hx::CID_ColliderOrientedBox);

@@ -43,6 +43,8 @@ public:
     // The world position: each parent's own orientation applied to its child's position,
     // parents' scales left out.
     Vec3 GetPos();
+    // The world position as the last GetPos left it.
+    const Vec3& GetLastWorldPos() const { return worldPosition; }
     void SetPos(const Vec3& p);
     float GetPosX() const { return position.x; }
     float GetPosY() const { return position.y; }

@@ -2,23 +2,35 @@
 // Included only by the generated binding of the engine package (HxEngine.pkg): the names
 // the package uses, spelt as the generated code spells them.
 
+#include "hexmoor/Component.h"
 #include "hexmoor/Console.h"
 #include "hexmoor/D3DXVECTOR3.h"
 #include "hexmoor/D3DXVECTOR4.h"
+#include "hexmoor/Factory.h"
+#include "hexmoor/GameObject.h"
+#include "hexmoor/GameObjectHandle.h"
+#include "hexmoor/GameStateManager_.h"
 #include "hexmoor/HexialDataMap.h"
 #include "hexmoor/HexialValue.h"
 #include "hexmoor/ISystem.h"
 #include "hexmoor/Input_.h"
+#include "hexmoor/Level.h"
 #include "hexmoor/Mtx33.h"
 #include "hexmoor/Mtx44.h"
 #include "hexmoor/ScalarMath.h"
+#include "hexmoor/Transform.h"
 #include "hexmoor/Vec2.h"
 #include "hexmoor/Vec3.h"
 #include "hexmoor/Vec4.h"
 #include "hexmoor/Window_.h"
+#include "scripting/ScriptFactory.h"
+#include "scripting/ScriptGameObject.h"
+#include "scripting/ScriptGameStateManager.h"
 #include "scripting/ScriptGlobals.h"
 #include "scripting/ScriptInput.h"
 #include "scripting/ScriptMatrixAccess.h"
+#include "scripting/ScriptMemory.h"
+#include "scripting/ScriptTransform.h"
 #include "scripting/ScriptVectorAccess.h"
 #include "scripting/ScriptWindow.h"
 
@@ -28,11 +40,25 @@
 // The generator keeps its keyword in the declarations it writes.
 #define tolua_outside
 
+// Objects for scripts come from malloc (scripting/ScriptMemory.h).
+#undef Mtolua_new
+#undef Mtolua_delete
+#define Mtolua_new(EXP) ::new (Hx::Script::ScriptMemory) EXP
+#define Mtolua_delete(EXP) Hx::Script::ReleaseScriptObject(EXP)
+
+using Component = Hx::Component;
+using Factory_ = Hx::Factory_;
+using GameObject = Hx::GameObject;
+using GameObjectHandle = Hx::GameObjectHandle;
+using GameStateManager_ = Hx::GameStateManager_;
 using HexialDataMap = Hx::HexialDataMap;
 using HexialValue = Hx::HexialValue;
 using ISystem = Hx::ISystem;
+using Level = Hx::Level;
 using Mtx33 = Hx::Mtx33;
 using Mtx44 = Hx::Mtx44;
+using System = Hx::ISystem;
+using Transform = Hx::Transform;
 using Vec2 = Hx::Vec2;
 using Vec3 = Hx::Vec3;
 using Vec4 = Hx::Vec4;

@@ -23,6 +23,49 @@ const char* ErrorText(lua_State* L)
     return text ? text : "(null)";
 }
 
+// tolua++ 1.0.93 mis-counts its stack when it pushes an address it has pushed before and
+// the cached value's type has no entry in the run time's table of super classes: the read-
+// only forms of types registered without a class ("const Hx::Vec3" of Transform::GetPos)
+// have none. Every bound type gets an entry, empty when the type has no base.
+void GiveEveryTypeASuperTable(lua_State* L)
+{
+    lua_pushstring(L, "tolua_super");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX))
+    {
+        // The run time keeps registry[name] = metatable and registry[metatable] = name.
+        bool isType = false;
+        if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
+        {
+            lua_pushvalue(L, -1);
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            isType = lua_type(L, -1) == LUA_TSTRING && lua_rawequal(L, -1, -3);
+            lua_pop(L, 1);
+        }
+        if (isType)
+        {
+            lua_pushvalue(L, -1);
+            lua_rawget(L, -4);
+            const bool hasEntry = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (!hasEntry)
+            {
+                lua_pushvalue(L, -1);
+                lua_newtable(L);
+                lua_rawset(L, -5);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 } // namespace
 
 LuaState* LuaState::instance = nullptr;
@@ -58,6 +101,7 @@ void LuaState::registerBindings()
 {
     tolua_open(state);
     tolua_HxEngine_open(state);
+    GiveEveryTypeASuperTable(state);
 }
 
 bool LuaState::executeFile(const char* fileName)

@@ -1,6 +1,7 @@
 #include "scripting/ScriptMatrixAccess.h"
 
 #include "scripting/ScriptArguments.h"
+#include "scripting/ScriptMemory.h"
 
 #include <algorithm>
 #include <iterator>
@@ -44,7 +45,7 @@ int NewFromNumber(lua_State* L, const char* type, bool collected, lua_CFunction 
         !tolua_isnoobj(L, 3, &error))
         return fallback(L);
     const float n = static_cast<float>(tolua_tonumber(L, 2, 0));
-    Matrix* matrix = new Matrix;
+    Matrix* matrix = ::new (ScriptMemory) Matrix;
     std::fill(std::begin(matrix->m), std::end(matrix->m), n);
     tolua_pushusertype(L, matrix, type);
     if (collected)

@@ -2,13 +2,14 @@
 #include "hexmoor/ComponentID.h"
 #include "physics/colliders/ColliderAbstract.h"
 #include "physics/shapes/OrientedBoxShape.h"
+#include "scripting/IScriptOrientedBox.h"
 
 namespace Vo
 {
 
 // A box that turns and scales with its object: its half extents times the object's own
-// scale, recomputed whenever the pose is.
-class ColliderOrientedBox : public ColliderAbstract
+// scale, recomputed whenever the pose is. Scripts reach its sizes through the script face.
+class ColliderOrientedBox : public ColliderAbstract, public Hx::IScriptOrientedBox
 {
 public:
     static constexpr int ComponentId = Hx::CID_ColliderOrientedBox;
@@ -49,6 +50,8 @@ public:
     void SizeX(float value) { halfExtents.x = value; }
     void SizeY(float value) { halfExtents.y = value; }
     void SizeZ(float value) { halfExtents.z = value; }
+    Hx::Vec3& GetSize() override { return halfExtents; }
+    Hx::Vec3& GetScaledSize() override { return scaledHalfExtents; }
     const Hx::Vec3& GetHalfExtents() const { return halfExtents; }
     void SetHalfExtents(const Hx::Vec3& value) { halfExtents = value; }
 

@@ -93,6 +93,7 @@ TEST_F(StartupTest, SystemsLiveInCreationOrderAndDieInReverse)
     const std::vector<std::string> expected = {
         "MessageSystem",
         "LevelLayerManager",
+        "LuaComponentManager",
         "Input",
         "Window",
         "Factory",

@@ -1,0 +1,116 @@
+#include "game/RegisterComponentTypes.h"
+#include "hexmoor/ComponentManager_.h"
+#include "hexmoor/ConfigFile.h"
+#include "hexmoor/Core.h"
+#include "hexmoor/Factory.h"
+#include "hexmoor/GameObject.h"
+#include "hexmoor/GameStateManager_.h"
+#include "hexmoor/GlobalLogger.h"
+#include "hexmoor/Level.h"
+#include "hexmoor/LevelLayerManager.h"
+#include "hexmoor/Message_System.h"
+#include "hexmoor/ObjectTreeDump.h"
+#include "hexmoor/Transformer_.h"
+#include "scripting/HxComponentsPackage.h"
+#include "scripting/LuaComponentManager.h"
+#include "scripting/LuaState.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A level that is only its layer file, as the race levels will load theirs.
+class ScriptedLevel : public Hx::Level
+{
+public:
+    void VLoad() override
+    {
+        file = Hx::LevelLayerManager::GetInstance()->LoadLayerFile("Levels/scripted.xml");
+    }
+    void VUnload() override
+    {
+        if (file)
+            Hx::LevelLayerManager::GetInstance()->UnloadLayerFile(file);
+        file = nullptr;
+    }
+    void VOnUpdate(float) override {}
+
+private:
+    Hx::LevelLayerFile* file = nullptr;
+};
+
+std::vector<Hx::GameObject*> Markers(const Hx::Factory_& factory)
+{
+    std::vector<Hx::GameObject*> markers;
+    for (const Hx::GameObjectTable::Slot& slot : factory.GetObjectTable().GetSlots())
+        if (slot.object && slot.object->GetBlueprintName() == "ScriptedMarker")
+            markers.push_back(slot.object);
+    return markers;
+}
+
+// The core as start-up builds it, with the systems that objects, levels and Lua logic need,
+// runs the level of scripted markers: each marker's initialize function runs once (it
+// stands one unit up) and its update function once a frame (one unit along x each).
+// The object tree is printed at the end, as --dump-objects prints it.
+TEST(ScriptedLevel, LuaLogicRunsOnceAtInitialisationAndThenEveryFrame)
+{
+    testing::internal::CaptureStderr();
+    Hx::Core* core = Hx::Core::Create();
+    {
+        Debug::GlobalLogger logger;
+        Hx::LuaState lua;
+        lua.initialize();
+        Hx::LuaState::SetInstance(&lua);
+        tolua_HxComponents_open(lua.GetState());
+        lua.executeInitScript();
+
+        core->AddSystem(Hx::Message_System::GetInstance(), false);
+        core->AddSystem(new Hx::LevelLayerManager, true);
+        core->AddSystem(new Hx::LuaComponentManager, true);
+        Hx::Factory_* factory = new Hx::Factory_;
+        core->AddSystem(factory, true);
+        Hx::GameStateManager_* states = new Hx::GameStateManager_;
+        core->AddSystem(states, true);
+        core->AddSystem(new Hx::ComponentManager_, true);
+        core->AddSystem(new Hx::Transformer_, true);
+        RegisterComponentTypes(*factory);
+        states->RegisterLevel(new ScriptedLevel, "ScriptedLevel");
+        factory->LoadBlueprintManifest("Objects/objects.manifest");
+        factory->RebuildFastBlueprintLookupMap();
+        states->ChangeLevelTo("ScriptedLevel");
+        Hx::ConfigFile config("core_config");
+        core->ConfigureSystems(config);
+        core->InitializeSystems();
+
+        while (Markers(*factory).empty() && core->GetFrameNumber() < 10)
+            core->Update();
+        const int loaded = core->GetFrameNumber();
+        ASSERT_EQ(Markers(*factory).size(), 2u);
+        for (int frame = 0; frame < 20; ++frame)
+            core->Update();
+
+        const float expectedY[] = {0.0f, 10.0f};
+        int index = 0;
+        for (Hx::GameObject* marker : Markers(*factory))
+        {
+            SCOPED_TRACE(index);
+            const Hx::Vec3& position = marker->GetTransform().GetLocalPos();
+            EXPECT_EQ(position.x, static_cast<float>(core->GetFrameNumber() - loaded));
+            EXPECT_EQ(position.y, expectedY[index++]);
+            EXPECT_EQ(position.z, 1.0f);
+        }
+        // Blueprints, level file and scripts run without a single report.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        Hx::ObjectTreeDump::Print(*factory, stdout);
+
+        factory->DestroyAllGameObjects();
+        core->ShutdownSystems();
+    }
+    Hx::Core::Destroy();
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+#include "hexmoor/HexialDataMap.h"
+#include "hexmoor/HexialValue.h"
+#include "hexmoor/TextFileDataStream.h"
+#include "tests/scripting/ObjectScriptFixture.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <string>
+
+namespace
+{
+
+using testing::HasSubstr;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+class LuaLogicTest : public ObjectScriptFixture
+{
+protected:
+    // An initialised object with one Lua logic component of these functions.
+    Hx::LuaLogic* MakeLogic(const char* initialize, const char* update)
+    {
+        Hx::GameObject* object = MakeObject({Hx::CID_LuaLogic});
+        auto* logic = static_cast<Hx::LuaLogic*>(object->GetComponent(Hx::CID_LuaLogic));
+        logic->SetInitializeFunction(initialize);
+        logic->SetUpdateFunction(update);
+        object->Initialize(0);
+        return logic;
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            luaComponents.VUpdate(0.25f);
+    }
+
+    // The number of handles in ActiveLuaGameObjects.objects.
+    std::string Registered()
+    {
+        return Eval("(function() local n = 0 for _, v in pairs(ActiveLuaGameObjects.objects) do "
+                    "if type(v) == 'userdata' then n = n + 1 end end return n end)()");
+    }
+};
+
+TEST_F(LuaLogicTest, BlueprintObjectInitialisesOnceAndUpdatesEveryFrame)
+{
+    Hx::GameObject* marker = factory.CreateObject("ScriptedMarker");
+    ASSERT_NE(marker, nullptr);
+    auto* logic = static_cast<Hx::LuaLogic*>(marker->GetComponent(Hx::CID_LuaLogic));
+    ASSERT_NE(logic, nullptr);
+    EXPECT_EQ(logic->GetInitializeFunction(), "ScriptedMarker_Initialize");
+    EXPECT_EQ(logic->GetUpdateFunction(), "ScriptedMarker_Update");
+
+    CaptureStderr();
+    marker->Initialize(0);
+    EXPECT_EQ(logic->GetOwnerHandle(), marker->GetHandle());
+    EXPECT_EQ(luaComponents.GetList().Count(), 1);
+    EXPECT_EQ(Registered(), "1");
+    EXPECT_EQ(Eval("rawequal(ActiveLuaGameObjects.objects[" + std::to_string(logic->GetObjectReference()) +
+                   "].update, ScriptedMarker_Update)"),
+              "true");
+    Frames(3);
+    Hx::Transform& transform = marker->GetTransform();
+    EXPECT_EQ(transform.GetLocalPos(), Hx::Vec3(3.0f, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(transform.GetRotateZ(), 0.0f);
+    // The component's own update runs the same function directly.
+    logic->VUpdate(0.25f);
+    EXPECT_EQ(transform.GetLocalPos().x, 4.0f);
+    EXPECT_EQ(GetCapturedStderr(), "");
+
+    // Gone from the table when the object goes; a handle a script kept then names nothing.
+    ASSERT_EQ(
+        ErrorOf("kept = ActiveLuaGameObjects.objects[" + std::to_string(logic->GetObjectReference()) + "]"),
+        "");
+    EXPECT_EQ(Eval("tolua.type(kept:get())"), "GameObject");
+    marker->Destroy();
+    factory.VUpdate(0.0f);
+    EXPECT_EQ(luaComponents.GetList().Count(), 0);
+    EXPECT_EQ(Registered(), "0");
+    EXPECT_EQ(Eval("kept:get()"), "nil");
+}
+
+TEST_F(LuaLogicTest, KeysAreReusedAndTheFreeListIsNoObject)
+{
+    ASSERT_EQ(ErrorOf("updates = 0 function Count(object, dt) updates = updates + 1 end"), "");
+    Hx::LuaLogic* first = MakeLogic("nil", "Count");
+    Hx::LuaLogic* second = MakeLogic("nil", "Count");
+    const int firstKey = first->GetObjectReference();
+    EXPECT_NE(firstKey, second->GetObjectReference());
+
+    first->GetOwner()->Destroy();
+    factory.VUpdate(0.0f);
+    EXPECT_EQ(Eval("type(ActiveLuaGameObjects.objects[0])"), "number");
+    Hx::LuaLogic* third = MakeLogic("nil", "Count");
+    EXPECT_EQ(third->GetObjectReference(), firstKey);
+
+    // luaL_ref's free list at key 0 is skipped by the start-up script's update.
+    third->GetOwner()->Destroy();
+    factory.VUpdate(0.0f);
+    CaptureStderr();
+    Frames(2);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(Eval("updates"), "2");
+}
+
+TEST_F(LuaLogicTest, VersionZeroHasNoInitializeFunction)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "tarvic-lualogic.txt").string();
+    Hx::LuaLogic written;
+    written.SetInitializeFunction("Begin");
+    written.SetUpdateFunction("Step");
+    {
+        Data::TextFileDataStream out;
+        ASSERT_TRUE(out.openFile(path.c_str(), "wt"));
+        written.VStreamOut(out);
+        out.write(std::string("Late"));
+    }
+    const struct
+    {
+        unsigned version;
+        const char* initialize;
+        const char* update;
+    } cases[] = {{1, "Begin", "Step"}, {0, "nil", "Begin"}, {2, "keep", "keep"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        Hx::LuaLogic read;
+        read.SetInitializeFunction("keep");
+        read.SetUpdateFunction("keep");
+        Data::TextFileDataStream in;
+        ASSERT_TRUE(in.openFile(path.c_str(), "rt"));
+        read.VLoad(in, c.version);
+        EXPECT_EQ(read.GetInitializeFunction(), c.initialize);
+        EXPECT_EQ(read.GetUpdateFunction(), c.update);
+    }
+    std::filesystem::remove(path);
+
+    // "nil" calls nothing, but the handle is still taken.
+    CaptureStderr();
+    Hx::LuaLogic* logic = MakeLogic("nil", "");
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(logic->GetOwnerHandle(), logic->GetOwner()->GetHandle());
+}
+
+TEST_F(LuaLogicTest, DataMapFormsByNameAndByPosition)
+{
+    Hx::LuaLogic written;
+    written.SetInitializeFunction("Begin");
+    written.SetUpdateFunction("Step");
+    Hx::HexialDataMap map;
+    map.getRoot()->setKind(Hx::HexialObject);
+    Hx::HexialValue* first = map.getRoot()->appendChild(Hx::HexialNull);
+    Hx::HexialValue* after = written.VSerializeOut(first, false);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(first->getName(), "Initialize Function");
+    EXPECT_EQ(first->getTypeName(), "String");
+    EXPECT_EQ(first->getText(), "Begin");
+    EXPECT_EQ(first->getNext()->getName(), "Update Function");
+    EXPECT_EQ(first->getNext()->getText(), "Step");
+    EXPECT_EQ(first->getNext()->getNext(), after);
+
+    Hx::LuaLogic byPosition;
+    byPosition.VSerializeIn(first, false);
+    EXPECT_EQ(byPosition.GetInitializeFunction(), "Begin");
+    EXPECT_EQ(byPosition.GetUpdateFunction(), "Step");
+    // By name, from the second value on: the initialize function is not among them.
+    Hx::LuaLogic byName;
+    byName.VSerializeIn(first->getNext(), true);
+    EXPECT_EQ(byName.GetInitializeFunction(), "nil");
+    EXPECT_EQ(byName.GetUpdateFunction(), "Step");
+    byName.VSerializeIn(nullptr, false);
+    EXPECT_EQ(byName.GetUpdateFunction(), "Step");
+}
+
+TEST_F(LuaLogicTest, ScriptErrorsAreReportedAndTheGameGoesOn)
+{
+    ASSERT_EQ(ErrorOf("updates = 0 function Count(object, dt) updates = updates + 1 end "
+                      "function Broken(object, dt) error('boom') end"),
+              "");
+    CaptureStderr();
+    Hx::LuaLogic* missing = MakeLogic("NoSuchFunction", "Count");
+    const std::string initialisation = GetCapturedStderr();
+    EXPECT_THAT(initialisation,
+                HasSubstr("warning in function Hx::LuaLogic::VInitialize : LuaLogic VInitialize "
+                          "failed.  Attempted to call function [NoSuchFunction]."));
+    EXPECT_THAT(initialisation, HasSubstr("[1] - String: \"attempt to call a nil value\""));
+    EXPECT_EQ(missing->GetOwnerHandle(), missing->GetOwner()->GetHandle());
+
+    // One failing object does not keep the others from their update; the error is reported
+    // once per frame and leaves the stack as it was.
+    MakeLogic("nil", "Broken");
+    MakeLogic("nil", "Count");
+    // A name that names no global leaves the handle without an update function.
+    Hx::LuaLogic* nameless = MakeLogic("nil", "NotAFunction");
+    EXPECT_EQ(
+        Eval("ActiveLuaGameObjects.objects[" + std::to_string(nameless->GetObjectReference()) + "].update"),
+        "nil");
+    lua_pushstring(L, "below");
+    CaptureStderr();
+    Frames(2);
+    const std::string frames = GetCapturedStderr();
+    EXPECT_EQ(lua_gettop(L), 1);
+    lua_pop(L, 1);
+    EXPECT_EQ(Eval("updates"), "4");
+    EXPECT_THAT(frames, HasSubstr("Error updating ActiveLuaGameObjects.  "));
+    EXPECT_THAT(frames, HasSubstr("boom"));
+    size_t reports = 0;
+    for (size_t at = frames.find("Error updating"); at != std::string::npos;
+         at = frames.find("Error updating", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 2u);
+
+    // The direct path reports its own way.
+    CaptureStderr();
+    missing->SetUpdateFunction("Broken");
+    missing->VUpdate(0.5f);
+    EXPECT_THAT(GetCapturedStderr(),
+                HasSubstr("LuaLogic VUpdate failed.  Attempted to call function [Broken]."));
+}
+
+// A missing or broken start-up script leaves no ActiveLuaGameObjects.objects: components
+// are kept out of the table with one report, and nothing ends the process.
+TEST_F(LuaLogicTest, WithoutTheObjectTableNothingFails)
+{
+    for (const char* table : {"nil", "5", "{}", "{objects = 'x'}"})
+    {
+        SCOPED_TRACE(table);
+        ASSERT_EQ(ErrorOf(std::string("ActiveLuaGameObjects = ") + table), "");
+        // A manager of its own for each case, which reports once in its life.
+        Hx::LuaComponentManager manager;
+        manager.VInitialize();
+        CaptureStderr();
+        Hx::LuaLogic* a = MakeLogic("nil", "Count");
+        Hx::LuaLogic* b = MakeLogic("nil", "Count");
+        const std::string added = GetCapturedStderr();
+        EXPECT_EQ(a->GetObjectReference(), Hx::LuaLogic::NoReference);
+        EXPECT_EQ(manager.GetList().Count(), 2);
+        size_t reports = 0;
+        for (size_t at = added.find("Hx::LuaComponentManager::AddLogic"); at != std::string::npos;
+             at = added.find("Hx::LuaComponentManager::AddLogic", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, 1u) << added;
+
+        CaptureStderr();
+        manager.VUpdate(0.016f);
+        const std::string updated = GetCapturedStderr();
+        // Without the table the update does nothing; anything else without an update
+        // function is reported as a failed call.
+        EXPECT_EQ(updated.empty(), std::string(table) == "nil") << updated;
+
+        a->GetOwner()->Destroy();
+        b->GetOwner()->Destroy();
+        factory.VUpdate(0.0f);
+        EXPECT_EQ(manager.GetList().Count(), 0);
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+TEST_F(LuaLogicTest, ShutdownForgetsTheListButNotTheComponents)
+{
+    Hx::LuaLogic* logic = MakeLogic("nil", "Count");
+    luaComponents.VShutdown();
+    EXPECT_EQ(luaComponents.GetList().Count(), 0);
+    EXPECT_TRUE(logic->IsActive());
+    EXPECT_FALSE(logic->systemLink.IsLinked());
+    // A later deactivation finds it in no list.
+    logic->GetOwner()->Destroy();
+    factory.VUpdate(0.0f);
+    EXPECT_EQ(luaComponents.GetList().Count(), 0);
+    EXPECT_EQ(Registered(), "0");
+}
+
+} // namespace

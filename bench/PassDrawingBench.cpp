@@ -1,3 +1,4 @@
+#include "Silence.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/resources/ResourceManager_.h"
@@ -31,27 +32,6 @@ namespace
 
 constexpr int Meshes = 10000;
 constexpr int Chunk = 256;
-
-class Silence
-{
-public:
-    Silence() : saved(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        const int nowhere = open("/dev/null", O_WRONLY);
-        dup2(nowhere, STDOUT_FILENO);
-        close(nowhere);
-    }
-    ~Silence()
-    {
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-
-private:
-    int saved;
-};
 
 // The renderer on a copy of the data tree whose materials "group0" to "group4999" each draw
 // the painted look in the shaded pass, so that a mesh's material picks its group.

@@ -1,3 +1,4 @@
+#include "Silence.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/resources/RawMeshConverter.h"
 #include "graphics/resources/RawMeshCorner.h"
@@ -20,29 +21,6 @@
 // as a modelled surface's do.
 namespace
 {
-
-// The resource manager reports every load on standard output; the benchmark's own table
-// goes there too, so the reports are silenced only around the measured calls.
-class Silence
-{
-public:
-    Silence() : saved(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        const int nowhere = open("/dev/null", O_WRONLY);
-        dup2(nowhere, STDOUT_FILENO);
-        close(nowhere);
-    }
-    ~Silence()
-    {
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-
-private:
-    int saved;
-};
 
 class Renderer
 {

@@ -668,9 +668,4 @@ void Input_::LogChanges() const
             std::printf("[input] %3d %-22s %s\n", code, GetInputKeyName(code), current[code] ? "down" : "up");
 }
 
-const unsigned char* Input_::GetCurrentState()
-{
-    return instance ? instance->current : nullptr;
-}
-
 } // namespace Hx

@@ -108,9 +108,6 @@ public:
     // Developer log (`--log-input`): every code that changes, with its display name.
     static void SetLogChanges(bool enabled);
 
-    // The per-code state, for the tweak-bar filter and the tools.
-    static const unsigned char* GetCurrentState();
-
     // Pad stick dead zone: raw -32768..32767 to about -1..1.
     static float StickValue(int16_t raw);
 

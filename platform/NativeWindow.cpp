@@ -275,16 +275,4 @@ void NativeWindow::ConfineCursor(int left, int top, int right, int bottom)
     SDL_SetWindowMouseRect(window, &area);
 }
 
-void NativeWindow::GetScreenSize(int& width, int& height)
-{
-    SDL_DisplayMode mode;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0)
-    {
-        width = mode.w;
-        height = mode.h;
-    }
-    else
-        width = height = 0;
-}
-
 } // namespace Platform

@@ -39,9 +39,6 @@ public:
     // Confines the cursor to a rectangle of the client area (left, top, right, bottom).
     void ConfineCursor(int left, int top, int right, int bottom);
 
-    // The screen size of the display the window is on.
-    static void GetScreenSize(int& width, int& height);
-
 private:
     void Translate(const SDL_Event& sdl);
 

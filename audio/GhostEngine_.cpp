@@ -10,4 +10,10 @@ GhostEngine_* GhostEngine_::GetInstance()
     return Singleton<GhostEngine_>::GetInstance();
 }
 
+void GhostEngine_::VUpdate(float dt)
+{
+    if (audioLogic)
+        audioLogic->Update(dt);
+}
+
 } // namespace Hx

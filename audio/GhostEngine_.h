@@ -8,14 +8,14 @@ namespace Hx
 {
 
 // The sound system's place in the start-up order until its subsystem is built: a
-// process-wide instance that takes the game's audio front end and does nothing yet.
+// process-wide instance that owns the game's audio front end and updates it every frame.
 class GhostEngine_ : public ISystem
 {
 public:
     static GhostEngine_* GetInstance();
 
     const char* VName() override { return "GhostEngine"; }
-    void VUpdate(float) override {}
+    void VUpdate(float dt) override;
 
     // Takes ownership of the front end.
     void SetAudioSubsystem(Vo::AudioLogic* logic) { audioLogic.reset(logic); }

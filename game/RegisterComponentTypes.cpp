@@ -1,7 +1,11 @@
 #include "game/RegisterComponentTypes.h"
 
+#include "gameplay/TurnOffBlur.h"
 #include "graphics/components/Camera.h"
+#include "graphics/components/ColorPaletteComponent.h"
+#include "graphics/components/FogTweaks.h"
 #include "graphics/components/Light.h"
+#include "graphics/components/LightPulse.h"
 #include "graphics/components/Material.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/StaticMesh.h"
@@ -67,5 +71,9 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ColliderEllipsoid>(factory, Hx::CID_ColliderEllipsoid);
     Register<Vo::CollisionInfoCollector>(factory, Hx::CID_CollisionInfoCollector);
     Register<Material>(factory, Hx::CID_Material);
+    Register<FogTweaks>(factory, Hx::CID_FogTweaks);
     Register<RenderMesh>(factory, Hx::CID_RenderMesh);
+    Register<LightPulse>(factory, Hx::CID_LightPulse);
+    Register<TurnOffBlur>(factory, Hx::CID_TurnOffBlur);
+    Register<Vo::ColorPaletteComponent>(factory, Hx::CID_ColorPaletteComponent);
 }

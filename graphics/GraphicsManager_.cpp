@@ -16,6 +16,7 @@
 #include "hexmoor/ErrorBox.h"
 #include "hexmoor/Factory.h"
 #include "hexmoor/GameObject.h"
+#include "hexmoor/IAudioBeat.h"
 #include "hexmoor/IDebugDraw.h"
 #include "hexmoor/Input_.h"
 #include "platform/PathResolver.h"
@@ -269,6 +270,8 @@ void GraphicsManager_::VUpdate(float dt)
     if (time > 1.0f)
         time -= 1.0f;
     frameTime = dt;
+    if (const Hx::IAudioBeat* beat = Hx::IAudioBeat::GetInstance())
+        audioBeat = beat->VGetTimeSinceBeat();
     drawnTriangles = 0;
     drawCalls = 0;
 

@@ -193,7 +193,7 @@ public:
     Hx::Vec4 portalPositionLS;
     Hx::Vec3 camVel;
     Hx::Vec3 camRotVel;
-    // The time since the last music beat, which the audio logic writes every frame.
+    // The time since the last music beat, taken from the audio logic every frame.
     float audioBeat = 0.0f;
     int debugViewMode = 0;
     // The chain and level that "InputMip" reads; none while null.

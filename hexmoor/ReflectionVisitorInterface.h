@@ -33,6 +33,11 @@ public:
     virtual void VVisitFloat(float* value, const String& label, const char* options) = 0;
     virtual void VVisitInt(int* value, const String& label, const char* options) = 0;
     virtual void VVisitBool(bool* value, const String& label, const char* options) = 0;
+    // An int shown as one of the tweak bars' custom enumeration types, named by `typeName`
+    // (such as "LevelColorPaletteIndex"); a visitor that knows no such types leaves it out.
+    virtual void VVisitCustomEnum(int* value, const String& label, const char* typeName, const char* options)
+    {
+    }
     virtual void VVisitButton(ButtonCallback callback, const String& label, void* clientData,
                               const char* options) = 0;
     virtual void VVisitColorProperty(SetCallback setter, GetCallback getter, int kind, int mode,

@@ -6,13 +6,14 @@
 #include <vector>
 
 // Records what a component lists for the tweak bars: the labels in order, their definition
-// texts, and where the float entries point.
+// texts, where the float entries point, and the type names of custom enumeration entries.
 class LabelVisitor : public Hx::ReflectionVisitorInterface
 {
 public:
     std::vector<std::string> labels;
     std::map<std::string, std::string> options;
     std::map<std::string, float*> floats;
+    std::map<std::string, std::string> customTypes;
 
     void VBeginGroup(const Hx::String&) override {}
     void VEndGroup() override {}
@@ -32,6 +33,11 @@ public:
     }
     void VVisitInt(int*, const Hx::String& label, const char* text) override { Add(label, text); }
     void VVisitBool(bool*, const Hx::String& label, const char* text) override { Add(label, text); }
+    void VVisitCustomEnum(int*, const Hx::String& label, const char* typeName, const char* text) override
+    {
+        Add(label, text);
+        customTypes[label.CStr()] = typeName;
+    }
     void VVisitButton(ButtonCallback, const Hx::String& label, void*, const char* text) override
     {
         Add(label, text);

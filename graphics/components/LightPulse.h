@@ -1,0 +1,26 @@
+#pragma once
+#include "hexmoor/ComponentID.h"
+#include "hexmoor/IUpdateComponent.h"
+
+// Pulses the light of its object, and the intensity of its render mesh's colour 1, with the
+// music beat: highest on the beat, falling linearly to nothing one second later. Developer
+// pause shows the unpulsed values so that they can be edited.
+class LightPulse : public Hx::IUpdateComponent
+{
+public:
+    static constexpr int ComponentId = Hx::CID_LightPulse;
+
+    int VGetID() override { return ComponentId; }
+    unsigned VGetVersion() override { return 0; }
+    void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
+    // Takes the base values from the light and the mesh.
+    void VInitialize(int arg) override;
+    void VSerialize(Hx::IStream* stream, unsigned version) override;
+    void VUpdate(float dt) override;
+    void VOnDevPauseBegin() override;
+    void VOnDevPauseEnd() override;
+
+    float baseIntensity = 0.0f;
+    float baseMeshIntensity = 0.0f;
+    float pulseIntensity = 1.0f;
+};

@@ -20,7 +20,7 @@ public:
 
 protected:
     IAudioBeat() { instance = this; }
-    ~IAudioBeat()
+    virtual ~IAudioBeat()
     {
         if (instance == this)
             instance = nullptr;

@@ -43,9 +43,11 @@ void ColorPaletteComponent::VActivate()
     subscribed = true;
 }
 
+// Sleep deactivates too, but a sleeping object keeps listening, so that it wakes in the
+// level's colours.
 void ColorPaletteComponent::VDeactivate()
 {
-    if (!subscribed)
+    if (!subscribed || IsAsleep())
         return;
     Hx::Message_System::GetInstance()->Unsubscribe(this, SetColorFromPaletteMessage::Id);
     subscribed = false;

@@ -11,7 +11,8 @@ namespace Vo
 {
 
 // Recolours its object's render mesh when the level announces its colour palette: colour 1
-// and colour 2 each take the palette entry of their index. It listens while it is active.
+// and colour 2 each take the palette entry of their index. It listens while it is active,
+// and while its object sleeps.
 class ColorPaletteComponent : public Hx::Component
 {
 public:

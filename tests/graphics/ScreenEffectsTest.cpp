@@ -112,13 +112,16 @@ TEST_F(ScreenEffectsTest, LightsPulseWithTheBeatOfTheAudioLogic)
         factory.DestroyAllGameObjects();
     }
 
-    // Half a second without a new beat halves what the light gets.
+    // Half a second without a new beat halves what the light gets; the renderer hands the
+    // same time to the effects.
     Hx::GameObject* object = MakePulsingLight(2.0f);
     BeatAgo(0.0f);
     components.VUpdate(0.016f);
     audio.Update(0.5f);
     components.VUpdate(0.016f);
     EXPECT_NEAR(Intensity(object), 3.0f, 1e-5f);
+    Frame();
+    EXPECT_EQ(graphics->audioBeat, 0.5f);
 
     // Alone on its object the pulse has nothing to change, and nothing breaks.
     factory.CreateGameObject()->AddComponent<LightPulse>();
@@ -250,29 +253,38 @@ TEST_F(ScreenEffectsTest, PaletteEntriesColourTheMeshColoursOfTheirIndex)
     Hx::Message_System::GetInstance()->Send(&entry);
 }
 
-TEST_F(ScreenEffectsTest, APaletteComponentListensWhileItIsActive)
+TEST_F(ScreenEffectsTest, APaletteComponentListensWhileItIsActiveAndWhileItSleeps)
 {
     Hx::Message_System* messages = Hx::Message_System::GetInstance();
-    const int before = messages->CountListeners(Vo::SetColorFromPaletteMessage::Id);
+    const auto listeners = [messages]
+    { return messages->CountListeners(Vo::SetColorFromPaletteMessage::Id); };
+    const int before = listeners();
     Hx::GameObject* object = factory.CreateGameObject();
     RenderMesh* mesh = object->AddComponent<RenderMesh>();
-    object->AddComponent<Vo::ColorPaletteComponent>()->color1PaletteIndex = 0;
-    EXPECT_EQ(messages->CountListeners(Vo::SetColorFromPaletteMessage::Id), before);
+    auto* palette = object->AddComponent<Vo::ColorPaletteComponent>();
+    palette->SetEnabledFor(Hx::ActivationPause, false);
+    EXPECT_EQ(listeners(), before);
     object->Initialize(0);
-    EXPECT_EQ(messages->CountListeners(Vo::SetColorFromPaletteMessage::Id), before + 1);
+    EXPECT_EQ(listeners(), before + 1);
 
-    object->Sleep();
-    EXPECT_EQ(messages->CountListeners(Vo::SetColorFromPaletteMessage::Id), before);
     Vo::SetColorFromPaletteMessage green(0, Hx::Vec4(0, 1, 0, 1));
+    object->SetActiveState(Hx::ActivationPause);
+    EXPECT_EQ(listeners(), before);
     messages->Send(&green);
     EXPECT_EQ(mesh->color1, 0u);
+    object->SetActiveState(Hx::ActivationPlay);
+    EXPECT_EQ(listeners(), before + 1);
 
-    object->Awake();
+    object->Sleep();
     messages->Send(&green);
     EXPECT_EQ(Bytes(mesh->color1), (std::vector<uint8_t>{0, 255, 0, 10}));
+    object->Awake();
+    EXPECT_EQ(listeners(), before + 1);
 
+    // Deleted while asleep, it still leaves.
+    object->Sleep();
     factory.DestroyAllGameObjects();
-    EXPECT_EQ(messages->CountListeners(Vo::SetColorFromPaletteMessage::Id), before);
+    EXPECT_EQ(listeners(), before);
 }
 
 TEST_F(ScreenEffectsTest, TheAmbienceBlueprintsBuildQuietlyWithTheirValues)

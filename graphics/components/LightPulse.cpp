@@ -65,7 +65,7 @@ void LightPulse::VSerialize(Hx::IStream* stream, unsigned)
 // Without an audio logic there is no beat to follow, and the values stay as they are.
 void LightPulse::VUpdate(float)
 {
-    if (Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationDevPause)
+    if (showingPeak || Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationDevPause)
         return;
     const Hx::IAudioBeat* beat = Hx::IAudioBeat::GetInstance();
     if (!beat)
@@ -78,18 +78,25 @@ void LightPulse::VUpdate(float)
         SetMeshIntensity(*mesh, baseMeshIntensity * k);
 }
 
+// Developer pause shows the light as it is on the beat, and its end divides what is shown
+// (edited or not) by the pulse intensity again, so a pause and resume leave the base values
+// as they were. Showing the bare base values instead would shrink them by the pulse
+// intensity at every resume.
 void LightPulse::VOnDevPauseBegin()
 {
+    showingPeak = true;
     if (Light* light = LightOf(owner))
-        SetLightIntensity(*light, baseIntensity);
+        SetLightIntensity(*light, baseIntensity * pulseIntensity);
     if (RenderMesh* mesh = MeshOf(owner))
-        SetMeshIntensity(*mesh, baseMeshIntensity);
+        SetMeshIntensity(*mesh, baseMeshIntensity * pulseIntensity);
 }
 
-// A pulse intensity of 0 would make the base values infinite for good: they stay as they
-// were.
+// Updates run before this on the frame the pause ends; they leave the shown values alone
+// until the base values are taken back. A pulse intensity of 0 would make the base values
+// infinite for good: they stay as they were.
 void LightPulse::VOnDevPauseEnd()
 {
+    showingPeak = false;
     if (pulseIntensity == 0.0f)
         return;
     if (Light* light = LightOf(owner))

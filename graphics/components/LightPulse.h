@@ -4,7 +4,7 @@
 
 // Pulses the light of its object, and the intensity of its render mesh's colour 1, with the
 // music beat: highest on the beat, falling linearly to nothing one second later. Developer
-// pause shows the unpulsed values so that they can be edited.
+// pause shows the light as it is on the beat, so that it can be edited.
 class LightPulse : public Hx::IUpdateComponent
 {
 public:
@@ -23,4 +23,8 @@ public:
     float baseIntensity = 0.0f;
     float baseMeshIntensity = 0.0f;
     float pulseIntensity = 1.0f;
+
+private:
+    // From the start of a developer pause until its end has taken the base values back.
+    bool showingPeak = false;
 };

@@ -128,7 +128,7 @@ TEST_F(ScreenEffectsTest, LightsPulseWithTheBeatOfTheAudioLogic)
     components.VUpdate(0.016f);
 }
 
-TEST_F(ScreenEffectsTest, DeveloperPauseShowsTheBaseValuesAndStopsThePulse)
+TEST_F(ScreenEffectsTest, DeveloperPauseShowsTheBeatsPeakStopsThePulseAndKeepsTheBase)
 {
     Hx::GameObject* object = MakePulsingLight(2.0f);
     BeatAgo(0.25f);
@@ -140,15 +140,30 @@ TEST_F(ScreenEffectsTest, DeveloperPauseShowsTheBaseValuesAndStopsThePulse)
     {
         BeatAgo(beatAgo);
         components.VUpdate(0.016f);
-        EXPECT_NEAR(Intensity(object), 3.0f, 1e-5f);
-        EXPECT_EQ(MeshOf(object)->color1, 0x1E112233u);
+        EXPECT_NEAR(Intensity(object), 6.0f, 1e-5f);
+        EXPECT_EQ(MeshOf(object)->color1, 0x3C112233u);
     }
 
+    // The frame that ends the pause updates before the base is taken back: a beat long gone
+    // must not dim the light for good.
     states.SetActiveState(Hx::ActivationPlay);
+    BeatAgo(0.75f);
+    components.VUpdate(0.016f);
+    EXPECT_NEAR(PulseOf(object)->baseIntensity, 3.0f, 1e-5f);
+    EXPECT_NEAR(PulseOf(object)->baseMeshIntensity, 3.0f, 1e-5f);
     BeatAgo(0.0f);
     components.VUpdate(0.016f);
+    EXPECT_NEAR(Intensity(object), 6.0f, 1e-5f);
+
+    // What is edited during the pause is what the light shows on the beat afterwards.
+    states.SetActiveState(Hx::ActivationDevPause);
     components.VUpdate(0.016f);
-    EXPECT_NEAR(Intensity(object), PulseOf(object)->baseIntensity * 2.0f, 1e-5f);
+    static_cast<Light*>(object->GetComponent(Hx::CID_Light))->SetColor(1.0f, 0.5f, 0.25f, 8.0f);
+    states.SetActiveState(Hx::ActivationPlay);
+    components.VUpdate(0.016f);
+    BeatAgo(0.0f);
+    components.VUpdate(0.016f);
+    EXPECT_NEAR(Intensity(object), 8.0f, 1e-5f);
 }
 
 TEST_F(ScreenEffectsTest, APulseIntensityOfZeroKeepsTheBaseValuesThroughDeveloperPause)

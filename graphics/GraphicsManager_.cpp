@@ -1407,8 +1407,10 @@ void GraphicsManager_::ReadExposure(float dt)
     uint16_t pixel[4];
     if (exposurePixel->Read(0, pixel))
         Gfx::Float16To32Array(exposureReadBack, pixel, 4);
+    // What is below 0, or not a number, counts as black.
     for (int channel = 0; channel < 3; ++channel)
-        exposureReadBack[channel] = std::max(exposureReadBack[channel], 0.0f);
+        if (!(exposureReadBack[channel] > 0.0f))
+            exposureReadBack[channel] = 0.0f;
     exposureReadBack[3] = 0.0f;
 
     const ExposureAdaptation::Targets targets =

@@ -143,6 +143,17 @@ TEST_F(PostProcessingTest, OldExposureReadsTheMeanLightBackAndAdaptsFromDarkToBr
     const float gapB = (graphics->exposureB - brightTargets.b) / (b - brightTargets.b);
     EXPECT_NEAR(gapA, std::pow(1.0f - dt * 10.0f, 5.0f), 0.01f);
     EXPECT_NEAR(gapB, std::pow(1.0f - dt * 2.5f, 5.0f), 0.01f);
+
+    // A target gone with the device leaves the exposure as it was.
+    graphics->intensityChain.back().Release();
+    a = graphics->exposureA;
+    const Hx::Vec4 colour = graphics->exposureColor;
+    testing::internal::CaptureStdout();
+    graphics->ReadExposure(dt);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(graphics->exposureA, a);
+    EXPECT_EQ(graphics->exposureColor, colour);
+    graphics->intensityChain.back().Recreate();
 }
 
 TEST_F(PostProcessingTest, NewExposureSeedsTheLastLevelAndAdaptsItOnTheDevice)

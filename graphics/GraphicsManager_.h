@@ -97,6 +97,18 @@ public:
     // Built-in frame step 0 to 27; other numbers do nothing.
     void RunBuiltinStep(int step);
 
+    // Each level of the chain becomes the 4x4 average of the one before, with "InputMip"
+    // reading the chain; afterwards HalfPixel is the 800x600 value.
+    void Downscale(std::vector<RenderTarget>& chain);
+    // The same, but the last level adapts toward the exposure measured from the level
+    // before, and takes the exposure values first when a reset was requested.
+    void DownscaleIntensity(std::vector<RenderTarget>& chain);
+    // The shaded scene downscaled, blurred and added back up the blur chain to level 1.
+    void BloomBlur();
+    // The old exposure: the mean light of the last frame, read back from the last level of
+    // the intensity chain, moves exposures A and B and gives ExposureColor.
+    void ReadExposure(float dt);
+
     // One object of a pass with the current effect: its per-instance values, its world
     // matrix and the predefined parameters, then every pass of the first technique.
     void DrawInstance(Hx::MeshResource* mesh, uint32_t firstIndex, uint32_t triangles, int kind,
@@ -199,6 +211,8 @@ public:
     // The chain and level that "InputMip" reads; none while null.
     std::vector<RenderTarget>* inputChain = nullptr;
     unsigned inputLevel = 0;
+    // The last read-back of the intensity chain's last level: R, G, B and A (set to 0).
+    float exposureReadBack[4] = {};
     bool frameCaptureFlag = false;
     float frameCaptureMix = 0.0f;
     // What the pass drawing is drawing: its object and effect.
@@ -252,6 +266,8 @@ private:
     void CreateStereoTexture();
     void WriteStereoTexture();
     void DrawDebugView();
+    void DrawIntensity();
+    void DownscaleChain(std::vector<RenderTarget>& chain, bool adaptLastLevel);
     void DrawFinalComposite();
     void DrawDebugLists(DebugDrawLists& lists);
     const char* FinalEffectName() const;

@@ -785,4 +785,15 @@ bool Device::ReadPixels(const Texture* target, std::vector<uint8_t>& rgba, unsig
     return true;
 }
 
+bool Device::GetRenderTargetData(const Texture* target, Texture& destination)
+{
+    if (!modernContext || !target || !target->IsRenderTarget() || destination.IsRenderTarget() ||
+        target->GetWidth() != destination.GetWidth() || target->GetHeight() != destination.GetHeight() ||
+        target->GetFormat() != destination.GetFormat())
+        return false;
+    std::vector<uint8_t> pixels(static_cast<size_t>(target->GetWidth()) * target->GetHeight() *
+                                BytesPerPixel(target->GetFormat()));
+    return target->Read(0, pixels.data()) && destination.Upload(0, pixels.data());
+}
+
 } // namespace Gfx

@@ -159,6 +159,10 @@ public:
     // row first.
     bool ReadPixels(const Texture* target, std::vector<uint8_t>& rgba, unsigned& width, unsigned& height);
 
+    // Copies a render target into a texture of the same size and format that is not one, as
+    // a system-memory copy that Texture::Read then reads. False when they do not match.
+    bool GetRenderTargetData(const Texture* target, Texture& destination);
+
     SDL_Window* GetWindow() const { return window; }
 
     // Objects tell the device when they die, so that it never holds on to a dead binding.

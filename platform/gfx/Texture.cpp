@@ -297,4 +297,16 @@ bool Texture::Upload(unsigned level, const void* pixels)
     return true;
 }
 
+bool Texture::Read(unsigned level, void* pixels) const
+{
+    GlFormat gl;
+    if (level >= levels || kind != TextureKind::Flat || !ToGl(format, gl))
+        return false;
+    BindForEditing(name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), gl.layout, gl.type, pixels);
+    BindForEditing(0);
+    return true;
+}
+
 } // namespace Gfx

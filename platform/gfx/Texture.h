@@ -63,6 +63,9 @@ public:
     // rows packed. False for a level the texture does not have, and for cube and volume
     // textures.
     bool Upload(unsigned level, const void* pixels);
+    // The pixels of one mip level in the format's memory layout, top row first, rows packed.
+    // False where Upload would be.
+    bool Read(unsigned level, void* pixels) const;
 
     unsigned GetWidth() const { return width; }
     unsigned GetHeight() const { return height; }

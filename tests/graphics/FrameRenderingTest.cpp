@@ -28,9 +28,12 @@ class FrameRenderingTest : public SceneFixture
 {
 protected:
     // A crate, a painted cube and a glowing ramp side by side in front of the camera, under
-    // the sky.
+    // the sky; the exposure starts where a level's fade-in leaves it.
     void MakeScene()
     {
+        graphics->exposureA = 1.0f;
+        graphics->exposureB = 1.0f;
+        graphics->resetExposureChain = true;
         MakeCamera(Hx::Vec3(0, -14, 6), Hx::Vec3(0, 0, 0));
         sky = MakeMesh("skybox.msh", {"sky"}, Hx::Vec3(), false);
         sky->NameObject("skybox");

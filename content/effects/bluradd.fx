@@ -1,12 +1,12 @@
-// The final picture: the shaded scene as it stands (bloom and exposure come with post-processing).
+// A blurred level added, at half strength, onto the next larger one.
 parameter float HalfPixelX : PREDEFINED
 parameter float HalfPixelY : PREDEFINED
-parameter texture BloomMapTop : PREDEFINED
+parameter texture InputMip : PREDEFINED
 
 sampler2D Source
-    texture BloomMapTop
-    minfilter point
-    magfilter point
+    texture InputMip
+    minfilter linear
+    magfilter linear
     addressu clamp
     addressv clamp
 end
@@ -22,19 +22,22 @@ void main()
 }
 end
 
-fragment Show
+fragment Add
 in vec2 uv;
 void main()
 {
-    COLOR0 = vec4(texture(Source, uv).rgb, 1.0);
+    COLOR0 = vec4(texture(Source, uv).rgb * 0.5, 0.0);
 }
 end
 
 technique Main
     pass P0
         vertex Quad
-        fragment Show
+        fragment Add
         zenable false
         zwriteenable false
+        alphablendenable true
+        srcblend one
+        destblend one
     end
 end

@@ -153,7 +153,7 @@ technique Single
         alphablendenable true
         srcblend one
         destblend one
-        cullmode cw
+        cullmode ccw
     end
 end
 
@@ -166,6 +166,6 @@ technique Instanced
         alphablendenable true
         srcblend one
         destblend one
-        cullmode cw
+        cullmode ccw
     end
 end

@@ -157,7 +157,7 @@ technique Single
         alphablendenable true
         srcblend one
         destblend one
-        cullmode cw
+        cullmode ccw
     end
 end
 
@@ -170,6 +170,6 @@ technique Instanced
         alphablendenable true
         srcblend one
         destblend one
-        cullmode cw
+        cullmode ccw
     end
 end

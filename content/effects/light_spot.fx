@@ -159,7 +159,7 @@ technique Single
         alphablendenable true
         srcblend one
         destblend one
-        cullmode cw
+        cullmode ccw
     end
 end
 
@@ -172,6 +172,6 @@ technique Instanced
         alphablendenable true
         srcblend one
         destblend one
-        cullmode cw
+        cullmode ccw
     end
 end

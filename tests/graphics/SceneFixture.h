@@ -7,10 +7,13 @@
 #include "graphics/components/StaticMesh.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/ComponentCreator.h"
+#include "hexmoor/ConfigFile.h"
 #include "hexmoor/Factory.h"
 #include "hexmoor/GameObject.h"
 #include "hexmoor/GameStateManager_.h"
 #include "hexmoor/GlobalLogger.h"
+#include "hexmoor/LevelLayerFile.h"
+#include "hexmoor/LevelLayerManager.h"
 #include "hexmoor/Transformer_.h"
 #include "tests/graphics/DataTree.h"
 
@@ -49,6 +52,8 @@ protected:
     void TearDown() override
     {
         factory.DestroyAllGameObjects();
+        if (levelLoaded)
+            layers.VShutdown();
         factory.VShutdown();
         graphics.reset();
         resources.reset();
@@ -67,6 +72,23 @@ protected:
         if (initialise)
             object->Initialize(0);
         return object;
+    }
+
+    // A level file of the data tree with the blueprints of the object manifest, as start-up
+    // loads them; its objects are initialised (and so queued).
+    Hx::LevelLayerFile* LoadLevel(const char* path)
+    {
+        Hx::ConfigFile config("core_config");
+        for (Hx::ISystem* system : std::initializer_list<Hx::ISystem*>{&layers, &factory})
+        {
+            config.SetSection(system->VName());
+            system->VReadConfig(config);
+        }
+        layers.VInitialize();
+        levelLoaded = true;
+        factory.LoadBlueprintManifest("Objects/objects.manifest");
+        factory.RebuildFastBlueprintLookupMap();
+        return layers.LoadLayerFile(path);
     }
 
     static RenderMesh* MeshOf(Hx::GameObject* object)
@@ -130,6 +152,8 @@ protected:
     Hx::GameStateManager_ states;
     Hx::Transformer_ transformer;
     Hx::Factory_ factory;
+    Hx::LevelLayerManager layers;
+    bool levelLoaded = false;
     std::unique_ptr<Hx::ResourceManager_> resources;
     std::unique_ptr<Vo::GraphicsManager_> graphics;
     std::string startup;

@@ -91,6 +91,22 @@ protected:
         return layers.LoadLayerFile(path);
     }
 
+    // A light of the kind at the position, unturned (spots and suns shine down), initialised
+    // and so queued. Surfaces are lit by the light pass alone, so a scene needs one.
+    Light* MakeLight(int kind, const Hx::Vec3& position, float ambient = 0.0f)
+    {
+        Hx::GameObject* object = factory.CreateGameObject();
+        object->GetTransform().SetPos(position);
+        Light* light = object->AddComponent<Light>();
+        light->SetKind(kind);
+        light->SetAmbientStrength(ambient);
+        object->Initialize(0);
+        return light;
+    }
+
+    // White light from straight above, with as much again from all around.
+    Light* MakeSun() { return MakeLight(Light::Sun, Hx::Vec3(0, 0, 50), 0.5f); }
+
     static RenderMesh* MeshOf(Hx::GameObject* object)
     {
         return static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId));

@@ -6,13 +6,15 @@
 #include <vector>
 
 // Records what a component lists for the tweak bars: the labels in order, their definition
-// texts, and where the float entries point.
+// texts, where the float entries point and the setters of properties.
 class LabelVisitor : public Hx::ReflectionVisitorInterface
 {
 public:
     std::vector<std::string> labels;
     std::map<std::string, std::string> options;
     std::map<std::string, float*> floats;
+    // The setter of each property reached through accessors, with the object it is called on.
+    std::map<std::string, std::pair<SetCallback, void*>> setters;
 
     void VBeginGroup(const Hx::String&) override {}
     void VEndGroup() override {}
@@ -41,10 +43,11 @@ public:
     {
         Add(label, text);
     }
-    void VVisitMathProperty(SetCallback, GetCallback, int, const Hx::String& label, void*,
+    void VVisitMathProperty(SetCallback setter, GetCallback, int, const Hx::String& label, void* clientData,
                             const char* text) override
     {
         Add(label, text);
+        setters[label.CStr()] = {setter, clientData};
     }
 
 private:

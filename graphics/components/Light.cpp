@@ -21,16 +21,10 @@ constexpr float RadiansPerDegree = 0.017453292f;
 constexpr float SaveTolerance = 0.001f;
 constexpr const char* Step = " step = 0.05 ";
 
-// The blueprint's value of the key, when the blueprint names it.
-Hx::HexialValue* Original(Hx::HexialValue* blueprintComponent, const char* key)
-{
-    return blueprintComponent->findChild(key);
-}
-
 void SaveFloat(Hx::HexialValue* objectComponent, Hx::HexialValue* blueprintComponent, const char* key,
                float value)
 {
-    Hx::HexialValue* original = Original(blueprintComponent, key);
+    Hx::HexialValue* original = blueprintComponent->findChild(key);
     if (!original || std::fabs(value - original->getFloat()) <= SaveTolerance)
         return;
     if (Hx::HexialValue* child = objectComponent->appendChildOfType("Float"))
@@ -179,7 +173,7 @@ void Light::VSaveToLevelLayer(Hx::HexialValue* objectComponent, Hx::HexialValue*
     if (!objectComponent || !blueprintComponent || !blueprintComponent->isContainer())
         return;
     float before[4];
-    if (Hx::HexialValue* original = Original(blueprintComponent, "Color");
+    if (Hx::HexialValue* original = blueprintComponent->findChild("Color");
         original && Hx::HexialValue::readFloats(original, before, 4, "Light::VSaveToLevelLayer"))
     {
         const float current[4] = {color.x, color.y, color.z, color.w};
@@ -197,7 +191,7 @@ void Light::VSaveToLevelLayer(Hx::HexialValue* objectComponent, Hx::HexialValue*
     SaveFloat(objectComponent, blueprintComponent, "Ambient Strength", ambientStrength);
     SaveFloat(objectComponent, blueprintComponent, "Attenuation Near", attenuationNear);
     SaveFloat(objectComponent, blueprintComponent, "Attenuation Far", attenuationFar);
-    if (Hx::HexialValue* original = Original(blueprintComponent, "Type");
+    if (Hx::HexialValue* original = blueprintComponent->findChild("Type");
         original && original->getInteger() != kind)
         if (Hx::HexialValue* child = objectComponent->appendChildOfType("Integer"))
             child->assignInteger(kind, "Type", "Integer");

@@ -43,9 +43,8 @@ public:
     void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
     void VInitialize(int arg) override;
     void VSerialize(Hx::IStream* stream, unsigned version) override;
-    // Both hold to the light's own listing, so that the sleep and wake hooks, which the
-    // component base already accompanies with a deactivation or activation, never list or
-    // queue a light twice.
+    // Each does nothing when the light is already listed (or unlisted): the component base
+    // already deactivates on sleep and activates on wake, and the hooks repeat it.
     void VActivate() override;
     void VDeactivate() override;
     void VOnSleep() override;

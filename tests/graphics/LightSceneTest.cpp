@@ -163,4 +163,31 @@ TEST_F(LightScene, ALightStillLightsWithTheCameraInsideItsVolume)
     EXPECT_GT(Brightness({-32, -1, 0}), dark + 20);
 }
 
+// A group of three is drawn instanced: each light from its own record.
+TEST_F(LightScene, InstancedLightsEachLightTheirOwnFloor)
+{
+    OnlyOn(nullptr);
+    Frame();
+    Frame();
+    const Hx::Vec3 under[] = {{-24, -4, 0}, {-8, -4, 0}, {8, -4, 0}};
+    const Hx::Vec3 between(-16, -4, 0);
+    std::vector<int> dark;
+    for (const Hx::Vec3& point : under)
+        dark.push_back(Brightness(point));
+    const int darkBetween = Brightness(between);
+    for (const Hx::Vec3& point : under)
+        MakeLight(Light::Point, point + Hx::Vec3(0, 0, 2))->SetAttenuation(1.0f, 4.0f);
+    Frame();
+    Frame();
+    Keep("lights-instanced.png");
+    EXPECT_EQ(graphics->GetMaterialLibrary()
+                  .GetPassQueue(graphics->GetMaterialLibrary().FindPass("Light"))
+                  ->at("light_pointlight_point.fxlightsphere.msh")
+                  .size(),
+              5u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_GT(Brightness(under[i]), dark[i] + 20) << i;
+    EXPECT_LE(Brightness(between), darkBetween + 2);
+}
+
 } // namespace

@@ -20,6 +20,16 @@ namespace
 constexpr float RadiansPerDegree = 0.017453292f;
 constexpr float SaveTolerance = 0.001f;
 constexpr const char* Step = " step = 0.05 ";
+constexpr float LargestHalf = 65504.0f;
+
+// Held to the halves' finite range (NaN as 0): an intensity beyond it would reach the light
+// buffer as infinity and spoil the whole frame's exposure.
+uint16_t SaturatedHalf(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return Gfx::FloatToHalf(std::clamp(value, -LargestHalf, LargestHalf));
+}
 
 void SaveFloat(Hx::HexialValue* objectComponent, Hx::HexialValue* blueprintComponent, const char* key,
                float value)
@@ -331,7 +341,7 @@ void Light::PackInstance(Vo::InstanceRecord& record) const
     const float halves[] = {color.x,          color.y,         color.z,  color.w,
                             specularStrength, ambientStrength, cosInner, cosOuterOrWidth};
     for (unsigned i = 0; i < 8; ++i)
-        record.Set<uint16_t>(36 + i * 2, Gfx::FloatToHalf(halves[i]));
+        record.Set<uint16_t>(36 + i * 2, SaturatedHalf(halves[i]));
     record.Set<float>(52, attenuationNear);
     record.Set<float>(56, attenuationFar);
     record.Set<float>(60, tanOuterOrLength);

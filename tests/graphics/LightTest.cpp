@@ -348,6 +348,14 @@ TEST_F(LightTest, TheInstanceRecordLayout)
     EXPECT_EQ(record.Get<float>(52), 1.5f);
     EXPECT_EQ(record.Get<float>(56), 9.5f);
     EXPECT_EQ(record.Get<float>(60), 2.5f);
+
+    // Values beyond the halves' range saturate instead of becoming infinite; NaN becomes 0.
+    light->SetColor(1e6f, -1e6f, std::nanf(""), 65504.0f);
+    light->PackInstance(record);
+    halves.clear();
+    for (unsigned offset = 36; offset < 44; offset += 2)
+        halves.push_back(Gfx::HalfToFloat(record.Get<uint16_t>(offset)));
+    EXPECT_EQ(halves, (std::vector<float>{65504, -65504, 0, 65504}));
 }
 
 // The light's list entry and queue items follow its activity: sleeping, waking and the

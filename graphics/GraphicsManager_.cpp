@@ -8,6 +8,7 @@
 #include "graphics/ObjMeshReader.h"
 #include "graphics/PerspectiveFovRH.h"
 #include "graphics/components/Camera.h"
+#include "graphics/components/Light.h"
 #include "graphics/resources/EffectResource.h"
 #include "graphics/resources/MeshResource.h"
 #include "graphics/resources/RawMeshCorner.h"
@@ -1580,6 +1581,22 @@ void GraphicsManager_::DrawInstance(Hx::MeshResource* mesh, uint32_t firstIndex,
             fx.SetFloatArray(effect.rotVel, spin, 3);
         if (effect.float1)
             fx.SetFloat(effect.float1, half(54));
+    }
+    else if (kind == MaterialPass::Kind_Light)
+    {
+        // The axes with the position's x and y in their fourth floats; the shading block
+        // with the position's z in its last.
+        const float position[8] = {record.Get<float>(0),  record.Get<float>(4),  record.Get<float>(8),
+                                   record.Get<float>(24), record.Get<float>(12), record.Get<float>(16),
+                                   record.Get<float>(20), record.Get<float>(28)};
+        fx.SetFloatArray(fx.GetParameterByName("PosData"), position, 8);
+        if (const Light* light = dynamic_cast<const Light*>(component))
+        {
+            float shading[Light::ShadingFloats];
+            light->GetShading(shading);
+            shading[Light::ShadingFloats - 1] = record.Get<float>(32);
+            fx.SetFloatArray(fx.GetParameterByName("LightData"), shading, Light::ShadingFloats);
+        }
     }
 
     for (unsigned i = 0; i < 12; ++i)

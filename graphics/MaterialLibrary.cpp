@@ -1,6 +1,7 @@
 #include "graphics/MaterialLibrary.h"
 
 #include "graphics/GraphicsManager_.h"
+#include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/resources/MeshResource.h"
 #include "graphics/resources/ResourceManager_.h"
@@ -238,6 +239,45 @@ void MaterialLibrary::RemoveRenderMesh(RenderMesh& renderMesh)
     RemoveEntries(renderMesh.queueEntries);
 }
 
+void MaterialLibrary::AddLight(Light& light)
+{
+    const char* materialName = LightMaterial(light.GetKind());
+    MeshBatch* batch = materialName ? GetLightVolumeBatch(light.GetKind()) : nullptr;
+    if (!batch)
+        return;
+    RenderMaterial* material = GetMaterial(materialName);
+    const Hx::GameObjectHandle owner =
+        light.GetOwner() ? light.GetOwner()->GetHandle() : Hx::GameObjectHandle();
+    for (size_t line = 0; line < material->passes.size(); ++line)
+    {
+        const MaterialPass& pass = material->passes[line];
+        DrawItem item;
+        item.owner = owner;
+        item.submesh = 0;
+        item.passLine = static_cast<int>(line);
+        item.kind = DrawItem::Kind_Light;
+        item.batchKey = *batch->name;
+        item.effect = pass.effect;
+        item.material = material;
+        item.batch = batch;
+        item.component = &light;
+        item.ownerEntry = static_cast<int>(light.queueEntries.size());
+        item.groupKey = material->name + (pass.effect ? pass.effect->name : std::string()) + item.batchKey;
+        const int passIndex = FindPass(pass.pass);
+        if (passIndex < 0)
+        {
+            std::printf("Pass: %s wasn't Registered\n", pass.pass.c_str());
+            continue;
+        }
+        light.queueEntries.push_back(AddToPassQueue(passIndex, item));
+    }
+}
+
+void MaterialLibrary::RemoveLight(Light& light)
+{
+    RemoveEntries(light.queueEntries);
+}
+
 // The group's last item moves into the freed place, so groups stay contiguous and a removal
 // costs one move.
 void MaterialLibrary::RemoveEntries(std::vector<QueueEntry>& entries)
@@ -260,9 +300,11 @@ void MaterialLibrary::RemoveEntries(std::vector<QueueEntry>& entries)
 // object may carry several render meshes, and the component outlives its owner's handle.
 void MaterialLibrary::UpdateOwnerEntry(const DrawItem& item, int newIndex)
 {
-    if (item.kind != DrawItem::Kind_RenderMesh || !item.component)
+    if (!item.component || (item.kind != DrawItem::Kind_RenderMesh && item.kind != DrawItem::Kind_Light))
         return;
-    std::vector<QueueEntry>& entries = static_cast<RenderMesh*>(item.component)->queueEntries;
+    std::vector<QueueEntry>& entries = item.kind == DrawItem::Kind_Light
+                                           ? static_cast<Light*>(item.component)->queueEntries
+                                           : static_cast<RenderMesh*>(item.component)->queueEntries;
     if (item.ownerEntry >= 0 && static_cast<size_t>(item.ownerEntry) < entries.size())
         entries[static_cast<size_t>(item.ownerEntry)].index = newIndex;
 }
@@ -284,14 +326,27 @@ void MaterialLibrary::DrawPass(int pass)
         const DrawItem* last = nullptr;
         for (const DrawItem& item : group)
         {
-            if (!item.owner.getNonConst() || item.kind != DrawItem::Kind_RenderMesh)
+            if (!item.owner.getNonConst())
                 continue;
-            const RenderMesh* renderMesh = static_cast<const RenderMesh*>(item.component);
-            if (!renderMesh->inView || !renderMesh->visible)
+            if (item.kind == DrawItem::Kind_RenderMesh)
+            {
+                const RenderMesh* renderMesh = static_cast<const RenderMesh*>(item.component);
+                if (!renderMesh->inView || !renderMesh->visible)
+                    continue;
+                instances.emplace_back();
+                renderMesh->PackInstance(item.material->passes[static_cast<size_t>(item.passLine)].kind,
+                                         instances.back(), worldView, frameTime);
+            }
+            else if (item.kind == DrawItem::Kind_Light)
+            {
+                const Light* light = static_cast<const Light*>(item.component);
+                if (!light->inView || !light->visible)
+                    continue;
+                instances.emplace_back();
+                light->PackInstance(instances.back());
+            }
+            else
                 continue;
-            instances.emplace_back();
-            renderMesh->PackInstance(item.material->passes[static_cast<size_t>(item.passLine)].kind,
-                                     instances.back(), worldView, frameTime);
             instanceComponents.push_back(item.component);
             last = &item;
         }

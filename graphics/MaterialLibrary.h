@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class Light;
 class RenderMesh;
 
 namespace Hx
@@ -52,6 +53,9 @@ public:
     QueueEntry AddToPassQueue(int pass, const DrawItem& item);
     void AddRenderMesh(RenderMesh& renderMesh);
     void RemoveRenderMesh(RenderMesh& renderMesh);
+    // One item per pass line of the kind's material, on the kind's volume; kind 5 adds none.
+    void AddLight(Light& light);
+    void RemoveLight(Light& light);
     // Tells the item's component where the item now sits in its group.
     void UpdateOwnerEntry(const DrawItem& item, int newIndex);
 

@@ -1,5 +1,5 @@
-// The lit colour of a painted surface: the object's first colour under sky and sun light
-// with what the light pass gathered, faded into the fog with distance.
+// The lit colour of a painted surface: the object's first colour under what the light pass
+// gathered, faded into the fog with distance.
 parameter float4x4 ModelWorld : PREDEFINED
 parameter float4x4 WorldView : PREDEFINED
 parameter float4x4 ViewProj : PREDEFINED
@@ -18,13 +18,10 @@ sampler2D LightSampler
 end
 
 common
-vec3 Shade(vec3 albedo, vec3 normal, vec4 clip, float depth)
+vec3 Shade(vec3 albedo, vec4 clip, float depth)
 {
-    vec3 n = normalize(normal);
-    float sky = 0.5 + 0.5 * n.z;
-    float sun = max(dot(n, normalize(vec3(0.35, -0.45, 0.82))), 0.0);
     vec2 screen = clip.xy / clip.w * vec2(0.5, -0.5) + 0.5;
-    vec3 light = vec3(0.35) * sky + vec3(0.75, 0.7, 0.6) * sun + texture(LightSampler, screen).rgb;
+    vec3 light = texture(LightSampler, screen).rgb;
     float fog = clamp((depth - FogNear) / (FogFar - FogNear), 0.0, 1.0) * FogColor.a;
     return mix(albedo * light, FogColor.rgb, fog);
 }
@@ -32,15 +29,12 @@ end
 
 vertex Single
 in vec3 POSITION0;
-in vec4 NORMAL0;
-out vec3 normal;
 out vec3 albedo;
 out vec4 clip;
 out float depth;
 void main()
 {
     vec4 viewPosition = WorldView * (ModelWorld * vec4(POSITION0, 1.0));
-    normal = (ModelWorld * vec4(NORMAL0.xyz, 0.0)).xyz;
     albedo = Color.rgb;
     depth = -viewPosition.z;
     clip = ViewProj * viewPosition;
@@ -50,12 +44,10 @@ end
 
 vertex Instanced
 in vec3 POSITION0;
-in vec4 NORMAL0;
 in vec4 TEXCOORD1;
 in vec4 TEXCOORD2;
 in vec4 TEXCOORD3;
 in vec4 TEXCOORD4;
-out vec3 normal;
 out vec3 albedo;
 out vec4 clip;
 out float depth;
@@ -63,7 +55,6 @@ void main()
 {
     mat4 modelWorld = transpose(mat4(TEXCOORD1, TEXCOORD2, TEXCOORD3, vec4(0.0, 0.0, 0.0, 1.0)));
     vec4 viewPosition = WorldView * (modelWorld * vec4(POSITION0, 1.0));
-    normal = (modelWorld * vec4(NORMAL0.xyz, 0.0)).xyz;
     albedo = TEXCOORD4.rgb;
     depth = -viewPosition.z;
     clip = ViewProj * viewPosition;
@@ -72,13 +63,12 @@ void main()
 end
 
 fragment Lit
-in vec3 normal;
 in vec3 albedo;
 in vec4 clip;
 in float depth;
 void main()
 {
-    COLOR0 = vec4(Shade(albedo, normal, clip, depth), 1.0);
+    COLOR0 = vec4(Shade(albedo, clip, depth), 1.0);
 }
 end
 

@@ -45,6 +45,7 @@ protected:
         glow = MakeMesh("ramp.msh", {"glow"}, Hx::Vec3(5, 0, -1), false);
         MeshOf(glow)->SetColor1(Hx::Vec4(1.0f, 0.6f, 0.2f, 5.0f));
         glow->Initialize(0);
+        MakeSun();
     }
 
     Rgba At(Hx::GameObject* object, const Hx::Vec3& offset = Hx::Vec3())

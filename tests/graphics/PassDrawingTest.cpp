@@ -1,3 +1,5 @@
+#include "graphics/resources/EffectResource.h"
+#include "platform/gfx/Effect.h"
 #include "tests/graphics/SceneFixture.h"
 
 #include <filesystem>
@@ -57,6 +59,7 @@ TEST_F(PassDrawingTest, GroupsOfMoreThanTwoAreInstancedInChunksOf256)
 TEST_F(PassDrawingTest, EveryObjectGetsItsOwnValues)
 {
     MakeCamera(Hx::Vec3(0, -12, 0), Hx::Vec3(0, 0, 0));
+    MakeSun();
     const Hx::Vec4 colours[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
     for (int count : {2, 3})
     {
@@ -70,7 +73,8 @@ TEST_F(PassDrawingTest, EveryObjectGetsItsOwnValues)
             ids[static_cast<size_t>(i)]->Initialize(0);
         }
         Frame();
-        EXPECT_EQ(graphics->drawCalls, count == 2 ? 4u : 2u);
+        // With the sun's one draw.
+        EXPECT_EQ(graphics->drawCalls, count == 2 ? 5u : 3u);
         for (int i = 0; i < count; ++i)
         {
             unsigned x = 0;
@@ -87,6 +91,7 @@ TEST_F(PassDrawingTest, EveryObjectGetsItsOwnValues)
         }
         factory.DestroyAllGameObjects();
         MakeCamera(Hx::Vec3(0, -12, 0), Hx::Vec3(0, 0, 0));
+        MakeSun();
     }
 }
 
@@ -119,6 +124,7 @@ TEST_F(PassDrawingTest, DynamicMeshesAreDrawnSingly)
     std::filesystem::create_symlink(std::filesystem::canonical("meshes/cube.msh"), "meshes/cube_dynamic.msh");
     ASSERT_TRUE(resources->GetMesh("cube_dynamic.msh")->dynamic);
     MakeCamera(Hx::Vec3(0, -12, 0), Hx::Vec3(0, 0, 0));
+    MakeSun();
     std::vector<Hx::GameObject*> objects = Row(3, "cube_dynamic.msh");
     for (Hx::GameObject* object : objects)
     {
@@ -126,7 +132,8 @@ TEST_F(PassDrawingTest, DynamicMeshesAreDrawnSingly)
         object->Initialize(0);
     }
     Frame();
-    EXPECT_EQ(graphics->drawCalls, 3u);
+    // Three cubes and the sun.
+    EXPECT_EQ(graphics->drawCalls, 4u);
     for (Hx::GameObject* object : objects)
     {
         unsigned x = 0;
@@ -134,6 +141,44 @@ TEST_F(PassDrawingTest, DynamicMeshesAreDrawnSingly)
         ASSERT_TRUE(Project(object->GetTransform().GetPos(), x, y));
         EXPECT_EQ(Dominant(Pixel(x, y)), (Rgba{1, 0, 0}));
     }
+}
+
+// A light's draw receives its axes and position, and its shading block with its height last.
+TEST_F(PassDrawingTest, ALightReceivesItsPositionAndShadingByName)
+{
+    Light* light = MakeLight(Light::Point, Hx::Vec3(7, 2, 3));
+    light->SetColor(0.5f, 0.25f, 1.0f, 4.0f);
+    light->SetAttenuation(1.0f, 6.0f);
+    Frame();
+    EXPECT_EQ(graphics->drawCalls, 1u);
+    Gfx::Effect& fx = *resources->GetEffect("light_point.fx")->effect;
+    float position[8] = {};
+    ASSERT_TRUE(fx.GetFloatArray(fx.GetParameterByName("PosData"), position, 8));
+    EXPECT_EQ(std::vector<float>(position, position + 8), (std::vector<float>{1, 0, 0, 7, 0, 1, 0, 2}));
+    float shading[12] = {};
+    ASSERT_TRUE(fx.GetFloatArray(fx.GetParameterByName("LightData"), shading, 12));
+    EXPECT_EQ(std::vector<float>(shading, shading + 12),
+              (std::vector<float>{0.5f, 0.25f, 1, 4, 0, 0, 1, 6, 1, 1, 0, 3}));
+}
+
+// Lights of one kind share a group: drawn one by one up to two, instanced from three; those
+// out of view or switched off are passed over.
+TEST_F(PassDrawingTest, LightsAreDrawnWhileInViewAndVisible)
+{
+    std::vector<Light*> lights;
+    for (float x : {-4.0f, 0.0f, 4.0f})
+        lights.push_back(MakeLight(Light::Point, Hx::Vec3(x, 0, 0)));
+    Frame();
+    EXPECT_EQ(graphics->drawCalls, 1u);
+    lights[0]->visible = false;
+    Frame();
+    EXPECT_EQ(graphics->drawCalls, 2u);
+    lights[1]->inView = false;
+    Frame();
+    EXPECT_EQ(graphics->drawCalls, 1u);
+    lights[2]->visible = false;
+    Frame();
+    EXPECT_EQ(graphics->drawCalls, 0u);
 }
 
 } // namespace

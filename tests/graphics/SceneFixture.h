@@ -1,15 +1,19 @@
 #pragma once
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
+#include "graphics/components/Light.h"
 #include "graphics/components/Material.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/StaticMesh.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/ComponentCreator.h"
+#include "hexmoor/ConfigFile.h"
 #include "hexmoor/Factory.h"
 #include "hexmoor/GameObject.h"
 #include "hexmoor/GameStateManager_.h"
 #include "hexmoor/GlobalLogger.h"
+#include "hexmoor/LevelLayerFile.h"
+#include "hexmoor/LevelLayerManager.h"
 #include "hexmoor/Transformer_.h"
 #include "tests/graphics/DataTree.h"
 
@@ -33,6 +37,7 @@ protected:
                                   new Hx::ComponentCreator<Hx::Transform>);
         factory.RegisterComponent("StaticMesh", Hx::CID_StaticMesh, new Hx::ComponentCreator<StaticMesh>);
         factory.RegisterComponent("Camera", Hx::CID_Camera, new Hx::ComponentCreator<Camera>);
+        factory.RegisterComponent("Light", Hx::CID_Light, new Hx::ComponentCreator<Light>);
         factory.RegisterComponent("Material", Hx::CID_Material, new Hx::ComponentCreator<Material>);
         factory.RegisterComponent("RenderMesh", Hx::CID_RenderMesh, new Hx::ComponentCreator<RenderMesh>);
         factory.VInitialize();
@@ -47,6 +52,8 @@ protected:
     void TearDown() override
     {
         factory.DestroyAllGameObjects();
+        if (levelLoaded)
+            layers.VShutdown();
         factory.VShutdown();
         graphics.reset();
         resources.reset();
@@ -66,6 +73,39 @@ protected:
             object->Initialize(0);
         return object;
     }
+
+    // A level file of the data tree with the blueprints of the object manifest, as start-up
+    // loads them; its objects are initialised (and so queued).
+    Hx::LevelLayerFile* LoadLevel(const char* path)
+    {
+        Hx::ConfigFile config("core_config");
+        for (Hx::ISystem* system : std::initializer_list<Hx::ISystem*>{&layers, &factory})
+        {
+            config.SetSection(system->VName());
+            system->VReadConfig(config);
+        }
+        layers.VInitialize();
+        levelLoaded = true;
+        factory.LoadBlueprintManifest("Objects/objects.manifest");
+        factory.RebuildFastBlueprintLookupMap();
+        return layers.LoadLayerFile(path);
+    }
+
+    // A light of the kind at the position, unturned (spots and suns shine down), initialised
+    // and so queued. Surfaces are lit by the light pass alone, so a scene needs one.
+    Light* MakeLight(int kind, const Hx::Vec3& position, float ambient = 0.0f)
+    {
+        Hx::GameObject* object = factory.CreateGameObject();
+        object->GetTransform().SetPos(position);
+        Light* light = object->AddComponent<Light>();
+        light->SetKind(kind);
+        light->SetAmbientStrength(ambient);
+        object->Initialize(0);
+        return light;
+    }
+
+    // White light from straight above, with as much again from all around.
+    Light* MakeSun() { return MakeLight(Light::Sun, Hx::Vec3(0, 0, 50), 0.5f); }
 
     static RenderMesh* MeshOf(Hx::GameObject* object)
     {
@@ -128,6 +168,8 @@ protected:
     Hx::GameStateManager_ states;
     Hx::Transformer_ transformer;
     Hx::Factory_ factory;
+    Hx::LevelLayerManager layers;
+    bool levelLoaded = false;
     std::unique_ptr<Hx::ResourceManager_> resources;
     std::unique_ptr<Vo::GraphicsManager_> graphics;
     std::string startup;

@@ -1,5 +1,6 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
+#include "graphics/components/Light.h"
 #include "graphics/components/Material.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/StaticMesh.h"
@@ -79,6 +80,7 @@ protected:
                                   new Hx::ComponentCreator<Hx::GameObjectSpawner>);
         factory.RegisterComponent("StaticMesh", Hx::CID_StaticMesh, new Hx::ComponentCreator<StaticMesh>);
         factory.RegisterComponent("Camera", Hx::CID_Camera, new Hx::ComponentCreator<Camera>);
+        factory.RegisterComponent("Light", Hx::CID_Light, new Hx::ComponentCreator<Light>);
         factory.RegisterComponent("Material", Hx::CID_Material, new Hx::ComponentCreator<Material>);
         factory.RegisterComponent("RenderMesh", Hx::CID_RenderMesh, new Hx::ComponentCreator<RenderMesh>);
         factory.VInitialize();

@@ -60,6 +60,7 @@ const char* const SampleLevel = "[Ground]\n"
                                 "  Post at (-4 0 0) scale (0.2 0.2 3)\n"
                                 "  Post at (4 0 0) scale (0.2 0.2 3)\n"
                                 "Marker at (5 0 0) scale (1 1 1)\n"
+                                "SunLight at (0 0 30) scale (1 1 1)\n"
                                 "[Roof]\n"
                                 "Marker at (0 0 12) scale (2 2 2) spawner Ball/SpawnRoofBall/RoofBall\n"
                                 "BallSpawner at (0 0 10) scale (1 1 1) spawner Ball/SpawnBall/Ball\n";
@@ -71,7 +72,11 @@ TEST(LevelLayers, TheSampleLevelLoadsSavesAndReloadsToTheSameObjects)
     Hx::LevelLayerFile* file = world.layers.LoadLayerFile("Levels/sample.xml");
     const std::string report = GetCapturedStderr();
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(report.rfind("4>", 0), 0u) << report; // a level-4 warning
+    // This world has no renderer: the sun's light is skipped (level 3), then the level-4 warning.
+    EXPECT_EQ(report.rfind("3>", 0), 0u) << report;
+    EXPECT_NE(report.find("Component type [Light] is not built into this game yet"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\n4>"), std::string::npos) << report;
     EXPECT_NE(report.find("Failed to create [Lamppost] found in LevelLayer.  Is its blueprint not loaded?"),
               std::string::npos);
     EXPECT_EQ(Describe(*file), SampleLevel);
@@ -201,7 +206,7 @@ TEST(LevelLayers, LayerObjectsGoWithTheirWholeHierarchyAndSavingFailsLoudly)
     ASSERT_NE(sample, nullptr);
     world.layers.UnloadAllLayerFiles();
     world.factory.VUpdate(0.0f);
-    EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), 6);
+    EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), 7);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Records what a component lists for the tweak bars: the labels in order, their definition
-// texts, where the float entries point, and the type names of custom enumeration entries.
+// texts, where the float entries point, the setters of properties and the type names of
+// custom enumeration entries.
 class LabelVisitor : public Hx::ReflectionVisitorInterface
 {
 public:
@@ -14,6 +15,8 @@ public:
     std::map<std::string, std::string> options;
     std::map<std::string, float*> floats;
     std::map<std::string, std::string> customTypes;
+    // The setter of each property reached through accessors, with the object it is called on.
+    std::map<std::string, std::pair<SetCallback, void*>> setters;
 
     void VBeginGroup(const Hx::String&) override {}
     void VEndGroup() override {}
@@ -47,10 +50,11 @@ public:
     {
         Add(label, text);
     }
-    void VVisitMathProperty(SetCallback, GetCallback, int, const Hx::String& label, void*,
+    void VVisitMathProperty(SetCallback setter, GetCallback, int, const Hx::String& label, void* clientData,
                             const char* text) override
     {
         Add(label, text);
+        setters[label.CStr()] = {setter, clientData};
     }
 
 private:

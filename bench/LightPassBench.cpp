@@ -1,0 +1,143 @@
+#include "Silence.h"
+#include "graphics/GraphicsManager_.h"
+#include "graphics/components/Light.h"
+#include "graphics/resources/ResourceManager_.h"
+#include "hexmoor/ComponentCreator.h"
+#include "hexmoor/Factory.h"
+#include "hexmoor/GameObject.h"
+#include "hexmoor/GameStateManager_.h"
+#include "hexmoor/GlobalLogger.h"
+#include "hexmoor/Transformer_.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+// The CPU cost of the light pass for 1,000 lights: queueing them (each light entering and
+// leaving the pass queues, as on activation and deactivation), and drawing the pass, with
+// every light of one kind (one group, drawn instanced 256 at a time) or of four kinds (four
+// groups). The lights are small and far from the camera's surfaces, so the rasteriser's
+// fill cost stays small next to the submission. Draw calls per pass are reported.
+namespace
+{
+
+constexpr int Lights = 1000;
+
+class Scene
+{
+public:
+    static Scene& Get()
+    {
+        static Scene scene;
+        return scene;
+    }
+    ~Scene()
+    {
+        lights.clear();
+        factory.DestroyAllGameObjects();
+        graphics.reset();
+        resources.reset();
+    }
+
+    bool Ready() const { return graphics && graphics->GetDevice(); }
+
+    // Lights spread over the view, each of the kind of its index modulo `kinds` (point,
+    // spot, tube, quad).
+    void Populate(int kinds)
+    {
+        lights.clear();
+        factory.DestroyAllGameObjects();
+        factory.VUpdate(0.0f);
+        const int kindOf[] = {Light::Point, Light::Spot, Light::Tube, Light::Quad};
+        Silence silence;
+        for (int i = 0; i < Lights; ++i)
+        {
+            Hx::GameObject* object = factory.CreateGameObject();
+            object->GetTransform().SetPos(Hx::Vec3(static_cast<float>(i % 40) * 0.25f - 5.0f,
+                                                   static_cast<float>(i / 40) * 0.25f - 3.0f, 0.0f));
+            Light* light = object->AddComponent<Light>();
+            light->SetKind(kindOf[i % kinds]);
+            light->SetAttenuation(0.01f, 0.05f);
+            light->SetSpotAnglesDegrees(20.0f, 30.0f);
+            object->Initialize(0);
+            lights.push_back(light);
+        }
+    }
+
+    int LightPass() const { return graphics->GetMaterialLibrary().FindPass("Light"); }
+
+    Debug::GlobalLogger logger;
+    Hx::GameStateManager_ states;
+    Hx::Transformer_ transformer;
+    Hx::Factory_ factory;
+    std::unique_ptr<Hx::ResourceManager_> resources;
+    std::unique_ptr<Vo::GraphicsManager_> graphics;
+    std::vector<Light*> lights;
+
+private:
+    Scene()
+    {
+        if (!std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
+        factory.RegisterComponent("Hx::Transform", Hx::CID_Transform,
+                                  new Hx::ComponentCreator<Hx::Transform>);
+        factory.RegisterComponent("Light", Hx::CID_Light, new Hx::ComponentCreator<Light>);
+        factory.VInitialize();
+        resources = std::make_unique<Hx::ResourceManager_>();
+        graphics = std::make_unique<Vo::GraphicsManager_>();
+        Silence silence;
+        graphics->VInitialize();
+    }
+};
+
+void QueueLights(benchmark::State& state)
+{
+    Scene& scene = Scene::Get();
+    if (!scene.Ready())
+    {
+        state.SkipWithError("no OpenGL 3.3 device");
+        return;
+    }
+    scene.Populate(static_cast<int>(state.range(0)));
+    Vo::MaterialLibrary& library = scene.graphics->GetMaterialLibrary();
+    for (auto _ : state)
+    {
+        for (Light* light : scene.lights)
+            library.RemoveLight(*light);
+        for (Light* light : scene.lights)
+            library.AddLight(*light);
+    }
+    state.SetItemsProcessed(state.iterations() * Lights);
+}
+
+void DrawLightPass(benchmark::State& state)
+{
+    Scene& scene = Scene::Get();
+    if (!scene.Ready())
+    {
+        state.SkipWithError("no OpenGL 3.3 device");
+        return;
+    }
+    scene.Populate(static_cast<int>(state.range(0)));
+    Vo::GraphicsManager_& graphics = *scene.graphics;
+    graphics.BeginFrame();
+    graphics.RunBuiltinStep(5);
+    Vo::MaterialLibrary& library = graphics.GetMaterialLibrary();
+    for (auto _ : state)
+    {
+        graphics.drawCalls = 0;
+        library.DrawPass(scene.LightPass());
+        glFinish();
+    }
+    state.counters["draw calls"] = static_cast<double>(graphics.drawCalls);
+    state.SetItemsProcessed(state.iterations() * Lights);
+}
+
+} // namespace
+
+BENCHMARK(QueueLights)->Arg(1)->Arg(4)->ArgName("kinds")->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawLightPass)->Arg(1)->Arg(4)->ArgName("kinds")->Unit(benchmark::kMicrosecond);

@@ -34,6 +34,14 @@ protected:
         MakeCamera(Hx::Vec3(0, -40, 35), Hx::Vec3(0, 0, 0), 75.0f);
     }
 
+    // Bloom spreads a glow past what a light reaches, and the fog's colour brightens or darkens
+    // with the exposure that the light changes: reach is judged on the light alone.
+    void WithoutBloomAndFog()
+    {
+        graphics->bloomEnabled = false;
+        graphics->fogColor.w = 0.0f;
+    }
+
     // The room's light of the kind (the yard's point light stands behind the back wall).
     Light* OfKind(int kind) const
     {
@@ -91,6 +99,7 @@ TEST_F(LightScene, TheLevelLoadsEveryKindQuietly)
 // as with every light off.
 TEST_F(LightScene, EachKindLightsWhatItReachesAndNothingBeyond)
 {
+    WithoutBloomAndFog();
     OnlyOn(nullptr);
     Frame();
     Frame();
@@ -166,6 +175,7 @@ TEST_F(LightScene, ALightStillLightsWithTheCameraInsideItsVolume)
 // A group of three is drawn instanced: each light from its own record.
 TEST_F(LightScene, InstancedLightsEachLightTheirOwnFloor)
 {
+    WithoutBloomAndFog();
     OnlyOn(nullptr);
     Frame();
     Frame();

@@ -1,8 +1,8 @@
-#include <cstdlib>
+#include "tests/game/GameRunFixture.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -11,17 +11,11 @@ namespace
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using LocalizationStartup = GameRunFixture;
 
 // Start-up loads the table of the configured locale; without one the game runs on with
 // every text at its default, after one warning.
-TEST(LocalizationStartup, LoadsTheLocaleTableOrWarnsOnce)
+TEST_F(LocalizationStartup, LoadsTheLocaleTableOrWarnsOnce)
 {
     const struct
     {
@@ -34,11 +28,11 @@ TEST(LocalizationStartup, LoadsTheLocaleTableOrWarnsOnce)
         {"[Dev]\nLocale=fr\n", true, "game_strings_fr.xml"},
         {nullptr, false, "game_strings_en.xml"},
     };
-    const fs::path root = fs::temp_directory_path() / "tarvic-localization-startup";
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.ini ? c.ini : "no tarvic.ini");
-        fs::remove_all(root);
+        fs::remove_all(root / "data");
+        fs::remove_all(root / "home");
         fs::create_directories(root / "data/data/languages");
         fs::create_directories(root / "data/config");
         fs::create_directories(root / "home");
@@ -51,11 +45,9 @@ TEST(LocalizationStartup, LoadsTheLocaleTableOrWarnsOnce)
                 fs::copy_file(fs::path(TARVIC_SOURCE_DIR) / "content/data/languages" / name,
                               root / "data/data/languages" / name);
             }
-        const std::string command = "cd '" + root.string() + "' && HOME='" + (root / "home").string() +
-                                    "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE
-                                    "' --data data --frames 3 >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        const std::string err = ReadFile(root / "err.txt");
+        const GameRun run = Start("--frames 3");
+        const int status = run.status;
+        const std::string& err = run.err;
         ASSERT_TRUE(WIFEXITED(status)) << err;
         EXPECT_EQ(WEXITSTATUS(status), 0) << err;
         if (c.missing)
@@ -72,7 +64,6 @@ TEST(LocalizationStartup, LoadsTheLocaleTableOrWarnsOnce)
             EXPECT_EQ(err.find("Localization"), std::string::npos) << err;
         }
     }
-    fs::remove_all(root);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
+#include "tests/game/GameRunFixture.h"
+
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,56 +15,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-struct GameRun
-{
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Runs the game on a data tree with its own user folders; standard streams go to files.
-class StartupTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        root = fs::temp_directory_path() /
-               ("tarvic-startup-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
-        fs::create_directories(root / "data");
-        fs::create_directories(root / "home");
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    GameRun Start(const std::string& arguments)
-    {
-        const std::string command = "cd '" + root.string() + "' && HOME='" + (root / "home").string() +
-                                    "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data data " +
-                                    arguments + " >out.txt 2>err.txt";
-        GameRun run;
-        run.status = std::system(command.c_str());
-        run.out = ReadFile(root / "out.txt");
-        run.err = ReadFile(root / "err.txt");
-        return run;
-    }
-
-    void WriteConfig(const std::string& name, const std::string& text)
-    {
-        fs::create_directories(root / "data" / "config");
-        std::ofstream(root / "data" / "config" / name) << text;
-    }
-
-    fs::path root;
-};
+using StartupTest = GameRunFixture;
 
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix)
 {

@@ -1,5 +1,6 @@
 #include "platform/PathResolver.h"
 #include "platform/SpecialFolders.h"
+#include "tests/hexmoor/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +13,8 @@ namespace
 TEST(PathResolver, SeparatorsAndLetterCase)
 {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "tarvic-resolver-test";
-    fs::remove_all(root);
+    TempFolder folder;
+    const fs::path root = folder.path;
     fs::create_directories(root / "Data" / "Languages");
     std::ofstream(root / "Data" / "Languages" / "Game_Strings_EN.xml") << "<x/>";
     const std::string base = root.string();
@@ -31,7 +32,6 @@ TEST(PathResolver, SeparatorsAndLetterCase)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Platform::ResolvePath(c.in), c.out) << c.in;
-    fs::remove_all(root);
 }
 
 TEST(SpecialFolders, FollowXdg)

@@ -1,9 +1,9 @@
 #include "hexmoor/HexialDataMap.h"
 #include "hexmoor/HexialValue.h"
 #include "hexmoor/TextFileDataStream.h"
+#include "tests/hexmoor/TempFolder.h"
 #include "tests/scripting/ObjectScriptFixture.h"
 
-#include <filesystem>
 #include <gmock/gmock.h>
 #include <string>
 
@@ -13,6 +13,14 @@ namespace
 using testing::HasSubstr;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 class LuaLogicTest : public ObjectScriptFixture
 {
@@ -105,7 +113,8 @@ TEST_F(LuaLogicTest, KeysAreReusedAndTheFreeListIsNoObject)
 
 TEST_F(LuaLogicTest, VersionZeroHasNoInitializeFunction)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "tarvic-lualogic.txt").string();
+    TempFolder folder;
+    const std::string path = folder.path + "/lualogic.txt";
     Hx::LuaLogic written;
     written.SetInitializeFunction("Begin");
     written.SetUpdateFunction("Step");
@@ -133,7 +142,6 @@ TEST_F(LuaLogicTest, VersionZeroHasNoInitializeFunction)
         EXPECT_EQ(read.GetInitializeFunction(), c.initialize);
         EXPECT_EQ(read.GetUpdateFunction(), c.update);
     }
-    std::filesystem::remove(path);
 
     // "nil" calls nothing, but the handle is still taken.
     CaptureStderr();
@@ -204,10 +212,7 @@ TEST_F(LuaLogicTest, ScriptErrorsAreReportedAndTheGameGoesOn)
     EXPECT_EQ(Eval("updates"), "4");
     EXPECT_THAT(frames, HasSubstr("Error updating ActiveLuaGameObjects.  "));
     EXPECT_THAT(frames, HasSubstr("boom"));
-    size_t reports = 0;
-    for (size_t at = frames.find("Error updating"); at != std::string::npos;
-         at = frames.find("Error updating", at + 1))
-        ++reports;
+    const size_t reports = CountOf(frames, "Error updating");
     EXPECT_EQ(reports, 2u);
 
     // The direct path reports its own way.
@@ -235,10 +240,7 @@ TEST_F(LuaLogicTest, WithoutTheObjectTableNothingFails)
         const std::string added = GetCapturedStderr();
         EXPECT_EQ(a->GetObjectReference(), Hx::LuaLogic::NoReference);
         EXPECT_EQ(manager.GetList().Count(), 2);
-        size_t reports = 0;
-        for (size_t at = added.find("Hx::LuaComponentManager::AddLogic"); at != std::string::npos;
-             at = added.find("Hx::LuaComponentManager::AddLogic", at + 1))
-            ++reports;
+        const size_t reports = CountOf(added, "Hx::LuaComponentManager::AddLogic");
         EXPECT_EQ(reports, 1u) << added;
 
         CaptureStderr();

@@ -1,7 +1,7 @@
 #include "hexmoor/InputKeyEnumeration.h"
 #include "hexmoor/Input_.h"
 #include "platform/GamePads.h"
-#include "tests/scripting/ScriptFixture.h"
+#include "tests/scripting/InputScriptFixture.h"
 
 #include <SDL.h>
 
@@ -14,18 +14,7 @@ constexpr const char* RollStick = "ControlScheme_TriggerPedals_RollStick.lua";
 constexpr const char* RollMode = "ControlScheme_TriggerPedals_RollMode.lua";
 constexpr const char* ObjectViewer = "ControlScheme_ObjectViewer.lua";
 
-class ControlSchemeTest : public ScriptFixture
-{
-protected:
-    void SetUp() override
-    {
-        ScriptFixture::SetUp();
-        input.VInitialize();
-    }
-    void Update() { input.VUpdate(0.016f); }
-
-    Input_ input;
-};
+using ControlSchemeTest = InputScriptFixture;
 
 // The car's actions by keyboard: each scheme binds them, and the actions follow the keys.
 TEST_F(ControlSchemeTest, KeyboardDrivesTheCarActions)

@@ -1,6 +1,6 @@
 #include "hexmoor/InputKeyEnumeration.h"
 #include "hexmoor/Input_.h"
-#include "tests/scripting/ScriptFixture.h"
+#include "tests/scripting/InputScriptFixture.h"
 
 #include <cstdint>
 #include <fstream>
@@ -15,18 +15,7 @@ namespace
 
 using namespace Hx;
 
-class ScriptInputTest : public ScriptFixture
-{
-protected:
-    void SetUp() override
-    {
-        ScriptFixture::SetUp();
-        input.VInitialize();
-    }
-    void Update() { input.VUpdate(0.016f); }
-
-    Input_ input;
-};
+using ScriptInputTest = InputScriptFixture;
 
 TEST_F(ScriptInputTest, ModuleAndClass)
 {

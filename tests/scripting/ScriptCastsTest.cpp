@@ -6,8 +6,6 @@
 namespace
 {
 
-const std::string At = "[string \"test\"]:1: ";
-
 // An initialised object with a light, a rigid body and an oriented box, scaled (2, 3, 4);
 // scripts see it as `o`.
 class ScriptCastsTest : public ObjectScriptFixture

@@ -12,8 +12,6 @@ struct Case
     const char* expected;
 };
 
-const std::string At = "[string \"test\"]:1: ";
-
 class EmptyLevel : public Hx::Level
 {
 public:

@@ -11,9 +11,6 @@ struct Case
     const char* error;
 };
 
-// Errors raised inside a bound function carry the script line that called it.
-const std::string At = "[string \"test\"]:1: ";
-
 using ScriptErrorsTest = ScriptFixture;
 
 // The binding's own argument tests: the first registration of a name reports.

@@ -36,6 +36,10 @@ protected:
         return text;
     }
 
+    // How an error from the first line of an ErrorOf chunk begins; one raised inside a bound
+    // function carries the script line that called it too.
+    static inline const std::string At = "[string \"test\"]:1: ";
+
     // The error message that running code raises, or "" when it runs through.
     std::string ErrorOf(const std::string& code)
     {

@@ -3,6 +3,7 @@
 #include "hexmoor/Debug.h"
 #include "hexmoor/GameObjectHandle.h"
 #include "scripting/LuaDumpStack.h"
+#include "scripting/LuaErrorText.h"
 #include "scripting/LuaLogic.h"
 #include "scripting/LuaState.h"
 
@@ -83,12 +84,6 @@ int CallUpdate(lua_State* L)
     return 0;
 }
 
-const char* ErrorText(lua_State* L)
-{
-    const char* text = lua_tostring(L, -1);
-    return text ? text : "(null)";
-}
-
 } // namespace
 
 LuaComponentManager* LuaComponentManager::instance = nullptr;
@@ -133,7 +128,7 @@ void LuaComponentManager::AddLogic(LuaLogic* component)
     Registration registration{component, false};
     if (lua_cpcall(L, RegisterHandle, &registration) != 0)
         Debug::Warning(3, __FILE__, __LINE__, "Hx::LuaComponentManager::AddLogic",
-                       "Registering a Lua logic object failed.  %s", ErrorText(L));
+                       "Registering a Lua logic object failed.  %s", LuaErrorText(L));
     else if (registration.tableMissing && !reportedMissingTable)
     {
         reportedMissingTable = true;
@@ -153,7 +148,7 @@ void LuaComponentManager::RemoveLogic(LuaLogic* component)
         const int top = lua_gettop(L);
         if (lua_cpcall(L, ReleaseHandle, component) != 0)
             Debug::Warning(3, __FILE__, __LINE__, "Hx::LuaComponentManager::RemoveLogic",
-                           "Releasing a Lua logic object failed.  %s", ErrorText(L));
+                           "Releasing a Lua logic object failed.  %s", LuaErrorText(L));
         lua_settop(L, top);
     }
     component->SetObjectReference(LuaLogic::NoReference);
@@ -178,7 +173,7 @@ void LuaComponentManager::VUpdate(float dt)
     if (lua_pcall(L, 2, 0, 0) != 0)
     {
         Debug::Warning(3, __FILE__, __LINE__, "Hx::LuaComponentManager::VUpdate",
-                       "Error updating ActiveLuaGameObjects.  %s", ErrorText(L));
+                       "Error updating ActiveLuaGameObjects.  %s", LuaErrorText(L));
         lua_pop(L, 1);
         LuaDumpStack(L);
     }

@@ -5,6 +5,7 @@
 #include "platform/PathResolver.h"
 #include "scripting/HxEnginePackage.h"
 #include "scripting/LuaDumpStack.h"
+#include "scripting/LuaErrorText.h"
 #include "scripting/LuaPrintf.h"
 
 #include <cstring>
@@ -15,13 +16,6 @@ namespace Hx
 {
 namespace
 {
-
-// The error value's text form: strings and numbers have one, anything else reads "(null)".
-const char* ErrorText(lua_State* L)
-{
-    const char* text = lua_tostring(L, -1);
-    return text ? text : "(null)";
-}
 
 // tolua++ 1.0.93 mis-counts its stack when it pushes an address it has pushed before and
 // the cached value's type has no entry in the run time's table of super classes: the read-
@@ -122,7 +116,7 @@ bool LuaState::executePath(const std::string& path)
     const std::string resolved = Platform::ResolvePath(path);
     if (luaL_loadfile(state, resolved.c_str()) == 0 && lua_pcall(state, 0, 0, 0) == 0)
         return true;
-    Debug::Warning(3, __FILE__, __LINE__, "Hx::LuaState::executeFile", "%s\n", ErrorText(state));
+    Debug::Warning(3, __FILE__, __LINE__, "Hx::LuaState::executeFile", "%s\n", LuaErrorText(state));
     LuaDumpStack(state);
     lua_pop(state, 1);
     return false;
@@ -134,7 +128,7 @@ bool LuaState::executeString(const char* chunk)
         return false;
     if (luaL_loadbuffer(state, chunk, std::strlen(chunk), chunk) == 0 && lua_pcall(state, 0, 0, 0) == 0)
         return true;
-    LuaPrintf(state, "%s\n", ErrorText(state));
+    LuaPrintf(state, "%s\n", LuaErrorText(state));
     lua_pop(state, 1);
     return false;
 }

@@ -2,23 +2,8 @@
 -- and while the left shoulder button (or Q) is held it rolls the car instead of steering.
 -- The right stick turns the chase camera.
 
-local Input = Hx.Input_
-
-local function digital(action, ...)
-    Input:ClearDigital(action)
-    for _, key in ipairs({...}) do
-        Input:BindDigital(action, key)
-    end
-end
-
--- Each binding: {negative code, positive code, scale}; an axis code as the negative code
--- binds the axis itself.
-local function analog(action, ...)
-    Input:ClearAnalog(action)
-    for _, binding in ipairs({...}) do
-        Input:BindAnalog(action, binding[1], binding[2] or 0, binding[3] or 1)
-    end
-end
+local folder = debug.getinfo(1, "S").source:match("^@(.-)[^/\\]*$") or ""
+local digital, analog = dofile(folder .. "ControlSchemeBindings.lua")
 
 digital("CarGas", Hx.key_UP, Hx.key_W, Hx.xpad1_TRIGGER_R)
 analog("CarGas", {Hx.xpad1_TRIGGER_R}, {0, Hx.key_UP}, {0, Hx.key_W})

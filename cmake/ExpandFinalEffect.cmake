@@ -1,11 +1,10 @@
 # cmake -DTEMPLATE=... -DOUTPUT=... -DBLOOM=0|1 -DBLUR=0|1 -DNEW_EXPOSURE=0|1 -P ExpandFinalEffect.cmake
 # One final-composite effect from the shared template.
 if(NEW_EXPOSURE)
-  set(exposure_text "new exposure (the adapted intensity pixel)")
+  set(VARIANT "new exposure (the adapted intensity pixel)")
 else()
-  set(exposure_text "old exposure (ExposureColor)")
+  set(VARIANT "old exposure (ExposureColor)")
 endif()
-set(VARIANT "${exposure_text}")
 if(BLOOM)
   set(BLOOM_TEXT "with bloom")
 else()

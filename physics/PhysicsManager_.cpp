@@ -137,12 +137,17 @@ void PhysicsManager_::VUpdate(float dt)
     InterpolateTransforms();
 }
 
-void PhysicsManager_::Pass()
+void PhysicsManager_::StepAndDetect()
 {
     SaveBodyStates();
     IntegrateBodies();
     UpdateControllers();
     DetectCollisions();
+}
+
+void PhysicsManager_::Pass()
+{
+    StepAndDetect();
     ResolveContacts();
     if (debugDrawing)
         DebugDrawContacts();
@@ -151,10 +156,7 @@ void PhysicsManager_::Pass()
 // The world stands still with its contacts in view: one pass is found and then undone.
 void PhysicsManager_::SinglePass()
 {
-    SaveBodyStates();
-    IntegrateBodies();
-    UpdateControllers();
-    DetectCollisions();
+    StepAndDetect();
     if (debugDrawing)
         DebugDrawContacts();
     RestoreBodyStates();
@@ -164,10 +166,7 @@ void PhysicsManager_::DebugStep()
 {
     if (!singlePassMode)
         return;
-    SaveBodyStates();
-    IntegrateBodies();
-    UpdateControllers();
-    DetectCollisions();
+    StepAndDetect();
     ResolveContacts();
 }
 

@@ -30,11 +30,6 @@ ColliderAbstract* AsCollider(Hx::Component* component)
     return static_cast<ColliderAbstract*>(component);
 }
 
-bool IsFinite(const Hx::Vec3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // One side of a contact for the response. A kinematic body moves the other side with its
 // point velocity but is not moved itself.
 ContactBody MakeContactBody(const ColliderAbstract* collider, const Hx::Vec3& point)
@@ -142,12 +137,17 @@ void PhysicsManager_::VUpdate(float dt)
     InterpolateTransforms();
 }
 
-void PhysicsManager_::Pass()
+void PhysicsManager_::StepAndDetect()
 {
     SaveBodyStates();
     IntegrateBodies();
     UpdateControllers();
     DetectCollisions();
+}
+
+void PhysicsManager_::Pass()
+{
+    StepAndDetect();
     ResolveContacts();
     if (debugDrawing)
         DebugDrawContacts();
@@ -156,10 +156,7 @@ void PhysicsManager_::Pass()
 // The world stands still with its contacts in view: one pass is found and then undone.
 void PhysicsManager_::SinglePass()
 {
-    SaveBodyStates();
-    IntegrateBodies();
-    UpdateControllers();
-    DetectCollisions();
+    StepAndDetect();
     if (debugDrawing)
         DebugDrawContacts();
     RestoreBodyStates();
@@ -169,10 +166,7 @@ void PhysicsManager_::DebugStep()
 {
     if (!singlePassMode)
         return;
-    SaveBodyStates();
-    IntegrateBodies();
-    UpdateControllers();
-    DetectCollisions();
+    StepAndDetect();
     ResolveContacts();
 }
 
@@ -262,13 +256,13 @@ void PhysicsManager_::AddContact(const CollisionInfo& contact)
     const Hx::Vec3& n = contact.normal;
     if (std::fabs(n.x) < 0.0001f && std::fabs(n.y) < 0.0001f && std::fabs(n.z) < 0.0001f)
         Hx::ShowErrorBox(__FILE__, __LINE__, "Zero Vec for Normal");
-    const bool finiteNormal = IsFinite(n);
+    const bool finiteNormal = Hx::AABB::IsFinite(n);
     if (!finiteNormal)
         Hx::ShowErrorBox(__FILE__, __LINE__, "Non-Real Normal");
-    const bool finiteA = IsFinite(contact.pointOnA);
+    const bool finiteA = Hx::AABB::IsFinite(contact.pointOnA);
     if (!finiteA)
         Hx::ShowErrorBox(__FILE__, __LINE__, "Non-Real Intersect Pos");
-    const bool finiteB = IsFinite(contact.pointOnB);
+    const bool finiteB = Hx::AABB::IsFinite(contact.pointOnB);
     if (!finiteB)
         Hx::ShowErrorBox(__FILE__, __LINE__, "Non-Real Intersect Pos");
     if (std::fabs(n.LengthSq() - 1.0f) > 0.01f)

@@ -127,6 +127,9 @@ private:
     bool RayCastTrees(std::initializer_list<ColliderTree*> trees, const Hx::Vec3& origin,
                       const Hx::Vec3& delta, const ColliderAbstract* ignore, RayCastHit& hit);
 
+    // The start every kind of pass shares: states saved, bodies moved, controllers stepped,
+    // this pass's contacts found but not yet resolved.
+    void StepAndDetect();
     void Pass();
     void SinglePass();
     void ClearCollectors();

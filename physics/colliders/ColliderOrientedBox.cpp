@@ -77,12 +77,6 @@ void ColliderOrientedBox::VReflect(Hx::ReflectionVisitorInterface* visitor)
     visitor->VVisitVec3(&halfExtents, "Half Extents", 0, " help='Distance from center to edges of the box' ");
 }
 
-void ColliderOrientedBox::VInitialize(int arg)
-{
-    Rescale();
-    ColliderAbstract::VInitialize(arg);
-}
-
 void ColliderOrientedBox::VSerialize(Hx::IStream* stream, unsigned version)
 {
     if (version != 0)

@@ -22,7 +22,6 @@ public:
     // Writes into the level layer only the material and size that differ from the blueprint.
     void VSaveToLevelLayer(Hx::HexialValue* objectComponent, Hx::HexialValue* blueprintComponent) override;
     void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
-    void VInitialize(int arg) override;
     void VSerialize(Hx::IStream* stream, unsigned version) override;
 
     bool CollideWithGroundPlane(CollisionInfo& out, ColliderGroundPlane* plane) override;
@@ -34,6 +33,8 @@ public:
     bool RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3& delta) override;
     void UpdateBounds() override;
     void DebugDraw() override;
+    // Also rescales the half extents: the initialisation's pose update gives them their
+    // first scaled value.
     void UpdateTransform() override;
     void ComputeInverseInertia() override;
     Hx::Vec3& Support(Hx::Vec3& out, const Hx::Vec3& direction) const override;

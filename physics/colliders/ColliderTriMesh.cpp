@@ -31,11 +31,6 @@ void ColliderTriMesh::VSerialize(Hx::IStream* stream, unsigned version)
     stream->Serialize(fileName, "File", "String");
 }
 
-bool ColliderTriMesh::CollideWithGroundPlane(CollisionInfo&, ColliderGroundPlane*)
-{
-    return false;
-}
-
 bool ColliderTriMesh::CollideWithOrientedBox(CollisionInfo& out, ColliderOrientedBox* box)
 {
     CollideOrientedBox(out, box);

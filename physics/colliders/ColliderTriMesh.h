@@ -31,7 +31,6 @@ public:
     void VInitialize(int arg) override;
     void VSerialize(Hx::IStream* stream, unsigned version) override;
 
-    bool CollideWithGroundPlane(CollisionInfo& out, ColliderGroundPlane* plane) override;
     bool CollideWithOrientedBox(CollisionInfo& out, ColliderOrientedBox* box) override;
     bool CollideWithAlignedBox(CollisionInfo& out, ColliderAlignedBox* box) override;
     bool CollideWithSphere(CollisionInfo& out, ColliderSphere* sphere) override;

@@ -10,9 +10,20 @@ namespace Vo
 namespace
 {
 
+// d made unit, and its length; a zero d takes +X at length 0, so no normal is ever made
+// from a zero vector.
+Hx::Vec3 UnitOrPlusX(const Hx::Vec3& d, float lengthSq, float& distance)
+{
+    distance = 0.0f;
+    if (lengthSq == 0.0f)
+        return Hx::Vec3(1.0f, 0.0f, 0.0f);
+    distance = std::sqrt(lengthSq);
+    return d / distance;
+}
+
 // The sphere-against-box ending: the normal from the sphere centre c toward the box point
 // q. A centre in the box (q = c) measures toward the box centre instead, and a centre on the
-// box centre takes +X, so no normal is ever made from a zero vector.
+// box centre takes +X.
 bool SphereBoxContact(CollisionInfo& out, const SphereShape& sphere, ColliderAbstract* box,
                       const Hx::Vec3& boxCentre, const Hx::Vec3& closest)
 {
@@ -27,13 +38,8 @@ bool SphereBoxContact(CollisionInfo& out, const SphereShape& sphere, ColliderAbs
         d = boxCentre - c;
         lengthSq = d.LengthSq();
     }
-    float distance = 0.0f;
-    Hx::Vec3 normal(1.0f, 0.0f, 0.0f);
-    if (lengthSq != 0.0f)
-    {
-        distance = std::sqrt(lengthSq);
-        normal = d / distance;
-    }
+    float distance;
+    const Hx::Vec3 normal = UnitOrPlusX(d, lengthSq, distance);
     out.a = sphere.collider;
     out.b = box;
     out.depth = r - distance;
@@ -106,13 +112,8 @@ bool CollideSpheres(CollisionInfo& out, const SphereShape& first, const SphereSh
     const float lengthSq = d.LengthSq();
     if (!(reach * reach > lengthSq))
         return false;
-    float distance = 0.0f;
-    Hx::Vec3 normal(1.0f, 0.0f, 0.0f);
-    if (lengthSq != 0.0f)
-    {
-        distance = std::sqrt(lengthSq);
-        normal = d / distance;
-    }
+    float distance;
+    const Hx::Vec3 normal = UnitOrPlusX(d, lengthSq, distance);
     out.a = first.collider;
     out.b = second.collider;
     out.depth = reach - distance;

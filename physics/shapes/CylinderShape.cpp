@@ -2,6 +2,7 @@
 
 #include "physics/shapes/InsideHit.h"
 #include "physics/shapes/SupportBounds.h"
+#include "physics/shapes/UnitCylinderEntry.h"
 #include "physics/shapes/WireCircle.h"
 
 #include <cmath>
@@ -86,18 +87,7 @@ bool CylinderShape::RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::V
             return capHit(false);
         return InsideHit(hit, collider, origin, delta);
     }
-    if (d.Dot(o) > 0.0f)
-        return false;
-    const float a = d.x * d.x + d.y * d.y;
-    if (a == 0.0f)
-        return false;
-    const float beta = d.x * o.x + d.y * o.y;
-    const float discriminant = beta * beta - (rhoSq - 1.0f) * a;
-    if (discriminant < 0.0f)
-        return false;
-    hit.t = (-beta - std::sqrt(discriminant)) / a;
-    // Behind the origin: the segment leaves the infinite cylinder and meets nothing.
-    if (hit.t < 0.0f || hit.t > 1.0f)
+    if (!UnitCylinderEntry(o, d, rhoSq, hit.t))
         return false;
     const float z = d.z * hit.t + o.z;
     if (z > 1.0f)

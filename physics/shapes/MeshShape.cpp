@@ -5,18 +5,11 @@
 namespace Vo
 {
 
-Hx::AABB MeshShape::Bounds() const
+OrientedBoxShape MeshShape::BoundsBox() const
 {
     const Hx::Vec3 centre = position + orientation * (scale * (mesh->boundsMin + mesh->boundsMax) * 0.5f);
-    const Hx::Vec3 half = orientation.Abs() * (scale * (mesh->boundsMax - mesh->boundsMin) * 0.5f);
-    return Hx::AABB{centre - half, centre + half};
-}
-
-Hx::Vec3 MeshShape::InverseInertia() const
-{
-    const Hx::Vec3 h = scale * (mesh->boundsMax - mesh->boundsMin) * 0.5f;
-    const Hx::Vec3 sq = h * h;
-    return Hx::Vec3(3.0f / (sq.y + sq.z), 3.0f / (sq.x + sq.z), 3.0f / (sq.x + sq.y));
+    return OrientedBoxShape{collider, centre, orientation,
+                            scale * (mesh->boundsMax - mesh->boundsMin) * 0.5f};
 }
 
 Hx::AABB MeshShape::LocalBox(const Hx::AABB& world) const

@@ -3,6 +3,7 @@
 #include "physics/AABB.h"
 #include "physics/PhysicsMesh.h"
 #include "physics/RayCastHit.h"
+#include "physics/shapes/OrientedBoxShape.h"
 
 #include <vector>
 
@@ -22,10 +23,11 @@ struct MeshShape
     Hx::Vec3 scale = Hx::Vec3(1.0f);
     Hx::PhysicsMesh* mesh = nullptr;
 
-    // The world box of the scaled mesh bounds.
-    Hx::AABB Bounds() const;
+    // The scaled mesh bounds as a box turned with the mesh.
+    OrientedBoxShape BoundsBox() const;
+    Hx::AABB Bounds() const { return BoundsBox().Bounds(); }
     // Per unit mass: the solid box of the scaled mesh bounds.
-    Hx::Vec3 InverseInertia() const;
+    Hx::Vec3 InverseInertia() const { return BoundsBox().InverseInertia(); }
     // A world box as a box in the mesh's unscaled local frame, to query the triangle tree.
     Hx::AABB LocalBox(const Hx::AABB& world) const;
 

@@ -1,3 +1,5 @@
+#include "MeshFixture.h"
+
 #include "physics/PhysicsMesh.h"
 #include "physics/shapes/MeshShape.h"
 
@@ -14,30 +16,10 @@ namespace
 
 using Triangle = Hx::PhysicsMesh::Triangle;
 
-Triangle Tri(const Hx::Vec3& a, const Hx::Vec3& b, const Hx::Vec3& c)
-{
-    return Triangle{{a, b, c}, (b - a).Cross(c - a).Normalize(), 0};
-}
-
-// The twelve triangles of a closed box from lo to hi, facing out.
-void AddBox(Hx::PhysicsMesh& mesh, const Hx::Vec3& lo, const Hx::Vec3& hi)
-{
-    Hx::Vec3 c[8];
-    for (int k = 0; k < 8; ++k)
-        c[k] = Hx::Vec3(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : faces)
-    {
-        mesh.triangles.push_back(Tri(c[f[0]], c[f[1]], c[f[2]]));
-        mesh.triangles.push_back(Tri(c[f[0]], c[f[2]], c[f[3]]));
-    }
-}
-
 TEST(PhysicsMesh, OneTriangleIsOneLeaf)
 {
     Hx::PhysicsMesh mesh;
-    mesh.triangles.push_back(Tri(Hx::Vec3(0, 0, 0), Hx::Vec3(1, 0, 0), Hx::Vec3(0, 1, 0)));
+    mesh.triangles.push_back(MeshTriangle(Hx::Vec3(0, 0, 0), Hx::Vec3(1, 0, 0), Hx::Vec3(0, 1, 0)));
     mesh.BuildTriangleTree();
     ASSERT_EQ(mesh.nodes.size(), 1u);
     EXPECT_EQ(mesh.nodes[0].first, 0);
@@ -52,8 +34,8 @@ TEST(PhysicsMesh, OneTriangleIsOneLeaf)
 TEST(PhysicsMesh, FarClustersSplitLowerFirst)
 {
     Hx::PhysicsMesh mesh;
-    AddBox(mesh, Hx::Vec3(100, 0, 0), Hx::Vec3(101, 1, 1));
-    AddBox(mesh, Hx::Vec3(0, 0, 0), Hx::Vec3(1, 1, 1));
+    AddBoxTriangles(mesh, Hx::Vec3(100, 0, 0), Hx::Vec3(101, 1, 1));
+    AddBoxTriangles(mesh, Hx::Vec3(0, 0, 0), Hx::Vec3(1, 1, 1));
     mesh.BuildTriangleTree();
     ASSERT_TRUE(mesh.IsTreeValid());
     ASSERT_GE(mesh.nodes.size(), 3u);
@@ -85,8 +67,8 @@ TEST(PhysicsMesh, TheSplitIsTheOneTheFullSearchFinds)
         for (int i = 0; i < count; ++i)
         {
             const Hx::Vec3 p(place(random), place(random), place(random) * 0.2f);
-            mesh.triangles.push_back(Tri(p, p + Hx::Vec3(size(random), size(random), 0.3f),
-                                         p + Hx::Vec3(size(random), 0.5f, size(random))));
+            mesh.triangles.push_back(MeshTriangle(p, p + Hx::Vec3(size(random), size(random), 0.3f),
+                                                  p + Hx::Vec3(size(random), 0.5f, size(random))));
         }
         std::vector<Hx::AABB> boxes;
         Hx::AABB all;
@@ -160,8 +142,8 @@ TEST(PhysicsMesh, BoxQueriesMatchBruteForce)
     for (int i = 0; i < 3000; ++i)
     {
         const Hx::Vec3 p(place(random), place(random), place(random) * 0.1f);
-        mesh.triangles.push_back(Tri(p, p + Hx::Vec3(size(random), size(random), size(random)),
-                                     p + Hx::Vec3(size(random), size(random), size(random))));
+        mesh.triangles.push_back(MeshTriangle(p, p + Hx::Vec3(size(random), size(random), size(random)),
+                                              p + Hx::Vec3(size(random), size(random), size(random))));
     }
     mesh.BuildTriangleTree();
     ASSERT_TRUE(mesh.IsTreeValid());
@@ -197,7 +179,7 @@ TEST(PhysicsMesh, BoxQueriesMatchBruteForce)
 TEST(PhysicsMesh, WeldingMergesEqualPositionsWithinACell)
 {
     Hx::PhysicsMesh box;
-    AddBox(box, Hx::Vec3(-1, -2, -3), Hx::Vec3(1, 2, 3));
+    AddBoxTriangles(box, Hx::Vec3(-1, -2, -3), Hx::Vec3(1, 2, 3));
     box.BuildTriangleTree();
     box.WeldVertices();
     EXPECT_EQ(box.vertices.size(), 8u);
@@ -208,8 +190,8 @@ TEST(PhysicsMesh, WeldingMergesEqualPositionsWithinACell)
         for (int y = 0; y < 4; ++y)
         {
             const Hx::Vec3 p(static_cast<float>(x), static_cast<float>(y), 0);
-            floor.triangles.push_back(Tri(p, p + Hx::Vec3(1, 0, 0), p + Hx::Vec3(1, 1, 0)));
-            floor.triangles.push_back(Tri(p, p + Hx::Vec3(1, 1, 0), p + Hx::Vec3(0, 1, 0)));
+            floor.triangles.push_back(MeshTriangle(p, p + Hx::Vec3(1, 0, 0), p + Hx::Vec3(1, 1, 0)));
+            floor.triangles.push_back(MeshTriangle(p, p + Hx::Vec3(1, 1, 0), p + Hx::Vec3(0, 1, 0)));
         }
     floor.BuildTriangleTree();
     floor.WeldVertices();
@@ -217,9 +199,11 @@ TEST(PhysicsMesh, WeldingMergesEqualPositionsWithinACell)
 
     // Across a cell border, 0.00005 apart: two vertices; inside one cell: one.
     Hx::PhysicsMesh near;
-    near.triangles.push_back(Tri(Hx::Vec3(0, 0, 0), Hx::Vec3(8, 0, 0), Hx::Vec3(0, 8, 8)));
-    near.triangles.push_back(Tri(Hx::Vec3(0.99998f, 0, 0), Hx::Vec3(0.5f, 0.3f, 0), Hx::Vec3(0, 8, 8)));
-    near.triangles.push_back(Tri(Hx::Vec3(1.00003f, 0, 0), Hx::Vec3(0.50005f, 0.3f, 0), Hx::Vec3(0, 8, 8)));
+    near.triangles.push_back(MeshTriangle(Hx::Vec3(0, 0, 0), Hx::Vec3(8, 0, 0), Hx::Vec3(0, 8, 8)));
+    near.triangles.push_back(
+        MeshTriangle(Hx::Vec3(0.99998f, 0, 0), Hx::Vec3(0.5f, 0.3f, 0), Hx::Vec3(0, 8, 8)));
+    near.triangles.push_back(
+        MeshTriangle(Hx::Vec3(1.00003f, 0, 0), Hx::Vec3(0.50005f, 0.3f, 0), Hx::Vec3(0, 8, 8)));
     near.BuildTriangleTree();
     near.WeldVertices();
     EXPECT_EQ(near.vertices.size(), 6u);
@@ -228,8 +212,8 @@ TEST(PhysicsMesh, WeldingMergesEqualPositionsWithinACell)
 TEST(PhysicsMesh, BrokenTreesAreRecognised)
 {
     Hx::PhysicsMesh mesh;
-    AddBox(mesh, Hx::Vec3(0, 0, 0), Hx::Vec3(1, 1, 1));
-    AddBox(mesh, Hx::Vec3(9, 0, 0), Hx::Vec3(10, 1, 1));
+    AddBoxTriangles(mesh, Hx::Vec3(0, 0, 0), Hx::Vec3(1, 1, 1));
+    AddBoxTriangles(mesh, Hx::Vec3(9, 0, 0), Hx::Vec3(10, 1, 1));
     mesh.BuildTriangleTree();
     ASSERT_TRUE(mesh.IsTreeValid());
     ASSERT_GE(mesh.nodes.size(), 3u);
@@ -300,7 +284,7 @@ TEST(MeshShape, EmptyHullHasNoShape)
 TEST(MeshShape, BoundsAndInertiaOfTheScaledMeshBox)
 {
     Hx::PhysicsMesh mesh;
-    AddBox(mesh, Hx::Vec3(0, -1, -1), Hx::Vec3(2, 1, 1));
+    AddBoxTriangles(mesh, Hx::Vec3(0, -1, -1), Hx::Vec3(2, 1, 1));
     mesh.BuildTriangleTree();
     Vo::MeshShape shape;
     shape.mesh = &mesh;
@@ -320,8 +304,8 @@ TEST(MeshShape, RaysMeetTrianglesFromTheFrontOnly)
     Hx::PhysicsMesh mesh;
     for (const float z : {0.0f, -1.0f})
     {
-        mesh.triangles.push_back(Tri(Hx::Vec3(-5, -5, z), Hx::Vec3(5, -5, z), Hx::Vec3(5, 5, z)));
-        mesh.triangles.push_back(Tri(Hx::Vec3(-5, -5, z), Hx::Vec3(5, 5, z), Hx::Vec3(-5, 5, z)));
+        mesh.triangles.push_back(MeshTriangle(Hx::Vec3(-5, -5, z), Hx::Vec3(5, -5, z), Hx::Vec3(5, 5, z)));
+        mesh.triangles.push_back(MeshTriangle(Hx::Vec3(-5, -5, z), Hx::Vec3(5, 5, z), Hx::Vec3(-5, 5, z)));
     }
     mesh.BuildTriangleTree();
     Vo::MeshShape shape;

@@ -55,24 +55,6 @@ public:
     FakeTimeSource& clock;
 };
 
-void RegisterTypes(Hx::Factory_& factory)
-{
-    factory.RegisterComponent("Hx::Transform", Hx::CID_Transform, new Hx::ComponentCreator<Hx::Transform>);
-    factory.RegisterComponent("Hx::GameObjectSpawner", Hx::CID_GameObjectSpawner,
-                              new Hx::ComponentCreator<Hx::GameObjectSpawner>);
-    factory.RegisterComponent("Vo::BodyRigid", Hx::CID_BodyRigid, new Hx::ComponentCreator<Vo::BodyRigid>);
-    factory.RegisterComponent("Vo::ColliderAlignedBox", Hx::CID_ColliderAlignedBox,
-                              new Hx::ComponentCreator<Vo::ColliderAlignedBox>);
-    factory.RegisterComponent("Vo::ColliderOrientedBox", Hx::CID_ColliderOrientedBox,
-                              new Hx::ComponentCreator<Vo::ColliderOrientedBox>);
-    factory.RegisterComponent("Vo::ColliderSphere", Hx::CID_ColliderSphere,
-                              new Hx::ComponentCreator<Vo::ColliderSphere>);
-    factory.RegisterComponent("Vo::ColliderGroundPlane", Hx::CID_ColliderGroundPlane,
-                              new Hx::ComponentCreator<Vo::ColliderGroundPlane>);
-    factory.RegisterComponent("Vo::CollisionInfoCollector", Hx::CID_CollisionInfoCollector,
-                              new Hx::ComponentCreator<Vo::CollisionInfoCollector>);
-}
-
 // The largest upward component among the object's axes: 1 when it lies on a face.
 float Flatness(const Hx::Mtx33& orientation)
 {
@@ -101,7 +83,9 @@ TEST(PhysicsScene, FallingBodiesSettleOnTheSlab)
              std::initializer_list<Hx::ISystem*>{Hx::Message_System::GetInstance(), &layers, &factory,
                                                  &states, &physics, &components, &transformer, &frames})
             core->AddSystem(system, false);
-        RegisterTypes(factory);
+        RegisterPhysicsTypes(factory);
+        factory.RegisterComponent("Hx::GameObjectSpawner", Hx::CID_GameObjectSpawner,
+                                  new Hx::ComponentCreator<Hx::GameObjectSpawner>);
         Hx::ConfigFile config("core_config");
         core->ConfigureSystems(config);
         factory.LoadBlueprintManifest("Objects/objects.manifest");

@@ -47,6 +47,35 @@ public:
     float lastStep = 0.0f;
 };
 
+// The transform and every physics component, under the names the blueprints use.
+inline void RegisterPhysicsTypes(Hx::Factory_& factory)
+{
+    factory.RegisterComponent("Hx::Transform", Hx::CID_Transform, new Hx::ComponentCreator<Hx::Transform>);
+    factory.RegisterComponent("Vo::BodyRigid", Hx::CID_BodyRigid, new Hx::ComponentCreator<Vo::BodyRigid>);
+    factory.RegisterComponent("Vo::ColliderAlignedBox", Hx::CID_ColliderAlignedBox,
+                              new Hx::ComponentCreator<Vo::ColliderAlignedBox>);
+    factory.RegisterComponent("Vo::ColliderOrientedBox", Hx::CID_ColliderOrientedBox,
+                              new Hx::ComponentCreator<Vo::ColliderOrientedBox>);
+    factory.RegisterComponent("Vo::ColliderSphere", Hx::CID_ColliderSphere,
+                              new Hx::ComponentCreator<Vo::ColliderSphere>);
+    factory.RegisterComponent("Vo::ColliderTriMesh", Hx::CID_ColliderTriMesh,
+                              new Hx::ComponentCreator<Vo::ColliderTriMesh>);
+    factory.RegisterComponent("Vo::ColliderGroundPlane", Hx::CID_ColliderGroundPlane,
+                              new Hx::ComponentCreator<Vo::ColliderGroundPlane>);
+    factory.RegisterComponent("Vo::ColliderCylinder", Hx::CID_ColliderCylinder,
+                              new Hx::ComponentCreator<Vo::ColliderCylinder>);
+    factory.RegisterComponent("Vo::ColliderCone", Hx::CID_ColliderCone,
+                              new Hx::ComponentCreator<Vo::ColliderCone>);
+    factory.RegisterComponent("Vo::ColliderPill", Hx::CID_ColliderPill,
+                              new Hx::ComponentCreator<Vo::ColliderPill>);
+    factory.RegisterComponent("Vo::ColliderConvexMesh", Hx::CID_ColliderConvexMesh,
+                              new Hx::ComponentCreator<Vo::ColliderConvexMesh>);
+    factory.RegisterComponent("Vo::ColliderEllipsoid", Hx::CID_ColliderEllipsoid,
+                              new Hx::ComponentCreator<Vo::ColliderEllipsoid>);
+    factory.RegisterComponent("Vo::CollisionInfoCollector", Hx::CID_CollisionInfoCollector,
+                              new Hx::ComponentCreator<Vo::CollisionInfoCollector>);
+}
+
 // A headless world: the systems that objects, bodies and colliders live in, with the physics
 // types registered and the shipped collision materials loaded (tests run in content/). The
 // factory is declared last, so it deletes its objects while the systems still exist.
@@ -54,32 +83,7 @@ struct PhysicsWorld
 {
     PhysicsWorld()
     {
-        factory.RegisterComponent("Hx::Transform", Hx::CID_Transform,
-                                  new Hx::ComponentCreator<Hx::Transform>);
-        factory.RegisterComponent("Vo::BodyRigid", Hx::CID_BodyRigid,
-                                  new Hx::ComponentCreator<Vo::BodyRigid>);
-        factory.RegisterComponent("Vo::ColliderAlignedBox", Hx::CID_ColliderAlignedBox,
-                                  new Hx::ComponentCreator<Vo::ColliderAlignedBox>);
-        factory.RegisterComponent("Vo::ColliderOrientedBox", Hx::CID_ColliderOrientedBox,
-                                  new Hx::ComponentCreator<Vo::ColliderOrientedBox>);
-        factory.RegisterComponent("Vo::ColliderSphere", Hx::CID_ColliderSphere,
-                                  new Hx::ComponentCreator<Vo::ColliderSphere>);
-        factory.RegisterComponent("Vo::ColliderTriMesh", Hx::CID_ColliderTriMesh,
-                                  new Hx::ComponentCreator<Vo::ColliderTriMesh>);
-        factory.RegisterComponent("Vo::ColliderGroundPlane", Hx::CID_ColliderGroundPlane,
-                                  new Hx::ComponentCreator<Vo::ColliderGroundPlane>);
-        factory.RegisterComponent("Vo::ColliderCylinder", Hx::CID_ColliderCylinder,
-                                  new Hx::ComponentCreator<Vo::ColliderCylinder>);
-        factory.RegisterComponent("Vo::ColliderCone", Hx::CID_ColliderCone,
-                                  new Hx::ComponentCreator<Vo::ColliderCone>);
-        factory.RegisterComponent("Vo::ColliderPill", Hx::CID_ColliderPill,
-                                  new Hx::ComponentCreator<Vo::ColliderPill>);
-        factory.RegisterComponent("Vo::ColliderConvexMesh", Hx::CID_ColliderConvexMesh,
-                                  new Hx::ComponentCreator<Vo::ColliderConvexMesh>);
-        factory.RegisterComponent("Vo::ColliderEllipsoid", Hx::CID_ColliderEllipsoid,
-                                  new Hx::ComponentCreator<Vo::ColliderEllipsoid>);
-        factory.RegisterComponent("Vo::CollisionInfoCollector", Hx::CID_CollisionInfoCollector,
-                                  new Hx::ComponentCreator<Vo::CollisionInfoCollector>);
+        RegisterPhysicsTypes(factory);
         factory.RegisterComponent("Vo::ControllerCar", PassCounter::ComponentId,
                                   new Hx::ComponentCreator<PassCounter>);
         factory.VInitialize();

@@ -1,3 +1,4 @@
+#include "MeshFixture.h"
 #include "PhysicsWorld.h"
 
 #include "physics/narrowphase/TriangleMeshWalk.h"
@@ -17,11 +18,6 @@ namespace
 // The test's own physics meshes, handed to the mesh colliders by name: a floor of two
 // triangles at z = 0 (x, y within 5) and the eight corners of a box (half sizes 0.5, 0.5,
 // 0.5) as a hull, with its twelve outward triangles.
-Hx::PhysicsMesh::Triangle Face(const Hx::Vec3& a, const Hx::Vec3& b, const Hx::Vec3& c)
-{
-    return Hx::PhysicsMesh::Triangle{{a, b, c}, (b - a).Cross(c - a).Normalize(), 7};
-}
-
 Hx::PhysicsMesh* TestMesh(const char* name)
 {
     static std::map<std::string, Hx::PhysicsMesh> meshes;
@@ -29,19 +25,9 @@ Hx::PhysicsMesh* TestMesh(const char* name)
     if (meshes.empty())
     {
         Hx::PhysicsMesh& floor = meshes["floor"];
-        floor.triangles = {Face(Hx::Vec3(-5, -5, 0), Hx::Vec3(5, -5, 0), Hx::Vec3(5, 5, 0)),
-                           Face(Hx::Vec3(-5, -5, 0), Hx::Vec3(5, 5, 0), Hx::Vec3(-5, 5, 0))};
-        Hx::PhysicsMesh& box = meshes["box"];
-        auto corner = [](int k)
-        { return Hx::Vec3(k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f); };
-        // Each face as two triangles wound outward.
-        const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        for (const auto& q : quads)
-        {
-            box.triangles.push_back(Face(corner(q[0]), corner(q[1]), corner(q[2])));
-            box.triangles.push_back(Face(corner(q[0]), corner(q[2]), corner(q[3])));
-        }
+        floor.triangles = {MeshTriangle(Hx::Vec3(-5, -5, 0), Hx::Vec3(5, -5, 0), Hx::Vec3(5, 5, 0), 7),
+                           MeshTriangle(Hx::Vec3(-5, -5, 0), Hx::Vec3(5, 5, 0), Hx::Vec3(-5, 5, 0), 7)};
+        AddBoxTriangles(meshes["box"], Hx::Vec3(-0.5f), Hx::Vec3(0.5f), 7);
         for (auto& [key, mesh] : meshes)
         {
             mesh.BuildTriangleTree();
@@ -130,12 +116,6 @@ struct World : PhysicsWorld
     }
 };
 
-struct Collected : Vo::ContactSink
-{
-    std::vector<Vo::CollisionInfo> contacts;
-    void AddContact(const Vo::CollisionInfo& contact) override { contacts.push_back(contact); }
-};
-
 TEST(RoundColliders, EveryRoundKindAgainstBoxesSpheresAndMeshes)
 {
     // Each shape reaches 0.1 below z = 0, where the other's top lies: the box's (centre
@@ -184,7 +164,7 @@ TEST(RoundColliders, EveryRoundKindOnAMeshGetsTheFaceNormal)
         const float z = std::string(kind) == "pill" ? 0.9f : std::string(kind) == "ellipsoid" ? 0.65f : 0.4f;
         Vo::ColliderAbstract* round = world.Make(kind, Hx::Vec3(1, 2, z), Hx::Mtx33::Identity(), true);
         auto* mesh = static_cast<Vo::ColliderTriMesh*>(world.Make("mesh", Hx::Vec3()));
-        Collected sink;
+        CollectedContacts sink;
         Vo::CollisionInfo record;
         Vo::CollideMeshTriangles(record, mesh->Shape(), *round, round, round->GetBounds(), sink);
         ASSERT_FALSE(sink.contacts.empty()) << kind;

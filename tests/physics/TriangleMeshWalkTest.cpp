@@ -1,5 +1,7 @@
-#include "physics/narrowphase/TriangleMeshWalk.h"
+#include "MeshFixture.h"
+
 #include "physics/narrowphase/ContactMergeTable.h"
+#include "physics/narrowphase/TriangleMeshWalk.h"
 #include "physics/shapes/PillShape.h"
 #include "physics/shapes/ShapeSupport.h"
 
@@ -16,17 +18,6 @@ using Triangle = Hx::PhysicsMesh::Triangle;
 
 Vo::ColliderAbstract* const MeshOwner = reinterpret_cast<Vo::ColliderAbstract*>(0x4000);
 Vo::ColliderAbstract* const OtherOwner = reinterpret_cast<Vo::ColliderAbstract*>(0x5000);
-
-struct Collected : Vo::ContactSink
-{
-    std::vector<Vo::CollisionInfo> contacts;
-    void AddContact(const Vo::CollisionInfo& contact) override { contacts.push_back(contact); }
-};
-
-Triangle Up(const Hx::Vec3& a, const Hx::Vec3& b, const Hx::Vec3& c)
-{
-    return Triangle{{a, b, c}, (b - a).Cross(c - a).Normalize(), 0};
-}
 
 Vo::MeshShape Place(Hx::PhysicsMesh& mesh)
 {
@@ -52,12 +43,12 @@ Vo::PillShape UprightPill(const Hx::Vec3& at)
 Hx::PhysicsMesh SquareFloor()
 {
     Hx::PhysicsMesh mesh;
-    mesh.triangles.push_back(Up(Hx::Vec3(-5, -5, 0), Hx::Vec3(5, -5, 0), Hx::Vec3(5, 5, 0)));
-    mesh.triangles.push_back(Up(Hx::Vec3(-5, -5, 0), Hx::Vec3(5, 5, 0), Hx::Vec3(-5, 5, 0)));
+    mesh.triangles.push_back(MeshTriangle(Hx::Vec3(-5, -5, 0), Hx::Vec3(5, -5, 0), Hx::Vec3(5, 5, 0)));
+    mesh.triangles.push_back(MeshTriangle(Hx::Vec3(-5, -5, 0), Hx::Vec3(5, 5, 0), Hx::Vec3(-5, 5, 0)));
     return mesh;
 }
 
-void Walk(const Vo::MeshShape& mesh, const Vo::PillShape& pill, Collected& sink)
+void Walk(const Vo::MeshShape& mesh, const Vo::PillShape& pill, CollectedContacts& sink)
 {
     Vo::CollisionInfo record;
     Vo::CollideMeshTriangles(record, mesh, Vo::ShapeSupport<Vo::PillShape>(pill), pill.collider,
@@ -82,7 +73,7 @@ TEST(TriangleMeshWalk, APillAcrossASeamGetsOneMergedContact)
     }
     for (const Hx::Vec3& at : placements)
     {
-        Collected sink;
+        CollectedContacts sink;
         Walk(mesh, UprightPill(at), sink);
         ASSERT_EQ(sink.contacts.size(), 1u);
         const Vo::CollisionInfo& contact = sink.contacts[0];
@@ -101,7 +92,7 @@ TEST(TriangleMeshWalk, APillAcrossASeamGetsOneMergedContact)
     }
 
     // Clear of the floor, or wholly behind it: nothing.
-    Collected none;
+    CollectedContacts none;
     Walk(mesh, UprightPill(Hx::Vec3(0, 0, 1.2f)), none);
     Walk(mesh, UprightPill(Hx::Vec3(0, 0, -1.2f)), none);
     EXPECT_TRUE(none.contacts.empty());
@@ -121,7 +112,7 @@ Vo::CollisionInfo At(const Hx::Vec3& pointOnB, const Hx::Vec3& normal, float dep
 
 TEST(ContactMergeTable, NearContactsMergeUnlessTheyFaceEachOther)
 {
-    Collected sink;
+    CollectedContacts sink;
     Vo::ContactMergeTable table(sink);
     const Hx::Vec3 tilted = Hx::Vec3(0.6f, 0, 0.8f);
     table.Add(At(Hx::Vec3(0, 0, 0), Hx::Vec3(0, 0, 1), 0.2f));
@@ -142,7 +133,7 @@ TEST(ContactMergeTable, NearContactsMergeUnlessTheyFaceEachOther)
 
 TEST(ContactMergeTable, TheNinthDistinctContactGoesOutAtOnce)
 {
-    Collected sink;
+    CollectedContacts sink;
     Vo::ContactMergeTable table(sink);
     for (int i = 0; i < 10; ++i)
         table.Add(At(Hx::Vec3(static_cast<float>(i), 0, 0), Hx::Vec3(0, 0, 1)));
@@ -156,7 +147,7 @@ TEST(ContactMergeTable, TheNinthDistinctContactGoesOutAtOnce)
 
 TEST(ContactMergeTable, AMergedNormalThatVanishesIsReported)
 {
-    Collected sink;
+    CollectedContacts sink;
     Vo::ContactMergeTable table(sink);
     // Nearly opposite, not quite: they merge, and leave almost nothing.
     table.Add(At(Hx::Vec3(), Hx::Vec3(0, 0, 1)));
@@ -173,7 +164,7 @@ TEST(TriangleMeshWalk, ThePlaneLimitsTheDepth)
     // out sideways, but the contact goes no deeper than the pill reaches behind the plane.
     Hx::PhysicsMesh floor = SquareFloor();
     const Vo::MeshShape mesh = Place(floor);
-    Collected sink;
+    CollectedContacts sink;
     Walk(mesh, UprightPill(Hx::Vec3(2, -1, 0.7f)), sink);
     ASSERT_EQ(sink.contacts.size(), 1u);
     EXPECT_LE(sink.contacts[0].depth, 0.3f + 1e-5f);
@@ -188,7 +179,7 @@ TEST(TriangleMeshWalk, ContactsBeyondEightGoOutFirst)
     {
         const float x = static_cast<float>(i) * 1.0f;
         strip.triangles.push_back(
-            Up(Hx::Vec3(x - 0.3f, -0.3f, 0), Hx::Vec3(x + 0.3f, -0.3f, 0), Hx::Vec3(x, 0.3f, 0)));
+            MeshTriangle(Hx::Vec3(x - 0.3f, -0.3f, 0), Hx::Vec3(x + 0.3f, -0.3f, 0), Hx::Vec3(x, 0.3f, 0)));
     }
     const Vo::MeshShape mesh = Place(strip);
     Vo::PillShape pill = UprightPill(Hx::Vec3(4.5f, 0, 0.45f));
@@ -202,7 +193,7 @@ TEST(TriangleMeshWalk, ContactsBeyondEightGoOutFirst)
         order.push_back(t->vertex[2].x);
     ASSERT_EQ(order.size(), 10u);
 
-    Collected sink;
+    CollectedContacts sink;
     Walk(mesh, pill, sink);
     ASSERT_EQ(sink.contacts.size(), 10u);
     EXPECT_NEAR(sink.contacts[0].pointOnB.x, order[8], 0.35f);
@@ -215,15 +206,15 @@ TEST(TriangleMeshWalk, SpheresGetAContactPerTriangle)
 {
     // Three triangles meeting at the origin, a sphere resting on that vertex.
     Hx::PhysicsMesh fan;
-    fan.triangles.push_back(Up(Hx::Vec3(0, 0, 0), Hx::Vec3(3, 0, 0), Hx::Vec3(0, 3, 0)));
-    fan.triangles.push_back(Up(Hx::Vec3(0, 0, 0), Hx::Vec3(0, 3, 0), Hx::Vec3(-3, -1, 0)));
-    fan.triangles.push_back(Up(Hx::Vec3(0, 0, 0), Hx::Vec3(-3, -1, 0), Hx::Vec3(3, 0, 0)));
+    fan.triangles.push_back(MeshTriangle(Hx::Vec3(0, 0, 0), Hx::Vec3(3, 0, 0), Hx::Vec3(0, 3, 0)));
+    fan.triangles.push_back(MeshTriangle(Hx::Vec3(0, 0, 0), Hx::Vec3(0, 3, 0), Hx::Vec3(-3, -1, 0)));
+    fan.triangles.push_back(MeshTriangle(Hx::Vec3(0, 0, 0), Hx::Vec3(-3, -1, 0), Hx::Vec3(3, 0, 0)));
     Vo::MeshShape mesh = Place(fan);
     mesh.position = Hx::Vec3(10, 0, 0);
     Vo::SphereShape sphere;
     sphere.collider = OtherOwner;
     sphere.position = Hx::Vec3(10, 0, 0.5f);
-    Collected sink;
+    CollectedContacts sink;
     Vo::CollisionInfo record;
     Vo::CollideMeshSphere(record, mesh, sphere, sink);
     ASSERT_EQ(sink.contacts.size(), 3u);
@@ -237,7 +228,7 @@ TEST(TriangleMeshWalk, SpheresGetAContactPerTriangle)
 
     // The sphere's own scale counts here: radius 1 times 0.4 no longer reaches.
     sphere.scaleX = 0.4f;
-    Collected none;
+    CollectedContacts none;
     Vo::CollideMeshSphere(record, mesh, sphere, none);
     EXPECT_TRUE(none.contacts.empty());
 }
@@ -250,7 +241,7 @@ TEST(TriangleMeshWalk, BoxesGetAContactPerTriangle)
     mesh.scale = Hx::Vec3(2, 2, 1);
     const Vo::OrientedBoxShape box{OtherOwner, Hx::Vec3(0, 0, 0.4f), Hx::Mtx33::RotateZ(0.2f),
                                    Hx::Vec3(0.5f)};
-    Collected sink;
+    CollectedContacts sink;
     Vo::CollisionInfo record;
     Vo::CollideMeshOrientedBox(record, mesh, box, sink);
     ASSERT_EQ(sink.contacts.size(), 2u);
@@ -263,7 +254,7 @@ TEST(TriangleMeshWalk, BoxesGetAContactPerTriangle)
     }
     // Far off the mesh the tree offers no triangle.
     const Vo::OrientedBoxShape away{OtherOwner, Hx::Vec3(40, 0, 0.4f), Hx::Mtx33::Identity(), Hx::Vec3(0.5f)};
-    Collected none;
+    CollectedContacts none;
     Vo::CollideMeshOrientedBox(record, mesh, away, none);
     EXPECT_TRUE(none.contacts.empty());
 }

@@ -1589,13 +1589,13 @@ void GraphicsManager_::DrawInstance(Hx::MeshResource* mesh, uint32_t firstIndex,
         const float position[8] = {record.Get<float>(0),  record.Get<float>(4),  record.Get<float>(8),
                                    record.Get<float>(24), record.Get<float>(12), record.Get<float>(16),
                                    record.Get<float>(20), record.Get<float>(28)};
-        fx.SetFloatArray(fx.GetParameterByName("PosData"), position, 8);
+        fx.SetFloatArray(effect.posData, position, 8);
         if (const Light* light = dynamic_cast<const Light*>(component))
         {
             float shading[Light::ShadingFloats];
             light->GetShading(shading);
             shading[Light::ShadingFloats - 1] = record.Get<float>(32);
-            fx.SetFloatArray(fx.GetParameterByName("LightData"), shading, Light::ShadingFloats);
+            fx.SetFloatArray(effect.lightData, shading, Light::ShadingFloats);
         }
     }
 

@@ -1568,8 +1568,6 @@ void GraphicsManager_::DrawInstance(Hx::MeshResource* mesh, uint32_t firstIndex,
             fx.SetFloat(effect.float2, half(58));
         if (effect.float3)
             fx.SetFloat(effect.float3, half(60));
-        if (effect.objectID)
-            fx.SetInt(effect.objectID, static_cast<int>(half(62)));
     }
     else if (kind == MaterialPass::Kind_GBuffer)
     {
@@ -1603,6 +1601,7 @@ void GraphicsManager_::DrawInstance(Hx::MeshResource* mesh, uint32_t firstIndex,
         modelWorld.m[i] = record.Get<float>(i * 4);
     modelWorld.SetRow(Hx::Vec4(0.0f, 0.0f, 0.0f, 1.0f), 3);
     UploadPredefined(&effect);
+    // The record's id wins over the renderer's own ObjectID just uploaded.
     if (effect.objectID)
         fx.SetInt(effect.objectID, static_cast<int>(half(62)));
 

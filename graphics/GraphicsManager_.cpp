@@ -1022,22 +1022,27 @@ void GraphicsManager_::DrawFullscreen(Hx::EffectResource* effect, Hx::MeshResour
     Gfx::Effect& fx = *effect->effect;
     UploadPredefined(effect);
     fx.SetTechnique(effect->technique);
-    unsigned passes = 0;
-    if (fx.Begin(passes, 0))
-    {
-        for (unsigned pass = 0; pass < passes; ++pass)
-        {
-            fx.BeginPass(pass);
-            device->SetVertexDeclaration(mesh->format->declaration.get());
-            device->SetStreamSource(0, mesh->vertices, 0, mesh->stride);
-            device->SetIndices(mesh->indices);
-            device->DrawIndexedPrimitive(Gfx::Primitive_TriangleList, 0, 0, mesh->vertexCount, 0,
-                                         mesh->indexCount / 3);
-            fx.EndPass();
-        }
-        fx.End();
-    }
+    DrawWholeMesh(fx, *mesh);
     drawnTriangles += mesh->indexCount / 3;
+}
+
+bool GraphicsManager_::DrawWholeMesh(Gfx::Effect& fx, const Hx::MeshResource& mesh)
+{
+    unsigned passes = 0;
+    if (!fx.Begin(passes, 0))
+        return false;
+    for (unsigned pass = 0; pass < passes; ++pass)
+    {
+        fx.BeginPass(pass);
+        device->SetVertexDeclaration(mesh.format->declaration.get());
+        device->SetStreamSource(0, mesh.vertices, 0, mesh.stride);
+        device->SetIndices(mesh.indices);
+        device->DrawIndexedPrimitive(Gfx::Primitive_TriangleList, 0, 0, mesh.vertexCount, 0,
+                                     mesh.indexCount / 3);
+        fx.EndPass();
+    }
+    fx.End();
+    return true;
 }
 
 void GraphicsManager_::DrawFullscreenEffect(const char* name)
@@ -1492,20 +1497,8 @@ void GraphicsManager_::DrawDebugLists(DebugDrawLists& lists)
             UploadPredefined(record);
             record->effect->SetFloatArray(record->color, &point.color.x, 3);
             record->effect->SetTechnique(record->technique);
-            unsigned passes = 0;
-            if (!record->effect->Begin(passes, 0))
+            if (!DrawWholeMesh(*record->effect, *sphere))
                 break;
-            for (unsigned pass = 0; pass < passes; ++pass)
-            {
-                record->effect->BeginPass(pass);
-                device->SetVertexDeclaration(sphere->format->declaration.get());
-                device->SetStreamSource(0, sphere->vertices, 0, sphere->stride);
-                device->SetIndices(sphere->indices);
-                device->DrawIndexedPrimitive(Gfx::Primitive_TriangleList, 0, 0, sphere->vertexCount, 0,
-                                             sphere->indexCount / 3);
-                record->effect->EndPass();
-            }
-            record->effect->End();
             drawnTriangles += sphere->indexCount / 3;
         }
     }

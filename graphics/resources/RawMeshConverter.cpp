@@ -1,5 +1,6 @@
 #include "graphics/resources/RawMeshConverter.h"
 
+#include "graphics/resources/PositionBounds.h"
 #include "hexmoor/Mtx33.h"
 
 #include <algorithm>
@@ -222,16 +223,12 @@ bool RawMeshConverter::ReadCorners(const char* name, const uint8_t* data, size_t
 
 void RawMeshConverter::ComputeBounds()
 {
-    minimum = maximum = corners[0].position;
-    float largestSq = 0.0f;
+    PositionBounds bounds;
     for (const Corner& corner : corners)
-    {
-        const Vec3& p = corner.position;
-        minimum = Vec3(std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z));
-        maximum = Vec3(std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z));
-        largestSq = std::max(largestSq, LengthSq(p));
-    }
-    radius = std::sqrt(largestSq);
+        bounds.Add(corner.position);
+    minimum = bounds.minimum;
+    maximum = bounds.maximum;
+    radius = bounds.Radius();
 }
 
 // A corner joins the earliest set at its position whose normal sum lies within the maximum

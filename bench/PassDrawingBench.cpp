@@ -1,3 +1,4 @@
+#include "CompileBareProgram.h"
 #include "OffscreenRenderer.h"
 #include "Silence.h"
 #include "graphics/GraphicsManager_.h"
@@ -140,19 +141,7 @@ void BareOpenGLInstanced(benchmark::State& state)
                      "    gl_Position = viewProj * vec4(dot(row0, p), dot(row1, p), dot(row2, p), 1.0);\n}\n";
     const char* fs = "#version 330 core\nin vec4 tint;\nout vec4 result;\n"
                      "void main()\n{\n    result = tint;\n}\n";
-    GLuint program = glCreateProgram();
-    for (const auto& [stage, source] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}})
-    {
-        GLuint shader = glCreateShader(stage);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    const char* const names[] = {"position", "row0", "row1", "row2", "colour"};
-    for (GLuint i = 0; i < 5; ++i)
-        glBindAttribLocation(program, i, names[i]);
-    glLinkProgram(program);
+    GLuint program = CompileBareProgram(vs, fs, {"position", "row0", "row1", "row2", "colour"});
     const GLint viewProj = glGetUniformLocation(program, "viewProj");
 
     std::vector<Vo::InstanceRecord> records(Meshes);

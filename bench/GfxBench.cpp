@@ -1,3 +1,4 @@
+#include "CompileBareProgram.h"
 #include "platform/gfx/Buffer.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Effect.h"
@@ -141,17 +142,7 @@ void BareOpenGLDraws(benchmark::State& state)
                      "    gl_Position = vec4(position.xy + Offset.xy, 2.0 * position.z - 1.0, 1.0);\n}\n";
     const char* fs =
         "#version 330 core\nout vec4 colour;\nvoid main()\n{\n    colour = vec4(1.0, 0.5, 0.0, 1.0);\n}\n";
-    GLuint program = glCreateProgram();
-    for (const auto& [stage, source] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}})
-    {
-        GLuint shader = glCreateShader(stage);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "position");
-    glLinkProgram(program);
+    GLuint program = CompileBareProgram(vs, fs, {"position"});
     const GLint offset = glGetUniformLocation(program, "Offset");
 
     GLuint framebuffer, colour, depth, vao, vbo, ibo;

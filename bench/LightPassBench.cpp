@@ -1,3 +1,4 @@
+#include "OffscreenRenderer.h"
 #include "Silence.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Light.h"
@@ -10,10 +11,7 @@
 #include "hexmoor/Transformer_.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <epoxy/gl.h>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
 // The CPU cost of the light pass for 1,000 lights: queueing them (each light entering and
@@ -26,7 +24,7 @@ namespace
 
 constexpr int Lights = 1000;
 
-class Scene
+class Scene : public OffscreenRenderer
 {
 public:
     static Scene& Get()
@@ -38,11 +36,8 @@ public:
     {
         lights.clear();
         factory.DestroyAllGameObjects();
-        graphics.reset();
-        resources.reset();
+        Stop();
     }
-
-    bool Ready() const { return graphics && graphics->GetDevice(); }
 
     // Lights spread over the view, each of the kind of its index modulo `kinds` (point,
     // spot, tube, quad).
@@ -73,35 +68,24 @@ public:
     Hx::GameStateManager_ states;
     Hx::Transformer_ transformer;
     Hx::Factory_ factory;
-    std::unique_ptr<Hx::ResourceManager_> resources;
-    std::unique_ptr<Vo::GraphicsManager_> graphics;
     std::vector<Light*> lights;
 
 private:
     Scene()
     {
-        if (!std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
         factory.RegisterComponent("Hx::Transform", Hx::CID_Transform,
                                   new Hx::ComponentCreator<Hx::Transform>);
         factory.RegisterComponent("Light", Hx::CID_Light, new Hx::ComponentCreator<Light>);
         factory.VInitialize();
-        resources = std::make_unique<Hx::ResourceManager_>();
-        graphics = std::make_unique<Vo::GraphicsManager_>();
-        Silence silence;
-        graphics->VInitialize();
+        Start(TARVIC_SOURCE_DIR "/content");
     }
 };
 
 void QueueLights(benchmark::State& state)
 {
     Scene& scene = Scene::Get();
-    if (!scene.Ready())
-    {
-        state.SkipWithError("no OpenGL 3.3 device");
+    if (!scene.Ready(state))
         return;
-    }
     scene.Populate(static_cast<int>(state.range(0)));
     Vo::MaterialLibrary& library = scene.graphics->GetMaterialLibrary();
     for (auto _ : state)
@@ -117,11 +101,8 @@ void QueueLights(benchmark::State& state)
 void DrawLightPass(benchmark::State& state)
 {
     Scene& scene = Scene::Get();
-    if (!scene.Ready())
-    {
-        state.SkipWithError("no OpenGL 3.3 device");
+    if (!scene.Ready(state))
         return;
-    }
     scene.Populate(static_cast<int>(state.range(0)));
     Vo::GraphicsManager_& graphics = *scene.graphics;
     graphics.BeginFrame();

@@ -1,3 +1,5 @@
+#include "CompileBareProgram.h"
+#include "OffscreenRenderer.h"
 #include "Silence.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
@@ -11,15 +13,11 @@
 #include "platform/gfx/Buffer.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
 #include <epoxy/gl.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // The CPU time of drawing one pass of 10,000 render meshes: in 50 groups of 200, drawn
@@ -35,7 +33,7 @@ constexpr int Chunk = 256;
 
 // The renderer on a copy of the data tree whose materials "group0" to "group4999" each draw
 // the painted look in the shaded pass, so that a mesh's material picks its group.
-class Scene
+class Scene : public OffscreenRenderer
 {
 public:
     static Scene& Get()
@@ -46,13 +44,10 @@ public:
     ~Scene()
     {
         factory.DestroyAllGameObjects();
-        graphics.reset();
-        resources.reset();
+        Stop();
         std::filesystem::current_path("/");
         std::filesystem::remove_all(tree);
     }
-
-    bool Ready() const { return graphics && graphics->GetDevice(); }
 
     // Meshes spread over the view, each in the group of its index modulo `groups`.
     void Populate(int groups)
@@ -82,14 +77,10 @@ public:
     Hx::GameStateManager_ states;
     Hx::Transformer_ transformer;
     Hx::Factory_ factory;
-    std::unique_ptr<Hx::ResourceManager_> resources;
-    std::unique_ptr<Vo::GraphicsManager_> graphics;
 
 private:
     Scene()
     {
-        if (!std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
         char pattern[] = "/tmp/tarvic-bench-XXXXXX";
         tree = mkdtemp(pattern);
         for (const auto& entry : std::filesystem::directory_iterator(TARVIC_SOURCE_DIR "/content"))
@@ -99,27 +90,20 @@ private:
         for (int i = 0; i < Meshes / 2; ++i)
             std::ofstream(tree / "materials" / ("group" + std::to_string(i) + ".txt"))
                 << "PASS Shaded shaded_color.fx\n";
-        std::filesystem::current_path(tree);
 
         factory.RegisterComponent("Hx::Transform", Hx::CID_Transform,
                                   new Hx::ComponentCreator<Hx::Transform>);
         factory.RegisterComponent("RenderMesh", Hx::CID_RenderMesh, new Hx::ComponentCreator<RenderMesh>);
         factory.VInitialize();
-        resources = std::make_unique<Hx::ResourceManager_>();
-        graphics = std::make_unique<Vo::GraphicsManager_>();
-        Silence silence;
-        graphics->VInitialize();
+        Start(tree);
     }
 };
 
 void PassDrawing(benchmark::State& state)
 {
     Scene& scene = Scene::Get();
-    if (!scene.Ready())
-    {
-        state.SkipWithError("no OpenGL 3.3 device");
+    if (!scene.Ready(state))
         return;
-    }
     scene.Populate(static_cast<int>(state.range(0)));
     Vo::GraphicsManager_& graphics = *scene.graphics;
     graphics.BeginFrame();
@@ -140,11 +124,8 @@ void PassDrawing(benchmark::State& state)
 void BareOpenGLInstanced(benchmark::State& state)
 {
     Scene& scene = Scene::Get();
-    if (!scene.Ready())
-    {
-        state.SkipWithError("no OpenGL 3.3 device");
+    if (!scene.Ready(state))
         return;
-    }
     Hx::MeshResource* cube = scene.resources->GetMesh("cube.msh");
     GLint deviceArray = 0;
     GLint deviceProgram = 0;
@@ -160,19 +141,7 @@ void BareOpenGLInstanced(benchmark::State& state)
                      "    gl_Position = viewProj * vec4(dot(row0, p), dot(row1, p), dot(row2, p), 1.0);\n}\n";
     const char* fs = "#version 330 core\nin vec4 tint;\nout vec4 result;\n"
                      "void main()\n{\n    result = tint;\n}\n";
-    GLuint program = glCreateProgram();
-    for (const auto& [stage, source] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}})
-    {
-        GLuint shader = glCreateShader(stage);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    const char* const names[] = {"position", "row0", "row1", "row2", "colour"};
-    for (GLuint i = 0; i < 5; ++i)
-        glBindAttribLocation(program, i, names[i]);
-    glLinkProgram(program);
+    GLuint program = CompileBareProgram(vs, fs, {"position", "row0", "row1", "row2", "colour"});
     const GLint viewProj = glGetUniformLocation(program, "viewProj");
 
     std::vector<Vo::InstanceRecord> records(Meshes);

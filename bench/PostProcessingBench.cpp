@@ -1,13 +1,8 @@
-#include "Silence.h"
-#include "graphics/GraphicsManager_.h"
-#include "graphics/resources/ResourceManager_.h"
+#include "OffscreenRenderer.h"
 #include "hexmoor/GlobalLogger.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <epoxy/gl.h>
-#include <filesystem>
-#include <memory>
 
 // The CPU time of the post-processing of one frame at 1024x768: the intensity chain (step 8),
 // the bloom blur (step 20) and the final composite with the frame capture (step 21), with
@@ -17,47 +12,18 @@
 namespace
 {
 
-class Renderer
+OffscreenRenderer& Renderer()
 {
-public:
-    static Renderer& Get()
-    {
-        static Renderer renderer;
-        return renderer;
-    }
-    ~Renderer()
-    {
-        graphics.reset();
-        resources.reset();
-    }
-
-    bool Ready() const { return graphics && graphics->GetDevice(); }
-
-    Debug::GlobalLogger logger;
-    std::unique_ptr<Hx::ResourceManager_> resources;
-    std::unique_ptr<Vo::GraphicsManager_> graphics;
-
-private:
-    Renderer()
-    {
-        if (!std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
-        resources = std::make_unique<Hx::ResourceManager_>();
-        graphics = std::make_unique<Vo::GraphicsManager_>();
-        Silence silence;
-        graphics->VInitialize();
-    }
-};
+    static Debug::GlobalLogger logger;
+    static OffscreenRenderer renderer(TARVIC_SOURCE_DIR "/content");
+    return renderer;
+}
 
 void PostProcessing(benchmark::State& state)
 {
-    Renderer& renderer = Renderer::Get();
-    if (!renderer.Ready())
-    {
-        state.SkipWithError("no OpenGL 3.3 device");
+    OffscreenRenderer& renderer = Renderer();
+    if (!renderer.Ready(state))
         return;
-    }
     Vo::GraphicsManager_& graphics = *renderer.graphics;
     graphics.bloomEnabled = state.range(0) != 0;
     graphics.newExposure = state.range(1) != 0;

@@ -1,18 +1,13 @@
+#include "OffscreenRenderer.h"
 #include "Silence.h"
-#include "graphics/GraphicsManager_.h"
 #include "graphics/resources/RawMeshConverter.h"
 #include "graphics/resources/RawMeshCorner.h"
-#include "graphics/resources/ResourceManager_.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
+#include <string>
 #include <vector>
 
 // Loading the data tree's whole preload set (every list of ResourceLists/ into a fresh
@@ -22,40 +17,17 @@
 namespace
 {
 
-class Renderer
+OffscreenRenderer& Renderer()
 {
-public:
-    static Renderer& Get()
-    {
-        static Renderer renderer;
-        return renderer;
-    }
-    bool Ready() const { return graphics && graphics->GetDevice(); }
-
-    std::unique_ptr<Hx::ResourceManager_> resources;
-    std::unique_ptr<Vo::GraphicsManager_> graphics;
-
-private:
-    Renderer()
-    {
-        if (!std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
-        resources = std::make_unique<Hx::ResourceManager_>();
-        graphics = std::make_unique<Vo::GraphicsManager_>();
-        Silence silence;
-        graphics->VInitialize();
-    }
-};
+    static OffscreenRenderer renderer(TARVIC_SOURCE_DIR "/content");
+    return renderer;
+}
 
 void PreloadAll(benchmark::State& state)
 {
-    Renderer& renderer = Renderer::Get();
-    if (!renderer.Ready())
-    {
-        state.SkipWithError("no OpenGL 3.3 device");
+    OffscreenRenderer& renderer = Renderer();
+    if (!renderer.Ready(state))
         return;
-    }
     for (auto _ : state)
     {
         Silence silence;

@@ -1022,22 +1022,27 @@ void GraphicsManager_::DrawFullscreen(Hx::EffectResource* effect, Hx::MeshResour
     Gfx::Effect& fx = *effect->effect;
     UploadPredefined(effect);
     fx.SetTechnique(effect->technique);
-    unsigned passes = 0;
-    if (fx.Begin(passes, 0))
-    {
-        for (unsigned pass = 0; pass < passes; ++pass)
-        {
-            fx.BeginPass(pass);
-            device->SetVertexDeclaration(mesh->format->declaration.get());
-            device->SetStreamSource(0, mesh->vertices, 0, mesh->stride);
-            device->SetIndices(mesh->indices);
-            device->DrawIndexedPrimitive(Gfx::Primitive_TriangleList, 0, 0, mesh->vertexCount, 0,
-                                         mesh->indexCount / 3);
-            fx.EndPass();
-        }
-        fx.End();
-    }
+    DrawWholeMesh(fx, *mesh);
     drawnTriangles += mesh->indexCount / 3;
+}
+
+bool GraphicsManager_::DrawWholeMesh(Gfx::Effect& fx, const Hx::MeshResource& mesh)
+{
+    unsigned passes = 0;
+    if (!fx.Begin(passes, 0))
+        return false;
+    for (unsigned pass = 0; pass < passes; ++pass)
+    {
+        fx.BeginPass(pass);
+        device->SetVertexDeclaration(mesh.format->declaration.get());
+        device->SetStreamSource(0, mesh.vertices, 0, mesh.stride);
+        device->SetIndices(mesh.indices);
+        device->DrawIndexedPrimitive(Gfx::Primitive_TriangleList, 0, 0, mesh.vertexCount, 0,
+                                     mesh.indexCount / 3);
+        fx.EndPass();
+    }
+    fx.End();
+    return true;
 }
 
 void GraphicsManager_::DrawFullscreenEffect(const char* name)
@@ -1492,20 +1497,8 @@ void GraphicsManager_::DrawDebugLists(DebugDrawLists& lists)
             UploadPredefined(record);
             record->effect->SetFloatArray(record->color, &point.color.x, 3);
             record->effect->SetTechnique(record->technique);
-            unsigned passes = 0;
-            if (!record->effect->Begin(passes, 0))
+            if (!DrawWholeMesh(*record->effect, *sphere))
                 break;
-            for (unsigned pass = 0; pass < passes; ++pass)
-            {
-                record->effect->BeginPass(pass);
-                device->SetVertexDeclaration(sphere->format->declaration.get());
-                device->SetStreamSource(0, sphere->vertices, 0, sphere->stride);
-                device->SetIndices(sphere->indices);
-                device->DrawIndexedPrimitive(Gfx::Primitive_TriangleList, 0, 0, sphere->vertexCount, 0,
-                                             sphere->indexCount / 3);
-                record->effect->EndPass();
-            }
-            record->effect->End();
             drawnTriangles += sphere->indexCount / 3;
         }
     }
@@ -1568,8 +1561,6 @@ void GraphicsManager_::DrawInstance(Hx::MeshResource* mesh, uint32_t firstIndex,
             fx.SetFloat(effect.float2, half(58));
         if (effect.float3)
             fx.SetFloat(effect.float3, half(60));
-        if (effect.objectID)
-            fx.SetInt(effect.objectID, static_cast<int>(half(62)));
     }
     else if (kind == MaterialPass::Kind_GBuffer)
     {
@@ -1589,13 +1580,13 @@ void GraphicsManager_::DrawInstance(Hx::MeshResource* mesh, uint32_t firstIndex,
         const float position[8] = {record.Get<float>(0),  record.Get<float>(4),  record.Get<float>(8),
                                    record.Get<float>(24), record.Get<float>(12), record.Get<float>(16),
                                    record.Get<float>(20), record.Get<float>(28)};
-        fx.SetFloatArray(fx.GetParameterByName("PosData"), position, 8);
+        fx.SetFloatArray(effect.posData, position, 8);
         if (const Light* light = dynamic_cast<const Light*>(component))
         {
             float shading[Light::ShadingFloats];
             light->GetShading(shading);
             shading[Light::ShadingFloats - 1] = record.Get<float>(32);
-            fx.SetFloatArray(fx.GetParameterByName("LightData"), shading, Light::ShadingFloats);
+            fx.SetFloatArray(effect.lightData, shading, Light::ShadingFloats);
         }
     }
 
@@ -1603,6 +1594,7 @@ void GraphicsManager_::DrawInstance(Hx::MeshResource* mesh, uint32_t firstIndex,
         modelWorld.m[i] = record.Get<float>(i * 4);
     modelWorld.SetRow(Hx::Vec4(0.0f, 0.0f, 0.0f, 1.0f), 3);
     UploadPredefined(&effect);
+    // The record's id wins over the renderer's own ObjectID just uploaded.
     if (effect.objectID)
         fx.SetInt(effect.objectID, static_cast<int>(half(62)));
 

@@ -270,6 +270,9 @@ private:
     void DownscaleChain(std::vector<RenderTarget>& chain, bool adaptLastLevel);
     void DrawFinalComposite();
     void DrawDebugLists(DebugDrawLists& lists);
+    // Every pass of the effect's set technique over all of the mesh's triangles; false when
+    // the effect does not begin.
+    bool DrawWholeMesh(Gfx::Effect& fx, const Hx::MeshResource& mesh);
     const char* FinalEffectName() const;
 
     SDL_Window* window = nullptr;

@@ -77,6 +77,8 @@ void ScanEffectParameters(Hx::EffectResource& record, const GraphicsManager_& gr
     record.objectID = effect ? effect->GetParameterByName("ObjectID") : nullptr;
     record.vel = effect ? effect->GetParameterByName("Vel") : nullptr;
     record.rotVel = effect ? effect->GetParameterByName("RotVel") : nullptr;
+    record.posData = effect ? effect->GetParameterByName("PosData") : nullptr;
+    record.lightData = effect ? effect->GetParameterByName("LightData") : nullptr;
     if (!effect)
         return;
 

@@ -33,6 +33,9 @@ struct EffectResource
     Gfx::Effect::ParameterHandle objectID = nullptr;
     Gfx::Effect::ParameterHandle vel = nullptr;
     Gfx::Effect::ParameterHandle rotVel = nullptr;
+    // A single light's placement and shading.
+    Gfx::Effect::ParameterHandle posData = nullptr;
+    Gfx::Effect::ParameterHandle lightData = nullptr;
 };
 
 } // namespace Hx

@@ -1,9 +1,9 @@
 #include "graphics/resources/MeshFileData.h"
 
 #include "graphics/resources/MeshAttributeTypeTable.h"
+#include "graphics/resources/PositionBounds.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -224,18 +224,16 @@ void MeshFileData::ComputeBounds()
     // A position that would not lie inside each vertex is a fault that FindFault reports.
     if (!found || vertexCount == 0 || static_cast<uint64_t>(offset) + 12 > stride)
         return;
-    float largestSq = 0.0f;
+    PositionBounds bounds;
     for (uint32_t i = 0; i < vertexCount; ++i)
     {
         Vec3 p;
         std::memcpy(&p.x, &vertices[static_cast<size_t>(i) * stride + offset], 12);
-        if (i == 0)
-            minimum = maximum = p;
-        minimum = Vec3(std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z));
-        maximum = Vec3(std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z));
-        largestSq = std::max(largestSq, p.x * p.x + p.y * p.y + p.z * p.z);
+        bounds.Add(p);
     }
-    radius = std::sqrt(largestSq);
+    minimum = bounds.minimum;
+    maximum = bounds.maximum;
+    radius = bounds.Radius();
 }
 
 std::vector<Gfx::VertexElement> MeshFileData::BuildVertexElements() const

@@ -1,7 +1,8 @@
 #include "graphics/resources/MeshFileReader.h"
 
+#include "graphics/resources/PositionBounds.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace Hx
@@ -102,18 +103,16 @@ MeshFileReader::Result MeshFileReader::ReadFile(const uint8_t* data, size_t size
     }
     else if (!formatCode.empty() && formatCode[0] == 'p' && vertexBytes >= 12 && vertexCount > 0)
     {
-        float largestSq = 0.0f;
+        PositionBounds bounds;
         for (uint32_t i = 0; i < vertexCount; ++i)
         {
             Vec3 p;
             std::memcpy(&p.x, vertexData + static_cast<size_t>(i) * vertexBytes, 12);
-            if (i == 0)
-                minimum = maximum = p;
-            minimum = Vec3(std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z));
-            maximum = Vec3(std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z));
-            largestSq = std::max(largestSq, p.x * p.x + p.y * p.y + p.z * p.z);
+            bounds.Add(p);
         }
-        radius = std::sqrt(largestSq);
+        minimum = bounds.minimum;
+        maximum = bounds.maximum;
+        radius = bounds.Radius();
     }
     return Read;
 }

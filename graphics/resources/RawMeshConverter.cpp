@@ -1,5 +1,6 @@
 #include "graphics/resources/RawMeshConverter.h"
 
+#include "graphics/resources/PositionBounds.h"
 #include "hexmoor/Mtx33.h"
 
 #include <algorithm>
@@ -23,17 +24,6 @@ constexpr float DegreesToRadians = 0.017453292f;
 constexpr float EqualSq = 1e-8f;
 constexpr float TangentMergeAngle = 0.7853982f;
 constexpr char OutputFormat[] = "p3n4ccu2t3b3";
-
-float DistanceSq(const Vec3& a, const Vec3& b)
-{
-    const Vec3 d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
-float LengthSq(const Vec3& a)
-{
-    return a.x * a.x + a.y * a.y + a.z * a.z;
-}
 
 // Positions bucketed into cells much wider than the equality limit: everything within the
 // limit of a point lies in its cell or a neighbouring one. Lookups then touch a few
@@ -222,16 +212,12 @@ bool RawMeshConverter::ReadCorners(const char* name, const uint8_t* data, size_t
 
 void RawMeshConverter::ComputeBounds()
 {
-    minimum = maximum = corners[0].position;
-    float largestSq = 0.0f;
+    PositionBounds bounds;
     for (const Corner& corner : corners)
-    {
-        const Vec3& p = corner.position;
-        minimum = Vec3(std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z));
-        maximum = Vec3(std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z));
-        largestSq = std::max(largestSq, LengthSq(p));
-    }
-    radius = std::sqrt(largestSq);
+        bounds.Add(corner.position);
+    minimum = bounds.minimum;
+    maximum = bounds.maximum;
+    radius = bounds.Radius();
 }
 
 // A corner joins the earliest set at its position whose normal sum lies within the maximum
@@ -242,12 +228,13 @@ void RawMeshConverter::BuildSmoothingSets()
     for (size_t i = 0; i < corners.size(); ++i)
     {
         Corner& corner = corners[i];
-        const int found = grid.FindFirst(corner.position,
-                                         [&](int s)
-                                         {
-                                             return DistanceSq(sets[s].position, corner.position) < EqualSq &&
-                                                    sets[s].normal.DotAngleRadians(corner.normal) <= maxAngle;
-                                         });
+        const int found =
+            grid.FindFirst(corner.position,
+                           [&](int s)
+                           {
+                               return (sets[s].position - corner.position).LengthSq() < EqualSq &&
+                                      sets[s].normal.DotAngleRadians(corner.normal) <= maxAngle;
+                           });
         if (found >= 0)
         {
             sets[found].normal = sets[found].normal + corner.normal;
@@ -282,11 +269,11 @@ void RawMeshConverter::SmoothNormals()
             if (std::isfinite(angle))
                 weighted = weighted + corners[c].normal * angle;
         }
-        const float lengthSq = LengthSq(weighted);
+        const float lengthSq = weighted.LengthSq();
         if (lengthSq > 0.0f && std::isfinite(lengthSq))
             set.normal = weighted / std::sqrt(lengthSq);
-        else if (LengthSq(set.normal) > 0.0f && std::isfinite(LengthSq(set.normal)))
-            set.normal = set.normal / std::sqrt(LengthSq(set.normal));
+        else if (set.normal.LengthSq() > 0.0f && std::isfinite(set.normal.LengthSq()))
+            set.normal = set.normal / std::sqrt(set.normal.LengthSq());
         else
             set.normal = Vec3();
     }
@@ -300,7 +287,7 @@ void RawMeshConverter::TurnCorners()
     {
         const Vec3& s = sets[corner.set].normal;
         const Vec3 axis = corner.normal.Cross(s);
-        const float lengthSq = LengthSq(axis);
+        const float lengthSq = axis.LengthSq();
         if (!(lengthSq >= EqualSq))
             continue;
         const float length = std::sqrt(lengthSq);
@@ -365,8 +352,8 @@ void RawMeshConverter::MergeVertices()
                                const Corner& unique = vertices[v];
                                const float du = corner.u - unique.u;
                                const float dv = corner.v - unique.v;
-                               return DistanceSq(corner.position, unique.position) < EqualSq &&
-                                      DistanceSq(corner.normal, unique.normal) < EqualSq &&
+                               return (corner.position - unique.position).LengthSq() < EqualSq &&
+                                      (corner.normal - unique.normal).LengthSq() < EqualSq &&
                                       corner.piece == unique.piece && corner.color == unique.color &&
                                       du * du + dv * dv < EqualSq &&
                                       corner.tangent.DotAngleRadians(unique.tangent) <= TangentMergeAngle &&
@@ -389,9 +376,9 @@ void RawMeshConverter::MergeVertices()
     }
     for (Corner& unique : vertices)
     {
-        if (LengthSq(unique.tangent) > 0.0f)
+        if (unique.tangent.LengthSq() > 0.0f)
             unique.tangent.NormalizeThis();
-        if (LengthSq(unique.binormal) > 0.0f)
+        if (unique.binormal.LengthSq() > 0.0f)
             unique.binormal.NormalizeThis();
     }
 }

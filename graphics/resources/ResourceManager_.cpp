@@ -580,45 +580,39 @@ MeshResource& ResourceManager_::BuiltInMesh(const char* name)
     return record;
 }
 
-void ResourceManager_::CreateDefaultMesh()
+void ResourceManager_::BuiltInTexturedMesh(const char* name, const float (*vertices)[5], uint32_t vertexCount,
+                                           const uint16_t* indices, uint32_t indexCount, float radius)
 {
     Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
-    MeshResource& record = BuiltInMesh("Default");
+    MeshResource& record = BuiltInMesh(name);
     if (!graphics || !graphics->GetDevice())
         return;
+    record.format = graphics->GetVertexFormat("p3u2");
+    record.stride = record.format->strides;
+    record.vertexCount = vertexCount;
+    record.indexCount = indexCount;
+    record.indexRanges = {0, indexCount};
+    record.minimum = Vec3(-1.0f, -1.0f, -1.0f);
+    record.maximum = Vec3(1.0f, 1.0f, 1.0f);
+    record.radius = radius;
+    FillBuffers(record, indices, vertices);
+}
+
+void ResourceManager_::CreateDefaultMesh()
+{
     static const float vertices[6][5] = {{0, 0, 1, 0, 0},  {1, 0, 0, 1, 0},  {0, 1, 0, 0, 1},
                                          {-1, 0, 0, 1, 0}, {0, -1, 0, 0, 1}, {0, 0, -1, 0, 0}};
     static const uint16_t indices[24] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1,
                                          5, 4, 3, 5, 3, 2, 5, 2, 1, 5, 1, 4};
-    record.format = graphics->GetVertexFormat("p3u2");
-    record.stride = record.format->strides;
-    record.vertexCount = 6;
-    record.indexCount = 24;
-    record.indexRanges = {0, 24};
-    record.minimum = Vec3(-1.0f, -1.0f, -1.0f);
-    record.maximum = Vec3(1.0f, 1.0f, 1.0f);
-    record.radius = 1.0f;
-    FillBuffers(record, indices, vertices);
+    BuiltInTexturedMesh("Default", vertices, 6, indices, 24, 1.0f);
 }
 
 void ResourceManager_::CreateQuadMesh()
 {
-    Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
-    MeshResource& record = BuiltInMesh("quad");
-    if (!graphics || !graphics->GetDevice())
-        return;
     static const float vertices[4][5] = {
         {1, 1, 0, 1, 0}, {-1, 1, 0, 0, 0}, {-1, -1, 0, 0, 1}, {1, -1, 0, 1, 1}};
     static const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    record.format = graphics->GetVertexFormat("p3u2");
-    record.stride = record.format->strides;
-    record.vertexCount = 4;
-    record.indexCount = 6;
-    record.indexRanges = {0, 6};
-    record.minimum = Vec3(-1.0f, -1.0f, -1.0f);
-    record.maximum = Vec3(1.0f, 1.0f, 1.0f);
-    record.radius = 1.4142135f;
-    FillBuffers(record, indices, vertices);
+    BuiltInTexturedMesh("quad", vertices, 4, indices, 6, 1.4142135f);
 }
 
 void ResourceManager_::AddLineMesh(const char* name, const std::vector<float>& positions,

@@ -104,6 +104,9 @@ private:
     bool FillBuffers(MeshResource& record, const void* indexData, const void* vertexData);
     // The record stored under a built-in name, with the fields of a built-in.
     MeshResource& BuiltInMesh(const char* name);
+    // A built-in "p3u2" mesh of one group inside the box -1..1; buffers only with a device.
+    void BuiltInTexturedMesh(const char* name, const float (*vertices)[5], uint32_t vertexCount,
+                             const uint16_t* indices, uint32_t indexCount, float radius);
     // A line mesh made of positions, kept unless a record already has the name.
     void AddLineMesh(const char* name, const std::vector<float>& positions,
                      const std::vector<uint16_t>& lines);

@@ -687,7 +687,7 @@ void Device::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, unsigned, 
         glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, first, baseVertex);
 }
 
-void* Device::StreamData(const void* data, unsigned bytes, unsigned& offset)
+void* Device::LockStream(unsigned bytes, unsigned& offset)
 {
     if (bytes > streaming->GetCapacity())
     {
@@ -699,12 +699,7 @@ void* Device::StreamData(const void* data, unsigned bytes, unsigned& offset)
             return nullptr;
         streaming = std::move(larger);
     }
-    void* space = streaming->Lock(bytes, offset);
-    if (!space)
-        return nullptr;
-    std::memcpy(space, data, bytes);
-    streaming->Unlock();
-    return space;
+    return streaming->Lock(bytes, offset);
 }
 
 void Device::DrawPrimitiveUP(PrimitiveType type, unsigned primitiveCount, const void* vertices,
@@ -714,9 +709,12 @@ void Device::DrawPrimitiveUP(PrimitiveType type, unsigned primitiveCount, const 
     GLsizei count;
     if (!vertices || !PrimitiveToGl(type, primitiveCount, mode, count) || count == 0)
         return;
+    const unsigned bytes = static_cast<unsigned>(count) * stride;
     unsigned offset = 0;
-    if (StreamData(vertices, static_cast<unsigned>(count) * stride, offset))
+    if (void* space = LockStream(bytes, offset))
     {
+        std::memcpy(space, vertices, bytes);
+        streaming->Unlock();
         SetStreamSource(0, &streaming->GetBuffer(), offset, stride);
         if (PrepareDraw())
         {
@@ -740,11 +738,15 @@ void Device::DrawIndexedPrimitiveUP(PrimitiveType type, unsigned minIndex, unsig
     // each block starting on a 4-byte boundary.
     const unsigned vertexBytes = numVertices * stride;
     const unsigned indexBytes = static_cast<unsigned>(count) * 2;
-    std::vector<uint8_t> staging((vertexBytes + 3) / 4 * 4 + indexBytes);
-    std::memcpy(staging.data(), static_cast<const uint8_t*>(vertices) + minIndex * stride, vertexBytes);
-    std::memcpy(staging.data() + (vertexBytes + 3) / 4 * 4, indexData, indexBytes);
     unsigned offset = 0;
-    if (StreamData(staging.data(), static_cast<unsigned>(staging.size()), offset) && offset % 4 == 0)
+    uint8_t* space = static_cast<uint8_t*>(LockStream((vertexBytes + 3) / 4 * 4 + indexBytes, offset));
+    if (space)
+    {
+        std::memcpy(space, static_cast<const uint8_t*>(vertices) + minIndex * stride, vertexBytes);
+        std::memcpy(space + (vertexBytes + 3) / 4 * 4, indexData, indexBytes);
+        streaming->Unlock();
+    }
+    if (space && offset % 4 == 0)
     {
         SetStreamSource(0, &streaming->GetBuffer(), offset, stride);
         SetIndices(&streaming->GetBuffer());

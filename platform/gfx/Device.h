@@ -183,7 +183,9 @@ private:
     bool PrepareDraw();
     void SpecifyAttributes(unsigned baseVertexBytes);
     void UploadDeviceBlock();
-    void* StreamData(const void* data, unsigned bytes, unsigned& offset);
+    // Locked space for `bytes` in the streaming buffer, grown first when it is too small;
+    // unlock the streaming buffer after writing. Null when there is no space.
+    void* LockStream(unsigned bytes, unsigned& offset);
 
     static Device* current;
 

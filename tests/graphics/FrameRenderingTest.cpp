@@ -10,11 +10,6 @@
 namespace
 {
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // Where a test keeps a picture; the path is printed.
 std::string Artefact(const std::string& name)
 {

@@ -1,3 +1,5 @@
+#include "tests/graphics/ResourceFixture.h"
+
 #include "graphics/GraphicsManager_.h"
 #include "graphics/ScanEffectParameters.h"
 #include "graphics/resources/ResourceManager_.h"
@@ -18,26 +20,9 @@ namespace
 
 using Rgba = std::vector<uint8_t>;
 
-// The graphics system and the resource manager initialised on the data tree, as at start-up.
-class GraphicsSystemTest : public ::testing::Test
+class GraphicsSystemTest : public ResourceFixture
 {
 protected:
-    void SetUp() override
-    {
-        resources = std::make_unique<Hx::ResourceManager_>();
-        graphics = std::make_unique<Vo::GraphicsManager_>();
-        testing::internal::CaptureStdout();
-        graphics->VInitialize();
-        startup = testing::internal::GetCapturedStdout();
-        ASSERT_NE(graphics->GetDevice(), nullptr) << startup;
-    }
-
-    void TearDown() override
-    {
-        graphics.reset();
-        resources.reset();
-    }
-
     Rgba BackBufferPixel(unsigned x, unsigned y)
     {
         std::vector<uint8_t> pixels;
@@ -47,16 +32,7 @@ protected:
         const size_t at = (static_cast<size_t>(y) * w + x) * 4;
         return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
     }
-
-    std::unique_ptr<Hx::ResourceManager_> resources;
-    std::unique_ptr<Vo::GraphicsManager_> graphics;
-    std::string startup;
 };
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 TEST_F(GraphicsSystemTest, ParametersAreClassifiedBySemantic)
 {

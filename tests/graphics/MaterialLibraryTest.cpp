@@ -7,11 +7,6 @@ namespace
 
 using MaterialLibraryTest = SceneFixture;
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 TEST_F(MaterialLibraryTest, PassesAndTheFrameStepList)
 {
     Vo::MaterialLibrary& library = graphics->GetMaterialLibrary();

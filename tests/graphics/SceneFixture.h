@@ -16,6 +16,7 @@
 #include "hexmoor/LevelLayerManager.h"
 #include "hexmoor/Transformer_.h"
 #include "tests/graphics/DataTree.h"
+#include "tests/graphics/ResourceFixture.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,7 +27,7 @@
 
 // The graphics system and the resource manager on a copy of the data tree, with a factory
 // that makes render meshes, cameras and materials, for scenes built in code.
-class SceneFixture : public ::testing::Test
+class SceneFixture : public ResourceFixture
 {
 protected:
     using Rgba = std::vector<uint8_t>;
@@ -41,12 +42,7 @@ protected:
         factory.RegisterComponent("Material", Hx::CID_Material, new Hx::ComponentCreator<Material>);
         factory.RegisterComponent("RenderMesh", Hx::CID_RenderMesh, new Hx::ComponentCreator<RenderMesh>);
         factory.VInitialize();
-        resources = std::make_unique<Hx::ResourceManager_>();
-        graphics = std::make_unique<Vo::GraphicsManager_>();
-        testing::internal::CaptureStdout();
-        graphics->VInitialize();
-        startup = testing::internal::GetCapturedStdout();
-        ASSERT_NE(graphics->GetDevice(), nullptr) << startup;
+        ResourceFixture::SetUp();
     }
 
     void TearDown() override
@@ -170,8 +166,5 @@ protected:
     Hx::Factory_ factory;
     Hx::LevelLayerManager layers;
     bool levelLoaded = false;
-    std::unique_ptr<Hx::ResourceManager_> resources;
-    std::unique_ptr<Vo::GraphicsManager_> graphics;
-    std::string startup;
     Camera* viewer = nullptr;
 };

@@ -201,37 +201,10 @@ void MaterialLibrary::AddRenderMesh(RenderMesh& renderMesh)
     if (!renderMesh.mesh)
         return;
     const size_t submeshes = std::min(renderMesh.materialNames.size(), GroupCount(*renderMesh.mesh));
-    const Hx::GameObjectHandle owner =
-        renderMesh.GetOwner() ? renderMesh.GetOwner()->GetHandle() : Hx::GameObjectHandle();
     for (size_t i = 0; i < submeshes; ++i)
-    {
-        MeshBatch* batch = GetMeshBatch(renderMesh, static_cast<int>(i));
-        RenderMaterial* material = GetMaterial(renderMesh.materialNames[i]);
-        for (size_t line = 0; line < material->passes.size(); ++line)
-        {
-            const MaterialPass& pass = material->passes[line];
-            DrawItem item;
-            item.owner = owner;
-            item.submesh = static_cast<int>(i);
-            item.passLine = static_cast<int>(line);
-            item.kind = DrawItem::Kind_RenderMesh;
-            item.batchKey = *batch->name;
-            item.effect = pass.effect;
-            item.material = material;
-            item.batch = batch;
-            item.component = &renderMesh;
-            item.ownerEntry = static_cast<int>(renderMesh.queueEntries.size());
-            item.groupKey =
-                (pass.effect ? pass.effect->name : std::string()) + material->name + item.batchKey;
-            const int passIndex = FindPass(pass.pass);
-            if (passIndex < 0)
-            {
-                std::printf("Pass: %s wasn't Registered\n", pass.pass.c_str());
-                continue;
-            }
-            renderMesh.queueEntries.push_back(AddToPassQueue(passIndex, item));
-        }
-    }
+        QueueMaterialLines(renderMesh, DrawItem::Kind_RenderMesh, static_cast<int>(i),
+                           *GetMaterial(renderMesh.materialNames[i]),
+                           *GetMeshBatch(renderMesh, static_cast<int>(i)), renderMesh.queueEntries);
 }
 
 void MaterialLibrary::RemoveRenderMesh(RenderMesh& renderMesh)
@@ -245,31 +218,42 @@ void MaterialLibrary::AddLight(Light& light)
     MeshBatch* batch = materialName ? GetLightVolumeBatch(light.GetKind()) : nullptr;
     if (!batch)
         return;
-    RenderMaterial* material = GetMaterial(materialName);
+    QueueMaterialLines(light, DrawItem::Kind_Light, 0, *GetMaterial(materialName), *batch,
+                       light.queueEntries);
+}
+
+// Render meshes group by effect, then material; lights by material, then effect. The key's
+// byte order is the pass's drawing order.
+void MaterialLibrary::QueueMaterialLines(Hx::Component& component, int kind, int submesh,
+                                         RenderMaterial& material, MeshBatch& batch,
+                                         std::vector<QueueEntry>& entries)
+{
     const Hx::GameObjectHandle owner =
-        light.GetOwner() ? light.GetOwner()->GetHandle() : Hx::GameObjectHandle();
-    for (size_t line = 0; line < material->passes.size(); ++line)
+        component.GetOwner() ? component.GetOwner()->GetHandle() : Hx::GameObjectHandle();
+    for (size_t line = 0; line < material.passes.size(); ++line)
     {
-        const MaterialPass& pass = material->passes[line];
+        const MaterialPass& pass = material.passes[line];
         DrawItem item;
         item.owner = owner;
-        item.submesh = 0;
+        item.submesh = submesh;
         item.passLine = static_cast<int>(line);
-        item.kind = DrawItem::Kind_Light;
-        item.batchKey = *batch->name;
+        item.kind = kind;
+        item.batchKey = *batch.name;
         item.effect = pass.effect;
-        item.material = material;
-        item.batch = batch;
-        item.component = &light;
-        item.ownerEntry = static_cast<int>(light.queueEntries.size());
-        item.groupKey = material->name + (pass.effect ? pass.effect->name : std::string()) + item.batchKey;
+        item.material = &material;
+        item.batch = &batch;
+        item.component = &component;
+        item.ownerEntry = static_cast<int>(entries.size());
+        const std::string effectName = pass.effect ? pass.effect->name : std::string();
+        item.groupKey = kind == DrawItem::Kind_Light ? material.name + effectName + item.batchKey
+                                                     : effectName + material.name + item.batchKey;
         const int passIndex = FindPass(pass.pass);
         if (passIndex < 0)
         {
             std::printf("Pass: %s wasn't Registered\n", pass.pass.c_str());
             continue;
         }
-        light.queueEntries.push_back(AddToPassQueue(passIndex, item));
+        entries.push_back(AddToPassQueue(passIndex, item));
     }
 }
 

@@ -79,6 +79,10 @@ public:
     bool passDrawing = false;
 
 private:
+    // One item per pass line of the material, each filed in its pass's queue; the entries are
+    // the component's own.
+    void QueueMaterialLines(Hx::Component& component, int kind, int submesh, RenderMaterial& material,
+                            MeshBatch& batch, std::vector<QueueEntry>& entries);
     void RemoveEntries(std::vector<QueueEntry>& entries);
 
     std::map<std::string, int> passNames;

@@ -159,14 +159,7 @@ void DataMapWriteXml(benchmark::State& state)
 {
     std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::createFromFile(File().path.c_str()));
     for (auto _ : state)
-    {
-        char* buffer = nullptr;
-        size_t size = 0;
-        FILE* memory = open_memstream(&buffer, &size);
-        Hx::HexialDataMap::writeXml(map.get(), memory);
-        std::fclose(memory);
-        std::free(buffer);
-    }
+        benchmark::DoNotOptimize(GeneratedFile::PrintedSize(*map));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().size()));
 }
 BENCHMARK(DataMapWriteXml)->Unit(benchmark::kMillisecond);

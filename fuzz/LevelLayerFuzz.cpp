@@ -2,6 +2,7 @@
 // players' and authors' files): every blueprint it holds is built and initialised, every layer
 // created, then everything is written back against its blueprint and torn down. Nothing may
 // crash, hang or read freed memory, whatever the tree holds.
+#include "FuzzWorkingFolder.h"
 #include "hexmoor/ComponentCreator.h"
 #include "hexmoor/ComponentManager_.h"
 #include "hexmoor/ConfigFile.h"
@@ -19,30 +20,18 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
-
-char folder[] = "/tmp/tarvic-fuzz-XXXXXX";
-
-void RemoveFolder()
-{
-    std::filesystem::remove_all(folder);
-}
 
 // A working folder of its own with a configuration that makes objects from XML blueprints.
 bool PrepareFolder()
 {
     setenv("TARVIC_NO_ERROR_BOX", "1", 1);
-    if (!mkdtemp(folder) || chdir(folder) != 0 || mkdir("config", 0700) != 0)
-        std::abort();
-    std::atexit(&RemoveFolder);
+    FuzzWorkingFolder::Enter({"config"});
     std::ofstream("config/core_config.ini") << "[Factory]\nObjectInFormat=xml\n";
     return true;
 }

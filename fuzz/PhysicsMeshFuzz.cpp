@@ -1,31 +1,20 @@
 // Bytes as a physics mesh file, loaded the way a collider requests it: a file that is not a
 // good physics mesh must give the empty stand-in, never a crash or a read past its end; one
 // that loads must give a tree the box query can walk.
+#include "FuzzWorkingFolder.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "physics/PhysicsMesh.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace
 {
 
-char folder[] = "/tmp/tarvic-fuzz-pmesh-XXXXXX";
-
-void RemoveFolder()
-{
-    std::filesystem::remove_all(folder);
-}
-
 bool PrepareFolder()
 {
-    if (!mkdtemp(folder) || chdir(folder) != 0)
-        std::abort();
-    std::filesystem::create_directories("CollisionMesh");
-    std::atexit(&RemoveFolder);
+    FuzzWorkingFolder::Enter({"CollisionMesh"});
     return true;
 }
 

@@ -2,6 +2,7 @@
 // objects carry render meshes, cameras and materials (materials, blueprints and levels come
 // from authors' files): every blueprint is built, queued into the passes and written back,
 // every layer created, everything torn down. Nothing may crash, hang or read freed memory.
+#include "FuzzWorkingFolder.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/Material.h"
@@ -24,30 +25,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
-
-char folder[] = "/tmp/tarvic-fuzz-XXXXXX";
-
-void RemoveFolder()
-{
-    std::filesystem::remove_all(folder);
-}
 
 // A working folder of its own with a configuration that makes objects from XML blueprints.
 bool PrepareFolder()
 {
     setenv("TARVIC_NO_ERROR_BOX", "1", 1);
-    if (!mkdtemp(folder) || chdir(folder) != 0 || mkdir("config", 0700) != 0 || mkdir("materials", 0700) != 0)
-        std::abort();
-    std::atexit(&RemoveFolder);
+    FuzzWorkingFolder::Enter({"config", "materials"});
     std::ofstream("config/core_config.ini") << "[Factory]\nObjectInFormat=xml\n";
     // The renderer reports every fault on standard output; the fuzzer only needs its own lines.
     std::freopen("/dev/null", "w", stdout);

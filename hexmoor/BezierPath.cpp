@@ -1,5 +1,6 @@
 #include "hexmoor/BezierPath.h"
 
+#include "hexmoor/CubicBezierPoint.h"
 #include "hexmoor/ErrorBox.h"
 #include "hexmoor/IDebugDraw.h"
 
@@ -147,9 +148,8 @@ void BezierPath::ComputeHandles(int index)
 
 Hx::Vec3 BezierPath::EvaluateSegment(int segment, float t) const
 {
-    const float s = 1.0f - t;
-    return points[segment] * (s * s * s) + handles[2 * segment] * (3.0f * s * s * t) +
-           handles[2 * segment + 1] * (3.0f * s * t * t) + points[segment + 1] * (t * t * t);
+    return Hx::CubicBezierPoint(points[segment], handles[2 * segment], handles[2 * segment + 1],
+                                points[segment + 1], t);
 }
 
 void BezierPath::SubdivideSegment(int segment, float t, const Hx::Vec3& point)

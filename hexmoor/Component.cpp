@@ -21,16 +21,25 @@ void Component::VSaveToLevelLayer(HexialValue* objectComponent, HexialValue* blu
     Serialize(&stream, typeName.c_str());
 }
 
-void Component::Initialize(int arg)
+// The successor is read before the visit, so the visit may take its member out of the chain.
+template <typename Visit> void Component::ForEachSibling(Visit visit)
 {
-    Component* member = siblingList ? siblingList->first : this;
-    while (member)
+    for (Component* member = siblingList ? siblingList->first : this; member;)
     {
         Component* following = siblingList ? member->nextSibling : nullptr;
-        member->owner = owner;
-        member->VInitialize(arg);
+        visit(member);
         member = following;
     }
+}
+
+void Component::Initialize(int arg)
+{
+    ForEachSibling(
+        [this, arg](Component* member)
+        {
+            member->owner = owner;
+            member->VInitialize(arg);
+        });
 }
 
 void Component::CreateSiblingList()
@@ -159,24 +168,18 @@ void Component::SetActiveState(int state)
 
 void Component::SetSiblingsActiveState(int state)
 {
-    for (Component* member = siblingList ? siblingList->first : this; member;)
-    {
-        Component* following = siblingList ? member->nextSibling : nullptr;
-        member->SetActiveState(state);
-        member = following;
-    }
+    ForEachSibling([state](Component* member) { member->SetActiveState(state); });
 }
 
 void Component::ActivateSiblings()
 {
-    for (Component* member = siblingList ? siblingList->first : this; member;)
-    {
-        Component* following = siblingList ? member->nextSibling : nullptr;
-        member->activationStatus = Deactivated;
-        if (!member->ShouldSleep())
-            member->ActivateStep();
-        member = following;
-    }
+    ForEachSibling(
+        [](Component* member)
+        {
+            member->activationStatus = Deactivated;
+            if (!member->ShouldSleep())
+                member->ActivateStep();
+        });
 }
 
 void Component::Sleep()

@@ -110,6 +110,8 @@ protected:
     GameObject* owner = nullptr;
 
 private:
+    // Every member of the chain from its first, or the component alone when it has none.
+    template <typename Visit> void ForEachSibling(Visit visit);
     void DeactivateStep();
     void ActivateStep();
     bool ShouldSleep() const { return asleep != 0 && activeState != ActivationDevPause; }

@@ -1,5 +1,6 @@
 #include "hexmoor/CurveSpline.h"
 
+#include "hexmoor/CubicBezierPoint.h"
 #include "hexmoor/IDebugDraw.h"
 
 #include <algorithm>
@@ -116,9 +117,7 @@ Hx::Vec3 CurveSpline::GetPointAtParam(float u) const
 
 Hx::Vec3 CurveSpline::EvaluateSegment(const Key& a, const Key& b, float t)
 {
-    const float s = 1.0f - t;
-    return a.position * (s * s * s) + a.outHandle * (3.0f * s * s * t) + b.inHandle * (3.0f * s * t * t) +
-           b.position * (t * t * t);
+    return Hx::CubicBezierPoint(a.position, a.outHandle, b.inHandle, b.position, t);
 }
 
 Hx::Vec3 CurveSpline::EvaluateSegmentTangent(const Key& a, const Key& b, float t)

@@ -39,6 +39,15 @@ const char* ComponentTypeName(int id)
     return G::Factory ? G::Factory->GetComponentName(id).c_str() : "";
 }
 
+// Through the creator that made it, when a factory is there to know it.
+void DestroyComponent(Component* component)
+{
+    if (G::Factory)
+        G::Factory->DestroyComponent(component);
+    else
+        delete component;
+}
+
 } // namespace
 
 GameObject::GameObject() : objectId(++objectCounter)
@@ -48,21 +57,12 @@ GameObject::GameObject() : objectId(++objectCounter)
 
 GameObject::~GameObject()
 {
-    if (!name.empty() && G::Factory)
-        G::Factory->RemoveObjectName(name, this);
-    name.clear();
+    UnnameObject();
     for (Component* head : components)
         ForEachMember(head, [](Component* member) { member->DeactivateIfActive(); });
     transform.DeactivateIfActive();
     for (Component* head : components)
-        ForEachMember(head,
-                      [](Component* member)
-                      {
-                          if (G::Factory)
-                              G::Factory->DestroyComponent(member);
-                          else
-                              delete member;
-                      });
+        ForEachMember(head, DestroyComponent);
     components.clear();
     DetachFromParent();
     while (GameObject* child = children.First())
@@ -204,10 +204,7 @@ void GameObject::RemoveComponent(Component* component)
             components.erase(entry);
     }
     component->DeactivateIfActive();
-    if (G::Factory)
-        G::Factory->DestroyComponent(component);
-    else
-        delete component;
+    DestroyComponent(component);
 }
 
 void GameObject::SetParentObject(GameObject* parentObject)
@@ -240,11 +237,7 @@ void GameObject::NameObject(const std::string& newName)
 {
     if (!G::Factory)
         return;
-    if (!name.empty())
-    {
-        G::Factory->RemoveObjectName(name, this);
-        name.clear();
-    }
+    UnnameObject();
     G::Factory->SetObjectName(handle, newName);
 }
 

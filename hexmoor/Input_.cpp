@@ -56,12 +56,8 @@ Input_::~Input_()
     for (int p = 0; p < PadCount; ++p)
     {
         Platform::PadReading reading;
-        if (Platform::GamePads::Read(p, reading))
-        {
-            pads[p].connected = true;
-            if (pads[p].rumbleActive)
-                Platform::GamePads::SetRumble(p, 0, 0);
-        }
+        if (Platform::GamePads::Read(p, reading) && pads[p].rumbleActive)
+            Platform::GamePads::SetRumble(p, 0, 0);
     }
     for (IInputFilter* filter : filters)
         delete filter;
@@ -195,8 +191,7 @@ void Input_::UpdatePads()
 
 void Input_::UpdateActions()
 {
-    const bool savedDevKeys = devKeys;
-    devKeys = true;
+    // The state arrays are read directly, so actions work whatever the DevKeys switch says.
     for (auto& [name, action] : digitalActions)
     {
         action.down = action.triggered = action.released = false;
@@ -208,7 +203,6 @@ void Input_::UpdateActions()
             action.released |= previous[c] && !current[c];
         }
     }
-    devKeys = savedDevKeys;
 
     for (auto& [name, action] : analogActions)
     {

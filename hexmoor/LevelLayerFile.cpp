@@ -63,11 +63,7 @@ bool LevelLayerFile::SaveToFile()
     HexialValue* root = map.getRoot();
     root->setTypeName("LevelLayers");
     for (LevelLayer* layer : layers)
-    {
-        HexialValue* value = root->appendChildOfType("LevelLayer");
-        value->setName(layer->GetName().c_str());
-        LevelLayer::SaveToHexialValue(layer, value);
-    }
+        LevelLayer::SaveToHexialValue(layer, root->appendChildOfType("LevelLayer"));
     if (HexialDataMap::saveToFile(fileName.c_str(), &map) > 0)
         return true;
     Debug::Warning(2, __FILE__, __LINE__, "Hx::LevelLayerFile::SaveToFile",

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstring>
-#include <vector>
 
 namespace Data
 {
@@ -126,10 +125,10 @@ bool TextFileDataStream::PrintText(const char* text, int length)
 
 bool TextFileDataStream::get(std::string& value)
 {
-    std::vector<char> buffer(WordBufferSize, 0);
-    if (!get(buffer.data(), WordBufferSize))
+    char buffer[WordBufferSize];
+    if (!get(buffer, WordBufferSize))
         return false;
-    value = buffer.data();
+    value = buffer;
     return true;
 }
 

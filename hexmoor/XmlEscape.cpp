@@ -1,6 +1,7 @@
 #include "hexmoor/XmlEscape.h"
 
-#include <cctype>
+#include "hexmoor/XmlCharacter.h"
+
 #include <cstring>
 
 namespace Hx
@@ -8,23 +9,6 @@ namespace Hx
 
 namespace
 {
-
-// The number of bytes that TinyXML takes as one character, by the first byte.
-size_t SequenceLength(unsigned char lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 1;
-}
-
-bool IsXmlBlank(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
-}
 
 void AppendNumber(std::string& out, unsigned number)
 {
@@ -85,16 +69,6 @@ unsigned LeadingMarkAt(const std::string& text)
     return 0;
 }
 
-bool IsNameStart(unsigned char c)
-{
-    return c >= 127 || std::isalpha(c) || c == '_';
-}
-
-bool IsNamePart(unsigned char c)
-{
-    return c >= 127 || std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ':';
-}
-
 } // namespace
 
 std::string EscapeXmlAttribute(const std::string& text)
@@ -104,7 +78,7 @@ std::string EscapeXmlAttribute(const std::string& text)
     for (size_t i = 0; i < text.size();)
     {
         const char c = text[i];
-        const size_t length = SequenceLength(static_cast<unsigned char>(c));
+        const size_t length = XmlCharacter::SequenceLength(static_cast<unsigned char>(c));
         if (length > 1)
             i += AppendSequence(out, text, i, length);
         else
@@ -123,7 +97,7 @@ std::string EscapeXmlText(const std::string& text)
 {
     bool allBlank = true;
     for (char c : text)
-        allBlank = allBlank && IsXmlBlank(c);
+        allBlank = allBlank && XmlCharacter::IsBlank(c);
     if (text.empty())
         return text;
     if (allBlank)
@@ -142,14 +116,14 @@ std::string EscapeXmlText(const std::string& text)
     while (i < text.size())
     {
         const char c = text[i];
-        const size_t length = SequenceLength(static_cast<unsigned char>(c));
+        const size_t length = XmlCharacter::SequenceLength(static_cast<unsigned char>(c));
         if (length > 1)
         {
             i += AppendSequence(out, text, i, length);
             lastWasRawBlank = false;
             continue;
         }
-        if (IsXmlBlank(c))
+        if (XmlCharacter::IsBlank(c))
         {
             const bool raw = c == ' ' && i > 0 && i + 1 < text.size() && !lastWasRawBlank;
             if (raw)
@@ -172,10 +146,11 @@ std::string EscapeXmlText(const std::string& text)
 bool IsXmlName(const std::string& text)
 {
     // TinyXML skips a byte-order mark where a name may begin, taking it off the name.
-    if (text.empty() || !IsNameStart(static_cast<unsigned char>(text[0])) || LeadingMarkAt(text))
+    if (text.empty() || !XmlCharacter::IsNameStart(static_cast<unsigned char>(text[0])) ||
+        LeadingMarkAt(text))
         return false;
     for (char c : text)
-        if (!IsNamePart(static_cast<unsigned char>(c)))
+        if (!XmlCharacter::IsNamePart(static_cast<unsigned char>(c)))
             return false;
     return true;
 }
@@ -185,10 +160,10 @@ std::string MakeXmlName(const std::string& text)
     if (text.empty())
         return "_";
     std::string name = text;
-    if (!IsNameStart(static_cast<unsigned char>(name[0])) || LeadingMarkAt(name))
+    if (!XmlCharacter::IsNameStart(static_cast<unsigned char>(name[0])) || LeadingMarkAt(name))
         name[0] = '_';
     for (char& c : name)
-        if (!IsNamePart(static_cast<unsigned char>(c)))
+        if (!XmlCharacter::IsNamePart(static_cast<unsigned char>(c)))
             c = '_';
     return name;
 }

@@ -1,6 +1,7 @@
 #include "hexmoor/XmlNestingCheck.h"
 
-#include <cctype>
+#include "hexmoor/XmlCharacter.h"
+
 #include <cstring>
 #include <tinyxml.h>
 
@@ -13,32 +14,6 @@ namespace Hx
 
 namespace
 {
-
-bool IsBlank(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
-}
-
-bool IsAlpha(unsigned char c)
-{
-    return c < 127 ? std::isalpha(c) != 0 : true;
-}
-
-bool IsAlphaNum(unsigned char c)
-{
-    return c < 127 ? std::isalnum(c) != 0 : true;
-}
-
-int Utf8Length(unsigned char lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 1;
-}
 
 char Lower(char c)
 {
@@ -128,7 +103,7 @@ const char* XmlNestingCheck::SkipBlanks(const char* p) const
         return nullptr;
     if (!utf8)
     {
-        while (*p && IsBlank(*p))
+        while (*p && XmlCharacter::IsBlank(*p))
             ++p;
         return p;
     }
@@ -142,7 +117,7 @@ const char* XmlNestingCheck::SkipBlanks(const char* p) const
             p += 3;
             continue;
         }
-        if (!IsBlank(*p))
+        if (!XmlCharacter::IsBlank(*p))
             break;
         ++p;
     }
@@ -163,7 +138,7 @@ bool XmlNestingCheck::Equal(const char* p, const char* tag, bool ignoreCase) con
 
 const char* XmlNestingCheck::GetChar(const char* p, std::string* out) const
 {
-    const int length = utf8 ? Utf8Length(static_cast<unsigned char>(*p)) : 1;
+    const size_t length = utf8 ? XmlCharacter::SequenceLength(static_cast<unsigned char>(*p)) : 1;
     if (length == 1)
     {
         if (*p == '&')
@@ -173,7 +148,7 @@ const char* XmlNestingCheck::GetChar(const char* p, std::string* out) const
         return p + 1;
     }
     // TinyXML steps over the whole sequence even when it meets the terminator inside it.
-    for (int i = 0; p[i] && i < length; ++i)
+    for (size_t i = 0; p[i] && i < length; ++i)
         if (out)
             *out += p[i];
     return p + length;
@@ -266,7 +241,7 @@ const char* XmlNestingCheck::ReadText(const char* p, std::string* out, bool trim
         p = SkipBlanks(p);
         while (p && *p && !Equal(p, endTag, false))
         {
-            if (IsBlank(*p))
+            if (XmlCharacter::IsBlank(*p))
             {
                 blank = true;
                 ++p;
@@ -287,11 +262,10 @@ const char* XmlNestingCheck::ReadName(const char* p, std::string* name) const
 {
     if (name)
         name->clear();
-    if (!p || !*p || !(IsAlpha(static_cast<unsigned char>(*p)) || *p == '_'))
+    if (!p || !*p || !XmlCharacter::IsNameStart(static_cast<unsigned char>(*p)))
         return nullptr;
     const char* first = p;
-    while (*p &&
-           (IsAlphaNum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' || *p == '.' || *p == ':'))
+    while (*p && XmlCharacter::IsNamePart(static_cast<unsigned char>(*p)))
         ++p;
     if (name)
         name->assign(first, p);
@@ -318,7 +292,7 @@ const char* XmlNestingCheck::ReadAttribute(const char* p, std::string* value) co
         return ReadText(p + 1, value, false, "\"");
     if (value)
         value->clear();
-    while (*p && !IsBlank(*p) && *p != '/' && *p != '>')
+    while (*p && !XmlCharacter::IsBlank(*p) && *p != '/' && *p != '>')
     {
         if (*p == '\'' || *p == '"')
             return nullptr;
@@ -342,7 +316,7 @@ XmlNestingCheck::NodeKind XmlNestingCheck::Identify(const char* p) const
         return CDataNode;
     if (Equal(p, "<!", false))
         return UnknownNode;
-    if (IsAlpha(static_cast<unsigned char>(p[1])) || p[1] == '_')
+    if (XmlCharacter::IsNameStart(static_cast<unsigned char>(p[1])))
         return ElementNode;
     return UnknownNode;
 }
@@ -368,7 +342,7 @@ const char* XmlNestingCheck::ParseLeaf(NodeKind kind, const char* p, std::string
             else if (Equal(p, "encoding", true))
                 p = ReadAttribute(p, encoding);
             else
-                while (*p && *p != '>' && !IsBlank(*p))
+                while (*p && *p != '>' && !XmlCharacter::IsBlank(*p))
                     ++p;
         }
         return nullptr;

@@ -1,18 +1,16 @@
 #include "hexmoor/HexialDataMap.h"
+#include "FileSizeLimit.h"
+#include "ReadFile.h"
 #include "TempFolder.h"
 #include "TreeDump.h"
 #include "hexmoor/GlobalLogger.h"
 #include "hexmoor/HexialValue.h"
 #include "hexmoor/XmlNestingCheck.h"
 
-#include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <tinyxml.h>
 
 namespace
@@ -29,14 +27,6 @@ using MapPointer = std::unique_ptr<HexialDataMap>;
 MapPointer Parse(const std::string& text)
 {
     return MapPointer(HexialDataMap::parseXmlFromBuffer(text.c_str()));
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 std::string Fixture(const char* name)
@@ -442,17 +432,14 @@ TEST(HexialDataMapFile, FailedSaveKeepsTheOldFile)
     for (int i = 0; i < 1000; ++i)
         map.getRoot()->appendChild(Hx::HexialNull)->assignInteger(i, "score", "Integer");
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    CaptureStderr();
-    const int written = HexialDataMap::saveToFile("userdata.xml", &map);
-    const std::string report = GetCapturedStderr();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, SIG_DFL);
+    int written = 0;
+    std::string report;
+    {
+        const FileSizeLimit limit(4096);
+        CaptureStderr();
+        written = HexialDataMap::saveToFile("userdata.xml", &map);
+        report = GetCapturedStderr();
+    }
 
     EXPECT_EQ(written, 0);
     EXPECT_EQ(ReadFile("userdata.xml"), "<PlayerData />\n");

@@ -1,28 +1,18 @@
 #include "hexmoor/TextFileDataStream.h"
+#include "FileSizeLimit.h"
+#include "ReadFile.h"
 #include "TempFolder.h"
 #include "hexmoor/GlobalLogger.h"
 #include "hexmoor/StreamFloat4.h"
 
-#include <csignal>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
-#include <sys/resource.h>
 
 namespace
 {
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(TextFileDataStream, ValuesAreTextFollowedByABlank)
 {
@@ -211,24 +201,20 @@ TEST(TextFileDataStream, FailedWriteKeepsTheOldFile)
     Debug::GlobalLogger logger;
     TempFolder folder;
     folder.Write("object.txt", "1 2 3 ");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    CaptureStderr();
     bool closed = true;
+    std::string report;
     {
-        Data::TextFileDataStream out;
-        ASSERT_TRUE(out.openFile("object.txt", "wt"));
-        for (int i = 0; i < 5000; ++i)
-            out.write(i);
-        closed = out.closeFile();
+        const FileSizeLimit limit(4096);
+        CaptureStderr();
+        {
+            Data::TextFileDataStream out;
+            ASSERT_TRUE(out.openFile("object.txt", "wt"));
+            for (int i = 0; i < 5000; ++i)
+                out.write(i);
+            closed = out.closeFile();
+        }
+        report = GetCapturedStderr();
     }
-    const std::string report = GetCapturedStderr();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_FALSE(closed);
     EXPECT_EQ(ReadFile("object.txt"), "1 2 3 ");
     EXPECT_NE(report.find("the previous file is unchanged"), std::string::npos) << report;

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A fresh folder of the fuzzer's own that becomes its working directory, with the subfolders
+// its inputs are written into, removed when the process exits. Without it no input can be
+// tried, so a failure aborts.
+class FuzzWorkingFolder
+{
+public:
+    static void Enter(std::initializer_list<const char*> subfolders)
+    {
+        if (!mkdtemp(path) || chdir(path) != 0)
+            std::abort();
+        std::atexit(&Remove);
+        for (const char* subfolder : subfolders)
+            if (mkdir(subfolder, 0700) != 0)
+                std::abort();
+    }
+
+private:
+    static void Remove() { std::filesystem::remove_all(path); }
+
+    static inline char path[] = "/tmp/tarvic-fuzz-XXXXXX";
+};

@@ -134,6 +134,7 @@ float Input_::StickValue(int16_t raw)
 
 void Input_::UpdatePads()
 {
+    Platform::GamePads::Update();
     for (int p = 0; p < PadCount; ++p)
     {
         Pad& pad = pads[p];

@@ -59,12 +59,17 @@ void GamePads::Detect()
     }
 }
 
+void GamePads::Update()
+{
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        SDL_GameControllerUpdate();
+}
+
 bool GamePads::Read(int slot, PadReading& reading)
 {
     if (slot < 0 || slot >= SlotCount || !slots[slot] || !SDL_GameControllerGetAttached(slots[slot]))
         return false;
     SDL_GameController* pad = slots[slot];
-    SDL_GameControllerUpdate();
     struct
     {
         SDL_GameControllerButton button;

@@ -42,6 +42,8 @@ public:
 
     // Opens newly attached controllers into free slots and frees the slots of removed ones.
     static void Detect();
+    // Takes in the controllers' current state once per frame, for every slot's Read after it.
+    static void Update();
     // False when the slot has no pad (or the index is outside 0..3).
     static bool Read(int slot, PadReading& reading);
     // Motor speeds 0..65535; held for a short while, so callers re-send while rumbling.

@@ -1,7 +1,7 @@
 #include "graphics/resources/ResourceManager_.h"
 #include "physics/PhysicsMesh.h"
+#include "tests/hexmoor/FileSizeLimit.h"
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -130,25 +129,23 @@ TEST_F(PhysicsMeshFileTest, ReadOnlyTreeKeepsTheUpgradeInMemory)
     WriteMesh("b.pmsh", File2002(Square()));
     // A file-size limit of nothing stands in for a read-only tree or a full disk, whatever
     // rights the test runs with.
-    rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &none);
-    // Standard output goes through a pipe meanwhile: the size limit also stops capture files.
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    std::fflush(stdout);
-    const int savedStdout = dup(STDOUT_FILENO);
-    dup2(pipeEnds[1], STDOUT_FILENO);
-    const size_t first = resources->GetPhysicsMesh("a.pmsh")->triangles.size();
-    const size_t second = resources->GetPhysicsMesh("b.pmsh")->triangles.size();
-    std::fflush(stdout);
-    dup2(savedStdout, STDOUT_FILENO);
-    close(savedStdout);
-    close(pipeEnds[1]);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    size_t first = 0;
+    size_t second = 0;
+    {
+        const FileSizeLimit limit(0);
+        // Standard output goes through a pipe meanwhile: the size limit also stops capture files.
+        std::fflush(stdout);
+        const int savedStdout = dup(STDOUT_FILENO);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        first = resources->GetPhysicsMesh("a.pmsh")->triangles.size();
+        second = resources->GetPhysicsMesh("b.pmsh")->triangles.size();
+        std::fflush(stdout);
+        dup2(savedStdout, STDOUT_FILENO);
+        close(savedStdout);
+        close(pipeEnds[1]);
+    }
     std::string printed;
     char buffer[512];
     ssize_t n;
@@ -157,7 +154,6 @@ TEST_F(PhysicsMeshFileTest, ReadOnlyTreeKeepsTheUpgradeInMemory)
     close(pipeEnds[0]);
     EXPECT_EQ(first, 2u);
     EXPECT_EQ(second, 2u);
-    signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(VersionOf(ReadBytes(root / "CollisionMesh" / "a.pmsh")), 2002);
     // Said once, not per mesh.
     EXPECT_EQ(printed.find("stay in memory only"), printed.rfind("stay in memory only"));

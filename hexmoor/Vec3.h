@@ -105,19 +105,23 @@ public:
         return dx * dx + dy * dy + dz * dz < DistanceSqTolerance;
     }
 
+    // The component of an axis the engine itself chose (0 x, 1 y, anything else z).
+    float Axis(int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }
+    float& Axis(int axis) { return axis == 0 ? x : axis == 1 ? y : z; }
+
     // Checked access by index (0 x, 1 y, 2 z) for indices from scripts and data.
     bool TryGetComponent(int index, float& value) const
     {
         if (index < 0 || index >= Count)
             return false;
-        value = index == 0 ? x : index == 1 ? y : z;
+        value = Axis(index);
         return true;
     }
     bool TrySetComponent(int index, float value)
     {
         if (index < 0 || index >= Count)
             return false;
-        (index == 0 ? x : index == 1 ? y : z) = value;
+        Axis(index) = value;
         return true;
     }
 

@@ -396,9 +396,7 @@ private:
             order[axis].resize(n);
             for (uint32_t i = 0; i < n; ++i)
                 order[axis][i] = i;
-            const auto key = [&](uint32_t i) {
-                return axis == 0 ? centres[i].x : axis == 1 ? centres[i].y : centres[i].z;
-            };
+            const auto key = [&](uint32_t i) { return centres[i].Axis(axis); };
             std::stable_sort(order[axis].begin(), order[axis].end(),
                              [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
         }

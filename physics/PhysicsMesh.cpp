@@ -23,11 +23,6 @@ float HalfArea(const AABB& box)
     return d.z * (d.x + d.y) + d.x * d.y;
 }
 
-float Axis(const Vec3& v, int axis)
-{
-    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-}
-
 // A node of the build: its box, its children (indices into the build list, -1 in a leaf)
 // and the triangles it holds (indices into the original array, in order).
 struct BuildNode
@@ -41,7 +36,7 @@ struct BuildNode
 // An entry goes to the upper side of a split at s when s < its box minimum + 0.001.
 float UpperKey(const AABB& box, int axis)
 {
-    return Axis(box.min, axis) + 0.001f;
+    return box.min.Axis(axis) + 0.001f;
 }
 
 // Finds the split of least cost and makes the two children, or leaves the node a leaf when
@@ -84,7 +79,7 @@ bool Split(std::vector<BuildNode>& build, int index, const std::vector<AABB>& bo
         for (size_t i = 0; i < n; ++i)
         {
             const AABB& entry = boxes[node.entries[i]];
-            for (const float s : {Axis(entry.min, axis), Axis(entry.max, axis)})
+            for (const float s : {entry.min.Axis(axis), entry.max.Axis(axis)})
             {
                 const size_t lower =
                     static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), s) - keys.begin());

@@ -10,16 +10,6 @@ namespace Vo
 namespace
 {
 
-float At(const Hx::Vec3& v, int i)
-{
-    return i == 0 ? v.x : i == 1 ? v.y : v.z;
-}
-
-void SetAt(Hx::Vec3& v, int i, float value)
-{
-    (i == 0 ? v.x : i == 1 ? v.y : v.z) = value;
-}
-
 // The flag bit of triangle edge j (from vertex j to vertex j + 1).
 constexpr uint32_t EdgeFlagOf[3] = {Hx::PhysicsMesh::EdgeFlag01, Hx::PhysicsMesh::EdgeFlag12,
                                     Hx::PhysicsMesh::EdgeFlag20};
@@ -70,12 +60,12 @@ int ClipPolygonBelow(const Hx::Vec3* points, int count, int axis, float bound, H
     {
         const Hx::Vec3& p = points[i];
         const Hx::Vec3& next = points[(i + 1) % count];
-        const bool inside = At(p, axis) <= bound;
+        const bool inside = p.Axis(axis) <= bound;
         if (inside)
             out[written++] = p;
-        if (inside != (At(next, axis) <= bound))
+        if (inside != (next.Axis(axis) <= bound))
         {
-            const float u = (bound - At(p, axis)) / (At(next, axis) - At(p, axis));
+            const float u = (bound - p.Axis(axis)) / (next.Axis(axis) - p.Axis(axis));
             out[written++] = p * (1.0f - u) + next * u;
         }
     }
@@ -91,12 +81,12 @@ int ClipPolygonAbove(const Hx::Vec3* points, int count, int axis, float bound, H
     {
         const Hx::Vec3& p = points[i];
         const Hx::Vec3& next = points[(i + 1) % count];
-        const bool inside = At(p, axis) >= -bound;
+        const bool inside = p.Axis(axis) >= -bound;
         if (inside)
             out[written++] = p;
-        if (inside != (At(next, axis) >= -bound))
+        if (inside != (next.Axis(axis) >= -bound))
         {
-            const float u = (-bound - At(p, axis)) / (At(next, axis) - At(p, axis));
+            const float u = (-bound - p.Axis(axis)) / (next.Axis(axis) - p.Axis(axis));
             out[written++] = p * (1.0f - u) + next * u;
         }
     }
@@ -111,12 +101,12 @@ Hx::Vec3 ClipTriangleToBoxFace(const Hx::Vec3 local[3], int k0, int k1, bool pos
     // Each clip adds at most one point: a triangle never grows past seven.
     Hx::Vec3 a[8] = {local[0], local[1], local[2]};
     Hx::Vec3 b[8];
-    int count = ClipPolygonBelow(a, 3, k0, At(h, k0), b);
-    count = ClipPolygonAbove(b, count, k0, At(h, k0), a);
+    int count = ClipPolygonBelow(a, 3, k0, h.Axis(k0), b);
+    count = ClipPolygonAbove(b, count, k0, h.Axis(k0), a);
     if (count > 2)
     {
-        count = ClipPolygonBelow(a, count, k1, At(h, k1), b);
-        count = ClipPolygonAbove(b, count, k1, At(h, k1), a);
+        count = ClipPolygonBelow(a, count, k1, h.Axis(k1), b);
+        count = ClipPolygonAbove(b, count, k1, h.Axis(k1), a);
     }
     else
         count = 0;
@@ -124,7 +114,7 @@ Hx::Vec3 ClipTriangleToBoxFace(const Hx::Vec3 local[3], int k0, int k1, bool pos
     Hx::Vec3 sum;
     int inside = 0;
     for (int i = 0; i < count; ++i)
-        if (positive ? At(a[i], k2) <= At(h, k2) : At(a[i], k2) >= -At(h, k2))
+        if (positive ? a[i].Axis(k2) <= h.Axis(k2) : a[i].Axis(k2) >= -h.Axis(k2))
         {
             sum += a[i];
             ++inside;
@@ -133,7 +123,7 @@ Hx::Vec3 ClipTriangleToBoxFace(const Hx::Vec3 local[3], int k0, int k1, bool pos
         for (int i = 0; i < count; ++i)
         {
             Hx::Vec3 onFace = a[i];
-            SetAt(onFace, k2, positive ? At(h, k2) : -At(h, k2));
+            onFace.Axis(k2) = positive ? h.Axis(k2) : -h.Axis(k2);
             debugDraw->VDrawPoint(box.position + box.orientation * onFace);
         }
     Hx::Vec3 point;
@@ -141,7 +131,8 @@ Hx::Vec3 ClipTriangleToBoxFace(const Hx::Vec3 local[3], int k0, int k1, bool pos
     {
         point = sum / static_cast<float>(inside);
         // Halfway between the face plane and the mean depth of the clipped points.
-        SetAt(point, k2, positive ? (At(h, k2) + At(point, k2)) * 0.5f : (At(point, k2) - At(h, k2)) * 0.5f);
+        point.Axis(k2) =
+            positive ? (h.Axis(k2) + point.Axis(k2)) * 0.5f : (point.Axis(k2) - h.Axis(k2)) * 0.5f;
     }
     return box.position + box.orientation * point;
 }
@@ -200,9 +191,9 @@ bool CollideTriangleOrientedBox(CollisionInfo& out, const CollisionTriangle& tri
         }
     for (int k = 0; k < 3; ++k)
     {
-        const float lo = Min(Min(At(q[0], k), At(q[1], k)), At(q[2], k));
-        const float hi = Max(Max(At(q[0], k), At(q[1], k)), At(q[2], k));
-        if (hi + At(h, k) < 0.0f || At(h, k) - lo < 0.0f)
+        const float lo = Min(Min(q[0].Axis(k), q[1].Axis(k)), q[2].Axis(k));
+        const float hi = Max(Max(q[0].Axis(k), q[1].Axis(k)), q[2].Axis(k));
+        if (hi + h.Axis(k) < 0.0f || h.Axis(k) - lo < 0.0f)
             return false;
     }
     const float p = m.Dot(q[0]);

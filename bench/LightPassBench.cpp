@@ -11,7 +11,6 @@
 #include "hexmoor/Transformer_.h"
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 #include <vector>
 
 // The CPU cost of the light pass for 1,000 lights: queueing them (each light entering and
@@ -104,18 +103,7 @@ void DrawLightPass(benchmark::State& state)
     if (!scene.Ready(state))
         return;
     scene.Populate(static_cast<int>(state.range(0)));
-    Vo::GraphicsManager_& graphics = *scene.graphics;
-    graphics.BeginFrame();
-    graphics.RunBuiltinStep(5);
-    Vo::MaterialLibrary& library = graphics.GetMaterialLibrary();
-    for (auto _ : state)
-    {
-        graphics.drawCalls = 0;
-        library.DrawPass(scene.LightPass());
-        glFinish();
-    }
-    state.counters["draw calls"] = static_cast<double>(graphics.drawCalls);
-    state.SetItemsProcessed(state.iterations() * Lights);
+    scene.TimePass(state, 5, scene.LightPass(), Lights);
 }
 
 } // namespace

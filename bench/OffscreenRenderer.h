@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <memory>
 
@@ -45,6 +46,23 @@ public:
             return true;
         state.SkipWithError("no OpenGL 3.3 device");
         return false;
+    }
+
+    // Times drawing one pass's queue into the targets that built-in step `targetStep` binds,
+    // each draw finished on the device; `items` objects a draw. Reports the draw calls.
+    void TimePass(benchmark::State& state, int targetStep, int pass, int items)
+    {
+        graphics->BeginFrame();
+        graphics->RunBuiltinStep(targetStep);
+        Vo::MaterialLibrary& library = graphics->GetMaterialLibrary();
+        for (auto _ : state)
+        {
+            graphics->drawCalls = 0;
+            library.DrawPass(pass);
+            glFinish();
+        }
+        state.counters["draw calls"] = static_cast<double>(graphics->drawCalls);
+        state.SetItemsProcessed(state.iterations() * items);
     }
 
     std::unique_ptr<Hx::ResourceManager_> resources;

@@ -105,18 +105,7 @@ void PassDrawing(benchmark::State& state)
     if (!scene.Ready(state))
         return;
     scene.Populate(static_cast<int>(state.range(0)));
-    Vo::GraphicsManager_& graphics = *scene.graphics;
-    graphics.BeginFrame();
-    graphics.RunBuiltinStep(14);
-    Vo::MaterialLibrary& library = graphics.GetMaterialLibrary();
-    for (auto _ : state)
-    {
-        graphics.drawCalls = 0;
-        library.DrawPass(scene.ShadedPass());
-        glFinish();
-    }
-    state.counters["draw calls"] = static_cast<double>(graphics.drawCalls);
-    state.SetItemsProcessed(state.iterations() * Meshes);
+    scene.TimePass(state, 14, scene.ShadedPass(), Meshes);
 }
 
 // The same cubes with OpenGL alone: the cube's buffers, one program that reads three rows of

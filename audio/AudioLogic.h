@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/IAudioBeat.h"
+#include "hexmoor/core/IAudioBeat.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #include "audio/GhostEngine_.h"
 
-#include "hexmoor/Singleton.h"
+#include "hexmoor/core/Singleton.h"
 
 namespace Hx
 {

@@ -1,6 +1,6 @@
 #pragma once
 #include "audio/AudioLogic.h"
-#include "hexmoor/ISystem.h"
+#include "hexmoor/core/ISystem.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "hexmoor/ConfigFile.h"
-#include "hexmoor/Core.h"
-#include "hexmoor/ISystem.h"
+#include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/core/Core.h"
+#include "hexmoor/core/ISystem.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "hexmoor/HexialDataMap.h"
-#include "hexmoor/HexialValue.h"
-#include "hexmoor/XmlNestingCheck.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/data/XmlNestingCheck.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // Our vector, matrix and quaternion operations side by side with GLM's (default build, no
 // forced intrinsics), on the same data in the same run. After the usual table it prints
 // the time of each of ours divided by GLM's.
-#include "hexmoor/Mtx44.h"
-#include "hexmoor/Quat.h"
-#include "hexmoor/Vec3.h"
+#include "hexmoor/math/Mtx44.h"
+#include "hexmoor/math/Quat.h"
+#include "hexmoor/math/Vec3.h"
 
 #include "PeerRatioReporter.h"
 

@@ -1,6 +1,6 @@
-#include "hexmoor/Core.h"
-#include "hexmoor/Message_System.h"
-#include "hexmoor/Singleton.h"
+#include "hexmoor/core/Core.h"
+#include "hexmoor/messages/Message_System.h"
+#include "hexmoor/core/Singleton.h"
 #include "hexmoor/messages/GamePause.h"
 
 #include <benchmark/benchmark.h>

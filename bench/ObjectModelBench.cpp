@@ -1,11 +1,11 @@
-#include "hexmoor/ComponentCreator.h"
-#include "hexmoor/ComponentManager_.h"
-#include "hexmoor/Factory.h"
-#include "hexmoor/GameObject.h"
-#include "hexmoor/GameStateManager_.h"
-#include "hexmoor/IUpdateComponent.h"
-#include "hexmoor/Transform.h"
-#include "hexmoor/Transformer_.h"
+#include "hexmoor/objects/ComponentCreator.h"
+#include "hexmoor/objects/ComponentManager_.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/objects/IUpdateComponent.h"
+#include "hexmoor/objects/Transform.h"
+#include "hexmoor/objects/Transformer_.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -4,12 +4,12 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/ComponentCreator.h"
-#include "hexmoor/Factory.h"
-#include "hexmoor/GameObject.h"
-#include "hexmoor/GameStateManager_.h"
-#include "hexmoor/GlobalLogger.h"
-#include "hexmoor/Transformer_.h"
+#include "hexmoor/objects/ComponentCreator.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/core/GlobalLogger.h"
+#include "hexmoor/objects/Transformer_.h"
 #include "platform/gfx/Buffer.h"
 
 #include <benchmark/benchmark.h>

@@ -1,12 +1,12 @@
 // The cost of one physics pass (integration, refit, broad phase, pair tests, response and
 // the transforms written back) over 1,000 bodies: resting on a floor, flying freely, and
 // heaped in a pile of boxes and spheres that touch each other.
-#include "hexmoor/ComponentCreator.h"
-#include "hexmoor/ComponentManager_.h"
-#include "hexmoor/Factory.h"
-#include "hexmoor/GameObject.h"
-#include "hexmoor/GameStateManager_.h"
-#include "hexmoor/Transformer_.h"
+#include "hexmoor/objects/ComponentCreator.h"
+#include "hexmoor/objects/ComponentManager_.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/objects/Transformer_.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/colliders/ColliderAlignedBox.h"

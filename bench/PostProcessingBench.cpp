@@ -1,5 +1,5 @@
 #include "OffscreenRenderer.h"
-#include "hexmoor/GlobalLogger.h"
+#include "hexmoor/core/GlobalLogger.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>

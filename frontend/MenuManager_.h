@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/ISystem.h"
+#include "hexmoor/core/ISystem.h"
 
 // Stands in the start-up order until its subsystem is built: configured, initialised,
 // updated and shut down like every system, doing nothing yet.

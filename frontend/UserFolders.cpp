@@ -1,7 +1,7 @@
 #include "frontend/UserFolders.h"
 
-#include "hexmoor/SpecialFolderPath.h"
-#include "hexmoor/SplitString.h"
+#include "hexmoor/files/SpecialFolderPath.h"
+#include "hexmoor/text/SplitString.h"
 #include "platform/SpecialFolders.h"
 
 namespace Vo

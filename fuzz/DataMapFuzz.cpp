@@ -2,14 +2,14 @@
 // then what must hold for any input: a map that was read writes out as XML that reads back
 // with the same shape, the second writing is stable, a property stream reads any tree without
 // reading past it, and the nesting check measures exactly the depth that TinyXML builds.
-#include "hexmoor/HexialDataMap.h"
-#include "hexmoor/HexialInStream.h"
-#include "hexmoor/HexialUpdateStream.h"
-#include "hexmoor/HexialValue.h"
-#include "hexmoor/PrintFunctions.h"
-#include "hexmoor/String.h"
-#include "hexmoor/XmlEscape.h"
-#include "hexmoor/XmlNestingCheck.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialInStream.h"
+#include "hexmoor/data/HexialUpdateStream.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/text/PrintFunctions.h"
+#include "hexmoor/text/String.h"
+#include "hexmoor/data/XmlEscape.h"
+#include "hexmoor/data/XmlNestingCheck.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -10,11 +10,11 @@
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/StaticMesh.h"
 #include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/ComponentCreator.h"
-#include "hexmoor/ComponentTypes.h"
-#include "hexmoor/Factory.h"
-#include "hexmoor/GameObjectSpawner.h"
-#include "hexmoor/Transform.h"
+#include "hexmoor/objects/ComponentCreator.h"
+#include "hexmoor/objects/ComponentTypes.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameObjectSpawner.h"
+#include "hexmoor/objects/Transform.h"
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
 #include "physics/colliders/ColliderAlignedBox.h"
@@ -47,7 +47,7 @@ Hx::PhysicsMesh* PhysicsMeshFromResources(const char* name)
 
 } // namespace
 
-// One line per type, in the order of the table in hexmoor/ComponentTypes.cpp; each
+// One line per type, in the order of the table in hexmoor/objects/ComponentTypes.cpp; each
 // subsystem adds the lines of its types as it builds them.
 void RegisterComponentTypes(Hx::Factory_& factory)
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/Component.h"
-#include "hexmoor/ComponentID.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
 
 // The chase camera behind the car. So far it holds only its blur amount, the smoothed 0..1
 // speed factor from which it will blend its field of view; it gets its behaviour with the

@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/ISystem.h"
+#include "hexmoor/core/ISystem.h"
 
 namespace Vo
 {

@@ -2,7 +2,7 @@
 
 #include "gameplay/ChaseCameraLogic.h"
 #include "graphics/GraphicsManager_.h"
-#include "hexmoor/GameObject.h"
+#include "hexmoor/objects/GameObject.h"
 
 void TurnOffBlur::VUpdate(float)
 {

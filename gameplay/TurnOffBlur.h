@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/ComponentID.h"
-#include "hexmoor/IUpdateComponent.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "hexmoor/objects/IUpdateComponent.h"
 
 // Keeps the speed blur of the current camera off: every frame it sets the blur amount of the
 // chase camera on the object the graphics system viewed through last to 0. It lives with the

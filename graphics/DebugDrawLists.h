@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/IDebugDraw.h"
-#include "hexmoor/Vec3.h"
+#include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/math/Vec3.h"
 
 #include <cstdint>
 #include <vector>

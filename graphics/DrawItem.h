@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/GameObjectHandle.h"
+#include "hexmoor/objects/GameObjectHandle.h"
 
 #include <string>
 

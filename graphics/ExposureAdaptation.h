@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/Vec4.h"
+#include "hexmoor/math/Vec4.h"
 
 namespace Vo
 {

@@ -7,12 +7,12 @@
 #include "graphics/RenderTarget.h"
 #include "graphics/StereoState.h"
 #include "graphics/VertexFormat.h"
-#include "hexmoor/Component.h"
-#include "hexmoor/GameObjectHandle.h"
-#include "hexmoor/ISystem.h"
-#include "hexmoor/Mtx44.h"
-#include "hexmoor/Vec3.h"
-#include "hexmoor/Vec4.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/GameObjectHandle.h"
+#include "hexmoor/core/ISystem.h"
+#include "hexmoor/math/Mtx44.h"
+#include "hexmoor/math/Vec3.h"
+#include "hexmoor/math/Vec4.h"
 #include "platform/gfx/Device.h"
 
 #include <cstdint>

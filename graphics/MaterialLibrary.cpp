@@ -5,8 +5,8 @@
 #include "graphics/components/RenderMesh.h"
 #include "graphics/resources/MeshResource.h"
 #include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/Core.h"
-#include "hexmoor/GameObject.h"
+#include "hexmoor/core/Core.h"
+#include "hexmoor/objects/GameObject.h"
 #include "platform/PathResolver.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 #include "graphics/resources/RawMeshCorner.h"
-#include "hexmoor/Vec3.h"
+#include "hexmoor/math/Vec3.h"
 
 #include <cstddef>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/Mtx44.h"
+#include "hexmoor/math/Mtx44.h"
 
 namespace Vo
 {

@@ -1,10 +1,10 @@
 #include "physics/BodyRigid.h"
 
-#include "hexmoor/GameObject.h"
-#include "hexmoor/IDebugDraw.h"
-#include "hexmoor/IStream.h"
-#include "hexmoor/ReflectionVisitorInterface.h"
-#include "hexmoor/Transform.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/data/IStream.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/Transform.h"
 #include "physics/PhysicsManager_.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
-#include "hexmoor/Component.h"
-#include "hexmoor/ComponentID.h"
-#include "hexmoor/Mtx33.h"
-#include "hexmoor/Quat.h"
-#include "hexmoor/Vec3.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "hexmoor/math/Mtx33.h"
+#include "hexmoor/math/Quat.h"
+#include "hexmoor/math/Vec3.h"
 
 namespace Vo
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/Component.h"
-#include "hexmoor/ComponentID.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
 #include "physics/CollectedCollision.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 #include "physics/CollisionMaterialTable.h"
 
-#include "hexmoor/Debug.h"
-#include "hexmoor/HexialDataMap.h"
-#include "hexmoor/HexialValue.h"
+#include "hexmoor/core/Debug.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialValue.h"
 
 #include <memory>
 

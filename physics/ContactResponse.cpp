@@ -1,6 +1,6 @@
 #include "physics/ContactResponse.h"
 
-#include "hexmoor/ErrorBox.h"
+#include "hexmoor/core/ErrorBox.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/Component.h"
+#include "hexmoor/objects/Component.h"
 
 namespace Vo
 {

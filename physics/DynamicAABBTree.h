@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/ErrorBox.h"
+#include "hexmoor/core/ErrorBox.h"
 #include "physics/AABB.h"
 #include "physics/RaySegmentBox.h"
 

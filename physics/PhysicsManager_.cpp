@@ -1,8 +1,8 @@
 #include "physics/PhysicsManager_.h"
 
-#include "hexmoor/ErrorBox.h"
-#include "hexmoor/GameStateManager_.h"
-#include "hexmoor/IDebugDraw.h"
+#include "hexmoor/core/ErrorBox.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/core/IDebugDraw.h"
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
 #include "physics/ContactBody.h"

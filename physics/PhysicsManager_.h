@@ -1,7 +1,7 @@
 #pragma once
-#include "hexmoor/Component.h"
-#include "hexmoor/ISystem.h"
-#include "hexmoor/Quat.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/core/ISystem.h"
+#include "hexmoor/math/Quat.h"
 #include "physics/CollisionInfo.h"
 #include "physics/CollisionMaterialTable.h"
 #include "physics/DynamicAABBTree.h"

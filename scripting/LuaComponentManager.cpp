@@ -1,7 +1,7 @@
 #include "scripting/LuaComponentManager.h"
 
-#include "hexmoor/Debug.h"
-#include "hexmoor/GameObjectHandle.h"
+#include "hexmoor/core/Debug.h"
+#include "hexmoor/objects/GameObjectHandle.h"
 #include "scripting/LuaDumpStack.h"
 #include "scripting/LuaErrorText.h"
 #include "scripting/LuaLogic.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/Component.h"
-#include "hexmoor/ISystem.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/core/ISystem.h"
 
 struct lua_State;
 

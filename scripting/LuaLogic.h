@@ -1,7 +1,7 @@
 #pragma once
-#include "hexmoor/ComponentID.h"
-#include "hexmoor/GameObjectHandle.h"
-#include "hexmoor/IUpdateComponent.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "hexmoor/objects/GameObjectHandle.h"
+#include "hexmoor/objects/IUpdateComponent.h"
 
 #include <string>
 

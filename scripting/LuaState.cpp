@@ -1,9 +1,9 @@
 #include "scripting/LuaState.h"
 
-#include "hexmoor/ConfigFile.h"
-#include "hexmoor/Debug.h"
+#include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/core/Debug.h"
 #include "platform/PathResolver.h"
-#include "scripting/HxEnginePackage.h"
+#include "scripting/bindings/HxEnginePackage.h"
 #include "scripting/LuaDumpStack.h"
 #include "scripting/LuaErrorText.h"
 #include "scripting/LuaPrintf.h"

@@ -1,8 +1,8 @@
 #include "scripting/ScriptArguments.h"
 
-#include "hexmoor/InputKeyEnumeration.h"
-#include "hexmoor/Input_.h"
-#include "hexmoor/ScalarMath.h"
+#include "hexmoor/input/InputKeyEnumeration.h"
+#include "hexmoor/input/Input_.h"
+#include "hexmoor/math/ScalarMath.h"
 
 #include <lua.hpp>
 

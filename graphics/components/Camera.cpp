@@ -2,10 +2,10 @@
 
 #include "graphics/GraphicsManager_.h"
 #include "graphics/PerspectiveFovRH.h"
-#include "hexmoor/GameObject.h"
-#include "hexmoor/HexialValue.h"
-#include "hexmoor/IDataStream.h"
-#include "hexmoor/IStream.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/data/IDataStream.h"
+#include "hexmoor/data/IStream.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
-#include "hexmoor/Component.h"
-#include "hexmoor/ComponentID.h"
-#include "hexmoor/Mtx44.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "hexmoor/math/Mtx44.h"
 
 // A point of view. Every active camera is listed with the graphics system, which lets each
 // compute its matrices every frame and renders with the one made current most recently.

@@ -1,10 +1,10 @@
 #include "graphics/components/ColorPaletteComponent.h"
 
 #include "graphics/components/RenderMesh.h"
-#include "hexmoor/GameObject.h"
-#include "hexmoor/IStream.h"
-#include "hexmoor/Message_System.h"
-#include "hexmoor/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/data/IStream.h"
+#include "hexmoor/messages/Message_System.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/messages/SetColorFromPaletteMessage.h"
 
 namespace Vo

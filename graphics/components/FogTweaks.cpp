@@ -1,9 +1,9 @@
 #include "graphics/components/FogTweaks.h"
 
 #include "graphics/GraphicsManager_.h"
-#include "hexmoor/GameStateManager_.h"
-#include "hexmoor/IStream.h"
-#include "hexmoor/ReflectionVisitorInterface.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/data/IStream.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
 
 void FogTweaks::VReflect(Hx::ReflectionVisitorInterface* visitor)
 {

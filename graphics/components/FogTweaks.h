@@ -1,7 +1,7 @@
 #pragma once
-#include "hexmoor/ComponentID.h"
-#include "hexmoor/IUpdateComponent.h"
-#include "hexmoor/Vec4.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "hexmoor/objects/IUpdateComponent.h"
+#include "hexmoor/math/Vec4.h"
 
 // Hands a level's fog colour and distances to the graphics system when it is initialised
 // (the last one initialised wins), and again every frame of developer pause so that edits

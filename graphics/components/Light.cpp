@@ -1,13 +1,13 @@
 #include "graphics/components/Light.h"
 
 #include "graphics/GraphicsManager_.h"
-#include "hexmoor/GameObject.h"
-#include "hexmoor/HexialValue.h"
-#include "hexmoor/IDataStream.h"
-#include "hexmoor/IStream.h"
-#include "hexmoor/ReflectionVisitorInterface.h"
-#include "hexmoor/StreamFloat4.h"
-#include "hexmoor/Vec3.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/data/IDataStream.h"
+#include "hexmoor/data/IStream.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/data/StreamFloat4.h"
+#include "hexmoor/math/Vec3.h"
 #include "platform/gfx/HalfFloat.h"
 
 #include <algorithm>

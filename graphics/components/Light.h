@@ -1,12 +1,12 @@
 #pragma once
 #include "graphics/InstanceRecord.h"
 #include "graphics/QueueEntry.h"
-#include "hexmoor/Component.h"
-#include "hexmoor/ComponentID.h"
-#include "hexmoor/Vec4.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "hexmoor/math/Vec4.h"
 #include "hexmoor/meta/Editable.h"
 #include "physics/AABB.h"
-#include "scripting/IScriptLight.h"
+#include "scripting/bindings/IScriptLight.h"
 
 #include <string>
 #include <vector>

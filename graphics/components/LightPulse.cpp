@@ -2,11 +2,11 @@
 
 #include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
-#include "hexmoor/GameObject.h"
-#include "hexmoor/GameStateManager_.h"
-#include "hexmoor/IAudioBeat.h"
-#include "hexmoor/IStream.h"
-#include "hexmoor/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/core/IAudioBeat.h"
+#include "hexmoor/data/IStream.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
 
 #include <algorithm>
 

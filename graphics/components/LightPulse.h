@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/ComponentID.h"
-#include "hexmoor/IUpdateComponent.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "hexmoor/objects/IUpdateComponent.h"
 
 // Pulses the light of its object, and the intensity of its render mesh's colour 1, with the
 // music beat: highest on the beat, falling linearly to nothing one second later. Developer

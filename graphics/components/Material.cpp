@@ -1,6 +1,6 @@
 #include "graphics/components/Material.h"
 
-#include "hexmoor/IStream.h"
+#include "hexmoor/data/IStream.h"
 
 void Material::VSerialize(Hx::IStream* stream, unsigned)
 {

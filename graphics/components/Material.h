@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/Component.h"
-#include "hexmoor/ComponentID.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
 
 // Tags an object with a material id that gameplay reads from objects it touches (id 1 makes
 // the car and the gun vehicle react). Draws and updates nothing.

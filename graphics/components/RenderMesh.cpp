@@ -3,10 +3,10 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/resources/MeshResource.h"
 #include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/GameObject.h"
-#include "hexmoor/HexialValue.h"
-#include "hexmoor/IStream.h"
-#include "hexmoor/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/data/IStream.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "platform/gfx/HalfFloat.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 #include "graphics/InstanceRecord.h"
 #include "graphics/QueueEntry.h"
-#include "hexmoor/Component.h"
-#include "hexmoor/ComponentID.h"
-#include "hexmoor/Mtx44.h"
-#include "hexmoor/Vec4.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "hexmoor/math/Mtx44.h"
+#include "hexmoor/math/Vec4.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/Component.h"
-#include "hexmoor/ComponentID.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
 
 // An older mesh type that blueprints may still name; it holds and draws nothing.
 class StaticMesh : public Hx::Component

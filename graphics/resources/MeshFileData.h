@@ -1,7 +1,7 @@
 #pragma once
 #include "graphics/resources/ChunkReader.h"
 #include "graphics/resources/MeshAttribute.h"
-#include "hexmoor/Vec3.h"
+#include "hexmoor/math/Vec3.h"
 #include "platform/gfx/VertexDeclaration.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/Vec3.h"
+#include "hexmoor/math/Vec3.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 #include "graphics/VertexFormat.h"
-#include "hexmoor/Vec3.h"
+#include "hexmoor/math/Vec3.h"
 #include "platform/gfx/Buffer.h"
 
 #include <cstdint>

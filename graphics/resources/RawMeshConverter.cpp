@@ -1,7 +1,7 @@
 #include "graphics/resources/RawMeshConverter.h"
 
 #include "graphics/resources/PositionBounds.h"
-#include "hexmoor/Mtx33.h"
+#include "hexmoor/math/Mtx33.h"
 
 #include <algorithm>
 #include <cmath>

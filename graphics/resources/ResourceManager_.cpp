@@ -6,7 +6,7 @@
 #include "graphics/resources/MeshFileData.h"
 #include "graphics/resources/MeshFileReader.h"
 #include "graphics/resources/RawMeshConverter.h"
-#include "hexmoor/Window_.h"
+#include "hexmoor/input/Window_.h"
 #include "platform/FileHandle.h"
 #include "platform/PathResolver.h"
 #include "platform/TimeSource.h"

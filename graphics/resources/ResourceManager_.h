@@ -3,7 +3,7 @@
 #include "graphics/resources/MeshResource.h"
 #include "graphics/resources/ResourceFile.h"
 #include "graphics/resources/TextureResource.h"
-#include "hexmoor/ISystem.h"
+#include "hexmoor/core/ISystem.h"
 #include "physics/PhysicsMesh.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/FormatArgs.h"
-#include "hexmoor/IMessage.h"
+#include "hexmoor/text/FormatArgs.h"
+#include "hexmoor/messages/IMessage.h"
 
 namespace Hx
 {

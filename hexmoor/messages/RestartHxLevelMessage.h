@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/IMessage.h"
+#include "hexmoor/messages/IMessage.h"
 
 namespace Vo
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/IMessage.h"
-#include "hexmoor/Vec4.h"
+#include "hexmoor/messages/IMessage.h"
+#include "hexmoor/math/Vec4.h"
 
 namespace Vo
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/String.h"
+#include "hexmoor/text/String.h"
 
 namespace Hx
 {

@@ -1,7 +1,7 @@
 #pragma once
-#include "hexmoor/Component.h"
-#include "hexmoor/Mtx33.h"
-#include "hexmoor/Vec3.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/math/Mtx33.h"
+#include "hexmoor/math/Vec3.h"
 #include "physics/AABB.h"
 #include "physics/CollisionInfo.h"
 #include "physics/CollisionMaterial.h"

@@ -1,7 +1,7 @@
 #include "physics/colliders/ColliderAlignedBox.h"
 
-#include "hexmoor/IDebugDraw.h"
-#include "hexmoor/ReflectionVisitorInterface.h"
+#include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "physics/colliders/ColliderGroundPlane.h"
 #include "physics/colliders/ColliderOrientedBox.h"
 #include "physics/colliders/ColliderSphere.h"

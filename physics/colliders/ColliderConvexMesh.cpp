@@ -1,8 +1,8 @@
 #include "physics/colliders/ColliderConvexMesh.h"
 
-#include "hexmoor/Debug.h"
-#include "hexmoor/IDebugDraw.h"
-#include "hexmoor/IStream.h"
+#include "hexmoor/core/Debug.h"
+#include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/data/IStream.h"
 #include "physics/BodyRigid.h"
 #include "physics/colliders/ColliderTriMesh.h"
 

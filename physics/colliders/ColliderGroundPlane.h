@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/ComponentID.h"
+#include "hexmoor/objects/ComponentID.h"
 #include "physics/colliders/ColliderAbstract.h"
 #include "physics/shapes/GroundPlaneShape.h"
 

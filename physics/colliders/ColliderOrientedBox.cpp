@@ -1,9 +1,9 @@
 #include "physics/colliders/ColliderOrientedBox.h"
 #include "physics/colliders/ColliderTriMesh.h"
 
-#include "hexmoor/HexialValue.h"
-#include "hexmoor/IDebugDraw.h"
-#include "hexmoor/ReflectionVisitorInterface.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "physics/BodyRigid.h"
 #include "physics/colliders/ColliderAlignedBox.h"
 #include "physics/colliders/ColliderGroundPlane.h"

@@ -1,8 +1,8 @@
 #pragma once
-#include "hexmoor/ComponentID.h"
+#include "hexmoor/objects/ComponentID.h"
 #include "physics/colliders/ColliderAbstract.h"
 #include "physics/shapes/OrientedBoxShape.h"
-#include "scripting/IScriptOrientedBox.h"
+#include "scripting/bindings/IScriptOrientedBox.h"
 
 namespace Vo
 {

@@ -1,8 +1,8 @@
 #include "physics/colliders/ColliderSphere.h"
 
-#include "hexmoor/IDebugDraw.h"
-#include "hexmoor/IStream.h"
-#include "hexmoor/ReflectionVisitorInterface.h"
+#include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/data/IStream.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "physics/BodyRigid.h"
 #include "physics/colliders/ColliderAlignedBox.h"
 #include "physics/colliders/ColliderGroundPlane.h"

@@ -1,7 +1,7 @@
 #include "physics/colliders/ColliderTriMesh.h"
 
-#include "hexmoor/ErrorBox.h"
-#include "hexmoor/IStream.h"
+#include "hexmoor/core/ErrorBox.h"
+#include "hexmoor/data/IStream.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/colliders/ColliderAlignedBox.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/IDebugDraw.h"
+#include "hexmoor/core/IDebugDraw.h"
 #include "physics/CollisionInfo.h"
 #include "physics/shapes/AlignedBoxShape.h"
 #include "physics/shapes/OrientedBoxShape.h"

@@ -1,6 +1,6 @@
 #include "physics/narrowphase/ContactMergeTable.h"
 
-#include "hexmoor/ErrorBox.h"
+#include "hexmoor/core/ErrorBox.h"
 #include "physics/narrowphase/ContactSink.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/IDebugDraw.h"
+#include "hexmoor/core/IDebugDraw.h"
 #include "physics/CollisionInfo.h"
 #include "physics/narrowphase/ContactSink.h"
 #include "physics/narrowphase/MPRAbstract.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/IDebugDraw.h"
+#include "hexmoor/core/IDebugDraw.h"
 #include "physics/AABB.h"
 #include "physics/RayCastHit.h"
 #include "physics/shapes/RoundShapePose.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/Mtx33.h"
+#include "hexmoor/math/Mtx33.h"
 #include "physics/AABB.h"
 #include "physics/PhysicsMesh.h"
 #include "physics/RayCastHit.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/Mtx33.h"
-#include "hexmoor/Vec3.h"
+#include "hexmoor/math/Mtx33.h"
+#include "hexmoor/math/Vec3.h"
 #include "physics/AABB.h"
 #include "physics/RayCastHit.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/IDebugDraw.h"
-#include "hexmoor/Mtx33.h"
+#include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/math/Mtx33.h"
 
 namespace Vo
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/IDebugDraw.h"
+#include "hexmoor/core/IDebugDraw.h"
 
 namespace Vo
 {

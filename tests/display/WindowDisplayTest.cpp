@@ -1,5 +1,5 @@
-#include "hexmoor/Core.h"
-#include "hexmoor/Window_.h"
+#include "hexmoor/core/Core.h"
+#include "hexmoor/input/Window_.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

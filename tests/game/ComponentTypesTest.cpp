@@ -1,7 +1,7 @@
-#include "hexmoor/ComponentTypes.h"
+#include "hexmoor/objects/ComponentTypes.h"
 #include "game/RegisterComponentTypes.h"
-#include "hexmoor/Component.h"
-#include "hexmoor/Factory.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/levels/Factory.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,10 +1,10 @@
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/ChaseCameraLogic.h"
 #include "graphics/GraphicsManager_.h"
-#include "hexmoor/ComponentCreator.h"
-#include "hexmoor/ComponentManager_.h"
-#include "hexmoor/Factory.h"
-#include "hexmoor/GameObject.h"
+#include "hexmoor/objects/ComponentCreator.h"
+#include "hexmoor/objects/ComponentManager_.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/objects/GameObject.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "tests/graphics/SceneFixture.h"
 
 #include "graphics/PerspectiveFovRH.h"
-#include "hexmoor/HexialDataMap.h"
-#include "hexmoor/HexialInStream.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialInStream.h"
 
 #include <cmath>
 

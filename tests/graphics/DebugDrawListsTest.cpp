@@ -1,5 +1,5 @@
 #include "graphics/DebugDrawLists.h"
-#include "hexmoor/BezierPath.h"
+#include "hexmoor/math/BezierPath.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

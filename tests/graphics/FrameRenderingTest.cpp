@@ -1,8 +1,8 @@
 #include "tests/graphics/SceneFixture.h"
 
 #include "graphics/DebugDrawLists.h"
-#include "hexmoor/IDebugDraw.h"
-#include "hexmoor/Input_.h"
+#include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/input/Input_.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,5 +1,5 @@
 #include "graphics/components/Light.h"
-#include "hexmoor/LevelLayer.h"
+#include "hexmoor/levels/LevelLayer.h"
 #include "tests/graphics/SceneFixture.h"
 
 #include <algorithm>

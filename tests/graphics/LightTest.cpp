@@ -1,10 +1,10 @@
 #include "tests/graphics/SceneFixture.h"
 
-#include "hexmoor/HexialDataMap.h"
-#include "hexmoor/HexialInStream.h"
-#include "hexmoor/HexialOutStream.h"
-#include "hexmoor/HexialValue.h"
-#include "hexmoor/TextFileDataStream.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialInStream.h"
+#include "hexmoor/data/HexialOutStream.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/data/TextFileDataStream.h"
 #include "platform/gfx/HalfFloat.h"
 #include "tests/physics/LabelVisitor.h"
 

@@ -6,12 +6,12 @@
 #include "graphics/components/FogTweaks.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/LightPulse.h"
-#include "hexmoor/ComponentManager_.h"
-#include "hexmoor/ConfigFile.h"
-#include "hexmoor/HexialDataMap.h"
-#include "hexmoor/HexialOutStream.h"
-#include "hexmoor/HexialValue.h"
-#include "hexmoor/Message_System.h"
+#include "hexmoor/objects/ComponentManager_.h"
+#include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialOutStream.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/SetColorFromPaletteMessage.h"
 
 #include <cmath>

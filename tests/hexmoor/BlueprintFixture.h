@@ -1,7 +1,7 @@
 #pragma once
-#include "ObjectWorld.h"
-#include "TempFolder.h"
-#include "hexmoor/ConfigFile.h"
+#include "tests/hexmoor/ObjectWorld.h"
+#include "tests/hexmoor/TempFolder.h"
+#include "hexmoor/core/ConfigFile.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "ObjectWorld.h"
-#include "hexmoor/ConfigFile.h"
-#include "hexmoor/GameObjectSpawner.h"
-#include "hexmoor/LevelLayerManager.h"
+#include "tests/hexmoor/ObjectWorld.h"
+#include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/levels/GameObjectSpawner.h"
+#include "hexmoor/levels/LevelLayerManager.h"
 
 #include <filesystem>
 

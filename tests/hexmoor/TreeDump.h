@@ -1,6 +1,6 @@
 #pragma once
-#include "hexmoor/HexialDataMap.h"
-#include "hexmoor/HexialValue.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialValue.h"
 
 #include <cstdio>
 #include <string>

@@ -1,9 +1,9 @@
 #include "LabelVisitor.h"
 #include "PhysicsWorld.h"
 
-#include "hexmoor/ConfigFile.h"
-#include "hexmoor/HexialDataMap.h"
-#include "hexmoor/HexialValue.h"
+#include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialValue.h"
 #include "physics/shapes/PillShape.h"
 #include "tests/hexmoor/TempFolder.h"
 

@@ -1,5 +1,5 @@
 #include "physics/CollisionMaterialTable.h"
-#include "hexmoor/GlobalLogger.h"
+#include "hexmoor/core/GlobalLogger.h"
 #include "physics/PhysicsManager_.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/ReflectionVisitorInterface.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
 
 #include <map>
 #include <string>

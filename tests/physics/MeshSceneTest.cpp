@@ -1,7 +1,7 @@
 #include "PhysicsWorld.h"
 
 #include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/ConfigFile.h"
+#include "hexmoor/core/ConfigFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "PhysicsWorld.h"
 
-#include "hexmoor/ConfigFile.h"
-#include "hexmoor/Core.h"
-#include "hexmoor/GameObjectSpawner.h"
-#include "hexmoor/Level.h"
-#include "hexmoor/LevelLayer.h"
-#include "hexmoor/LevelLayerFile.h"
-#include "hexmoor/LevelLayerManager.h"
-#include "hexmoor/Message_System.h"
+#include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/core/Core.h"
+#include "hexmoor/levels/GameObjectSpawner.h"
+#include "hexmoor/levels/Level.h"
+#include "hexmoor/levels/LevelLayer.h"
+#include "hexmoor/levels/LevelLayerFile.h"
+#include "hexmoor/levels/LevelLayerManager.h"
+#include "hexmoor/messages/Message_System.h"
 #include "tests/hexmoor/FakeTimeSource.h"
 
 #include <gtest/gtest.h>

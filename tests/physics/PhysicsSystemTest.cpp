@@ -1,7 +1,7 @@
 #include "PhysicsWorld.h"
 
-#include "hexmoor/IDebugDraw.h"
-#include "hexmoor/Message_System.h"
+#include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/messages/Message_System.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "hexmoor/InputKeyEnumeration.h"
-#include "hexmoor/Input_.h"
+#include "hexmoor/input/InputKeyEnumeration.h"
+#include "hexmoor/input/Input_.h"
 #include "platform/GamePads.h"
 #include "tests/scripting/InputScriptFixture.h"
 

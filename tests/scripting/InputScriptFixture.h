@@ -1,5 +1,5 @@
 #pragma once
-#include "hexmoor/Input_.h"
+#include "hexmoor/input/Input_.h"
 #include "tests/scripting/ScriptFixture.h"
 
 // A script state beside a live, initialised input system; Update runs one frame of it.

@@ -1,6 +1,6 @@
-#include "hexmoor/HexialDataMap.h"
-#include "hexmoor/HexialValue.h"
-#include "hexmoor/TextFileDataStream.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/data/TextFileDataStream.h"
 #include "tests/hexmoor/TempFolder.h"
 #include "tests/scripting/ObjectScriptFixture.h"
 

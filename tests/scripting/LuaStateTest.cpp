@@ -1,6 +1,6 @@
 #include "scripting/LuaState.h"
-#include "hexmoor/ConfigFile.h"
-#include "hexmoor/GlobalLogger.h"
+#include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/core/GlobalLogger.h"
 #include "scripting/LuaDumpStack.h"
 #include "scripting/LuaPrintf.h"
 #include "tests/hexmoor/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "hexmoor/Level.h"
+#include "hexmoor/levels/Level.h"
 #include "tests/scripting/ObjectScriptFixture.h"
 
 #include <string>

@@ -1,8 +1,8 @@
-#include "hexmoor/D3DXVECTOR3.h"
-#include "hexmoor/D3DXVECTOR4.h"
-#include "hexmoor/HexialDataMap.h"
-#include "hexmoor/HexialValue.h"
-#include "hexmoor/Vec3.h"
+#include "hexmoor/math/D3DXVECTOR3.h"
+#include "hexmoor/math/D3DXVECTOR4.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/math/Vec3.h"
 #include "tests/scripting/ScriptFixture.h"
 
 #include <tolua++.h>

@@ -1,5 +1,5 @@
 #include "vehicle/TrickCompleteMessage.h"
-#include "hexmoor/Message_System.h"
+#include "hexmoor/messages/Message_System.h"
 
 #include <gtest/gtest.h>
 

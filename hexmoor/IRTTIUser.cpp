@@ -1,6 +1,0 @@
-#include "hexmoor/IRTTIUser.h"
-
-RTTIInfo IRTTIUser::GetRTTI()
-{
-    return RTTIInfo("undefined");
-}

@@ -1,0 +1,44 @@
+#include "hexmoor/core/ConfigFile.h"
+
+#include "platform/ProfileIni.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Hx
+{
+
+ConfigFile::ConfigFile(const char* name)
+{
+    path.Join("config", name, "ini");
+}
+
+std::string ConfigFile::ReadString(const char* key, const char* defaultValue) const
+{
+    return Platform::ReadProfileString(path.Full(), section, key ? key : "",
+                                       defaultValue ? defaultValue : "");
+}
+
+float ConfigFile::ReadFloat(const char* key, float defaultValue) const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(defaultValue));
+    return static_cast<float>(std::atof(ReadString(key, text).c_str()));
+}
+
+int ConfigFile::ReadInt(const char* key, int defaultValue) const
+{
+    return Platform::ReadProfileInt(path.Full(), section, key ? key : "", defaultValue);
+}
+
+bool ConfigFile::ReadBool(const char* key, bool defaultValue) const
+{
+    std::string value = ReadString(key, defaultValue ? "true" : "false");
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return value == "true";
+}
+
+} // namespace Hx

@@ -1,0 +1,297 @@
+#include "hexmoor/data/HexialDataMap.h"
+
+#include "hexmoor/core/Debug.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/text/PrintFunctions.h"
+#include "hexmoor/files/SafeFileWriter.h"
+#include "hexmoor/data/XmlNestingCheck.h"
+#include "hexmoor/data/XmlNumberText.h"
+#include "platform/PathResolver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <tinyxml.h>
+
+namespace Hx
+{
+
+namespace
+{
+
+// TinyXML may step up to three bytes past the terminator inside a broken UTF-8 sequence, so
+// every parsed text ends in four zero bytes.
+constexpr size_t TerminatorBytes = 4;
+
+// The text as the parser gets it; a file's CRLF reads as LF, as the original's text-mode
+// reads did.
+std::string PrepareText(const char* text, size_t length, bool fromFile)
+{
+    std::string prepared;
+    prepared.reserve(length + TerminatorBytes);
+    if (!fromFile)
+        prepared.assign(text, length);
+    else
+        for (size_t i = 0; i < length; ++i)
+            if (!(text[i] == '\r' && i + 1 < length && text[i + 1] == '\n'))
+                prepared += text[i];
+    prepared.append(TerminatorBytes - 1, '\0');
+    return prepared;
+}
+
+// The length of the line break at p (TinyXML counts "\r\n" and "\n\r" as one), or 0.
+size_t LineBreakAt(const char* p)
+{
+    if (*p != '\n' && *p != '\r')
+        return 0;
+    return (p[1] == '\n' || p[1] == '\r') && p[1] != p[0] ? 2 : 1;
+}
+
+struct TextPlace
+{
+    int row = 0;
+    int column = 0;
+};
+
+TextPlace PlaceOf(const char* text, size_t offset)
+{
+    TextPlace place{1, 1};
+    for (size_t i = 0; i < offset && text[i];)
+    {
+        const size_t lineBreak = LineBreakAt(text + i);
+        if (lineBreak)
+        {
+            ++place.row;
+            place.column = 1;
+            i += lineBreak;
+        }
+        else
+        {
+            ++place.column;
+            ++i;
+        }
+    }
+    return place;
+}
+
+// A short piece of the row around the column, printable, so a report shows where the text
+// went wrong without printing the whole text.
+std::string Excerpt(const char* text, int row, int column)
+{
+    if (row < 1)
+        return "";
+    const char* line = text;
+    for (int r = 1; r < row && *line;)
+    {
+        const size_t lineBreak = LineBreakAt(line);
+        line += lineBreak ? lineBreak : 1;
+        r += lineBreak ? 1 : 0;
+    }
+    size_t lineLength = 0;
+    while (line[lineLength] && !LineBreakAt(line + lineLength))
+        ++lineLength;
+    constexpr size_t Reach = 40;
+    const size_t at = column > 1 ? std::min(static_cast<size_t>(column - 1), lineLength) : 0;
+    const size_t first = at > Reach ? at - Reach : 0;
+    const size_t last = std::min(lineLength, at + Reach);
+    std::string excerpt = first > 0 ? "..." : "";
+    for (size_t i = first; i < last; ++i)
+        excerpt += static_cast<unsigned char>(line[i]) < 0x20 ? ' ' : line[i];
+    if (last < lineLength)
+        excerpt += "...";
+    return excerpt;
+}
+
+std::string SourceLabel(const char* sourceName)
+{
+    return sourceName ? std::string(" from \"") + sourceName + "\"" : std::string();
+}
+
+HexialDataMap* ParsePrepared(const std::string& text, const char* sourceName)
+{
+    XmlNestingCheck check;
+    check.Run(text.c_str(), HexialDataMap::MaxXmlDepth, HexialDataMap::MaxXmlAttributes);
+    if (!check.Passed())
+    {
+        const TextPlace place = PlaceOf(text.c_str(), check.GetFailOffset());
+        Debug::Warning(3, __FILE__, __LINE__, "Hx::HexialDataMap::parseXmlFromBuffer",
+                       "HexialDataMap refused XML data%s: %s %d at (row %d, column %d).\n    near: %s",
+                       SourceLabel(sourceName).c_str(),
+                       check.TooDeep() ? "its elements nest deeper than"
+                                       : "an element holds more attributes than",
+                       check.TooDeep() ? HexialDataMap::MaxXmlDepth : HexialDataMap::MaxXmlAttributes,
+                       place.row, place.column, Excerpt(text.c_str(), place.row, place.column).c_str());
+        return nullptr;
+    }
+
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    if (document.Error())
+    {
+        Debug::Warning(
+            3, __FILE__, __LINE__, "Hx::HexialDataMap::parseXmlFromBuffer",
+            "HexialDataMap encountered an error while parsing XML data%s.  TinyXML is reporting it at "
+            "(row %d, column %d) as: %s\n    near: %s",
+            SourceLabel(sourceName).c_str(), document.ErrorRow(), document.ErrorCol(), document.ErrorDesc(),
+            Excerpt(text.c_str(), document.ErrorRow(), document.ErrorCol()).c_str());
+        return nullptr;
+    }
+    const TiXmlElement* element = document.FirstChildElement();
+    if (!element)
+    {
+        Debug::Warning(3, __FILE__, __LINE__, "Hx::HexialDataMap::parseXmlFromBuffer",
+                       "XML data%s didn't have a root element.  Weird.", SourceLabel(sourceName).c_str());
+        return nullptr;
+    }
+    HexialDataMap* map = new HexialDataMap;
+    HexialValue* value = map->getRoot();
+    HexialDataMap::buildFromXmlElement(value, element);
+    for (element = element->NextSiblingElement(); element; element = element->NextSiblingElement())
+    {
+        value = value->insertAfter(HexialKindOfThis);
+        HexialDataMap::buildFromXmlElement(value, element);
+    }
+    return map;
+}
+
+} // namespace
+
+HexialDataMap::HexialDataMap() : root(new HexialValue)
+{
+    root->dataMap = this;
+}
+
+HexialDataMap::~HexialDataMap()
+{
+    HexialValue::freeChain(root);
+}
+
+HexialDataMap* HexialDataMap::createFromFile(const char* path)
+{
+    if (!path)
+    {
+        Debug::Warning(
+            3, __FILE__, __LINE__, "Hx::HexialDataMap::createFromFile",
+            "HexialDataMap was told to load a file, but given a NULLfilename.  Have a NULL pointer back :)");
+        return nullptr;
+    }
+    FILE* file = std::fopen(Platform::ResolvePath(path).c_str(), "rb");
+    if (!file)
+        return nullptr;
+    std::string raw;
+    char block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        raw.append(block, got);
+    std::fclose(file);
+    return ParsePrepared(PrepareText(raw.data(), raw.size(), true), path);
+}
+
+HexialDataMap* HexialDataMap::parseXmlFromBuffer(const char* text, const char* sourceName)
+{
+    if (!text)
+    {
+        Debug::Warning(3, __FILE__, __LINE__, "Hx::HexialDataMap::parseXmlFromBuffer",
+                       "HexialDataMap was given no XML data%s.", SourceLabel(sourceName).c_str());
+        return nullptr;
+    }
+    return ParsePrepared(PrepareText(text, std::strlen(text), false), sourceName);
+}
+
+void HexialDataMap::readXmlElement(const TiXmlElement* element, HexialValue* value)
+{
+    if (!element || !value)
+        return;
+    value->typeName = element->ValueStr();
+    if (!value->isContainer())
+        value->bits = 0;
+    value->setKind(HexialValue::kindFromTypeName(value->typeName.c_str()));
+
+    HexialValue* lastAttribute = value->firstAttribute;
+    while (lastAttribute && lastAttribute->next)
+        lastAttribute = lastAttribute->next;
+    for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute;
+         attribute = attribute->Next())
+    {
+        const std::string& name = attribute->NameTStr();
+        if (name == "name")
+            value->name = attribute->ValueStr();
+        else if (name == "value")
+        {
+            if (value->kind == HexialBoolean || value->kind == HexialInteger)
+                ReadXmlInteger(attribute->Value(), value->bits);
+            else if (value->kind == HexialFloat)
+            {
+                double real = 0.0;
+                if (ReadXmlReal(attribute->Value(), real))
+                {
+                    const float narrowed = NarrowToFloat(real);
+                    std::memcpy(&value->bits, &narrowed, sizeof narrowed);
+                }
+            }
+        }
+        else
+        {
+            // The attribute keeps its text whatever its kind, so a number-like text still
+            // reads back as the text it was.
+            uint32_t bits = 0;
+            const int kind = ClassifyXmlAttribute(attribute->Value(), bits);
+            HexialValue* added =
+                lastAttribute ? lastAttribute->insertAfter(kind) : value->addFirstAttribute(kind);
+            added->name = name;
+            added->bits = bits;
+            added->text = attribute->ValueStr();
+            lastAttribute = added;
+        }
+    }
+    // As GetText, but whole: a character number can put a zero byte into the text.
+    if (value->kind == HexialString)
+    {
+        const TiXmlNode* first = element->FirstChild();
+        const TiXmlText* text = first ? first->ToText() : nullptr;
+        value->text = text ? text->ValueStr() : std::string();
+    }
+}
+
+// Recursion here is bounded: parseXmlFromBuffer refuses texts nested deeper than MaxXmlDepth.
+void HexialDataMap::buildFromXmlElement(HexialValue* value, const TiXmlElement* element)
+{
+    if (!element || !value)
+        return;
+    readXmlElement(element, value);
+    const TiXmlElement* child = element->FirstChildElement();
+    if (!child || !value->setKind(HexialObject))
+        return;
+    HexialValue* last = value->firstChild;
+    while (last && last->next)
+        last = last->next;
+    for (; child; child = child->NextSiblingElement())
+    {
+        last = last ? last->insertAfter(HexialNull) : value->prependChild(HexialNull);
+        buildFromXmlElement(last, child);
+    }
+}
+
+int HexialDataMap::writeXml(const HexialDataMap* map, FILE* file)
+{
+    if (!file)
+        return 0;
+    int written = filePrintf(file, "<?xml version=\"1.0\" ?>\n");
+    written += HexialValue::printXml(filePrintf, file, map ? map->root : nullptr, 0);
+    written += filePrintf(file, "\n");
+    return written;
+}
+
+int HexialDataMap::saveToFile(const char* path, const HexialDataMap* map)
+{
+    if (!path)
+        return 0;
+    SafeFileWriter writer;
+    FILE* file = writer.Open(path);
+    if (!file)
+        return 0;
+    const int written = writeXml(map, file);
+    return writer.Commit() ? written : 0;
+}
+
+} // namespace Hx

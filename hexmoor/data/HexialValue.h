@@ -1,0 +1,201 @@
+#pragma once
+#include "hexmoor/text/PrintFunctions.h"
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+
+namespace Hx
+{
+
+class HexialDataMap;
+class String;
+
+// The kinds of a data-map value; the number is what files and scripts see.
+enum HexialValueKind : int
+{
+    HexialNull = 0,
+    HexialBoolean = 1,
+    HexialObject = 2,
+    HexialArray = 3,
+    HexialString = 4,
+    HexialReserved = 5,
+    HexialInteger = 6,
+    HexialFloat = 7,
+    // Only for insertAfter: the kind of the value after which the new one goes.
+    HexialKindOfThis = 8,
+};
+
+// The variable types that the typed reads fill.
+template <typename T>
+concept HexialReadable =
+    std::same_as<T, bool> || std::same_as<T, double> || std::same_as<T, float> || std::same_as<T, int> ||
+    std::same_as<T, unsigned> || std::same_as<T, std::string> || std::same_as<T, String>;
+
+// One node of a data map: a typed value with a name, a tag (its type name), attributes and,
+// for the two container kinds, children. Values live in doubly linked sibling lists and are
+// created and freed only through the structural operations below. Lookups that find nothing
+// return null and reads that find nothing leave the caller's variable as it was: callers
+// decide what a missing value means.
+class HexialValue
+{
+public:
+    static constexpr const char* UnnamedText = "(Unnamed)";
+
+    static int kindFromTypeName(const char* tag);
+
+    bool setKind(int kind);
+    bool setTypeName(const char* tag);
+    // Stores the tag without touching the kind, as the stream writers label their groups.
+    void storeTypeName(const char* tag) { typeName = tag ? tag : ""; }
+    void setName(const char* text) { name = text ? text : ""; }
+
+    bool isContainer() const { return kind == HexialObject || kind == HexialArray; }
+    bool hasChildren() const { return isContainer() && firstChild != nullptr; }
+
+    int getKind() const { return kind; }
+    const std::string& getName() const { return name; }
+    const std::string& getTypeName() const { return typeName; }
+    const std::string& getText() const { return text; }
+    int32_t getInteger() const { return static_cast<int32_t>(bits); }
+    float getFloat() const;
+    bool isAttribute() const { return attribute; }
+
+    HexialValue* getNext() const { return next; }
+    HexialValue* getPrevious() const { return previous; }
+    HexialValue* getParent() const { return parent; }
+    HexialValue* getFirstChild() const { return firstChild; }
+    HexialValue* getFirstAttribute() const { return firstAttribute; }
+    HexialDataMap* getDataMap() const { return dataMap; }
+
+    // Lookups compare whole texts, case-sensitively, and return the first match.
+    static HexialValue* findByName(HexialValue* start, const char* name);
+    static HexialValue* findByTypeName(HexialValue* start, const char* tag);
+    HexialValue* findAttribute(const char* name) const { return findByName(firstAttribute, name); }
+    HexialValue* findChild(const char* name) const;
+    HexialValue* findChildByTypeName(const char* tag) const;
+
+    // Typed reads never convert between kinds: a Float read as an int gives its bits.
+    template <HexialReadable T> static bool getAttribute(const HexialValue* value, const char* name, T& out)
+    {
+        const HexialValue* found = value ? value->findAttribute(name) : nullptr;
+        if (!found)
+            return false;
+        found->readContent(out);
+        return true;
+    }
+    template <HexialReadable T> static bool getNamed(const HexialValue* start, const char* name, T& out)
+    {
+        const HexialValue* found = findByName(const_cast<HexialValue*>(start), name);
+        if (!found)
+            return false;
+        found->readContent(out);
+        return true;
+    }
+    // Reads the value at the cursor and steps the cursor on. A null cursor (the data holds
+    // fewer values than are read) leaves the variable unchanged, is reported, and gives false.
+    template <HexialReadable T> static bool readNext(HexialValue*& cursor, T& out)
+    {
+        if (!cursor)
+        {
+            reportNullCursor("Hx::HexialValue::readNext");
+            return false;
+        }
+        cursor->readContent(out);
+        cursor = cursor->next;
+        return true;
+    }
+
+    // The element forms of vectors and matrices: `count` floats from the children in order,
+    // all or none. A value that is no container, or holds fewer children, leaves `out` as it
+    // was, is reported once (naming `function`), and gives false.
+    static bool readFloats(const HexialValue* container, float* out, int count, const char* function);
+    // Makes the value an Array (an Object stays an Object; an attribute holds no children and
+    // gives false) whose first `count` children hold the floats, each tagged "Float".
+    // Children it already has are overwritten in order; missing ones are appended.
+    bool writeFloats(const float* values, int count);
+
+    bool setBoolean(bool content);
+    bool setInteger(int content);
+    bool setFloat(float content);
+    bool setString(const std::string& content);
+    bool setString(const String& content);
+
+    // As the set operations, then the name and the tag are replaced by the arguments that
+    // are not null (the kind stays the content's).
+    bool assignBoolean(bool content, const char* newName, const char* newTypeName);
+    bool assignDouble(double content, const char* newName, const char* newTypeName);
+    bool assignFloat(float content, const char* newName, const char* newTypeName);
+    bool assignInteger(int content, const char* newName, const char* newTypeName);
+    bool assignUnsigned(unsigned content, const char* newName, const char* newTypeName);
+    bool assignString(const std::string& content, const char* newName, const char* newTypeName);
+    bool assignString(const String& content, const char* newName, const char* newTypeName);
+
+    // Assigns at the cursor, then inserts a value of the same kind after it and moves there.
+    static bool writeNext(HexialValue*& cursor, bool content, const char* newName);
+    static bool writeNext(HexialValue*& cursor, float content, const char* newName);
+    static bool writeNext(HexialValue*& cursor, int content, const char* newName);
+    static bool writeNext(HexialValue*& cursor, const std::string& content, const char* newName);
+
+    HexialValue* prependChild(int newKind);
+    HexialValue* appendChild(int newKind);
+    HexialValue* insertAfter(int newKind);
+    // Attributes are plain values: an attribute has none of its own (null).
+    HexialValue* addFirstAttribute(int newKind);
+    HexialValue* appendAttribute(int newKind);
+    HexialValue* appendChildOfType(const char* tag);
+    HexialValue* prependChildOfType(const char* tag);
+    HexialValue* insertAfterOfType(const char* tag);
+
+    // Unlinks and frees this value; a container's children take its place. `this` is gone after.
+    void remove();
+    // Frees the value, its following siblings, and everything below and on them. The caller
+    // clears the link that led to the chain.
+    static void freeChain(HexialValue* value);
+    void removeAttributes();
+    void clearChildren();
+    // remove for an attribute, freeChain otherwise.
+    void destroy();
+
+    // Prints the value and its following siblings at the given depth in the XML form, each
+    // with its descendants. Returns the number of characters printed.
+    static int printXml(PrintFunction print, void* context, const HexialValue* value, int depth);
+
+private:
+    friend class HexialDataMap;
+
+    HexialValue() = default;
+    ~HexialValue() = default;
+    HexialValue(const HexialValue&) = delete;
+    HexialValue& operator=(const HexialValue&) = delete;
+
+    HexialValue* makeSibling(int newKind, bool asAttribute);
+    void linkAfter(HexialValue* value);
+    void freeAttributes();
+    static void reportNullCursor(const char* function);
+
+    void readContent(bool& out) const { out = bits != 0; }
+    void readContent(double& out) const { out = getFloat(); }
+    void readContent(float& out) const { out = getFloat(); }
+    void readContent(int& out) const { out = static_cast<int>(bits); }
+    void readContent(unsigned& out) const { out = bits; }
+    void readContent(std::string& out) const { out = text; }
+    void readContent(String& out) const;
+
+    HexialValue* next = nullptr;
+    HexialValue* previous = nullptr;
+    HexialValue* parent = nullptr;
+    int kind = HexialNull;
+    std::string name = UnnamedText;
+    // The 4-byte value slot: a Boolean or Integer number or Float bits. A container keeps
+    // its first child in firstChild and 0 here.
+    uint32_t bits = 0;
+    HexialValue* firstChild = nullptr;
+    std::string text;
+    bool attribute = false;
+    HexialValue* firstAttribute = nullptr;
+    HexialDataMap* dataMap = nullptr;
+    std::string typeName;
+};
+
+} // namespace Hx

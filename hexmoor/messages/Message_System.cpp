@@ -1,0 +1,233 @@
+#include "hexmoor/messages/Message_System.h"
+
+#include "hexmoor/core/Core.h"
+#include "hexmoor/core/Debug.h"
+#include "hexmoor/core/Singleton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Hx
+{
+
+namespace
+{
+
+// Heap order: true when a falls due after b.
+bool DueLater(const Message_System::Event* a, const Message_System::Event* b)
+{
+    if (a->dueTime != b->dueTime)
+        return a->dueTime > b->dueTime;
+    return a->sequence > b->sequence;
+}
+
+} // namespace
+
+// Marks one delivery of a type for its whole length, and restores the argument of an
+// outer delivery when it ends, also when a handler throws.
+class Message_System::Delivery
+{
+public:
+    Delivery(Message_System& owner, Listeners& delivered, IMessage* message)
+        : system(owner), list(delivered), outer(std::move(owner.arguments[0]))
+    {
+        ++list.deliveries;
+        system.arguments[0] = MFCore::Any(message);
+    }
+    ~Delivery()
+    {
+        system.arguments[0] = std::move(outer);
+        if (--list.deliveries == 0 && list.hasRemoved)
+            system.Compact(list);
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+private:
+    Message_System& system;
+    Listeners& list;
+    MFCore::Any outer;
+};
+
+Message_System* Message_System::GetInstance()
+{
+    return Singleton<Message_System>::GetInstance();
+}
+
+bool Message_System::Exists()
+{
+    return Singleton<Message_System>::Exists();
+}
+
+Message_System::Message_System() : arguments(1)
+{
+}
+
+Message_System::~Message_System()
+{
+    for (auto& [type, list] : listeners)
+        for (DelegateEntry& entry : list.delegates)
+            delete entry.function;
+    // Undelivered records are dropped, not sent.
+    while (!delayed.empty())
+    {
+        std::pop_heap(delayed.begin(), delayed.end(), DueLater);
+        delete delayed.back();
+        delayed.pop_back();
+    }
+}
+
+Message_System::Listeners& Message_System::Lookup(int type)
+{
+    return listeners[type];
+}
+
+void Message_System::Send(IMessage* message)
+{
+    if (!message)
+        return;
+    Listeners& list = Lookup(message->GetType());
+    if (list.delegates.empty() && list.callbacks.empty())
+        return;
+    Delivery delivery(*this, list, message);
+    // The lengths are read again at every step: listeners appended by a handler receive
+    // this message too. Entries are only marked while a delivery runs, so indices hold.
+    for (size_t i = 0; i < list.delegates.size(); ++i)
+    {
+        if (list.delegates[i].removed)
+            continue;
+        list.delegates[i].function->Invoke(arguments);
+    }
+    for (size_t i = 0; i < list.callbacks.size(); ++i)
+    {
+        if (list.callbacks[i].removed)
+            continue;
+        list.callbacks[i].callback(message);
+    }
+}
+
+void Message_System::Append(int type, MFCore::BoundFunction* delegate)
+{
+    Lookup(type).delegates.push_back({delegate, false});
+}
+
+void Message_System::Unsubscribe(const void* listener, int type)
+{
+    EraseListener(listener, Lookup(type));
+}
+
+void Message_System::EraseListener(const void* listener, Listeners& list)
+{
+    for (size_t i = 0; i < list.delegates.size(); ++i)
+    {
+        DelegateEntry& entry = list.delegates[i];
+        if (entry.removed || entry.function->GetObject() != listener)
+            continue;
+        if (list.deliveries > 0)
+        {
+            // The delegate may be running right now, and erasing would shift the entries
+            // under the delivery's index: mark it and let the delivery's end destroy it.
+            entry.removed = true;
+            list.hasRemoved = true;
+        }
+        else
+        {
+            delete entry.function;
+            list.delegates.erase(list.delegates.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        return;
+    }
+}
+
+void Message_System::AddCallback(Callback callback, int type)
+{
+    if (callback)
+        Lookup(type).callbacks.push_back({callback, false});
+}
+
+void Message_System::RemoveCallback(Callback callback, int type)
+{
+    Listeners& list = Lookup(type);
+    for (size_t i = 0; i < list.callbacks.size(); ++i)
+    {
+        CallbackEntry& entry = list.callbacks[i];
+        if (entry.removed || entry.callback != callback)
+            continue;
+        if (list.deliveries > 0)
+        {
+            entry.removed = true;
+            list.hasRemoved = true;
+        }
+        else
+            list.callbacks.erase(list.callbacks.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
+void Message_System::Compact(Listeners& list)
+{
+    for (DelegateEntry& entry : list.delegates)
+        if (entry.removed)
+            delete entry.function;
+    std::erase_if(list.delegates, [](const DelegateEntry& entry) { return entry.removed; });
+    std::erase_if(list.callbacks, [](const CallbackEntry& entry) { return entry.removed; });
+    list.hasRemoved = false;
+}
+
+int Message_System::CountListeners(int type) const
+{
+    const auto found = listeners.find(type);
+    if (found == listeners.end())
+        return 0;
+    int count = 0;
+    for (const DelegateEntry& entry : found->second.delegates)
+        count += entry.removed ? 0 : 1;
+    for (const CallbackEntry& entry : found->second.callbacks)
+        count += entry.removed ? 0 : 1;
+    return count;
+}
+
+void Message_System::ReadClock()
+{
+    // Without a core there is no engine clock; the time then stands still.
+    if (Core* core = Core::GetInstance())
+        currentTime = static_cast<float>(core->GetTime());
+}
+
+void Message_System::Queue(Event* record)
+{
+    // A due time that compares with nothing would stall every record behind it.
+    if (std::isnan(record->dueTime))
+    {
+        Debug::Warning(2, __FILE__, __LINE__, "Hx::Message_System::SendDelayed",
+                       "delay is not a number; dropped");
+        delete record;
+        return;
+    }
+    record->sequence = nextSequence++;
+    delayed.push_back(record);
+    std::push_heap(delayed.begin(), delayed.end(), DueLater);
+}
+
+void Message_System::VInitialize()
+{
+    ReadClock();
+}
+
+void Message_System::VUpdate(float)
+{
+    if (delayed.empty())
+        return;
+    ReadClock();
+    // Handlers may queue more records; those already due are delivered in this loop.
+    while (!delayed.empty() && delayed.front()->dueTime <= currentTime)
+    {
+        std::pop_heap(delayed.begin(), delayed.end(), DueLater);
+        std::unique_ptr<Event> record(delayed.back());
+        delayed.pop_back();
+        record->Fire(*this);
+    }
+}
+
+} // namespace Hx

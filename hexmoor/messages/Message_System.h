@@ -1,0 +1,147 @@
+#pragma once
+#include "hexmoor/messages/IMessage.h"
+#include "hexmoor/core/ISystem.h"
+#include "hexmoor/mfcore/Any.h"
+#include "hexmoor/mfcore/Delegate_1Parameters.h"
+
+#include <cstdint>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace Hx
+{
+
+template <typename T> class Singleton;
+
+// The hub of typed messages. A message reaches every listener subscribed to its type id,
+// at once (on the sender's stack) or, when delayed, from the update of a later frame.
+//
+// Listeners may subscribe, unsubscribe and send from inside a delivery: a listener added
+// to the type being delivered receives the same message after the others; a removed one
+// is not called again and its delegate is destroyed only when no delivery of its type is
+// running; no other listener is skipped.
+class Message_System : public ISystem
+{
+public:
+    using Callback = void (*)(IMessage*);
+
+    // A message waiting in the delayed queue.
+    class Event
+    {
+    public:
+        virtual ~Event() = default;
+        // Sends the message at once.
+        virtual void Fire(Message_System& system) = 0;
+
+        float dueTime = 0.0f;
+        // Orders records that fall due at the same time by their sending.
+        uint64_t sequence = 0;
+    };
+
+    template <typename T> class MsgType_Event : public Event
+    {
+    public:
+        explicit MsgType_Event(const T& copied) : message(copied) {}
+        void Fire(Message_System& system) override { system.Send(&message); }
+
+    private:
+        T message;
+    };
+
+    // The process's instance, created on first use and destroyed at exit.
+    static Message_System* GetInstance();
+    // Whether the instance exists (senders that must not create it ask first).
+    static bool Exists();
+
+    ~Message_System() override;
+    Message_System(const Message_System&) = delete;
+    Message_System& operator=(const Message_System&) = delete;
+
+    // Delivers now to the delegates, then the plain callbacks, of the message's type. The
+    // message is borrowed.
+    void Send(IMessage* message);
+
+    // Sends a copy `delay` seconds of engine time from now; a delay of exactly 0 sends at
+    // once.
+    template <typename T> void SendDelayed(const T& message, float delay)
+    {
+        static_assert(std::is_base_of_v<IMessage, T>, "a message derives from Hx::IMessage");
+        if (delay == 0.0f)
+        {
+            T copy(message);
+            Send(&copy);
+            return;
+        }
+        ReadClock();
+        Event* record = new MsgType_Event<T>(message);
+        record->dueTime = currentTime + delay;
+        Queue(record);
+    }
+
+    // Appends a delegate of the handler bound to the listener; subscribing twice delivers
+    // twice.
+    template <typename X>
+    void Subscribe(X* listener, std::type_identity_t<void (X::*)(IMessage*)> handler, int type)
+    {
+        Append(type, new MFCore::Delegate_1Parameters<void, X, IMessage*>(handler, listener));
+    }
+
+    // Removes the first delegate of the type bound to the listener (whatever its handler).
+    void Unsubscribe(const void* listener, int type);
+
+    // Plain functions, called after the delegates of the type.
+    void AddCallback(Callback callback, int type);
+    void RemoveCallback(Callback callback, int type);
+
+    // Listeners of the type still subscribed (delegates and callbacks).
+    int CountListeners(int type) const;
+    size_t CountDelayed() const { return delayed.size(); }
+    float GetCurrentTime() const { return currentTime; }
+
+    const char* VName() override { return "MessageSystem"; }
+    void VInitialize() override;
+    // Delivers the delayed messages that have come due, earliest first.
+    void VUpdate(float dt) override;
+
+private:
+    friend class Singleton<Message_System>;
+    Message_System();
+
+    struct DelegateEntry
+    {
+        MFCore::BoundFunction* function;
+        bool removed;
+    };
+    struct CallbackEntry
+    {
+        Callback callback;
+        bool removed;
+    };
+    struct Listeners
+    {
+        std::vector<DelegateEntry> delegates;
+        std::vector<CallbackEntry> callbacks;
+        // Deliveries of this type in progress (nested sends of one type stack up).
+        int deliveries = 0;
+        bool hasRemoved = false;
+    };
+    class Delivery;
+
+    Listeners& Lookup(int type);
+    void Append(int type, MFCore::BoundFunction* delegate);
+    void EraseListener(const void* listener, Listeners& list);
+    void Compact(Listeners& list);
+    void Queue(Event* record);
+    void ReadClock();
+
+    float currentTime = 0.0f;
+    std::unordered_map<int, Listeners> listeners;
+    // A min-heap on (due time, sequence).
+    std::vector<Event*> delayed;
+    uint64_t nextSequence = 0;
+    // The one argument through which delegates receive the message being delivered.
+    std::vector<MFCore::Any> arguments;
+};
+
+} // namespace Hx

@@ -1,0 +1,6 @@
+#include "hexmoor/meta/IRTTIUser.h"
+
+RTTIInfo IRTTIUser::GetRTTI()
+{
+    return RTTIInfo("undefined");
+}

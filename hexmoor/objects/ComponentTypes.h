@@ -1,0 +1,27 @@
+#pragma once
+#include "hexmoor/objects/ComponentID.h"
+
+#include <string>
+
+namespace Hx
+{
+
+// A component type as start-up registers it: the class name (with its namespace, which the
+// factory drops) and its id.
+struct ComponentType
+{
+    const char* typeName;
+    ComponentID id;
+};
+
+constexpr int ComponentTypeCount = 162;
+
+// Every registered type of the game, whether its class is built yet or not.
+extern const ComponentType ComponentTypes[ComponentTypeCount];
+
+// The table entry of the id, or null for an id that names no type.
+const ComponentType* FindComponentType(int id);
+// The table entry whose name, without its namespace, is the given one; or null.
+const ComponentType* FindComponentType(const std::string& shortName);
+
+} // namespace Hx

@@ -1,0 +1,71 @@
+#include "tests/hexmoor/ContentWorld.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
+{
+    CaptureStderr();
+    ContentWorld world;
+    EXPECT_TRUE(world.factory.IsFastBlueprintLookupEnabled());
+    int count = 0;
+    for (const char* file : {"Objects/basics.xml", "Objects/spawners.xml"})
+        for (const std::string& name : world.factory.GetBlueprintNames(file))
+        {
+            SCOPED_TRACE(name);
+            ++count;
+            EXPECT_NE(world.factory.GetBlueprint(name.c_str()), nullptr);
+            Hx::GameObject* object = world.factory.CreateObject(name.c_str());
+            ASSERT_NE(object, nullptr);
+            object->Initialize(0);
+        }
+    EXPECT_EQ(count, 5);
+    // The physics, shape, scenery, scripted, ambience and light blueprints need the physics,
+    // graphics and Lua types: the tests of those libraries build them.
+    EXPECT_EQ(count + static_cast<int>(world.factory.GetBlueprintNames("Objects/physics.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/shapes.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/scenery.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/scripted.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/ambience.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/lights.xml").size()),
+              world.factory.CountBlueprints());
+    EXPECT_EQ(GetCapturedStderr(), "");
+}
+
+TEST(ContentBlueprints, ObjectsWithChildrenAreFoundAndGoAtTheEndOfTheFrame)
+{
+    ContentWorld world;
+    Hx::GameObject* gantry = world.factory.CreateObject("Gantry");
+    ASSERT_NE(gantry, nullptr);
+    gantry->NameObject("Gate");
+    gantry->Initialize(0);
+    world.transformer.VUpdate(0.016f);
+    std::vector<Hx::GameObjectHandle> posts;
+    for (Hx::GameObject* post : gantry->GetChildren())
+    {
+        EXPECT_EQ(post->GetBlueprintName(), "Post");
+        posts.push_back(post->GetHandle());
+    }
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[1].getNonConst()->GetTransform().GetPos(), Hx::Vec3(4, 0, 0));
+    EXPECT_EQ(world.factory.GetGameObject("Gate"), gantry);
+    EXPECT_EQ(world.factory.GetGameObject(gantry->GetHandle()), gantry);
+
+    gantry->Destroy();
+    EXPECT_EQ(world.factory.GetGameObject("Gate"), nullptr);
+    EXPECT_EQ(world.factory.GetGameObject(gantry->GetHandle()), gantry);
+    EXPECT_NE(posts[0].get(), nullptr);
+    world.factory.VUpdate(0.0f);
+    EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), 0);
+    for (const Hx::GameObjectHandle& post : posts)
+        EXPECT_EQ(post.get(), nullptr);
+}
+
+} // namespace

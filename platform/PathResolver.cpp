@@ -76,4 +76,13 @@ std::string ResolvePath(const std::string& path)
     return resolved;
 }
 
+std::string ResolvePathForWriting(const std::string& path)
+{
+    const std::string resolved = ResolvePath(path);
+    const size_t slash = resolved.rfind('/');
+    if (Exists(resolved) || slash == std::string::npos || slash == 0)
+        return resolved;
+    return ResolvePath(resolved.substr(0, slash)) + resolved.substr(slash);
+}
+
 } // namespace Platform

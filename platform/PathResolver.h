@@ -10,4 +10,8 @@ namespace Platform
 // separators normalised, so the caller's open fails in the usual way.
 std::string ResolvePath(const std::string& path);
 
+// The same for a file about to be written: the existing file the path names, or else the new
+// name inside the existing folder found as above, so a save into "saves/" lands in "Saves/".
+std::string ResolvePathForWriting(const std::string& path);
+
 } // namespace Platform

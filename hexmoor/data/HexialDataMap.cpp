@@ -2,10 +2,10 @@
 
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/HexialValue.h"
-#include "hexmoor/text/PrintFunctions.h"
-#include "hexmoor/files/SafeFileWriter.h"
 #include "hexmoor/data/XmlNestingCheck.h"
 #include "hexmoor/data/XmlNumberText.h"
+#include "hexmoor/text/PrintFunctions.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/PathResolver.h"
 
 #include <algorithm>
@@ -286,12 +286,18 @@ int HexialDataMap::saveToFile(const char* path, const HexialDataMap* map)
 {
     if (!path)
         return 0;
-    SafeFileWriter writer;
+    Platform::AtomicFileWriter writer;
     FILE* file = writer.Open(path);
-    if (!file)
-        return 0;
-    const int written = writeXml(map, file);
-    return writer.Commit() ? written : 0;
+    if (file)
+    {
+        const int written = writeXml(map, file);
+        if (writer.Commit())
+            return written;
+    }
+    Debug::Warning(3, __FILE__, __LINE__, "Hx::HexialDataMap::saveToFile",
+                   "Could not write \"%s\" (%s); the previous file is unchanged.", path,
+                   writer.GetError().c_str());
+    return 0;
 }
 
 } // namespace Hx

@@ -46,6 +46,10 @@ bool TextFileDataStream::openFile(const char* newPath, const char* mode)
     file = writing ? writer.Open(path.c_str()) : std::fopen(Platform::ResolvePath(path).c_str(), "r");
     if (!file)
     {
+        if (writing)
+            Debug::Warning(3, __FILE__, __LINE__, "Data::TextFileDataStream::openFile",
+                           "Could not write \"%s\" (%s); the previous file is unchanged.", path.c_str(),
+                           writer.GetError().c_str());
         Debug::Warning(3, __FILE__, __LINE__, "Data::TextFileDataStream::openFile",
                        "Failed to open file \"%s\".", path.c_str());
         path.clear();
@@ -58,9 +62,17 @@ bool TextFileDataStream::closeFile()
 {
     bool closed = true;
     if (file && writing)
+    {
         closed = writer.Commit();
+        if (!closed)
+            Debug::Warning(3, __FILE__, __LINE__, "Data::TextFileDataStream::closeFile",
+                           "Could not write \"%s\" (%s); the previous file is unchanged.", path.c_str(),
+                           writer.GetError().c_str());
+    }
     else if (file)
+    {
         std::fclose(file);
+    }
     file = nullptr;
     writing = false;
     path.clear();

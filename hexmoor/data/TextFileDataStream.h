@@ -1,6 +1,6 @@
 #pragma once
 #include "hexmoor/data/IDataStream.h"
-#include "hexmoor/files/SafeFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <cstdio>
 #include <string>
@@ -76,7 +76,7 @@ private:
     FILE* file = nullptr;
     std::string path;
     Operation lastOperation = NoOperation;
-    Hx::SafeFileWriter writer;
+    Platform::AtomicFileWriter writer;
     bool writing = false;
 };
 

@@ -113,6 +113,13 @@ int FormatArgs::Format() const
             out += spec == "%%" ? "%" : spec;
             continue;
         }
+        // A '*' width or precision wants an argument of its own that no conversion letter
+        // captured: printing it would read past the captured values.
+        if (spec.find('*') != std::string::npos)
+        {
+            sharedBuffer[0] = 0;
+            return -1;
+        }
         const Argument* arg = slot < MaxArguments ? &arguments[slot] : nullptr;
         ++slot;
         if (!arg || arg->kind == Empty)

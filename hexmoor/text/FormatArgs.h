@@ -56,7 +56,8 @@ public:
     }
 
     // Prints into the shared buffer; returns the length of the full text, which is
-    // BufferSize or more when it did not fit (the buffer then holds the cut text).
+    // BufferSize or more when it did not fit (the buffer then holds the cut text), or -1
+    // with an empty buffer for a format it refuses: a '*' width or precision.
     int Format() const;
 
     const char* GetFormat() const { return format; }

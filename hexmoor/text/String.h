@@ -20,7 +20,7 @@ public:
     ~String();
 
     // The format constructor: at most ten conversions; throws a `const char*` when the
-    // result reaches 1024 characters.
+    // result reaches 1024 characters or FormatArgs refuses the format.
     template <typename... Args> String(const char* format, Args... args) requires(sizeof...(Args) > 0)
     {
         FormatArgs captured;

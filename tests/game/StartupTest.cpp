@@ -78,13 +78,102 @@ TEST_F(StartupTest, SystemsLiveInCreationOrderAndDieInReverse)
     EXPECT_EQ(sampled, configured);
 }
 
+// The dump lists every live object with its children below it, its world position, and each
+// component with its id and whether it is active. The start-up script makes a gantry of two
+// posts on the first frame; a post's spawner is off in play.
 TEST_F(StartupTest, DumpObjectsPrintsTheObjectTreeAtTheEnd)
 {
-    const GameRun run = Start("--frames 2 --dump-objects");
+    WriteConfig("core_config.ini", "[Factory]\nObjectInFormat=xml\n");
+    fs::create_directories(root / "data" / "Objects");
+    std::ofstream(root / "data" / "Objects" / "objects.manifest") << "PATH = \"Objects\"\n\"gantry\"\n";
+    std::ofstream(root / "data" / "Objects" / "gantry") << R"(<GameObjectBlueprints>
+  <GameObjectBlueprint name="Post">
+    <Components>
+      <Transform version="0" Play="1" Pause="1" DevPause="1">
+        <Vector3 name="position"><Float value="0" /><Float value="0" /><Float value="0" /></Vector3>
+        <Vector3 name="scale"><Float value="1" /><Float value="1" /><Float value="1" /></Vector3>
+        <Matrix3x3 name="orientation">
+          <Float value="1" /><Float value="0" /><Float value="0" />
+          <Float value="0" /><Float value="1" /><Float value="0" />
+          <Float value="0" /><Float value="0" /><Float value="1" />
+        </Matrix3x3>
+      </Transform>
+      <GameObjectSpawner version="0" Play="0" Pause="1" DevPause="1">
+        <String name="Blueprint Name">Post</String>
+        <String name="Spawn Event">Never</String>
+        <String name="Object Name">Post</String>
+      </GameObjectSpawner>
+    </Components>
+  </GameObjectBlueprint>
+  <GameObjectBlueprint name="Gantry">
+    <Components>
+      <Transform version="0" Play="1" Pause="1" DevPause="1">
+        <Vector3 name="position"><Float value="1" /><Float value="20" /><Float value="0" /></Vector3>
+        <Vector3 name="scale"><Float value="1" /><Float value="1" /><Float value="1" /></Vector3>
+        <Matrix3x3 name="orientation">
+          <Float value="1" /><Float value="0" /><Float value="0" />
+          <Float value="0" /><Float value="1" /><Float value="0" />
+          <Float value="0" /><Float value="0" /><Float value="1" />
+        </Matrix3x3>
+      </Transform>
+    </Components>
+    <Children>
+      <Child>
+        <String name="Blueprint Name">Post</String>
+        <Components><Transform>
+          <Vector3 name="position"><Float value="-4" /><Float value="0" /><Float value="2.5" /></Vector3>
+        </Transform></Components>
+      </Child>
+      <Child>
+        <String name="Blueprint Name">Post</String>
+        <Components><Transform>
+          <Vector3 name="position"><Float value="4" /><Float value="0" /><Float value="0" /></Vector3>
+        </Transform></Components>
+      </Child>
+    </Children>
+  </GameObjectBlueprint>
+</GameObjectBlueprints>
+)";
+    fs::create_directories(root / "data" / "LuaScripts");
+    std::ofstream(root / "data" / "LuaScripts" / "init_lua_stuff.lua") << R"(
+ActiveLuaGameObjects = { objects = {} }
+function ActiveLuaGameObjects.update(self, dt)
+    if not gantry then
+        gantry = Factory_:CreateObjectL("Gantry")
+        gantry:Initialize()
+    end
+end
+)";
+
+    const GameRun run = Start("--frames 3 --dump-objects");
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
-    EXPECT_NE(run.out.find("Object tree: "), std::string::npos) << run.out;
-    EXPECT_EQ(Start("--frames 2").out.find("Object tree: "), std::string::npos);
+    const std::string tree = run.out.substr(std::min(run.out.find("Object tree: "), run.out.size()));
+    // Object ids and names vary with the factory's numbering; the rest is fixed.
+    std::vector<std::string> lines;
+    std::istringstream in(tree);
+    for (std::string line; std::getline(in, line);)
+    {
+        const size_t id = line.find("object #");
+        if (id != std::string::npos)
+            line = line.substr(0, id) + "object" + line.substr(line.find(" blueprint"));
+        lines.push_back(line);
+    }
+    // clang-format off
+    const std::vector<std::string> expected = {
+        "Object tree: 3 objects",
+        "object blueprint \"Gantry\" at (1.000000, 20.000000, 0.000000)",
+        "  component Transform [0] active",
+        "  object blueprint \"Post\" at (-3.000000, 20.000000, 2.500000)",
+        "    component Transform [0] active",
+        "    component GameObjectSpawner [3] inactive",
+        "  object blueprint \"Post\" at (5.000000, 20.000000, 0.000000)",
+        "    component Transform [0] active",
+        "    component GameObjectSpawner [3] inactive",
+    };
+    // clang-format on
+    EXPECT_EQ(lines, expected) << run.out << run.err;
+    EXPECT_EQ(Start("--frames 3").out.find("Object tree: "), std::string::npos);
 }
 
 TEST_F(StartupTest, BlueprintsOfTheObjectManifestLoadBeforeTheSystemsStart)
@@ -177,14 +266,31 @@ TEST_F(StartupTest, StartUpScriptRunsBeforeTheSystems)
         << run.err;
 }
 
+// With no config folder every setting keeps its default: the splash level (not registered yet,
+// so reported), locale "en", arrow-key leaning off, the start-up script from "LuaScripts", and
+// no crash handler, so a crash ends the process by its signal and leaves no dump.
 TEST_F(StartupTest, NoConfigFolderRunsOnDefaults)
 {
-    const GameRun run = Start("--frames 5 --crash-test");
-    // Without a config folder no crash handler is installed: the crash ends the process
-    // without a dump.
-    ASSERT_TRUE(WIFEXITED(run.status) || WIFSIGNALED(run.status));
+    fs::create_directories(root / "data" / "LuaScripts");
+    std::ofstream(root / "data" / "LuaScripts" / "init_lua_stuff.lua") << "print('start-up script ran')\n";
+    const GameRun run = Start("--frames 5 --verbose");
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+    EXPECT_NE(run.err.find("InitialLevel [SplashLevel] names no registered level"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Failed to load Localization file: [data/languages/game_strings_en.xml]"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(LinesStartingWith(run.out, "[startup] ArrowKeyLeaning "), std::vector<std::string>{"0"});
+    EXPECT_NE(run.out.find("start-up script ran"), std::string::npos) << run.out;
+
+    const GameRun crash = Start("--frames 5 --crash-test");
+    // sh reports a child killed by a signal as status 128 + signal.
+    EXPECT_TRUE(WIFSIGNALED(crash.status) ||
+                (WIFEXITED(crash.status) && WEXITSTATUS(crash.status) == 128 + SIGSEGV))
+        << crash.status;
     EXPECT_FALSE(fs::exists(root / "home/.local/share/morwick/tarvic/TarvicMiniDump.dmp"));
-    EXPECT_EQ(run.err.find("created."), std::string::npos);
+    EXPECT_EQ(crash.err.find("created."), std::string::npos) << crash.err;
 }
 
 TEST_F(StartupTest, CrashWritesDumpAndEndsBySignal)

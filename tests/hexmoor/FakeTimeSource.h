@@ -3,8 +3,8 @@
 
 #include <vector>
 
-// A counter in microseconds that moves only when a test says so; sleeps are recorded and
-// advance it.
+// A counter in microseconds that moves only when a test says so (or by stepPerRead after each
+// read); sleeps are recorded and advance it.
 class FakeTimeSource : public Platform::TimeSource
 {
 public:
@@ -13,8 +13,9 @@ public:
 
     int64_t Counter() override
     {
+        const int64_t read = now;
         now += stepPerRead;
-        return now;
+        return read;
     }
     int64_t Frequency() override { return 1000000; }
     void SleepMilliseconds(int ms) override

@@ -1,12 +1,12 @@
 #include "hexmoor/core/Core.h"
-#include "tests/hexmoor/FakeTimeSource.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/core/ISystem.h"
+#include "hexmoor/messages/GamePause.h"
 #include "hexmoor/messages/MessageTrace.h"
 #include "hexmoor/messages/Message_System.h"
-#include "hexmoor/messages/GamePause.h"
 #include "hexmoor/messages/ProfileEvent.h"
+#include "tests/hexmoor/FakeTimeSource.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -144,11 +144,11 @@ struct LimiterCase
 TEST_F(CoreTest, FrameLimiterSleepsOnlyForMiddleRemainders)
 {
     const LimiterCase cases[] = {
-        {0.0, 0.010, {}, 0.010},      // no target: measure and return
-        {0.030, 0.0095, {10}, 0.030}, // n = 10: sleep, then spin to the target
-        {0.040, 0.005, {}, 0.040},    // n = 17: spin for the whole rest
-        {0.010, 0.006, {}, 0.010},    // n = 2: spin only
-        {0.021, 0.014, {3}, 0.021},   // n = 3: the smallest sleep
+        {0.0, 0.010, {}, 0.010},     // no target: measure and return
+        {0.030, 0.010, {10}, 0.030}, // n = 10: sleep, then spin to the target
+        {0.040, 0.005, {}, 0.040},   // n = 17: spin for the whole rest
+        {0.010, 0.006, {}, 0.010},   // n = 2: spin only
+        {0.021, 0.014, {3}, 0.021},  // n = 3: the smallest sleep
     };
     for (const LimiterCase& c : cases)
     {
@@ -159,7 +159,7 @@ TEST_F(CoreTest, FrameLimiterSleepsOnlyForMiddleRemainders)
         limiter.SetTarget(c.target);
         limiter.Restart();
         clock.Advance(c.elapsed);
-        clock.stepPerRead = 100; // the spin sees the counter move 0.1 ms per read
+        clock.stepPerRead = 100; // the wait reads the elapsed time, then sees it move 0.1 ms per read
         limiter.Wait();
         EXPECT_EQ(clock.sleeps, c.sleeps);
         EXPECT_GE(limiter.GetLastMeasured(), c.measured - 1e-9);

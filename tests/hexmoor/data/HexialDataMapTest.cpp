@@ -1,11 +1,11 @@
 #include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/core/GlobalLogger.h"
+#include "hexmoor/data/HexialValue.h"
+#include "hexmoor/data/XmlNestingCheck.h"
 #include "tests/hexmoor/FileSizeLimit.h"
 #include "tests/hexmoor/ReadFile.h"
 #include "tests/hexmoor/TempFolder.h"
 #include "tests/hexmoor/TreeDump.h"
-#include "hexmoor/core/GlobalLogger.h"
-#include "hexmoor/data/HexialValue.h"
-#include "hexmoor/data/XmlNestingCheck.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -284,8 +284,17 @@ TEST(HexialDataMapFile, ParseErrorsReportPlaceAndExcerptOnly)
 TEST(HexialDataMapFile, DeepNestingIsRefusedBeforeParsing)
 {
     Debug::GlobalLogger logger;
+    TempFolder folder;
+    // 100,000 elements nested one in the next, one tag a line: far deeper than a recursive
+    // parser's stack can follow.
+    std::string nested = "<?xml version=\"1.0\" ?>\n";
+    for (int i = 0; i < 100000; ++i)
+        nested += "<e>\n";
+    for (int i = 0; i < 100000; ++i)
+        nested += "</e>\n";
+    folder.Write("nested.xml", nested);
     CaptureStderr();
-    const MapPointer map(HexialDataMap::createFromFile(Fixture("nested_100000.xml").c_str()));
+    const MapPointer map(HexialDataMap::createFromFile("nested.xml"));
     const std::string report = GetCapturedStderr();
     EXPECT_FALSE(map);
     EXPECT_NE(report.find("nest deeper than 256 at (row 258, column 1)"), std::string::npos) << report;
@@ -451,6 +460,25 @@ TEST(HexialDataMapFile, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(HexialDataMap::saveToFile("missing/folder/userdata.xml", &map), 0);
     EXPECT_NE(GetCapturedStderr().find("Could not write"), std::string::npos);
     EXPECT_GT(HexialDataMap::saveToFile("userdata.xml", &map), 4096);
+}
+
+// A new save goes into the folder that the path names apart from letter case, and reads back
+// through any spelling of its name, as on the file system the data was written for.
+TEST(HexialDataMapFile, SaveFindsItsFolderWhateverTheLetterCase)
+{
+    Debug::GlobalLogger logger;
+    TempFolder folder;
+    fs::create_directory("Saves");
+    HexialDataMap map;
+    map.getRoot()->setTypeName("PlayerData");
+    map.getRoot()->appendChild(Hx::HexialNull)->assignInteger(7, "score", "Integer");
+
+    ASSERT_GT(HexialDataMap::saveToFile("saves/new.xml", &map), 0);
+    EXPECT_TRUE(fs::exists("Saves/new.xml"));
+    EXPECT_FALSE(fs::exists("saves"));
+    const MapPointer loaded(HexialDataMap::createFromFile("saves/NEW.xml"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(DumpMap(loaded.get()), DumpMap(&map));
 }
 
 } // namespace

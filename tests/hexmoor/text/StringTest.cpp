@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -81,6 +82,32 @@ TEST(String, FormatConstructorAndOverflow)
     {
         EXPECT_STREQ(text, Hx::String::OverflowText);
     }
+}
+
+// A '*' width or precision takes an argument that the captured record has no slot for: the
+// format is refused as an overflow is, never printed with a value that was not passed.
+TEST(String, StarWidthOrPrecisionIsRefused)
+{
+    const auto refusal = [](auto make)
+    {
+        try
+        {
+            make();
+        }
+        catch (const char* text)
+        {
+            return std::string(text);
+        }
+        return std::string("no exception");
+    };
+    EXPECT_EQ(refusal([] { Hx::String("[%*d]", 5); }), Hx::String::OverflowText);
+    EXPECT_EQ(refusal([] { Hx::String("%.*s!", "abc"); }), Hx::String::OverflowText);
+    EXPECT_EQ(refusal([] { Hx::String("%d and %-*.2f", 1, 2.5); }), Hx::String::OverflowText);
+
+    Hx::FormatArgs args;
+    args.Capture("[%*d]", 5);
+    EXPECT_EQ(args.Format(), -1);
+    EXPECT_STREQ(Hx::FormatArgs::Buffer(), "");
 }
 
 TEST(FormatArgs, ConversionLetters)

@@ -1,18 +1,18 @@
 #pragma once
 #include "graphics/DisplayModeList.h"
 #include "graphics/EffectParameter.h"
-#include "graphics/InstanceRecord.h"
-#include "graphics/MaterialLibrary.h"
 #include "graphics/Particle.h"
 #include "graphics/RenderTarget.h"
 #include "graphics/StereoState.h"
 #include "graphics/VertexFormat.h"
-#include "hexmoor/objects/Component.h"
-#include "hexmoor/objects/GameObjectHandle.h"
+#include "graphics/materials/InstanceRecord.h"
+#include "graphics/materials/MaterialLibrary.h"
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/math/Mtx44.h"
 #include "hexmoor/math/Vec3.h"
 #include "hexmoor/math/Vec4.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/GameObjectHandle.h"
 #include "platform/gfx/Device.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
-#include "graphics/InstanceRecord.h"
-#include "graphics/QueueEntry.h"
-#include "hexmoor/objects/Component.h"
-#include "hexmoor/objects/ComponentID.h"
+#include "graphics/materials/InstanceRecord.h"
+#include "graphics/materials/QueueEntry.h"
 #include "hexmoor/math/Vec4.h"
 #include "hexmoor/meta/Editable.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
 #include "physics/AABB.h"
 #include "scripting/bindings/IScriptLight.h"
 

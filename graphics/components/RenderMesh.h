@@ -1,10 +1,10 @@
 #pragma once
-#include "graphics/InstanceRecord.h"
-#include "graphics/QueueEntry.h"
-#include "hexmoor/objects/Component.h"
-#include "hexmoor/objects/ComponentID.h"
+#include "graphics/materials/InstanceRecord.h"
+#include "graphics/materials/QueueEntry.h"
 #include "hexmoor/math/Mtx44.h"
 #include "hexmoor/math/Vec4.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
 
 #include <cstdint>
 #include <string>

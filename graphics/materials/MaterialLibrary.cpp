@@ -1,4 +1,4 @@
-#include "graphics/MaterialLibrary.h"
+#include "graphics/materials/MaterialLibrary.h"
 
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Light.h"

@@ -1,10 +1,10 @@
 #pragma once
-#include "graphics/DrawItem.h"
-#include "graphics/FrameStep.h"
-#include "graphics/InstanceRecord.h"
-#include "graphics/MeshBatch.h"
-#include "graphics/QueueEntry.h"
-#include "graphics/RenderMaterial.h"
+#include "graphics/materials/DrawItem.h"
+#include "graphics/materials/FrameStep.h"
+#include "graphics/materials/InstanceRecord.h"
+#include "graphics/materials/MeshBatch.h"
+#include "graphics/materials/QueueEntry.h"
+#include "graphics/materials/RenderMaterial.h"
 
 #include <map>
 #include <string>

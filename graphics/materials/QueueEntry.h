@@ -1,5 +1,5 @@
 #pragma once
-#include "graphics/DrawItem.h"
+#include "graphics/materials/DrawItem.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "graphics/MaterialBinding.h"
-#include "graphics/MaterialParameter.h"
-#include "graphics/MaterialPass.h"
+#include "graphics/materials/MaterialBinding.h"
+#include "graphics/materials/MaterialParameter.h"
+#include "graphics/materials/MaterialPass.h"
 
 #include <istream>
 #include <map>

@@ -1,6 +1,6 @@
-#include "graphics/RenderMaterial.h"
+#include "graphics/materials/RenderMaterial.h"
 
-#include "graphics/MaterialLibrary.h"
+#include "graphics/materials/MaterialLibrary.h"
 #include "graphics/resources/ResourceManager_.h"
 
 #include <cstdio>

@@ -1,0 +1,176 @@
+#include "graphics/GraphicsManager_.h"
+
+#include "graphics/ExposureAdaptation.h"
+#include "platform/gfx/HalfFloat.h"
+#include "platform/gfx/Texture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Vo
+{
+
+namespace
+{
+
+// The half texel of an 800x600 target, which every downscale and blur leaves behind whatever
+// the back buffer's size.
+constexpr float ReferenceHalfPixelX = 0.000625f;
+constexpr float ReferenceHalfPixelY = 0.00083333335f;
+
+// Exposure A in red, green and blue and exposure B in alpha, as bytes of a clear colour.
+uint32_t SeedColor(float exposureA, float exposureB)
+{
+    auto byte = [](float value)
+    { return static_cast<uint32_t>(std::clamp(static_cast<int>(255.0f * value), 0, 255)); };
+    const uint32_t a = byte(exposureA);
+    return byte(exposureB) << 24 | a << 16 | a << 8 | a;
+}
+
+} // namespace
+
+// The light the scene received, averaged down to one pixel.
+void GraphicsManager_::DrawIntensity()
+{
+    if (intensityChain.empty())
+        return;
+    const float savedMipLevel = lightMipLevel;
+    lightMipLevel = 0.0f;
+    device->SetRenderTarget(0, intensityChain[0].texture);
+    activeTarget = &intensityChain[0];
+    DrawFullscreenEffect("intensity.fx");
+    if (newExposure)
+        DownscaleIntensity(intensityChain);
+    else
+        Downscale(intensityChain);
+    lightMipLevel = savedMipLevel;
+}
+
+void GraphicsManager_::Downscale(std::vector<RenderTarget>& chain)
+{
+    DownscaleChain(chain, false);
+}
+
+void GraphicsManager_::DownscaleIntensity(std::vector<RenderTarget>& chain)
+{
+    DownscaleChain(chain, true);
+}
+
+void GraphicsManager_::DownscaleChain(std::vector<RenderTarget>& chain, bool adaptLastLevel)
+{
+    if (chain.empty())
+        return;
+    inputChain = &chain;
+    const unsigned savedLevel = inputLevel;
+    halfPixel[0] = chain[0].halfTexelX;
+    halfPixel[1] = chain[0].halfTexelY;
+    for (unsigned level = 1; level < chain.size(); ++level)
+    {
+        halfPixel[0] *= 4.0f;
+        halfPixel[1] *= 4.0f;
+        device->SetRenderTarget(0, chain[level].texture);
+        const bool adapting = adaptLastLevel && level + 1 == chain.size();
+        // The seed must reach the level that adapts: an earlier level is drawn over whole.
+        if (adapting && resetExposureChain)
+        {
+            device->Clear(Gfx::Clear_Target, SeedColor(exposureA, exposureB), 1.0f, 0);
+            resetExposureChain = false;
+        }
+        inputLevel = level - 1;
+        DrawFullscreenEffect(adapting ? "downscale4xI.fx" : "downscale4x.fx");
+    }
+    halfPixel[0] = ReferenceHalfPixelX;
+    halfPixel[1] = ReferenceHalfPixelY;
+    inputLevel = savedLevel;
+}
+
+// Three stages from level 3 up: a vertical blur into the quarter chain, a horizontal one
+// back, and the result added onto the next larger level; the last stage's sum lands on the
+// back buffer, which the final composite then covers.
+void GraphicsManager_::BloomBlur()
+{
+    device->SetRenderTarget(1, nullptr);
+    Downscale(blurChain);
+    if (blurChain.size() < 4 || quarterBlurChain.size() < 3)
+        return;
+    halfPixel[0] = blurChain[3].halfTexelX;
+    halfPixel[1] = blurChain[3].halfTexelY;
+    const unsigned savedLevel = inputLevel;
+    for (unsigned level = 3; level >= 1; --level)
+    {
+        const unsigned smaller = level - 1;
+        inputChain = &blurChain;
+        inputLevel = level;
+        device->SetRenderTarget(0, quarterBlurChain[smaller].texture);
+        DrawFullscreenEffect("blurvert.fx");
+        inputChain = &quarterBlurChain;
+        inputLevel = smaller;
+        device->SetRenderTarget(0, blurChain[level].texture);
+        DrawFullscreenEffect("blurhoriz.fx");
+        halfPixel[0] *= 0.25f;
+        halfPixel[1] *= 0.25f;
+        inputChain = &blurChain;
+        inputLevel = level;
+        device->SetRenderTarget(0, level == 1 ? nullptr : blurChain[smaller].texture);
+        DrawFullscreenEffect("bluradd.fx");
+    }
+    halfPixel[0] = ReferenceHalfPixelX;
+    halfPixel[1] = ReferenceHalfPixelY;
+    inputLevel = savedLevel;
+}
+
+void GraphicsManager_::ReadExposure(float dt)
+{
+    if (!exposurePixel)
+    {
+        std::printf("failed on get pixel surface!\n");
+        return;
+    }
+    // A target that cannot be copied (gone with the device) leaves the exposure as it is.
+    if (intensityChain.empty() || !device->GetRenderTargetData(intensityChain.back().texture, *exposurePixel))
+        return;
+    uint16_t pixel[4];
+    if (exposurePixel->Read(0, pixel))
+        Gfx::Float16To32Array(exposureReadBack, pixel, 4);
+    // What is below 0, or not a number, counts as black.
+    for (int channel = 0; channel < 3; ++channel)
+        if (!(exposureReadBack[channel] > 0.0f))
+            exposureReadBack[channel] = 0.0f;
+    exposureReadBack[3] = 0.0f;
+
+    const ExposureAdaptation::Targets targets =
+        ExposureAdaptation::Measure(exposureReadBack[0], exposureReadBack[1], exposureReadBack[2]);
+    ExposureAdaptation::Adapt(targets, dt, exposureA, exposureB);
+    exposureColor = ExposureAdaptation::Color(exposureTweak, exposureA, exposureB, targets.k);
+}
+
+const char* GraphicsManager_::FinalEffectName() const
+{
+    static const char* const names[2][2][2] = {
+        {{"screenfinalnoblurbloom.fx", "screenfinalnobloom.fx"}, {"screenfinalnoblur.fx", "screenfinal.fx"}},
+        {{"screenfinal2noblurbloom.fx", "screenfinal2nobloom.fx"},
+         {"screenfinal2noblur.fx", "screenfinal2.fx"}}};
+    return names[newExposure][bloomEnabled][blurEnabled];
+}
+
+// The shaded scene is composed into the frame capture, which then reaches the back buffer
+// mixed with the frame captured before.
+void GraphicsManager_::DrawFinalComposite()
+{
+    frameCaptureFlag = true;
+    device->SetRenderTarget(0, frameCapture.texture);
+    activeTarget = &frameCapture;
+    const int savedLevel = static_cast<int>(lightMipLevel);
+    lightMipLevel = 1.0f;
+    DrawFullscreenEffect(FinalEffectName());
+    lightMipLevel = static_cast<float>(savedLevel);
+    if (frameCaptureFlag)
+    {
+        frameCaptureFlag = false;
+        device->SetRenderTarget(0, nullptr);
+        activeTarget = nullptr;
+        DrawFullscreenEffect("screenframecapture.fx");
+    }
+}
+
+} // namespace Vo

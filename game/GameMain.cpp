@@ -19,54 +19,46 @@
 #include "graphics/DebugDrawLists.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Console.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/Debug.h"
-#include "hexmoor/objects/EnumLogicManager_.h"
-#include "hexmoor/levels/Factory.h"
-#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/core/IDebugDraw.h"
-#include "hexmoor/input/Input_.h"
-#include "hexmoor/math/InterpolatorSystem.h"
-#include "hexmoor/levels/LevelLayerManager.h"
-#include "hexmoor/text/Localization.h"
-#include "hexmoor/messages/MessageTrace.h"
-#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/core/MiniDumpHandler.h"
 #include "hexmoor/core/MiniDumpSettings.h"
 #include "hexmoor/data/NamedVariables.h"
+#include "hexmoor/input/Input_.h"
+#include "hexmoor/input/Window_.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/levels/LevelLayerManager.h"
+#include "hexmoor/math/InterpolatorSystem.h"
+#include "hexmoor/messages/ChangeMusicMessage.h"
+#include "hexmoor/messages/MessageTrace.h"
+#include "hexmoor/messages/Message_System.h"
+#include "hexmoor/objects/ComponentManager_.h"
+#include "hexmoor/objects/EnumLogicManager_.h"
 #include "hexmoor/objects/ObjectTreeDump.h"
 #include "hexmoor/objects/Transformer_.h"
-#include "hexmoor/input/Window_.h"
-#include "hexmoor/messages/ChangeMusicMessage.h"
+#include "hexmoor/text/Localization.h"
 #include "levels/AllLevelData.h"
 #include "levels/ReplayManager_.h"
 #include "online/LoudMultiplayerManager.h"
 #include "online/SiteConn.h"
 #include "online/WinsockManager.h"
 #include "physics/PhysicsManager_.h"
-#include "scripting/bindings/HxComponentsPackage.h"
+#include "platform/text/TextCase.h"
 #include "scripting/LuaComponentManager.h"
 #include "scripting/LuaState.h"
+#include "scripting/bindings/HxComponentsPackage.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 namespace
 {
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // A deliberate fault for checking the crash dump end to end.
 void CrashOnPurpose()
@@ -103,7 +95,7 @@ int GameMain(const CommandLine& options)
         if (tarvicIni.ReadBool("CreateConsole", false))
             CreateConsole();
 
-        const std::string dumpType = Lower(tarvicIni.ReadString("MiniDumpType", "none"));
+        const std::string dumpType = Platform::Lower(tarvicIni.ReadString("MiniDumpType", "none"));
         if (dumpType != "none")
         {
             const std::string dumpPath = userFolders.GetPath(Vo::UserFolder_UserData) + "TarvicMiniDump.dmp";

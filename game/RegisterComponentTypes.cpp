@@ -10,10 +10,10 @@
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/StaticMesh.h"
 #include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/objects/ComponentCreator.h"
-#include "hexmoor/objects/ComponentTypes.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameObjectSpawner.h"
+#include "hexmoor/objects/ComponentCreator.h"
+#include "hexmoor/objects/ComponentTypes.h"
 #include "hexmoor/objects/Transform.h"
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
@@ -47,7 +47,7 @@ Hx::PhysicsMesh* PhysicsMeshFromResources(const char* name)
 
 } // namespace
 
-// One line per type, in the order of the table in hexmoor/objects/ComponentTypes.cpp; each
+// One line per type, in the order of hexmoor/objects/ComponentTypeTable.h; each
 // subsystem adds the lines of its types as it builds them.
 void RegisterComponentTypes(Hx::Factory_& factory)
 {

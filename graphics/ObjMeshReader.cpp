@@ -1,8 +1,8 @@
 #include "graphics/ObjMeshReader.h"
 
 #include "graphics/GraphicsManager_.h"
+#include "platform/text/TextTrim.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,7 +97,7 @@ bool ObjMeshReader::ReadFace(const std::string& line, std::vector<Hx::RawMeshCor
     for (long(&triple)[3] : triples)
         if (!ReadTriple(at, triple))
             return true;
-    while (std::isspace(static_cast<unsigned char>(*at)))
+    while (Platform::IsBlank(*at))
         ++at;
     if (*at != 0)
         return true;

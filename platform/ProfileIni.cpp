@@ -1,6 +1,7 @@
 #include "platform/ProfileIni.h"
 
 #include "platform/PathResolver.h"
+#include "platform/text/TextTrim.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -13,16 +14,6 @@ namespace
 {
 
 constexpr size_t MaxValueLength = 254;
-
-std::string Trim(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 std::optional<std::string> FindValue(const std::string& path, const std::string& section,
                                      const std::string& key)

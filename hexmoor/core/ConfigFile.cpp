@@ -1,9 +1,8 @@
 #include "hexmoor/core/ConfigFile.h"
 
 #include "platform/ProfileIni.h"
+#include "platform/text/TextCase.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,10 +34,7 @@ int ConfigFile::ReadInt(const char* key, int defaultValue) const
 
 bool ConfigFile::ReadBool(const char* key, bool defaultValue) const
 {
-    std::string value = ReadString(key, defaultValue ? "true" : "false");
-    std::transform(value.begin(), value.end(), value.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return value == "true";
+    return Platform::Lower(ReadString(key, defaultValue ? "true" : "false")) == "true";
 }
 
 } // namespace Hx

@@ -1,6 +1,7 @@
 #include "hexmoor/data/XmlNestingCheck.h"
 
 #include "hexmoor/data/XmlCharacter.h"
+#include "platform/text/TextCase.h"
 
 #include <cstring>
 #include <tinyxml.h>
@@ -15,10 +16,7 @@ namespace Hx
 namespace
 {
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
+using Platform::Lower;
 
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {

@@ -1,9 +1,9 @@
 #include "hexmoor/data/XmlNumberText.h"
 
 #include "hexmoor/data/HexialValue.h"
+#include "platform/text/TextTrim.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -18,10 +18,7 @@ namespace Hx
 namespace
 {
 
-bool IsBlank(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
+using Platform::IsBlank;
 
 bool IsDigit(char c)
 {

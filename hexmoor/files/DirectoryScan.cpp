@@ -1,8 +1,8 @@
 #include "hexmoor/files/DirectoryScan.h"
 
 #include "platform/PathResolver.h"
+#include "platform/text/TextCase.h"
 
-#include <cctype>
 #include <filesystem>
 
 namespace Hx
@@ -19,8 +19,7 @@ bool WildcardMatch(const char* wildcard, const char* name)
             star = wildcard++;
             resume = name;
         }
-        else if (*wildcard == '?' || std::tolower(static_cast<unsigned char>(*wildcard)) ==
-                                         std::tolower(static_cast<unsigned char>(*name)))
+        else if (*wildcard == '?' || Platform::Lower(*wildcard) == Platform::Lower(*name))
         {
             ++wildcard;
             ++name;

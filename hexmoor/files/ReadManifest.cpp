@@ -3,6 +3,7 @@
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/files/DirectoryScan.h"
 #include "platform/PathResolver.h"
+#include "platform/text/TextTrim.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,21 +18,6 @@ namespace
 
 constexpr size_t MaxLineLength = 1023;
 constexpr size_t MaxExtensionLength = 259;
-
-bool IsBlank(char c)
-{
-    // '\r' too: a manifest saved with CRLF line ends reads like one with LF.
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string Trimmed(const char* first, const char* last)
-{
-    while (first < last && IsBlank(*first))
-        ++first;
-    while (last > first && IsBlank(last[-1]))
-        --last;
-    return std::string(first, last);
-}
 
 bool LessIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -56,7 +42,7 @@ int ParseManifestLine(char* line, int& textOffset)
     if (!close)
         return ManifestIgnored;
     for (const char* rest = close + 1; *rest; ++rest)
-        if (!IsBlank(*rest))
+        if (!Platform::IsBlank(*rest))
             return ManifestIgnored;
 
     const char* equals = std::strchr(line, '=');
@@ -76,7 +62,7 @@ int ParseManifestLine(char* line, int& textOffset)
         return pattern ? ManifestPattern : ManifestName;
     if (twoEquals)
         return ManifestIgnored;
-    const std::string word = Trimmed(line, equals);
+    const std::string word = Platform::Trim(std::string_view(line, static_cast<size_t>(equals - line)));
     if (strcasecmp(word.c_str(), "PATH") == 0)
         return ManifestFolder;
     if (strcasecmp(word.c_str(), "EXT") != 0)

@@ -1,7 +1,7 @@
 #include "hexmoor/math/InterpolatorSystem.h"
 
-#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/GamePause.h"
+#include "hexmoor/messages/Message_System.h"
 
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/Singleton.h"
@@ -53,13 +53,10 @@ void InterpolatorSystem::HandleGamePause(IMessage* message)
 
 void InterpolatorSystem::VUpdate(float)
 {
+    // The list's own walk survives an update that destroys interpolators, the next one among
+    // them.
     const float time = static_cast<float>(GetTime());
-    for (IInterpolator* interpolator = interpolators.First(); interpolator; interpolator = walkNext)
-    {
-        walkNext = interpolators.Next(interpolator);
-        interpolator->VUpdate(time);
-    }
-    walkNext = nullptr;
+    interpolators.ForEach([time](IInterpolator* interpolator) { interpolator->VUpdate(time); });
 }
 
 void InterpolatorSystem::OnGamePause(bool pause)
@@ -87,9 +84,6 @@ void InterpolatorSystem::Link(IInterpolator* interpolator)
 
 void InterpolatorSystem::Unlink(IInterpolator* interpolator)
 {
-    // An update may destroy interpolators, the one the walk goes to next among them.
-    if (interpolator == walkNext)
-        walkNext = interpolators.Next(interpolator);
     interpolators.Remove(interpolator);
     interpolator->linked = false;
 }

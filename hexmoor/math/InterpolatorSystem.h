@@ -1,7 +1,7 @@
 #pragma once
+#include "hexmoor/core/ISystem.h"
 #include "hexmoor/math/IInterpolator.h"
 #include "hexmoor/messages/IMessage.h"
-#include "hexmoor/core/ISystem.h"
 #include "hexmoor/objects/IntrusiveList.h"
 
 namespace Hx
@@ -44,7 +44,6 @@ private:
     void Unlink(IInterpolator* interpolator);
 
     IntrusiveList<IInterpolator, &IInterpolator::link> interpolators;
-    IInterpolator* walkNext = nullptr;
     bool paused = false;
     double pausedAt = 0.0;
     double pausedTotal = 0.0;

@@ -14,9 +14,16 @@ struct ComponentType
     ComponentID id;
 };
 
-constexpr int ComponentTypeCount = 162;
+constexpr int ComponentTypeCount = 0
+#define HX_COMPONENT_TYPE(name, id, nameSpace, record) +1
+#define HX_COMPONENT_ID(name, id, record)
+#include "hexmoor/objects/ComponentTypeTable.h"
+#undef HX_COMPONENT_ID
+#undef HX_COMPONENT_TYPE
+    ;
 
-// Every registered type of the game, whether its class is built yet or not.
+// Every registered type of the game, whether its class is built yet or not, in registration
+// order.
 extern const ComponentType ComponentTypes[ComponentTypeCount];
 
 // The table entry of the id, or null for an id that names no type.

@@ -6,33 +6,9 @@
 namespace Hx
 {
 
-Transformer_* Transformer_::instance = nullptr;
-
-Transformer_::Transformer_()
-{
-    instance = this;
-}
-
-Transformer_::~Transformer_()
-{
-    transforms.Clear();
-    if (instance == this)
-        instance = nullptr;
-}
-
-void Transformer_::Add(Transform* transform)
-{
-    transforms.PushBack(transform);
-}
-
-void Transformer_::Remove(Transform* transform)
-{
-    transforms.Remove(transform);
-}
-
 void Transformer_::VUpdate(float)
 {
-    transforms.ForEach(
+    list.ForEach(
         [](Component* component)
         {
             GameObject* owner = component->GetOwner();

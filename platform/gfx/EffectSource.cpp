@@ -1,5 +1,8 @@
 #include "platform/gfx/EffectSource.h"
 
+#include "platform/text/TextCase.h"
+#include "platform/text/TextTrim.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -9,24 +12,6 @@ namespace Gfx
 {
 namespace
 {
-
-std::string Trim(const std::string& text)
-{
-    size_t first = 0;
-    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
-        ++first;
-    size_t last = text.size();
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
-        --last;
-    return text.substr(first, last - first);
-}
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::vector<std::string> Words(const std::string& text)
 {
@@ -111,7 +96,7 @@ bool ParseType(const std::string& word, EffectSource::Parameter& p)
 bool Lookup(const std::string& word, std::initializer_list<std::pair<const char*, uint32_t>> table,
             uint32_t& value)
 {
-    const std::string key = Lower(word);
+    const std::string key = Platform::Lower(word);
     for (const auto& entry : table)
         if (key == entry.first)
         {
@@ -159,7 +144,7 @@ bool ParseBlend(const std::string& word, uint32_t& value)
 
 bool ParseColorMask(const std::string& word, uint32_t& value)
 {
-    const std::string key = Lower(word);
+    const std::string key = Platform::Lower(word);
     if (key == "0" || key == "none")
     {
         value = 0;
@@ -223,7 +208,7 @@ public:
     {
         while (next < lines.size())
         {
-            const std::string line = Trim(lines[next]);
+            const std::string line = Platform::Trim(lines[next]);
             const int number = static_cast<int>(++next);
             if (line.empty() || line.rfind("//", 0) == 0)
                 continue;
@@ -347,14 +332,14 @@ private:
         {
             if (next >= lines.size())
                 return Fail(number, "sampler " + p.name + " has no 'end'");
-            const std::string line = Trim(lines[next]);
+            const std::string line = Platform::Trim(lines[next]);
             const int at = static_cast<int>(++next);
             if (line.empty() || line.rfind("//", 0) == 0)
                 continue;
             if (line == "end")
                 break;
             const std::vector<std::string> state = Words(line);
-            const std::string key = Lower(state[0]);
+            const std::string key = Platform::Lower(state[0]);
             bool ok = state.size() == 2;
             if (ok && key == "texture")
                 p.texture = state[1];
@@ -392,7 +377,7 @@ private:
                 return code;
             }
             const std::string& line = lines[next++];
-            if (Trim(line) == "end")
+            if (Platform::Trim(line) == "end")
                 return code;
             code.text += line + "\n";
         }
@@ -401,7 +386,7 @@ private:
     void PassState(EffectSource::Pass& pass, const std::string& line, int number)
     {
         const std::vector<std::string> words = Words(line);
-        const std::string key = Lower(words[0]);
+        const std::string key = Platform::Lower(words[0]);
         if (words.size() != 2)
             return Fail(number, "expected 'STATE VALUE', not '" + line + "'");
         if (key == "vertex")
@@ -485,7 +470,7 @@ private:
         {
             if (next >= lines.size())
                 return Fail(number, "technique " + techniqueName + " has no 'end'");
-            const std::string line = Trim(lines[next]);
+            const std::string line = Platform::Trim(lines[next]);
             const int at = static_cast<int>(++next);
             if (line.empty() || line.rfind("//", 0) == 0)
                 continue;

@@ -91,14 +91,26 @@ TEST_F(ScriptInputTest, PadsMouseAndTheLiveThreeDMouse)
     EXPECT_EQ(Eval("translation, rotation:Length()"), "0.5 0 0, 0");
 }
 
-// The constants of module Hx are the engine's input codes, all 307 in the published order.
+struct TableConstant
+{
+    const char* name;
+    int value;
+};
+
+// The engine's table of input codes, values as it writes them.
+const TableConstant Table[] = {
+#define HX_INPUT_KEY(name, value, display, record) {#name, value},
+#include "hexmoor/input/InputKeyTable.h"
+#undef HX_INPUT_KEY
+};
+
+// The constants of module Hx are the engine's input codes, all 307 in the table's order.
 TEST_F(ScriptInputTest, AllInputConstants)
 {
-    ASSERT_EQ(InputKeyConstantCount, 307);
+    ASSERT_EQ(std::size(Table), 307u);
     std::set<std::string> names;
-    for (int i = 0; i < InputKeyConstantCount; ++i)
+    for (const TableConstant& constant : Table)
     {
-        const InputKeyConstant& constant = InputKeyConstants[i];
         names.insert(constant.name);
         lua_getglobal(L, "Hx");
         lua_getfield(L, -1, constant.name);
@@ -126,9 +138,9 @@ TEST_F(ScriptInputTest, AllInputConstants)
     for (auto it = std::sregex_iterator(text.begin(), text.end(), constant); it != std::sregex_iterator();
          ++it)
         registered.push_back((*it)[1]);
-    ASSERT_EQ(registered.size(), 307u);
-    for (int i = 0; i < InputKeyConstantCount; ++i)
-        EXPECT_EQ(registered[i], InputKeyConstants[i].name) << i;
+    ASSERT_EQ(registered.size(), std::size(Table));
+    for (size_t i = 0; i < registered.size(); ++i)
+        EXPECT_EQ(registered[i], Table[i].name) << i;
 }
 
 } // namespace

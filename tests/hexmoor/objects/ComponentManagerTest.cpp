@@ -129,4 +129,25 @@ TEST(ComponentManager, EnumLogicMarkersRunInListOrder)
     EXPECT_TRUE(world.markers.GetList().Empty());
 }
 
+// Each kind of system is reached through its own instance while that instance lives.
+TEST(ComponentManager, EachSystemIsTheInstanceOfItsOwnKind)
+{
+    {
+        Hx::ComponentManager_ components;
+        Hx::Transformer_ transformer;
+        EXPECT_EQ(Hx::ComponentManager_::GetInstance(), &components);
+        EXPECT_EQ(Hx::Transformer_::GetInstance(), &transformer);
+        EXPECT_EQ(Hx::EnumLogicManager_::GetInstance(), nullptr);
+
+        // A replaced system going does not take its successor's place away.
+        auto* older = new Hx::EnumLogicManager_;
+        Hx::EnumLogicManager_ newer;
+        delete older;
+        EXPECT_EQ(Hx::EnumLogicManager_::GetInstance(), &newer);
+    }
+    EXPECT_EQ(Hx::ComponentManager_::GetInstance(), nullptr);
+    EXPECT_EQ(Hx::Transformer_::GetInstance(), nullptr);
+    EXPECT_EQ(Hx::EnumLogicManager_::GetInstance(), nullptr);
+}
+
 } // namespace

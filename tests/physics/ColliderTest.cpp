@@ -266,6 +266,34 @@ TEST(Collider, EveryPairMeetsAlikeInEitherOrder)
     EXPECT_EQ(touching, 44);
 }
 
+TEST(Collider, AnEmptyHullIsReportedOncePerMesh)
+{
+    // As the resource manager hands out for a name without a good file: a mesh of nothing.
+    Vo::ColliderTriMesh::SetMeshSource(
+        [](const char*)
+        {
+            static Hx::PhysicsMesh nothing;
+            return &nothing;
+        });
+    PhysicsWorld world;
+    testing::internal::CaptureStderr();
+    for (const char* name : {"hollow-a.pmsh", "hollow-a.pmsh", "hollow-b.pmsh", "hollow-a.pmsh"})
+    {
+        Hx::GameObject* object = world.Object(Hx::Vec3());
+        Vo::ColliderConvexMesh* hull = world.AddCollider<Vo::ColliderConvexMesh>(object);
+        hull->SetFileName(name);
+        object->Initialize(0);
+        EXPECT_FALSE(hull->HasShape());
+    }
+    const std::string report = testing::internal::GetCapturedStderr();
+    Vo::ColliderTriMesh::SetMeshSource(nullptr);
+    for (const char* name : {"\"hollow-a.pmsh\" has no vertices", "\"hollow-b.pmsh\" has no vertices"})
+    {
+        EXPECT_NE(report.find(name), std::string::npos) << report;
+        EXPECT_EQ(report.find(name), report.rfind(name)) << report;
+    }
+}
+
 // A round collider of a later kind: it has only a support mapping and so meets the boxes
 // and spheres through the base's portal test.
 class PillCollider : public Vo::ColliderAbstract

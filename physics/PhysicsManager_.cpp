@@ -1,8 +1,8 @@
 #include "physics/PhysicsManager_.h"
 
 #include "hexmoor/core/ErrorBox.h"
-#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
 #include "physics/ContactBody.h"
@@ -198,7 +198,10 @@ void PhysicsManager_::IntegrateBodies()
     for (Hx::Component* component : dynamicBodies)
     {
         BodyRigid* body = AsBody(component);
-        body->AddAcceleration(fall);
+        // Only a body that is dynamic now takes up its gravity: one whose flag turned
+        // kinematic would store it up and leap with it when the flag turns back.
+        if (!body->IsKinematic())
+            body->AddAcceleration(fall);
         body->Integrate(fixedStep);
     }
     for (Hx::Component* component : kinematicBodies)

@@ -1,10 +1,10 @@
 #include "physics/colliders/ColliderAbstract.h"
 
 #include "hexmoor/core/ErrorBox.h"
-#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
@@ -14,6 +14,7 @@
 #include "physics/colliders/ColliderConvexMesh.h"
 #include "physics/colliders/ColliderCylinder.h"
 #include "physics/colliders/ColliderEllipsoid.h"
+#include "physics/colliders/ColliderGroundPlane.h"
 #include "physics/colliders/ColliderOrientedBox.h"
 #include "physics/colliders/ColliderPill.h"
 #include "physics/colliders/ColliderSphere.h"
@@ -102,9 +103,9 @@ void ColliderAbstract::VDeactivate()
         physics->RemoveCollider(this);
 }
 
-bool ColliderAbstract::CollideWithGroundPlane(CollisionInfo&, ColliderGroundPlane*)
+bool ColliderAbstract::CollideWithGroundPlane(CollisionInfo& out, ColliderGroundPlane* plane)
 {
-    return false;
+    return static_cast<ColliderAbstract*>(plane)->CollideByPortal(out, this);
 }
 
 bool ColliderAbstract::CollideWithOrientedBox(CollisionInfo& out, ColliderOrientedBox* box)

@@ -1,7 +1,7 @@
 #pragma once
-#include "hexmoor/objects/Component.h"
 #include "hexmoor/math/Mtx33.h"
 #include "hexmoor/math/Vec3.h"
+#include "hexmoor/objects/Component.h"
 #include "physics/AABB.h"
 #include "physics/CollisionInfo.h"
 #include "physics/CollisionMaterial.h"
@@ -41,6 +41,8 @@ class ColliderTriMesh;
 // A pair is tested by double dispatch: Collide(record, other) calls, on the other collider,
 // the CollideWith operation named after its own kind, so the test that runs is chosen by the
 // two kinds together. The base operations run the portal test on the two support mappings.
+// The trees present a pair in either order, so both orders of two kinds reach one test: the
+// base meets a plane by the plane's portal test and a mesh by the mesh's walk.
 class ColliderAbstract : public Hx::Component, public MPRAbstract
 {
 public:
@@ -68,6 +70,7 @@ public:
     void VActivate() override;
     void VDeactivate() override;
 
+    // The plane's portal test, as though the plane had called: a = the plane.
     virtual bool CollideWithGroundPlane(CollisionInfo& out, ColliderGroundPlane* plane);
     virtual bool CollideWithOrientedBox(CollisionInfo& out, ColliderOrientedBox* box);
     virtual bool CollideWithAlignedBox(CollisionInfo& out, ColliderAlignedBox* box);

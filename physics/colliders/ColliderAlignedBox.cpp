@@ -46,11 +46,6 @@ bool ColliderAlignedBox::CollideWithSphere(CollisionInfo& out, ColliderSphere* s
     return CollideSphereAlignedBox(out, sphere->Shape(), Shape());
 }
 
-bool ColliderAlignedBox::CollideWithTriMesh(CollisionInfo&, ColliderTriMesh*)
-{
-    return false;
-}
-
 bool ColliderAlignedBox::Collide(CollisionInfo& out, ColliderAbstract* other)
 {
     return other->CollideWithAlignedBox(out, this);

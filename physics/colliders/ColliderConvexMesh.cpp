@@ -6,15 +6,21 @@
 #include "physics/BodyRigid.h"
 #include "physics/colliders/ColliderTriMesh.h"
 
+#include <set>
+#include <string>
+
 namespace Vo
 {
 
 void ColliderConvexMesh::VInitialize(int arg)
 {
     ColliderAbstract::VInitialize(arg);
-    if (!HasShape())
+    // Said once per mesh: a level may place many colliders on one bad file.
+    static std::set<std::string> reported;
+    if (!HasShape() && reported.insert(fileName).second)
         Debug::Warning(1, __FILE__, __LINE__, "ColliderConvexMesh::VInitialize",
-                       "Convex mesh \"%s\" has no vertices: the collider touches nothing", fileName.c_str());
+                       "Convex mesh \"%s\" has no vertices: the colliders on it touch nothing",
+                       fileName.c_str());
 }
 
 void ColliderConvexMesh::VSerialize(Hx::IStream* stream, unsigned version)

@@ -28,6 +28,11 @@ bool ColliderGroundPlane::CollideWithTriMesh(CollisionInfo&, ColliderTriMesh*)
     return false;
 }
 
+bool ColliderGroundPlane::CollideWithGroundPlane(CollisionInfo&, ColliderGroundPlane*)
+{
+    return false;
+}
+
 bool ColliderGroundPlane::Collide(CollisionInfo& out, ColliderAbstract* other)
 {
     return other->CollideWithGroundPlane(out, this);

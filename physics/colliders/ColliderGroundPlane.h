@@ -22,6 +22,7 @@ public:
     bool CollideWithAlignedBox(CollisionInfo& out, ColliderAlignedBox* box) override;
     bool CollideWithSphere(CollisionInfo& out, ColliderSphere* sphere) override;
     bool CollideWithTriMesh(CollisionInfo& out, ColliderTriMesh* mesh) override;
+    bool CollideWithGroundPlane(CollisionInfo& out, ColliderGroundPlane* plane) override;
     bool Collide(CollisionInfo& out, ColliderAbstract* other) override;
     bool RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3& delta) override;
     void UpdateBounds() override {}

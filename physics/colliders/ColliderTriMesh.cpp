@@ -54,6 +54,11 @@ bool ColliderTriMesh::CollideWithTriMesh(CollisionInfo&, ColliderTriMesh*)
     return false;
 }
 
+bool ColliderTriMesh::CollideWithGroundPlane(CollisionInfo&, ColliderGroundPlane*)
+{
+    return false;
+}
+
 bool ColliderTriMesh::CollideWithPill(CollisionInfo& out, ColliderPill* pill)
 {
     CollideTriangles(out, static_cast<ColliderAbstract*>(pill));

@@ -35,6 +35,7 @@ public:
     bool CollideWithAlignedBox(CollisionInfo& out, ColliderAlignedBox* box) override;
     bool CollideWithSphere(CollisionInfo& out, ColliderSphere* sphere) override;
     bool CollideWithTriMesh(CollisionInfo& out, ColliderTriMesh* mesh) override;
+    bool CollideWithGroundPlane(CollisionInfo& out, ColliderGroundPlane* plane) override;
     bool CollideWithPill(CollisionInfo& out, ColliderPill* pill) override;
     bool CollideWithCone(CollisionInfo& out, ColliderCone* cone) override;
     bool CollideWithCylinder(CollisionInfo& out, ColliderCylinder* cylinder) override;

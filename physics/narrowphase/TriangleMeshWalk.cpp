@@ -34,24 +34,6 @@ void DrawEdges(Hx::IDebugDraw* draw, const CollisionTriangle& t)
     }
 }
 
-// Whether the shape's deepest point along -normal stays put when the direction tips a little
-// toward the given point: a round surface moves its support point a little, a flat one jumps
-// across the face.
-bool IsRoundAt(const MPRAbstract& shape, const Hx::Vec3& normal, const Hx::Vec3& deepest,
-               const Hx::Vec3& point)
-{
-    Hx::Vec3 offset = point - deepest;
-    offset -= normal * normal.Dot(offset);
-    const float reach = offset.Length();
-    if (reach < 1e-6f)
-        return true;
-    Hx::Vec3 tipped;
-    shape.Support(tipped, offset * (0.001f / reach) - normal);
-    Hx::Vec3 slide = tipped - deepest;
-    slide -= normal * normal.Dot(slide);
-    return slide.Length() < 0.5f * reach;
-}
-
 CollisionTriangle WorldTriangle(const MeshShape& mesh, const Hx::PhysicsMesh::Triangle& triangle)
 {
     return CollisionTriangle::FromMesh(triangle, mesh.position, mesh.orientation, mesh.scale);
@@ -82,19 +64,10 @@ void CollideMeshTriangles(CollisionInfo& record, const MeshShape& mesh, const MP
                 record.depth = behind;
                 record.pointOnB = deepest + record.normal * behind;
             }
-            // Where the other shape is round at its deepest point, that point goes with the
-            // face normal: the portal's own point wanders within its tolerance, so the
-            // contacts of coplanar triangles under one shape would never land close enough to
-            // merge. A flat underside (a lying pill) keeps a point per triangle.
-            if (IsRoundAt(other, triangle.normal, deepest, record.pointOnB))
-            {
-                record.pointOnB = deepest;
-                record.pointOnA = deepest + triangle.normal * record.depth;
-            }
             record.a = mesh.collider;
             record.b = otherCollider;
             record.normal = triangle.normal;
-            table.Add(record);
+            table.Add(record, triangle.normal.Dot(triangle.vertex[0]));
         }
         DrawEdges(debugDraw, triangle);
     }

@@ -123,6 +123,46 @@ TEST_F(PhysicsMeshFileTest, OlderVersionIsUpgradedOnceThenLoadsAsIs)
     EXPECT_EQ(resources->GetPhysicsMesh("old.pmsh"), mesh); // one record per name
 }
 
+TEST_F(PhysicsMeshFileTest, AVersion2003FileKeepsItsTreeAndGainsTheToolsVertices)
+{
+    // The tool writes the newest version (run from content/ before the test moved on); cut
+    // after its leaves and marked 2003, it is the version before.
+    const std::string built = ReadBytes(previous / "CollisionMesh" / "halfpipe.pmsh");
+    ASSERT_EQ(VersionOf(built), 2004);
+    int32_t triangleCount = 0;
+    uint32_t nodeCount = 0;
+    uint32_t leafCount = 0;
+    uint32_t vertexCount = 0;
+    std::memcpy(&triangleCount, built.data() + 4, 4);
+    const size_t treeStart = 8 + 52 * static_cast<size_t>(triangleCount) + 24;
+    std::memcpy(&nodeCount, built.data() + treeStart, 4);
+    std::memcpy(&leafCount, built.data() + treeStart + 4, 4);
+    const size_t leavesStart = treeStart + 8 + 32 * static_cast<size_t>(nodeCount);
+    const size_t treeEnd = leavesStart + 8 * static_cast<size_t>(leafCount);
+    ASSERT_LT(treeEnd + 4, built.size());
+    std::memcpy(&vertexCount, built.data() + treeEnd, 4);
+    ASSERT_GT(vertexCount, 0u);
+    std::string older = built.substr(0, treeEnd);
+    const int32_t version2003 = 2003;
+    std::memcpy(older.data(), &version2003, 4);
+    WriteMesh("halfpipe.pmsh", older);
+
+    PhysicsMesh* mesh = resources->GetPhysicsMesh("halfpipe.pmsh");
+    // The triangles in the file's order and the file's tree, as they were.
+    ASSERT_EQ(mesh->triangles.size(), static_cast<size_t>(triangleCount));
+    EXPECT_EQ(std::memcmp(mesh->triangles.data(), built.data() + 8, 52 * mesh->triangles.size()), 0);
+    ASSERT_EQ(mesh->nodes.size(), nodeCount);
+    EXPECT_EQ(std::memcmp(mesh->nodes.data(), built.data() + treeStart + 8, 32 * nodeCount), 0);
+    ASSERT_EQ(mesh->leaves.size(), leafCount);
+    EXPECT_EQ(std::memcmp(mesh->leaves.data(), built.data() + leavesStart, 8 * leafCount), 0);
+    // Welded here, as the tool welded them, and written back as the file the tool wrote.
+    EXPECT_EQ(mesh->vertices.size(), vertexCount);
+    EXPECT_EQ(ReadBytes(root / "CollisionMesh" / "halfpipe.pmsh"), built);
+    // The tree answers queries: a box at the pipe's bottom finds triangles there.
+    const auto& found = mesh->QueryBox(Hx::Vec3(-0.5f, -0.5f, -0.1f), Hx::Vec3(0.5f, 0.5f, 0.1f));
+    EXPECT_FALSE(found.empty());
+}
+
 TEST_F(PhysicsMeshFileTest, ReadOnlyTreeKeepsTheUpgradeInMemory)
 {
     WriteMesh("a.pmsh", File2002(Square()));

@@ -1,4 +1,5 @@
 #include "LabelVisitor.h"
+#include "MeshFixture.h"
 #include "PhysicsWorld.h"
 
 #include "hexmoor/core/ConfigFile.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -163,6 +166,134 @@ TEST(Collider, EitherOrderOfAPairGivesTheSameContact)
     EXPECT_TRUE(oriented->Collide(out, oriented));
 }
 
+// The meshes of the pair table below: a flat floor and a cube hull.
+Hx::PhysicsMesh* TableMeshes(const char* name)
+{
+    static Hx::PhysicsMesh floor;
+    static Hx::PhysicsMesh hull;
+    if (floor.triangles.empty())
+    {
+        floor.triangles.push_back(MeshTriangle(Hx::Vec3(-5, -5, 0), Hx::Vec3(5, -5, 0), Hx::Vec3(5, 5, 0)));
+        floor.triangles.push_back(MeshTriangle(Hx::Vec3(-5, -5, 0), Hx::Vec3(5, 5, 0), Hx::Vec3(-5, 5, 0)));
+        floor.BuildTriangleTree();
+        floor.WeldVertices();
+        AddBoxTriangles(hull, Hx::Vec3(-0.5f), Hx::Vec3(0.5f));
+        hull.BuildTriangleTree();
+        hull.WeldVertices();
+    }
+    return std::strcmp(name, "hull") == 0 ? &hull : &floor;
+}
+
+TEST(Collider, EveryPairMeetsAlikeInEitherOrder)
+{
+    // One collider of each kind about one point, each holding the origin (where the
+    // plane is a point to the portal test) and reaching below the floor mesh at z = 0. The
+    // trees present a pair in either order; both orders must reach the same test.
+    PhysicsWorld world;
+    Vo::ColliderTriMesh::SetMeshSource(TableMeshes);
+    const Hx::Vec3 at(0.1f, 0.2f, 0.3f);
+    std::vector<Vo::ColliderAbstract*> kinds;
+    std::vector<Hx::GameObject*> objects;
+    auto place = [&](auto* collider)
+    {
+        kinds.push_back(collider);
+        return collider;
+    };
+    // A little apart, so that no two share a centre for the portal test to start from.
+    auto object = [&]
+    {
+        const float k = static_cast<float>(objects.size());
+        objects.push_back(world.Object(at + Hx::Vec3(0.02f, -0.015f, -0.01f) * k));
+        return objects.back();
+    };
+    Hx::GameObject* o = object();
+    place(world.AddCollider<Vo::ColliderAlignedBox>(o))->SetHalfExtents(Hx::Vec3(0.5f));
+    o = object();
+    o->GetTransform().SetOrient(Hx::Mtx33::RotateZ(0.3f));
+    place(world.AddCollider<Vo::ColliderOrientedBox>(o))->SetHalfExtents(Hx::Vec3(0.5f));
+    place(world.AddCollider<Vo::ColliderSphere>(object()))->SetRadius(0.6f);
+    place(world.AddCollider<Vo::ColliderGroundPlane>(object()));
+    Vo::ColliderPill* pill = place(world.AddCollider<Vo::ColliderPill>(object()));
+    pill->SetHalfHeight(0.3f);
+    pill->SetRadius(0.5f);
+    Vo::ColliderCone* cone = place(world.AddCollider<Vo::ColliderCone>(object()));
+    cone->SetHalfHeight(0.5f);
+    cone->SetBaseRadius(0.7f);
+    Vo::ColliderCylinder* cylinder = place(world.AddCollider<Vo::ColliderCylinder>(object()));
+    cylinder->SetHalfHeight(0.5f);
+    cylinder->SetRadius(0.5f);
+    place(world.AddCollider<Vo::ColliderEllipsoid>(object()))->SetHalfSize(Hx::Vec3(0.6f, 0.5f, 0.4f));
+    place(world.AddCollider<Vo::ColliderConvexMesh>(object()))->SetFileName("hull");
+    objects.push_back(world.Object(Hx::Vec3()));
+    place(world.AddCollider<Vo::ColliderTriMesh>(objects.back()))->SetFileName("floor");
+    for (Hx::GameObject* each : objects)
+        each->Initialize(0);
+    Vo::ColliderTriMesh::SetMeshSource(nullptr);
+
+    // What one order gives: the contact it returns, or those a mesh walk handed on.
+    auto meet = [&](Vo::ColliderAbstract* first, Vo::ColliderAbstract* second)
+    {
+        const size_t before = world.physics.GetContacts().size();
+        Vo::CollisionInfo out;
+        std::vector<Vo::CollisionInfo> found;
+        if (first->Collide(out, second))
+            found.push_back(out);
+        const auto& walked = world.physics.GetContacts();
+        found.insert(found.end(), walked.begin() + static_cast<std::ptrdiff_t>(before), walked.end());
+        return found;
+    };
+    int touching = 0;
+    for (size_t i = 0; i < kinds.size(); ++i)
+        for (size_t j = i + 1; j < kinds.size(); ++j)
+        {
+            SCOPED_TRACE(testing::Message() << kinds[i]->VGetID() << " and " << kinds[j]->VGetID());
+            const std::vector<Vo::CollisionInfo> one = meet(kinds[i], kinds[j]);
+            const std::vector<Vo::CollisionInfo> two = meet(kinds[j], kinds[i]);
+            ASSERT_EQ(one.size(), two.size());
+            touching += one.empty() ? 0 : 1;
+            for (size_t k = 0; k < one.size(); ++k)
+            {
+                // The same contact, seen from whichever side the test made a; the portal
+                // test started from either shape lands close by.
+                const bool same = one[k].a == two[k].a;
+                EXPECT_EQ(same ? one[k].b : one[k].a, two[k].b);
+                const Hx::Vec3 normal = same ? two[k].normal : -two[k].normal;
+                EXPECT_NEAR((one[k].normal - normal).Length(), 0.0f, 0.1f);
+                EXPECT_NEAR(one[k].depth, two[k].depth, 0.05f);
+            }
+        }
+    // Every pair of kinds touches but the plane and the mesh, which never meet.
+    EXPECT_EQ(touching, 44);
+}
+
+TEST(Collider, AnEmptyHullIsReportedOncePerMesh)
+{
+    // As the resource manager hands out for a name without a good file: a mesh of nothing.
+    Vo::ColliderTriMesh::SetMeshSource(
+        [](const char*)
+        {
+            static Hx::PhysicsMesh nothing;
+            return &nothing;
+        });
+    PhysicsWorld world;
+    testing::internal::CaptureStderr();
+    for (const char* name : {"hollow-a.pmsh", "hollow-a.pmsh", "hollow-b.pmsh", "hollow-a.pmsh"})
+    {
+        Hx::GameObject* object = world.Object(Hx::Vec3());
+        Vo::ColliderConvexMesh* hull = world.AddCollider<Vo::ColliderConvexMesh>(object);
+        hull->SetFileName(name);
+        object->Initialize(0);
+        EXPECT_FALSE(hull->HasShape());
+    }
+    const std::string report = testing::internal::GetCapturedStderr();
+    Vo::ColliderTriMesh::SetMeshSource(nullptr);
+    for (const char* name : {"\"hollow-a.pmsh\" has no vertices", "\"hollow-b.pmsh\" has no vertices"})
+    {
+        EXPECT_NE(report.find(name), std::string::npos) << report;
+        EXPECT_EQ(report.find(name), report.rfind(name)) << report;
+    }
+}
+
 // A round collider of a later kind: it has only a support mapping and so meets the boxes
 // and spheres through the base's portal test.
 class PillCollider : public Vo::ColliderAbstract
@@ -215,7 +346,8 @@ TEST(Collider, OtherKindsMeetTheBoxesThroughThePortalTest)
         EXPECT_NEAR(out.depth, 0.1f, 1e-3f);
         EXPECT_NEAR(out.normal.z, -1.0f, 1e-5f);
     }
-    // The plane is no shape to the portal test: the base gives nothing.
+    // The base meets the plane by the plane's portal test, where the plane is the origin:
+    // the pill does not hold it.
     Vo::CollisionInfo out;
     EXPECT_FALSE(pill.CollideWithGroundPlane(out, plane));
     pill.SetOwner(nullptr);

@@ -144,6 +144,38 @@ TEST(MeshScene, SpheresAndBoxesRollAndSlideAndNeverSinkThroughASeam)
     }
 }
 
+TEST(MeshScene, AlignedBoxesRestOnAMeshFloorHoweverManyThereAre)
+{
+    // With one box the dynamic tree's root is its leaf and the pair comes as (box, mesh);
+    // with two the root is internal while the floor is the static tree's only leaf, and the
+    // pair comes as (mesh, box). Either way the box must stand on the floor.
+    PhysicsWorld world;
+    Hx::ResourceManager_ resources;
+    Vo::ColliderTriMesh::SetMeshSource(FromResources);
+    Hx::GameObject* floorObject = world.Object(Hx::Vec3());
+    Vo::ColliderTriMesh* floor = world.AddCollider<Vo::ColliderTriMesh>(floorObject);
+    floor->SetFileName("floor.pmsh");
+    floorObject->Initialize(0);
+    Vo::ColliderTriMesh::SetMeshSource(nullptr);
+    ASSERT_FALSE(floor->GetMesh()->triangles.empty());
+    world.physics.RebuildStaticColliders();
+
+    std::vector<Vo::BodyRigid*> boxes;
+    for (const Hx::Vec3& at : {Hx::Vec3(-2.5f, 1.0f, 1.0f), Hx::Vec3(2.5f, -1.0f, 1.0f)})
+    {
+        Hx::GameObject* object = world.Object(at);
+        boxes.push_back(world.AddBody(object));
+        world.AddCollider<Vo::ColliderAlignedBox>(object)->SetHalfExtents(Hx::Vec3(0.5f));
+        object->Initialize(0);
+    }
+    world.Frames(120);
+    for (Vo::BodyRigid* box : boxes)
+    {
+        EXPECT_NEAR(box->GetPosition().z, 0.5f, Tolerance);
+        EXPECT_LT(box->GetLinearVelocity().Length(), 0.5f);
+    }
+}
+
 } // namespace
 
 namespace

@@ -1,10 +1,13 @@
 #include "physics/narrowphase/BoxFeatures.h"
 #include "physics/narrowphase/BoxSeparatingAxes.h"
 #include "physics/narrowphase/ClosedFormTests.h"
+#include "physics/narrowphase/MPRIntersector.h"
+#include "physics/shapes/ShapeSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -268,6 +271,112 @@ TEST(BoxSeparatingAxes, EdgeAgainstEdgeAndCornerAgainstFace)
     ASSERT_TRUE(Vo::CollideOrientedBoxes(out, poker, Oriented(First, Hx::Vec3())));
     EXPECT_EQ(out.normal, Hx::Vec3(0, 0, -1));
     EXPECT_EQ(out.pointOnA, Hx::Vec3(0.2f, 0.1f, 1.0f));
+}
+
+TEST(BoxSeparatingAxes, AnEdgeOntoAFaceTakesTheMidpointOfTheEdgeMovedIntoTheBox)
+{
+    // A box turned 45 degrees about x rests its bottom edge (along x, z = 0.9 at the ends
+    // x = -0.7 and 1.3) 0.1 deep in the top face of a box at the origin. The parallel x axes
+    // skip the edge axes; the top face wins with 0.1 and the small terms of the turned axes.
+    const Vo::OrientedBoxShape tilted = Oriented(Second, Hx::Vec3(0.3f, 0.2f, 0.9f + std::sqrt(2.0f)),
+                                                 Hx::Vec3(1.0f), Hx::Mtx33::RotateX(Hx::Pi / 4));
+    // The edge's ends moved into the lower box: (1, 0.2, 0.9) and (-0.7, 0.2, 0.9).
+    const Hx::Vec3 middle(0.15f, 0.2f, 0.9f);
+    for (const bool aligned : {false, true})
+    {
+        SCOPED_TRACE(aligned ? "aligned below" : "oriented below");
+        Vo::CollisionInfo out = Stale();
+        ASSERT_TRUE(aligned ? Vo::CollideAlignedBoxOrientedBox(out, Aligned(First, Hx::Vec3()), tilted)
+                            : Vo::CollideOrientedBoxes(out, Oriented(First, Hx::Vec3()), tilted));
+        EXPECT_EQ(out.a, First);
+        EXPECT_EQ(out.b, Second);
+        EXPECT_NEAR(out.depth, 0.10003f, 1e-5f);
+        EXPECT_NEAR((out.normal - Hx::Vec3(0, 0, 1)).Length(), 0.0f, 1e-6f);
+        EXPECT_NEAR((out.pointOnA - middle).Length(), 0.0f, 1e-5f);
+        EXPECT_EQ(out.pointOnB, out.pointOnA);
+    }
+    // The other way round, the edge's box is a: two of its corners against a face of b.
+    Vo::CollisionInfo out = Stale();
+    Vo::OrientedBoxShape upper = tilted;
+    upper.collider = First;
+    ASSERT_TRUE(Vo::CollideOrientedBoxes(out, upper, Oriented(Second, Hx::Vec3())));
+    EXPECT_NEAR(out.depth, 0.10003f, 1e-5f);
+    EXPECT_NEAR((out.normal - Hx::Vec3(0, 0, -1)).Length(), 0.0f, 1e-6f);
+    EXPECT_NEAR((out.pointOnA - middle).Length(), 0.0f, 1e-5f);
+}
+
+TEST(BoxSeparatingAxes, CornersAndEdgesMeetingStillMakeAContact)
+{
+    // The feature pairs that give no point (corner-corner, corner-edge) cannot come up: an
+    // edge axis is square to an edge of either box, so each shows at least an edge, and a
+    // face axis shows its box's whole face. A corner poked into another box's corner or
+    // edge therefore meets a face or an edge, and makes a contact at the meeting place.
+    const Hx::Mtx33 cornerDown =
+        Hx::Mtx33::Rotate(0.70710677f, -0.70710677f, 0.0f, std::acos(1.0f / std::sqrt(3.0f)));
+    const struct
+    {
+        const char* name;
+        Hx::Vec3 meeting; // of the lower box, where the upper box's lowest corner pokes in
+    } cases[] = {{"corner onto corner", Hx::Vec3(1, 1, 1)}, {"corner onto edge", Hx::Vec3(1, 0.2f, 1)}};
+    for (const auto& c : cases)
+        for (const bool aligned : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (aligned ? ", aligned below" : ", oriented below"));
+            const Vo::OrientedBoxShape poker = Oriented(
+                Second, c.meeting + Hx::Vec3(0, 0, std::sqrt(3.0f) - 0.05f), Hx::Vec3(1.0f), cornerDown);
+            Vo::CollisionInfo out = Stale();
+            ASSERT_TRUE(aligned ? Vo::CollideAlignedBoxOrientedBox(out, Aligned(First, Hx::Vec3()), poker)
+                                : Vo::CollideOrientedBoxes(out, Oriented(First, Hx::Vec3()), poker));
+            EXPECT_GT(out.depth, 0.0f);
+            EXPECT_LE(out.depth, 0.05f + 1e-4f);
+            EXPECT_NEAR(out.normal.Length(), 1.0f, 1e-5f);
+            EXPECT_GT(out.normal.Dot(poker.position), 0.0f);
+            EXPECT_LT((out.pointOnA - c.meeting).Length(), 0.1f);
+            EXPECT_EQ(out.pointOnB, out.pointOnA);
+        }
+}
+
+TEST(BoxSeparatingAxes, EveryOverlapTheMinkowskiPortalFindsIsAContact)
+{
+    // Boxes of random sizes and turns, near enough to touch: whenever the portal test finds
+    // them overlapping by more than a hair, both box tests find a whole contact too.
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> size(0.2f, 1.5f), unit(-1.0f, 1.0f), turn(0.0f, Hx::Pi);
+    auto randomTurn = [&]
+    {
+        const Hx::Vec3 axis = Hx::Vec3(unit(random), unit(random), unit(random)).Normalize();
+        return Hx::Mtx33::Rotate(axis.x, axis.y, axis.z, turn(random));
+    };
+    int overlapping = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const Vo::AlignedBoxShape lower =
+            Aligned(First, Hx::Vec3(), Hx::Vec3(size(random), size(random), size(random)));
+        const Vo::OrientedBoxShape turned = Oriented(First, Hx::Vec3(), lower.halfExtents, randomTurn());
+        const Hx::Vec3 half(size(random), size(random), size(random));
+        const Vo::OrientedBoxShape other =
+            Oriented(Second, Hx::Vec3(unit(random), unit(random), unit(random)) * 2.0f, half, randomTurn());
+        for (const bool aligned : {false, true})
+        {
+            Vo::CollisionInfo portal;
+            const bool touching =
+                aligned ? Vo::MPRIntersect(portal, Vo::ShapeSupport<Vo::AlignedBoxShape>(lower),
+                                           Vo::ShapeSupport<Vo::OrientedBoxShape>(other))
+                        : Vo::MPRIntersect(portal, Vo::ShapeSupport<Vo::OrientedBoxShape>(turned),
+                                           Vo::ShapeSupport<Vo::OrientedBoxShape>(other));
+            if (!touching || portal.depth < 1e-3f)
+                continue;
+            ++overlapping;
+            Vo::CollisionInfo out = Stale();
+            ASSERT_TRUE(aligned ? Vo::CollideAlignedBoxOrientedBox(out, lower, other)
+                                : Vo::CollideOrientedBoxes(out, turned, other))
+                << "case " << i;
+            EXPECT_NEAR(out.normal.Length(), 1.0f, 1e-4f) << "case " << i;
+            EXPECT_GT(out.depth, 0.0f) << "case " << i;
+            EXPECT_NE(out.pointOnA, Hx::Vec3(-99.0f)) << "case " << i;
+        }
+    }
+    EXPECT_GT(overlapping, 1000);
 }
 
 TEST(BoxSeparatingAxes, AlignedAgainstOrientedUnderstatesEdgeDepths)

@@ -161,6 +161,28 @@ TEST(PhysicsSystem, KinematicBodiesMoveOnlyByTheirOwnVelocities)
     EXPECT_GT(ball->GetPosition().x, 2.3f);
 }
 
+TEST(PhysicsSystem, SwitchingTheKinematicFlagStoresUpNoGravity)
+{
+    // A second with the flag switched, then one pass with it switched back: gravity acts
+    // only on a body whose flag is dynamic now, and one pass of it is 25 * 0.005.
+    for (const bool joinedKinematic : {false, true})
+    {
+        SCOPED_TRACE(joinedKinematic ? "joined kinematic" : "joined dynamic");
+        PhysicsWorld world;
+        Hx::GameObject* object = world.Object(Hx::Vec3(0, 0, 10));
+        Vo::BodyRigid* body = world.AddBody(object, 1.0f, joinedKinematic);
+        object->Initialize(0);
+        body->SetVelocity(Hx::Vec3(1, 0, 0));
+        body->SetKinematic(!joinedKinematic);
+        for (int pass = 0; pass < 200; ++pass)
+            world.physics.VUpdate(0.005f);
+        body->SetKinematic(joinedKinematic);
+        world.physics.VUpdate(0.005f);
+        EXPECT_EQ(body->GetLinearVelocity(), Hx::Vec3(1, 0, joinedKinematic ? 0.0f : -0.125f));
+        EXPECT_FLOAT_EQ(body->GetPosition().z, 10.0f);
+    }
+}
+
 TEST(PhysicsSystem, DeveloperPauseAndZeroFramesChangeNothing)
 {
     PhysicsWorld world;

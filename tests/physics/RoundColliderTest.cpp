@@ -341,10 +341,9 @@ TEST(ColliderRays, TenThousandRandomRaysFindTheNearestHit)
 namespace
 {
 
-TEST(RoundColliders, TheGroundPlaneIsOnlyThePointAtTheOrigin)
+TEST(RoundColliders, TheGroundPlaneIsOnlyThePointAtTheOriginFromEitherSide)
 {
-    // The plane's operation (reached from the round collider's Collide) sees the plane as the
-    // origin; the round collider's own operation finds nothing.
+    // The plane's portal test sees the plane as the origin, whichever of the two calls.
     for (const char* kind : {"pill", "cone", "cylinder", "ellipsoid", "hull"})
     {
         World world;
@@ -354,11 +353,14 @@ TEST(RoundColliders, TheGroundPlaneIsOnlyThePointAtTheOrigin)
         Vo::ColliderAbstract* holding =
             world.Make(kind, Hx::Vec3(0.1f, 0, 0.2f), Hx::Mtx33::Identity(), true);
         Vo::ColliderAbstract* beside = world.Make(kind, Hx::Vec3(3, 0, 0), Hx::Mtx33::Identity(), true);
-        Vo::CollisionInfo out;
-        EXPECT_TRUE(holding->Collide(out, plane)) << kind;
-        EXPECT_EQ(out.a, plane);
-        EXPECT_FALSE(beside->Collide(out, plane)) << kind;
-        EXPECT_FALSE(plane->Collide(out, holding)) << kind;
+        for (const bool planeCalls : {false, true})
+        {
+            Vo::CollisionInfo out;
+            EXPECT_TRUE(planeCalls ? plane->Collide(out, holding) : holding->Collide(out, plane)) << kind;
+            EXPECT_EQ(out.a, plane);
+            EXPECT_EQ(out.b, holding);
+            EXPECT_FALSE(planeCalls ? plane->Collide(out, beside) : beside->Collide(out, plane)) << kind;
+        }
     }
 }
 

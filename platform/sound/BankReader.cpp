@@ -43,7 +43,7 @@ bool Is(const TiXmlElement& element, const char* name)
 // '_' or a byte of a longer UTF-8 sequence, and every attribute needs an '='; bounding both
 // counts bounds its stack and its time, whatever the text hides in quotes or comments.
 constexpr int MostElements = 4096;
-constexpr int MostAttributes = 16384;
+constexpr int MostAttributes = 12288;
 
 // Where in the text a limit is passed, as "(row,column)".
 std::string Place(const std::string& text, size_t offset)

@@ -198,6 +198,33 @@ TEST(BankReader, FaultsAreReportedWithRowAndColumn)
     }
 }
 
+// However deep it nests or however many attributes it piles on one element, a bank past the
+// limits is refused before the XML parser sees it.
+TEST(BankReader, TheSizeOfABankIsBounded)
+{
+    std::string deep = "<SoundBank>\n";
+    for (int i = 0; i < 4094; ++i)
+        deep += "<a>";
+    Snd::Bank bank;
+    std::string error;
+    EXPECT_FALSE(Read((deep + "<b/>").c_str(), bank, error));
+    EXPECT_EQ(error.find("a bank holds at most 4096 elements"), std::string::npos) << error;
+    deep += "<b><c/>";
+    EXPECT_FALSE(Read(deep.c_str(), bank, error));
+    // The 4,097th element starts after the root, 4,094 <a>s and <b> on row 2.
+    EXPECT_NE(error.find("test.bnk(2," + std::to_string(3 * 4094 + 3 + 1) + "): a bank holds at most 4096 elements"),
+              std::string::npos)
+        << error.substr(0, 200);
+
+    std::string crowded = "<SoundBank><Bus name=\"a\"";
+    for (int i = 1; i < 12288; ++i)
+        crowded += " a" + std::to_string(i) + "=\"\"";
+    EXPECT_FALSE(Read((crowded + "/></SoundBank>").c_str(), bank, error));
+    EXPECT_NE(error.find("no attribute a1"), std::string::npos) << error.substr(0, 200);
+    EXPECT_FALSE(Read((crowded + " b=\"\"/></SoundBank>").c_str(), bank, error));
+    EXPECT_NE(error.find("a bank holds at most 12288 attributes"), std::string::npos) << error.substr(0, 200);
+}
+
 TEST(BankReader, AZeroByteEndsTheText)
 {
     const char text[] = "<SoundBank>\0<Bus name=\"a\"/></SoundBank>";

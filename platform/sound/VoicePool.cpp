@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Snd
 {
@@ -73,7 +74,9 @@ bool VoicePool::Play(const Start& start, double now, const Catalog& catalog, con
         alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
         alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
     }
-    // Filters and send start from scratch on a reused source.
+    // Place, filters and send start from scratch on a reused source.
+    const float unset = std::numeric_limits<float>::quiet_NaN();
+    voice.appliedPosition = Vector{unset, unset, unset};
     voice.appliedLowPass = -1.0f;
     voice.appliedSend = -1.0f;
     voice.appliedSlot = ~ALuint(0);
@@ -121,8 +124,10 @@ void VoicePool::Update(double now, const Catalog& catalog, const MixState& mix, 
     for (size_t i = voices.size(); i-- > 0;)
     {
         Voice& voice = voices[i];
-        ALint state = AL_STOPPED;
-        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        // A loop plays until it is stopped; only the others can run out by themselves.
+        ALint state = AL_PLAYING;
+        if (!voice.sound->loop || voice.stopping)
+            alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED || !Apply(voice, now, catalog, mix, objects, reverbs))
         {
             ended.push_back(voice.playingId);

@@ -50,7 +50,8 @@ public:
         SNDFILE* file = sf_open((folder + "/hum.wav").c_str(), SFM_WRITE, &info);
         samples.resize(SampleRate);
         for (int i = 0; i < SampleRate; ++i)
-            samples[static_cast<size_t>(i)] = 0.25f * std::sin(2.0f * 3.14159265f * 220.0f * static_cast<float>(i) / SampleRate);
+            samples[static_cast<size_t>(i)] =
+                0.25f * std::sin(2.0f * 3.14159265f * 220.0f * static_cast<float>(i) / SampleRate);
         sf_writef_float(file, samples.data(), SampleRate);
         sf_close(file);
         std::ofstream(folder + "/bench.bnk") << Bank;
@@ -115,18 +116,27 @@ void Hexmoor_Run(benchmark::State& state, bool mix)
 void OpenAL_Run(benchmark::State& state, bool mix)
 {
     Files files;
-    auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
     if (!device || !render)
     {
         state.SkipWithError("no loopback device");
         return;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,            SampleRate,      ALC_HRTF_SOFT,        ALC_FALSE,
-                                 ALC_MAX_AUXILIARY_SENDS,  2,               0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 SampleRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_MAX_AUXILIARY_SENDS,
+                                 2,
+                                 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     alcMakeContextCurrent(context);
     alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);

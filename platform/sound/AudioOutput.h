@@ -27,7 +27,6 @@ public:
     // Makes the context current. `description` says what was opened.
     bool Open(Output output, int sampleRate, std::string& description, std::string& error);
     void Close();
-    bool IsOpen() const { return context != nullptr; }
 
     // Seconds of mixed output since Open: the samples rendered for the loopback, the clock
     // otherwise.
@@ -37,7 +36,6 @@ public:
     // Interleaved stereo floats from the loopback output; 0 frames from the others.
     unsigned RenderSamples(float* stereo, unsigned frames);
 
-    int GetSampleRate() const { return sampleRate; }
     const Efx& GetEfx() const { return efx; }
 
 private:

@@ -38,6 +38,26 @@ bool Is(const TiXmlElement& element, const char* name)
     return element.ValueStr() == name;
 }
 
+// A bank names files in its own folder and below: no absolute path, no step up with "..".
+bool InsideFolder(const std::string& file)
+{
+    if (file.empty() || file[0] == '/' || file[0] == '\\' || file.find(':') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= file.size())
+    {
+        const size_t end = file.find_first_of("/\\", start);
+        const std::string part =
+            file.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
 // TinyXML parses and frees nested elements recursively, and looks each new attribute up
 // among the element's earlier ones. Every element it makes starts where '<' meets a letter,
 // '_' or a byte of a longer UTF-8 sequence, and every attribute needs an '='; bounding both
@@ -366,6 +386,8 @@ bool BankReader::ReadSound(const TiXmlElement& element, Bank& bank)
         return false;
     if (sound.file.empty())
         return Fail(element, "sound " + sound.name + " needs a file");
+    if (!InsideFolder(sound.file))
+        return Fail(element, "file " + sound.file + " lies outside the bank's folder");
     if (positioning != "2d" && positioning != "3d")
         return Fail(element, "positioning is 2d or 3d");
     sound.is3D = positioning == "3d";
@@ -497,6 +519,8 @@ bool BankReader::ReadTrack(const TiXmlElement& element, Bank& bank)
             return false;
         if (stem.file.empty())
             return Fail(*child, "stem " + stem.name + " needs a file");
+        if (!InsideFolder(stem.file))
+            return Fail(*child, "file " + stem.file + " lies outside the bank's folder");
         track.stems.push_back(std::move(stem));
     }
     if (track.stems.empty())

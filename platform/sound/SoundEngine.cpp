@@ -56,11 +56,11 @@ SoundEngine::~SoundEngine()
     Term();
 }
 
-Result SoundEngine::Init(const InitSettings& initSettings, std::string& error)
+Result SoundEngine::Init(const InitSettings& settings, std::string& error)
 {
     Term();
-    settings = initSettings;
     reporter.SetSink(settings.report);
+    std::string outputDescription;
     if (!output.Open(settings.output, settings.sampleRate, outputDescription, error))
         return Result::Fail;
     voices.SetEfx(output.GetEfx());

@@ -35,8 +35,6 @@ public:
     // Stops everything, unloads every bank and closes the output.
     void Term();
     bool IsInitialized() const { return initialized; }
-    // What Init opened, for the developer log.
-    const std::string& GetOutputDescription() const { return outputDescription; }
 
     // The folder of the bank files; a bank's sound files are named relative to it.
     void SetBasePath(const std::string& folder);
@@ -113,10 +111,8 @@ private:
     void Forget(Catalog::LoadedBank& bank);
     void SyncReverbs();
 
-    InitSettings settings;
     Reporter reporter;
     AudioOutput output;
-    std::string outputDescription;
     bool initialized = false;
     std::string basePath;
     Catalog catalog;

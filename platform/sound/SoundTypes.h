@@ -62,9 +62,9 @@ struct Vector
     float z = 0.0f;
 };
 
-// Where the mix goes: the system's default device (falling back to a silent output of our
-// own when there is none), OpenAL Soft's null output, or the loopback device, which plays
-// only when RenderSamples asks for samples (tests).
+// Where the mix goes: the system's default device (OpenAL Soft's null output where the
+// environment asks for it, and a null output of our own when no device opens), or the
+// loopback device, which mixes only when RenderSamples asks for samples (tests).
 enum class Output
 {
     Device,

@@ -82,7 +82,6 @@ public:
     void Clear();
 
     size_t GetCount() const { return voices.size(); }
-    const std::vector<Voice>& GetVoices() const { return voices; }
 
 private:
     // Gain, pitch, filters, send and place of one voice; false when it has faded out.

@@ -150,6 +150,14 @@ TEST(BankReader, FaultsAreReportedWithRowAndColumn)
         {"<SoundBank><Event name=\"b\" id=\"0x050C5D7E\"/><Event name=\"a\"/></SoundBank>", "(1,45)",
          "given twice"},
         {"<SoundBank><Sound name=\"s\"/></SoundBank>", "(1,12)", "needs a file"},
+        {"<SoundBank><Sound name=\"s\" file=\"/etc/passwd\"/></SoundBank>", "(1,12)",
+         "outside the bank's folder"},
+        {"<SoundBank><Sound name=\"s\" file=\"sfx/../../x.wav\"/></SoundBank>", "(1,12)",
+         "outside the bank's folder"},
+        {"<SoundBank><Sound name=\"s\" file=\"..\\x.wav\"/></SoundBank>", "(1,12)",
+         "outside the bank's folder"},
+        {"<SoundBank><MusicTrack name=\"m\"><Stem name=\"a\" file=\"C:/x.ogg\"/></MusicTrack></SoundBank>",
+         "(1,33)", "outside the bank's folder"},
         {"<SoundBank><Sound name=\"s\" file=\"f\" minDistance=\"5\" maxDistance=\"5\"/></SoundBank>",
          "(1,12)", "beyond minDistance"},
         {"<SoundBank><Sound name=\"s\" file=\"f\" positioning=\"4d\"/></SoundBank>", "(1,12)", "2d or 3d"},
@@ -212,7 +220,8 @@ TEST(BankReader, TheSizeOfABankIsBounded)
     deep += "<b><c/>";
     EXPECT_FALSE(Read(deep.c_str(), bank, error));
     // The 4,097th element starts after the root, 4,094 <a>s and <b> on row 2.
-    EXPECT_NE(error.find("test.bnk(2," + std::to_string(3 * 4094 + 3 + 1) + "): a bank holds at most 4096 elements"),
+    EXPECT_NE(error.find("test.bnk(2," + std::to_string(3 * 4094 + 3 + 1) +
+                         "): a bank holds at most 4096 elements"),
               std::string::npos)
         << error.substr(0, 200);
 

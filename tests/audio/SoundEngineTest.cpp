@@ -95,6 +95,24 @@ TEST_F(SoundEngineTest, A3DSoundFallsLinearlyToSilenceAtItsMaximumDistance)
     }
 }
 
+TEST_F(SoundEngineTest, OggVorbisAndStereoFilesPlayLikeMonoWaves)
+{
+    WriteTone("tone.ogg", 1.0, 440.0);
+    WriteTone("stereo.wav", 1.0, 440.0, 0.5, 2);
+    Load("files.bnk", R"(<SoundBank>
+  <Sound name="ogg" file="tone.ogg" bus="sfx" loop="true"/>
+  <Sound name="stereo_3d" file="stereo.wav" bus="sfx" loop="true" positioning="3d" maxDistance="20"/>
+  <Event name="Play_Ogg"><Play sound="ogg"/></Event>
+  <Event name="Play_Stereo_3D"><Play sound="stereo_3d"/></Event>
+</SoundBank>)");
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    const double wave = LevelOf("Play_Tone");
+    EXPECT_NEAR(LevelOf("Play_Ogg") / wave, 1.0, 0.05);
+    // Placed in 3D, a stereo file is mixed down to one channel and heard like the mono one.
+    engine.SetPosition(1, Snd::Vector{0.0f, 0.0f, -0.5f}, Snd::Vector{0.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(LevelOf("Play_Stereo_3D") / LevelOf("Play_Near"), 1.0, 0.02);
+}
+
 TEST_F(SoundEngineTest, AStopWithGlobalScopeSilencesTheSoundOnEveryObject)
 {
     const double one = LevelOf("Play_Tone");

@@ -24,14 +24,16 @@ protected:
         double Both() const { return std::sqrt((left * left + right * right) / 2.0); }
     };
 
-    // A sine of `frequency` Hz at `amplitude`, in every channel alike.
+    // A sine of `frequency` Hz at `amplitude`, in every channel alike; a float WAV file
+    // unless the name ends in ".ogg".
     void WriteTone(const std::string& name, double seconds, double frequency, double amplitude = 0.5,
                    int channels = 1) const
     {
         SF_INFO info{};
         info.samplerate = SampleRate;
         info.channels = channels;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        const bool ogg = name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0;
+        info.format = ogg ? SF_FORMAT_OGG | SF_FORMAT_VORBIS : SF_FORMAT_WAV | SF_FORMAT_FLOAT;
         SNDFILE* file = sf_open((folder.path + "/" + name).c_str(), SFM_WRITE, &info);
         ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
         const auto frames = static_cast<sf_count_t>(seconds * SampleRate);

@@ -27,11 +27,10 @@ bool Enter(std::unordered_map<uint32_t, const T*>& table, const T& object, const
 
 } // namespace
 
-const Catalog::LoadedBank& Catalog::Add(std::unique_ptr<LoadedBank> loaded, const Report& report)
+void Catalog::Add(std::unique_ptr<LoadedBank> loaded, const Report& report)
 {
     banks.push_back(std::move(loaded));
     Rebuild(banks.back().get(), &report);
-    return *banks.back();
 }
 
 std::unique_ptr<Catalog::LoadedBank> Catalog::Remove(const std::string& name)

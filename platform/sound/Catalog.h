@@ -36,7 +36,7 @@ public:
     using Report = std::function<void(const std::string&)>;
 
     // Takes the bank in; the caller has filled its buffers.
-    const LoadedBank& Add(std::unique_ptr<LoadedBank> loaded, const Report& report);
+    void Add(std::unique_ptr<LoadedBank> loaded, const Report& report);
     // The bank taken out, or null when no bank of that name is loaded.
     std::unique_ptr<LoadedBank> Remove(const std::string& name);
     const LoadedBank* FindBank(const std::string& name) const;

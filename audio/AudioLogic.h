@@ -1,4 +1,5 @@
 #pragma once
+#include "audio/IGhostSubsystem.h"
 #include "hexmoor/core/IAudioBeat.h"
 
 #include <atomic>
@@ -6,16 +7,21 @@
 namespace Vo
 {
 
-// The game's audio front end, handed to the sound system at start-up. So far it keeps the
-// music beat; its music and announcer behaviour comes with the audio subsystem.
-class AudioLogic : public Hx::IAudioBeat
+// The game's audio front end, the sound system's second subsystem. So far it keeps the
+// music beat; its music and announcer behaviour comes later.
+class AudioLogic : public Hx::IGhostSubsystem, public Hx::IAudioBeat
 {
 public:
-    // The sound engine's music callback, on the sound engine's own thread: it only raises the
-    // flag, which the main thread takes in its next update.
+    // The music callback: it only raises the flag, which the main thread takes in its next
+    // update, so it is safe from any thread.
     void OnMusicBeat() { beatFlag.store(true, std::memory_order_release); }
 
-    // Once per frame on the main thread, from the sound system's update.
+    const char* VName() override { return "AudioLogic"; }
+    void VInitialize() override {}
+    void VShutdown() override {}
+    void VUpdate(float dt) override { Update(dt); }
+
+    // The beat clock's step, once per frame on the main thread.
     void Update(float dt);
 
     float VGetTimeSinceBeat() const override { return timeSinceBeat; }

@@ -1,0 +1,235 @@
+#include "platform/sound/VoicePool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Snd
+{
+
+namespace
+{
+
+constexpr float LowestPitch = 0.01f;
+constexpr float HighestPitch = 16.0f;
+// Filter and send changes smaller than this are not worth a call into OpenAL.
+constexpr float FilterStep = 0.001f;
+
+} // namespace
+
+void VoicePool::SetEfx(const Efx& effects)
+{
+    efx = effects;
+    if (!efx.available)
+        return;
+    efx.GenFilters(1, &directFilter);
+    efx.Filteri(directFilter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+    efx.GenFilters(1, &sendFilter);
+    efx.Filteri(sendFilter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+}
+
+bool VoicePool::Play(const Start& start, double now, const Catalog& catalog, const MixState& mix,
+                     const Objects& objects, const ReverbSlots& reverbs)
+{
+    ALuint source = 0;
+    if (!idleSources.empty())
+    {
+        source = idleSources.back();
+        idleSources.pop_back();
+    }
+    else if (sourceCount < maxVoices)
+    {
+        alGetError();
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR)
+            return false;
+        ++sourceCount;
+    }
+    else
+        return false;
+
+    Voice voice;
+    voice.source = source;
+    voice.sound = start.sound;
+    voice.origin = start.origin;
+    voice.object = start.object;
+    voice.playingId = start.playingId;
+    voice.randomGain = start.randomGain;
+    voice.randomPitch = start.randomPitch;
+    voice.fadeStart = now;
+
+    const Bank::Sound& sound = *start.sound;
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(start.buffer));
+    alSourcei(source, AL_LOOPING, sound.loop ? AL_TRUE : AL_FALSE);
+    if (sound.is3D)
+    {
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+        alSourcef(source, AL_REFERENCE_DISTANCE, sound.minDistance);
+        alSourcef(source, AL_MAX_DISTANCE, sound.maxDistance);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
+    }
+    else
+    {
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    }
+    // Place, filters and send start from scratch on a reused source.
+    const float unset = std::numeric_limits<float>::quiet_NaN();
+    voice.appliedPosition = Vector{unset, unset, unset};
+    voice.appliedLowPass = -1.0f;
+    voice.appliedSend = -1.0f;
+    voice.appliedSlot = ~ALuint(0);
+    Apply(voice, now, catalog, mix, objects, reverbs);
+    alSourcePlay(source);
+    voices.push_back(voice);
+    return true;
+}
+
+void VoicePool::Stop(const std::function<bool(const Voice&)>& matches, float fade, double now)
+{
+    for (Voice& voice : voices)
+    {
+        if (!matches(voice))
+            continue;
+        const float current =
+            voice.fadeLength > 0.0
+                ? voice.fadeFrom +
+                      (voice.fadeTo - voice.fadeFrom) *
+                          static_cast<float>(std::clamp((now - voice.fadeStart) / voice.fadeLength, 0.0, 1.0))
+                : voice.fadeTo;
+        voice.fadeFrom = current;
+        voice.fadeTo = 0.0f;
+        voice.fadeStart = now;
+        voice.fadeLength = fade;
+        voice.stopping = true;
+        if (fade <= 0.0f)
+            alSourceStop(voice.source);
+    }
+}
+
+void VoicePool::Kill(const std::function<bool(const Voice&)>& matches, std::vector<PlayingId>& ended)
+{
+    for (size_t i = voices.size(); i-- > 0;)
+        if (matches(voices[i]))
+        {
+            ended.push_back(voices[i].playingId);
+            Release(i);
+        }
+}
+
+void VoicePool::Update(double now, const Catalog& catalog, const MixState& mix, const Objects& objects,
+                       const ReverbSlots& reverbs, std::vector<PlayingId>& ended)
+{
+    for (size_t i = voices.size(); i-- > 0;)
+    {
+        Voice& voice = voices[i];
+        // A loop plays until it is stopped; only the others can run out by themselves.
+        ALint state = AL_PLAYING;
+        if (!voice.sound->loop || voice.stopping)
+            alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED || !Apply(voice, now, catalog, mix, objects, reverbs))
+        {
+            ended.push_back(voice.playingId);
+            Release(i);
+        }
+    }
+}
+
+bool VoicePool::Apply(Voice& voice, double now, const Catalog& catalog, const MixState& mix,
+                      const Objects& objects, const ReverbSlots& reverbs)
+{
+    float fade = voice.fadeTo;
+    if (voice.fadeLength > 0.0)
+    {
+        const double progress = std::clamp((now - voice.fadeStart) / voice.fadeLength, 0.0, 1.0);
+        fade = voice.fadeFrom + (voice.fadeTo - voice.fadeFrom) * static_cast<float>(progress);
+        if (voice.stopping && progress >= 1.0)
+            return false;
+    }
+    else if (voice.stopping)
+        return false;
+
+    const Bank::Sound& sound = *voice.sound;
+    const MixState::Levels levels = mix.VoiceLevels(catalog, sound, voice.origin, voice.object);
+    const auto object = objects.find(voice.object);
+    const bool heard = object != objects.end() && (object->second.listeners & 1u) != 0;
+    const float gain = heard ? sound.volume * voice.randomGain * levels.gain * fade : 0.0f;
+    alSourcef(voice.source, AL_GAIN, gain);
+    alSourcef(voice.source, AL_PITCH,
+              std::clamp(sound.pitch * voice.randomPitch * levels.pitch, LowestPitch, HighestPitch));
+    if (sound.is3D && object != objects.end())
+    {
+        const Vector& p = object->second.position;
+        alSource3f(voice.source, AL_POSITION, p.x, p.y, p.z);
+    }
+
+    if (efx.available)
+    {
+        if (std::abs(levels.lowPass - voice.appliedLowPass) > FilterStep)
+        {
+            efx.Filterf(directFilter, AL_LOWPASS_GAIN, 1.0f);
+            efx.Filterf(directFilter, AL_LOWPASS_GAINHF, std::clamp(levels.lowPass, 0.0f, 1.0f));
+            alSourcei(voice.source, AL_DIRECT_FILTER, static_cast<ALint>(directFilter));
+            voice.appliedLowPass = levels.lowPass;
+        }
+        const ALuint slot = levels.reverbSend > 0.0f ? reverbs.GetSlot(levels.reverb) : AL_EFFECTSLOT_NULL;
+        if (slot != voice.appliedSlot || std::abs(levels.reverbSend - voice.appliedSend) > FilterStep)
+        {
+            efx.Filterf(sendFilter, AL_LOWPASS_GAIN, std::clamp(levels.reverbSend, 0.0f, 1.0f));
+            efx.Filterf(sendFilter, AL_LOWPASS_GAINHF, 1.0f);
+            alSource3i(voice.source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot), 0,
+                       static_cast<ALint>(sendFilter));
+            voice.appliedSlot = slot;
+            voice.appliedSend = levels.reverbSend;
+        }
+    }
+    return true;
+}
+
+void VoicePool::DetachReverbs()
+{
+    if (!efx.available)
+        return;
+    for (Voice& voice : voices)
+    {
+        alSource3i(voice.source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+        voice.appliedSlot = ~ALuint(0);
+        voice.appliedSend = -1.0f;
+    }
+}
+
+void VoicePool::Release(size_t index)
+{
+    const ALuint source = voices[index].source;
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    if (efx.available)
+    {
+        alSourcei(source, AL_DIRECT_FILTER, AL_FILTER_NULL);
+        alSource3i(source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+    }
+    idleSources.push_back(source);
+    voices[index] = voices.back();
+    voices.pop_back();
+}
+
+void VoicePool::Clear()
+{
+    while (!voices.empty())
+        Release(voices.size() - 1);
+    if (!idleSources.empty())
+        alDeleteSources(static_cast<ALsizei>(idleSources.size()), idleSources.data());
+    idleSources.clear();
+    sourceCount = 0;
+    if (efx.available)
+    {
+        efx.DeleteFilters(1, &directFilter);
+        efx.DeleteFilters(1, &sendFilter);
+    }
+    directFilter = 0;
+    sendFilter = 0;
+    efx = Efx();
+}
+
+} // namespace Snd

@@ -1,0 +1,49 @@
+#include "tests/hexmoor/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace
+{
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The game on its own data tree, headless and without a sound card (the test environment
+// sets the null output): the sound system starts, loads the configured banks and reports
+// nothing, least of all once per frame.
+TEST(GameSound, AHeadlessRunStartsTheSoundSystemQuietly)
+{
+    TempFolder folder;
+    const std::string command = "HOME='" + folder.path +
+                                "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE
+                                "' --data '" TARVIC_SOURCE_DIR "/content' --frames 300 --verbose >'" +
+                                folder.path + "/out.txt' 2>'" + folder.path + "/err.txt'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string out = ReadFile(folder.path + "/out.txt");
+    const std::string err = ReadFile(folder.path + "/err.txt");
+
+    EXPECT_NE(out.find("[sound] mixing to the "), std::string::npos) << out;
+    EXPECT_NE(out.find("[sound] bank Init.bnk loaded"), std::string::npos) << out;
+    EXPECT_NE(out.find("[sound] bank Car.bnk loaded"), std::string::npos) << out;
+    EXPECT_EQ(err.find("GhostEngine"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Error!"), std::string::npos) << err;
+    std::set<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        EXPECT_TRUE(lines.insert(line).second) << "told again: " << line;
+}
+
+} // namespace

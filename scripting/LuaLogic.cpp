@@ -1,10 +1,10 @@
 #include "scripting/LuaLogic.h"
 
 #include "hexmoor/core/Debug.h"
-#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/data/IDataStream.h"
 #include "hexmoor/data/IStream.h"
+#include "hexmoor/objects/GameObject.h"
 #include "scripting/LuaComponentManager.h"
 #include "scripting/LuaDumpStack.h"
 #include "scripting/LuaState.h"
@@ -118,14 +118,18 @@ void LuaLogic::CallScript(const std::string& name, bool withDt, float dt, const 
     if (!L)
         return;
     const int top = lua_gettop(L);
-    lua_pushcfunction(L, CallWithObject);
+    // The script may delete this component and the name with it: a report reads the name
+    // from the copy kept on the stack below the call.
     lua_pushstring(L, name.c_str());
+    lua_pushcfunction(L, CallWithObject);
+    lua_pushvalue(L, top + 1);
     lua_pushlightuserdata(L, owner);
     if (withDt)
         lua_pushnumber(L, dt);
     if (lua_pcall(L, withDt ? 3 : 2, 0, 0) != 0)
     {
-        Debug::Warning(3, __FILE__, __LINE__, function, format, name.c_str());
+        Debug::Warning(3, __FILE__, __LINE__, function, format, lua_tostring(L, top + 1));
+        lua_remove(L, top + 1);
         LuaDumpStack(L);
         lua_pop(L, 1);
     }

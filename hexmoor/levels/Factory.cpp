@@ -1,18 +1,18 @@
 #include "hexmoor/levels/Factory.h"
 
-#include "hexmoor/objects/ComponentTypes.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Debug.h"
-#include "hexmoor/files/FilePath.h"
-#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
-#include "hexmoor/objects/IComponentCreator.h"
-#include "hexmoor/messages/Message_System.h"
-#include "hexmoor/files/ReadManifest.h"
 #include "hexmoor/data/TextFileDataStream.h"
+#include "hexmoor/files/FilePath.h"
+#include "hexmoor/files/ReadManifest.h"
 #include "hexmoor/messages/ChangeActiveState.h"
+#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/ObjectCreated.h"
+#include "hexmoor/objects/ComponentTypes.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/objects/IComponentCreator.h"
 
 #include <algorithm>
 
@@ -421,22 +421,34 @@ GameObject* Factory_::DestroyGameObject(GameObject* object)
     if (!object)
         return nullptr;
     object->DestroyChildren();
-    object->DetachFromParent();
+    QueueObject(object);
+    return nullptr;
+}
+
+// The object keeps its place in its parent's children until it is deleted: until then the
+// hierarchy still places it.
+void Factory_::QueueObject(GameObject* object)
+{
     if (!object->name.empty())
     {
         RemoveObjectName(object->name, object);
         object->name.clear();
     }
     destroyQueue.push_back(object->handle);
-    return nullptr;
 }
 
 void Factory_::DestroyAllGameObjects()
 {
     const std::vector<GameObjectTable::Slot>& slots = objects.GetSlots();
+    const bool defer = GameObject::IsAnyInitializing();
     for (size_t index = 0; index < slots.size(); ++index)
         if (GameObject* object = slots[index].object)
-            DeleteObject(object);
+        {
+            if (defer)
+                QueueObject(object);
+            else
+                DeleteObject(object);
+        }
 }
 
 void Factory_::OnChangeActiveState(IMessage* message)

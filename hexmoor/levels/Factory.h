@@ -1,8 +1,8 @@
 #pragma once
+#include "hexmoor/core/ISystem.h"
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 #include "hexmoor/objects/GameObjectTable.h"
-#include "hexmoor/core/ISystem.h"
 #include "hexmoor/text/StringKeyHash.h"
 
 #include <array>
@@ -78,9 +78,10 @@ public:
     // going away must not unregister a newer one.
     void RemoveObjectName(const std::string& name, const GameObject* object);
     // Destroys the children, releases the name and queues the object; it stays resolvable
-    // by handle until the next update. Returns null.
+    // by handle, and in its parent's children, until the next update. Returns null.
     GameObject* DestroyGameObject(GameObject* object);
-    // Deletes every live object at once.
+    // Deletes every live object at once; while an object initialises (which goes on using
+    // itself afterwards), every object is queued for the next update instead.
     void DestroyAllGameObjects();
     void OnChangeActiveState(IMessage* message);
 
@@ -130,6 +131,8 @@ private:
     GameObject* CreateObjectFromTextFile(GameObject* parent, Data::IDataStream& stream);
     GameObject* CreateObjectFromHierarchyFile(Data::IDataStream& stream, GameObject* parent);
     void DisableFastLookup(const char* why);
+    // Releases the object's name and queues its handle for the next update.
+    void QueueObject(GameObject* object);
     void DeleteObject(GameObject* object);
 
     std::array<ComponentType, CID_Total> componentTypes;

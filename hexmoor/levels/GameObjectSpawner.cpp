@@ -1,15 +1,27 @@
 #include "hexmoor/levels/GameObjectSpawner.h"
 
 #include "hexmoor/core/Debug.h"
-#include "hexmoor/levels/Factory.h"
-#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/data/IDataStream.h"
 #include "hexmoor/data/IStream.h"
+#include "hexmoor/levels/Factory.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/SpawnMessage.h"
+#include "hexmoor/objects/GameObject.h"
+
+#include <algorithm>
 
 namespace Hx
 {
+
+namespace
+{
+
+// The spawn messages being delivered to a spawner that is spawning, innermost last. They
+// stay alive (on their senders' stacks) for as long as they are listed, so no other
+// message can share an address with one of them.
+std::vector<const IMessage*> deliveries;
+
+} // namespace
 
 GameObjectSpawner::~GameObjectSpawner()
 {
@@ -24,8 +36,10 @@ void GameObjectSpawner::Unsubscribe()
 
 void GameObjectSpawner::Subscribe()
 {
-    if (!spawnEvent.empty())
-        Message_System::GetInstance()->Subscribe(this, &GameObjectSpawner::OnSpawnMessage, SpawnMessage::Id);
+    if (spawnEvent.empty())
+        return;
+    deliveriesAtSubscription = deliveries;
+    Message_System::GetInstance()->Subscribe(this, &GameObjectSpawner::OnSpawnMessage, SpawnMessage::Id);
 }
 
 void GameObjectSpawner::VSerialize(IStream* stream, unsigned)
@@ -55,9 +69,20 @@ void GameObjectSpawner::VStreamOut(Data::IDataStream& stream)
 
 void GameObjectSpawner::OnSpawnMessage(IMessage* message)
 {
-    if (message && message->GetType() == SpawnMessage::Id &&
-        static_cast<SpawnMessage*>(message)->eventName == spawnEvent)
-        spawn();
+    if (!message || message->GetType() != SpawnMessage::Id)
+        return;
+    // A subscription added during a delivery is reached by it exactly once.
+    const auto running = std::find(deliveriesAtSubscription.begin(), deliveriesAtSubscription.end(), message);
+    if (running != deliveriesAtSubscription.end())
+    {
+        deliveriesAtSubscription.erase(running);
+        return;
+    }
+    if (static_cast<SpawnMessage*>(message)->eventName != spawnEvent)
+        return;
+    deliveries.push_back(message);
+    spawn();
+    deliveries.pop_back();
 }
 
 void GameObjectSpawner::spawn()

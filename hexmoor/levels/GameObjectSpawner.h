@@ -3,6 +3,7 @@
 #include "hexmoor/objects/ComponentID.h"
 
 #include <string>
+#include <vector>
 
 namespace Hx
 {
@@ -42,6 +43,11 @@ private:
     std::string blueprintToSpawn;
     std::string spawnEvent;
     std::string spawnedName;
+    // The spawn messages whose delivery was running when this spawner subscribed. The
+    // message system hands a message on to listeners added during its delivery; a spawner
+    // made by that very message must not answer it, or a blueprint that spawns itself would
+    // fill the object table from one message. Each is dropped once it has come by.
+    std::vector<const IMessage*> deliveriesAtSubscription;
 };
 
 } // namespace Hx

@@ -1,11 +1,21 @@
 #include "hexmoor/math/BezierPath.h"
 
-#include "hexmoor/math/CubicBezierPoint.h"
 #include "hexmoor/core/ErrorBox.h"
 #include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/math/CubicBezierPoint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+namespace
+{
+
+// The finest step of t is 2^-16 of a segment: far below what paths of any sensible size
+// need, and it bounds the samples of one segment to 2^16.
+constexpr int MaxSplits = 15;
+
+} // namespace
 
 void BezierPath::AddPoint(const Hx::Vec3& point)
 {
@@ -56,13 +66,12 @@ void BezierPath::RebuildLengthTable()
     totalLength = 0.0f;
     if (GetNumPoints() < 2)
         return;
-    table.push_back({0.0f, 0.0f});
+    table.push_back({0, 0.0f, 0.0f});
     samples.push_back(points[0]);
+    double length = 0.0;
     for (int i = 0; i + 1 < GetNumPoints(); ++i)
-    {
-        SubdivideSegment(i, 0.5f, EvaluateSegment(i, 0.5f));
-        SubdivideSegment(i, 1.0f, points[i + 1]);
-    }
+        SubdivideSegment(i, length);
+    totalLength = static_cast<float>(length);
 }
 
 Hx::Vec3 BezierPath::GetPointAtDistance(float distance) const
@@ -78,15 +87,15 @@ Hx::Vec3 BezierPath::GetPointAtDistance(float distance) const
                                         [](const TableEntry& entry, float d) { return entry.distance < d; });
     if (above == table.end())
         return points.back();
-    float param = above->param;
-    if (above->distance != distance && above != table.begin())
-    {
-        const TableEntry& below = *(above - 1);
-        const float span = above->distance - below.distance;
-        param = span > 0.0f ? below.param + (above->param - below.param) * (distance - below.distance) / span
-                            : below.param;
-    }
-    return EvaluateParam(param);
+    if (above->distance == distance || above == table.begin())
+        return EvaluateSegment(above->segment, above->t);
+    // The entry below, as a parameter of the segment above: a segment's last entry (t = 1)
+    // is the next segment's start (t = 0).
+    const TableEntry& below = *(above - 1);
+    const float belowT = below.t - static_cast<float>(above->segment - below.segment);
+    const float span = above->distance - below.distance;
+    const float t = span > 0.0f ? belowT + (above->t - belowT) * (distance - below.distance) / span : belowT;
+    return EvaluateSegment(above->segment, t);
 }
 
 Hx::Vec3 BezierPath::EvaluateParam(float u) const
@@ -152,25 +161,50 @@ Hx::Vec3 BezierPath::EvaluateSegment(int segment, float t) const
                                 points[segment + 1], t);
 }
 
-void BezierPath::SubdivideSegment(int segment, float t, const Hx::Vec3& point)
+void BezierPath::SubdivideSegment(int segment, double& length)
 {
-    // Split while the curve's midpoint strays from the chord's midpoint.
-    const float t0 = table.back().param - static_cast<float>(segment);
-    const float mid = 0.5f * (t0 + t);
-    const Hx::Vec3 curveMid = EvaluateSegment(segment, mid);
-    const Hx::Vec3 chordMid = (samples.back() + point) * 0.5f;
-    // Once the parameters can no longer be split, float noise in huge coordinates must not
-    // recurse forever.
-    const bool splittable = mid > t0 && mid < t;
-    if (splittable && (curveMid - chordMid).LengthSq() >= 0.001f)
+    // Relative to the segment's start: far from the origin, the rounding of absolute
+    // positions would look like curvature that never goes away.
+    const Hx::Vec3& origin = points[segment];
+    const Hx::Vec3 p1 = handles[2 * segment] - origin;
+    const Hx::Vec3 p2 = handles[2 * segment + 1] - origin;
+    const Hx::Vec3 p3 = points[segment + 1] - origin;
+    const auto evaluate = [&](float t) { return Hx::CubicBezierPoint(Hx::Vec3(), p1, p2, p3, t); };
+
+    // The ends still to reach, nearest last, first the halves at 0.5 and 1. An end is split
+    // while the curve's midpoint strays from the chord's midpoint, at most MaxSplits times
+    // over, so a path of absurd size still ends.
+    struct End
     {
-        SubdivideSegment(segment, mid, curveMid);
-        SubdivideSegment(segment, t, point);
-        return;
+        float t;
+        Hx::Vec3 point;
+        int splits;
+    };
+    std::array<End, MaxSplits + 2> ends;
+    ends[0] = {1.0f, p3, 0};
+    ends[1] = {0.5f, evaluate(0.5f), 0};
+    size_t count = 2;
+    float lastT = 0.0f;
+    Hx::Vec3 last;
+    while (count > 0)
+    {
+        End& end = ends[count - 1];
+        const float mid = 0.5f * (lastT + end.t);
+        const Hx::Vec3 curveMid = evaluate(mid);
+        const Hx::Vec3 chordMid = (last + end.point) * 0.5f;
+        if (end.splits < MaxSplits && (curveMid - chordMid).LengthSq() >= 0.001f)
+        {
+            ++end.splits;
+            ends[count++] = {mid, curveMid, end.splits};
+            continue;
+        }
+        length += (end.point - last).Length();
+        table.push_back({segment, end.t, static_cast<float>(length)});
+        samples.push_back(end.t == 1.0f ? points[segment + 1] : origin + end.point);
+        lastT = end.t;
+        last = end.point;
+        --count;
     }
-    totalLength += (point - samples.back()).Length();
-    table.push_back({static_cast<float>(segment) + t, totalLength});
-    samples.push_back(point);
 }
 
 bool BezierPath::CheckIndex(int index) const

@@ -9,10 +9,12 @@
 class BezierPath
 {
 public:
+    // The segment and the parameter within it are kept apart: as one float (segment + t) a
+    // far segment would lose the small steps of t.
     struct TableEntry
     {
-        // The segment index plus the local parameter.
-        float param;
+        int segment;
+        float t;
         float distance;
     };
 
@@ -44,7 +46,9 @@ private:
     void RebuildHandles();
     void ComputeHandles(int index);
     Hx::Vec3 EvaluateSegment(int segment, float t) const;
-    void SubdivideSegment(int segment, float t, const Hx::Vec3& point);
+    // Appends the segment's samples; the length runs on in double so that a long path does
+    // not lose its short steps either.
+    void SubdivideSegment(int segment, double& length);
     bool CheckIndex(int index) const;
 
     std::vector<TableEntry> table;

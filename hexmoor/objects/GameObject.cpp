@@ -1,16 +1,16 @@
 #include "hexmoor/objects/GameObject.h"
 
-#include "hexmoor/objects/Component.h"
-#include "hexmoor/objects/ComponentSiblingList.h"
 #include "hexmoor/core/Debug.h"
-#include "hexmoor/levels/Factory.h"
-#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/data/HexialInStream.h"
 #include "hexmoor/data/HexialOutStream.h"
 #include "hexmoor/data/HexialUpdateStream.h"
 #include "hexmoor/data/HexialValue.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/levels/LevelLayerManager.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentSiblingList.h"
 
 #include <algorithm>
 
@@ -72,10 +72,21 @@ GameObject::~GameObject()
     }
 }
 
+int GameObject::initializing = 0;
+
 void GameObject::Initialize(int arg)
 {
     if (transform.GetOwner())
         return;
+    // A component's initialisation may destroy every object, this one included, and this
+    // one goes on with its next component afterwards: deletion waits until it is done.
+    struct Running
+    {
+        Running() { ++initializing; }
+        ~Running() { --initializing; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running;
     initState = NotInitialized;
     transform.SetOwner(this);
     transform.VInitialize(arg);
@@ -224,13 +235,11 @@ void GameObject::DetachFromParent()
     parent = nullptr;
 }
 
+// The children stay linked until they are deleted, which the queue does before this object.
 void GameObject::DestroyChildren()
 {
-    while (GameObject* child = children.First())
-    {
+    for (GameObject* child = children.First(); child; child = children.Next(child))
         child->Destroy();
-        child->DetachFromParent();
-    }
 }
 
 void GameObject::NameObject(const std::string& newName)

@@ -37,8 +37,10 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     // Once: initialises the transform, every component and every child, then applies the
-    // game's mode. A second call does nothing.
+    // game's mode. A second call does nothing. While any object initialises, the factory
+    // deletes nothing at once (see Factory_::DestroyAllGameObjects).
     void Initialize(int arg);
+    static bool IsAnyInitializing() { return initializing > 0; }
     void Sleep();
     void Awake();
     // Children are not visited; the factory applies a mode change to every object.
@@ -113,6 +115,9 @@ private:
     Transform transform;
     GameObject* parent = nullptr;
     ChildList children;
+
+    // Initialize calls running, nested ones included.
+    static int initializing;
 };
 
 } // namespace Hx

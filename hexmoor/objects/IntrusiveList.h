@@ -71,6 +71,10 @@ public:
         shared->tail.prev->next = &link;
         shared->tail.prev = &link;
         ++shared->count;
+        // A walk that has passed its last element would end without the new one.
+        for (Walk* walk = shared->walks; walk; walk = walk->outer)
+            if (walk->next == &shared->tail)
+                walk->next = &link;
     }
 
     // Unlinks in place and clears the element's links; an element not linked is left alone.

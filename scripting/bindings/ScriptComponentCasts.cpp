@@ -1,8 +1,9 @@
 #include "scripting/bindings/ScriptComponentCasts.h"
 
+#include "hexmoor/math/Vec3.h"
 #include "hexmoor/objects/Component.h"
 #include "hexmoor/objects/ComponentID.h"
-#include "hexmoor/math/Vec3.h"
+#include "scripting/ScriptArguments.h"
 #include "scripting/bindings/IScriptLight.h"
 #include "scripting/bindings/IScriptOrientedBox.h"
 
@@ -11,15 +12,22 @@ namespace Hx::Script
 namespace
 {
 
-// Objects of these script types come only from the casts below, which checked the kind.
-IScriptOrientedBox& OrientedBox(Component* self)
+// The casts below check the kind, but tolua.cast gives any component any script type: the
+// kind is checked again before it is used.
+IScriptOrientedBox& OrientedBox(Component* self, lua_State* L, const char* function)
 {
-    return *dynamic_cast<IScriptOrientedBox*>(self);
+    auto* box = dynamic_cast<IScriptOrientedBox*>(self);
+    if (!box)
+        ScriptArguments::Fail(L, function, 1, "a component of another kind", "'ColliderOrientedBox'");
+    return *box;
 }
 
-IScriptLight& LightOf(Component* self)
+IScriptLight& LightOf(Component* self, lua_State* L, const char* function)
 {
-    return *dynamic_cast<IScriptLight*>(self);
+    auto* light = dynamic_cast<IScriptLight*>(self);
+    if (!light)
+        ScriptArguments::Fail(L, function, 1, "a component of another kind", "'Light'");
+    return *light;
 }
 
 } // namespace
@@ -59,24 +67,24 @@ Component* AbstractToOrientedBox(Component* self)
     return dynamic_cast<IScriptOrientedBox*>(self) ? self : nullptr;
 }
 
-Vec3& Size(Component* self)
+Vec3& Size(Component* self, lua_State* L)
 {
-    return OrientedBox(self).GetScaledSize();
+    return OrientedBox(self, L, "Size").GetScaledSize();
 }
 
-void SizeX(Component* self, float value)
+void SizeX(Component* self, lua_State* L, float value)
 {
-    OrientedBox(self).GetSize().x = value;
+    OrientedBox(self, L, "SizeX").GetSize().x = value;
 }
 
-void SizeY(Component* self, float value)
+void SizeY(Component* self, lua_State* L, float value)
 {
-    OrientedBox(self).GetSize().y = value;
+    OrientedBox(self, L, "SizeY").GetSize().y = value;
 }
 
-void SizeZ(Component* self, float value)
+void SizeZ(Component* self, lua_State* L, float value)
 {
-    OrientedBox(self).GetSize().z = value;
+    OrientedBox(self, L, "SizeZ").GetSize().z = value;
 }
 
 void SetRGBA(Component*, float, float, float, float)
@@ -87,34 +95,34 @@ void SetRGBA2(Component*, float, float, float, float)
 {
 }
 
-void SetColor(Component* self, float r, float g, float b, float a)
+void SetColor(Component* self, lua_State* L, float r, float g, float b, float a)
 {
-    LightOf(self).SetColor(r, g, b, a);
+    LightOf(self, L, "SetColor").SetColor(r, g, b, a);
 }
 
-void SetSpecularStrength(Component* self, float strength)
+void SetSpecularStrength(Component* self, lua_State* L, float strength)
 {
-    LightOf(self).SetSpecularStrength(strength);
+    LightOf(self, L, "SetSpecularStrength").SetSpecularStrength(strength);
 }
 
-void SetAmbientStrength(Component* self, float strength)
+void SetAmbientStrength(Component* self, lua_State* L, float strength)
 {
-    LightOf(self).SetAmbientStrength(strength);
+    LightOf(self, L, "SetAmbientStrength").SetAmbientStrength(strength);
 }
 
-void SetAttenuation(Component* self, float nearDistance, float farDistance)
+void SetAttenuation(Component* self, lua_State* L, float nearDistance, float farDistance)
 {
-    LightOf(self).SetAttenuation(nearDistance, farDistance);
+    LightOf(self, L, "SetAttenuation").SetAttenuation(nearDistance, farDistance);
 }
 
-void SetTubeLength(Component* self, float length)
+void SetTubeLength(Component* self, lua_State* L, float length)
 {
-    LightOf(self).SetTubeLength(length);
+    LightOf(self, L, "SetTubeLength").SetTubeLength(length);
 }
 
-void SetSpotAnglesDegrees(Component* self, float inner, float outer)
+void SetSpotAnglesDegrees(Component* self, lua_State* L, float inner, float outer)
 {
-    LightOf(self).SetSpotAnglesDegrees(inner, outer);
+    LightOf(self, L, "SetSpotAnglesDegrees").SetSpotAnglesDegrees(inner, outer);
 }
 
 } // namespace Hx::Script

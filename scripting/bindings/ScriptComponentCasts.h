@@ -1,5 +1,7 @@
 #pragma once
 
+struct lua_State;
+
 namespace Hx
 {
 class Component;
@@ -7,7 +9,8 @@ class Vec3;
 } // namespace Hx
 
 // The casts and members of the component-cast package. A cast answers the component itself
-// when it is of the kind, else null; members are called only on components of their kind.
+// when it is of the kind, else null. A member called on a component of another kind (a
+// script can relabel any component with tolua.cast) raises a script error.
 namespace Hx::Script
 {
 
@@ -22,18 +25,18 @@ Component* componentToLight(Component* component);
 const Component* Collider(Component* self);
 Component* AbstractToOrientedBox(Component* self);
 // The box's scaled size itself, not a copy.
-Vec3& Size(Component* self);
-void SizeX(Component* self, float value);
-void SizeY(Component* self, float value);
-void SizeZ(Component* self, float value);
+Vec3& Size(Component* self, lua_State* L);
+void SizeX(Component* self, lua_State* L, float value);
+void SizeY(Component* self, lua_State* L, float value);
+void SizeZ(Component* self, lua_State* L, float value);
 // Nothing to set: these only check their arguments.
 void SetRGBA(Component* self, float r, float g, float b, float a);
 void SetRGBA2(Component* self, float r, float g, float b, float a);
-void SetColor(Component* self, float r, float g, float b, float a);
-void SetSpecularStrength(Component* self, float strength);
-void SetAmbientStrength(Component* self, float strength);
-void SetAttenuation(Component* self, float nearDistance, float farDistance);
-void SetTubeLength(Component* self, float length);
-void SetSpotAnglesDegrees(Component* self, float inner, float outer);
+void SetColor(Component* self, lua_State* L, float r, float g, float b, float a);
+void SetSpecularStrength(Component* self, lua_State* L, float strength);
+void SetAmbientStrength(Component* self, lua_State* L, float strength);
+void SetAttenuation(Component* self, lua_State* L, float nearDistance, float farDistance);
+void SetTubeLength(Component* self, lua_State* L, float length);
+void SetSpotAnglesDegrees(Component* self, lua_State* L, float inner, float outer);
 
 } // namespace Hx::Script

@@ -1,9 +1,16 @@
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/data/TextFileDataStream.h"
+#include "hexmoor/levels/GameObjectSpawner.h"
+#include "hexmoor/levels/LevelLayer.h"
+#include "hexmoor/levels/LevelLayerFile.h"
+#include "hexmoor/levels/LevelLayerManager.h"
+#include "hexmoor/messages/Message_System.h"
+#include "hexmoor/messages/SpawnMessage.h"
 #include "tests/hexmoor/TempFolder.h"
 #include "tests/scripting/ObjectScriptFixture.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <string>
 
@@ -270,6 +277,111 @@ TEST_F(LuaLogicTest, ShutdownForgetsTheListButNotTheComponents)
     factory.VUpdate(0.0f);
     EXPECT_EQ(luaComponents.GetList().Count(), 0);
     EXPECT_EQ(Registered(), "0");
+}
+
+// A script that destroys every object while one initialises, reached the three ways the
+// engine initialises objects. The object finishes its initialisation, and everything goes at
+// the factory's next update.
+TEST_F(LuaLogicTest, DestroyingEverythingWhileInitialisingWaitsForTheFactorysUpdate)
+{
+    factory.RegisterComponent("Hx::GameObjectSpawner", Hx::CID_GameObjectSpawner,
+                              new Hx::ComponentCreator<Hx::GameObjectSpawner>);
+    Hx::LevelLayerManager layers;
+    layers.VInitialize();
+    TempFolder folder;
+    folder.Write(
+        "wipers.xml",
+        "<GameObjectBlueprints><GameObjectBlueprint name=\"Wiper\"><Components>"
+        "<LuaLogic version=\"1\"><String name=\"Initialize Function\">Wipe</String>"
+        "<String name=\"Update Function\">Count</String></LuaLogic></Components></GameObjectBlueprint>"
+        "<GameObjectBlueprint name=\"WiperSpawner\"><Components><GameObjectSpawner>"
+        "<String name=\"Blueprint Name\">Wiper</String><String name=\"Spawn Event\">Wipe</String>"
+        "<String name=\"Object Name\">Wiper</String></GameObjectSpawner></Components>"
+        "</GameObjectBlueprint></GameObjectBlueprints>");
+    folder.Write("wipe.xml", "<LevelLayers><LevelLayer name=\"Main\"><GameObjects>"
+                             "<GameObject blueprint=\"Marker\"/><GameObject blueprint=\"Wiper\"/>"
+                             "<GameObject blueprint=\"Marker\"/></GameObjects></LevelLayer></LevelLayers>");
+    CaptureStderr();
+    factory.AddBlueprint((folder.path + "/wipers.xml").c_str());
+    GetCapturedStderr();
+    ASSERT_EQ(ErrorOf("updates = 0 function Count(object, dt) updates = updates + 1 end "
+                      "wiped = {} function Wipe(object) Factory_:DestroyAllGameObjects() "
+                      "wiped[#wiped + 1] = object:GetComponent(Hx.CID_LuaLogic):VGetID() end"),
+              "");
+
+    const struct
+    {
+        const char* path;
+        std::function<void()> make;
+        // Objects alive after the factory's update: those made after the wipe.
+        int survivors;
+    } cases[] = {
+        {"initialised directly", [this] { MakeLogic("Wipe", "Count"); }, 0},
+        {"level layer",
+         [&]
+         {
+             Hx::LevelLayerFile* file = layers.LoadLayerFile((folder.path + "/wipe.xml").c_str());
+             ASSERT_NE(file, nullptr);
+             EXPECT_EQ(file->GetLayer("Main")->GetObjects().size(), 3u);
+         },
+         1},
+        {"spawner",
+         [this]
+         {
+             factory.CreateObject("WiperSpawner")->Initialize(0);
+             Hx::SpawnMessage message;
+             message.eventName = "Wipe";
+             Hx::Message_System::GetInstance()->Send(&message);
+         },
+         0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(ErrorOf("wiped = {}"), "");
+        MakeObject()->Initialize(0);
+        CaptureStderr();
+        c.make();
+        EXPECT_EQ(GetCapturedStderr(), "");
+        // The script ran to its end on a live object, whose Lua logic was then activated.
+        EXPECT_EQ(Eval("#wiped, wiped[1]"), "1, 2");
+        EXPECT_EQ(luaComponents.GetList().Count(), 1);
+        EXPECT_EQ(Registered(), "1");
+        factory.VUpdate(0.0f);
+        EXPECT_EQ(factory.GetObjectTable().GetLiveCount(), c.survivors);
+        EXPECT_EQ(luaComponents.GetList().Count(), 0);
+        EXPECT_EQ(Registered(), "0");
+        factory.DestroyAllGameObjects();
+    }
+}
+
+TEST_F(LuaLogicTest, DestroyingEverythingDuringAnUpdate)
+{
+    ASSERT_EQ(
+        ErrorOf("ran = '' function Wipe(object, dt) ran = ran .. 'w' Factory_:DestroyAllGameObjects() end "
+                "function Note(object, dt) ran = ran .. 'n' end "
+                "function WipeAndFail(object, dt) Factory_:DestroyAllGameObjects() error('after') end"),
+        "");
+    // Through the manager: the objects after the wiping one are gone before their turn.
+    MakeLogic("nil", "Wipe");
+    MakeLogic("nil", "Note");
+    CaptureStderr();
+    Frames(1);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(Eval("ran"), "w");
+    EXPECT_EQ(factory.GetObjectTable().GetLiveCount(), 0);
+    EXPECT_EQ(luaComponents.GetList().Count(), 0);
+    EXPECT_EQ(Registered(), "0");
+
+    // The component's own update reports a failing function by name after the function has
+    // deleted the component.
+    Hx::LuaLogic* logic = MakeLogic("nil", "WipeAndFail");
+    CaptureStderr();
+    logic->VUpdate(0.5f);
+    EXPECT_THAT(GetCapturedStderr(),
+                HasSubstr("LuaLogic VUpdate failed.  Attempted to call function [WipeAndFail]."));
+    EXPECT_EQ(factory.GetObjectTable().GetLiveCount(), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 } // namespace

@@ -125,6 +125,29 @@ TEST_F(ScriptCastsTest, WrongArgumentsRaiseTheBindingsErrors)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(c.code), At + c.error) << c.code;
+
+    // tolua.cast relabels any component: a member on a component of another kind is an error.
+    const struct
+    {
+        const char* kind;
+        const char* call;
+    } relabelled[] = {
+        {"Light", "SetColor(1, 2, 3, 4)"},   {"Light", "SetSpecularStrength(1)"},
+        {"Light", "SetAmbientStrength(1)"},  {"Light", "SetAttenuation(1, 2)"},
+        {"Light", "SetTubeLength(1)"},       {"Light", "SetSpotAnglesDegrees(1, 2)"},
+        {"ColliderOrientedBox", "Size()"},   {"ColliderOrientedBox", "SizeX(1)"},
+        {"ColliderOrientedBox", "SizeY(1)"}, {"ColliderOrientedBox", "SizeZ(1)"},
+    };
+    for (const auto& r : relabelled)
+    {
+        const std::string code =
+            std::string("tolua.cast(o:GetComponent(Hx.CID_BodyRigid), '") + r.kind + "'):" + r.call;
+        const std::string function(r.call, std::string(r.call).find('('));
+        EXPECT_EQ(ErrorOf(code), At + "error in function '" + function +
+                                     "'.\n     argument #1 is a component of another kind; '" + r.kind +
+                                     "' expected.\n")
+            << code;
+    }
     // Static mesh setters check their arguments and change nothing.
     EXPECT_EQ(ErrorOf("tolua.cast(o:GetTransform(), 'StaticMesh'):SetRGBA(1, 2, 3, 4)"), "");
 }

@@ -58,10 +58,18 @@ TEST(ContentBlueprints, ObjectsWithChildrenAreFoundAndGoAtTheEndOfTheFrame)
     EXPECT_EQ(world.factory.GetGameObject("Gate"), gantry);
     EXPECT_EQ(world.factory.GetGameObject(gantry->GetHandle()), gantry);
 
+    gantry->GetTransform().SetPos(Hx::Vec3(0, 20, 0));
+    world.transformer.VUpdate(0.016f);
+    EXPECT_EQ(posts[0].getNonConst()->GetTransform().GetPos(), Hx::Vec3(-4, 20, 0));
+
     gantry->Destroy();
     EXPECT_EQ(world.factory.GetGameObject("Gate"), nullptr);
     EXPECT_EQ(world.factory.GetGameObject(gantry->GetHandle()), gantry);
-    EXPECT_NE(posts[0].get(), nullptr);
+    ASSERT_NE(posts[0].get(), nullptr);
+    // For the rest of the frame the posts still stand on the gantry.
+    world.transformer.VUpdate(0.016f);
+    EXPECT_EQ(posts[0].getNonConst()->GetParent(), gantry);
+    EXPECT_EQ(posts[0].getNonConst()->GetTransform().GetPos(), Hx::Vec3(-4, 20, 0));
     world.factory.VUpdate(0.0f);
     EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), 0);
     for (const Hx::GameObjectHandle& post : posts)

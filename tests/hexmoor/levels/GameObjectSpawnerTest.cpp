@@ -1,9 +1,10 @@
-#include "tests/hexmoor/ContentWorld.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialInStream.h"
 #include "hexmoor/data/HexialUpdateStream.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/SpawnMessage.h"
+#include "tests/hexmoor/ContentWorld.h"
+#include "tests/hexmoor/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -98,6 +99,30 @@ TEST(GameObjectSpawner, OneSubscriptionPerEventNameAndAReportedMissingBlueprint)
     other->Destroy();
     world.factory.VUpdate(0.0f);
     EXPECT_EQ(Hx::Message_System::GetInstance()->CountListeners(Hx::SpawnMessage::Id), before);
+}
+
+TEST(GameObjectSpawner, AMessageDoesNotReachTheSpawnersItMade)
+{
+    ContentWorld world;
+    TempFolder folder;
+    folder.Write("replicator.xml",
+                 "<GameObjectBlueprints><GameObjectBlueprint name=\"Replicator\"><Components>"
+                 "<GameObjectSpawner><String name=\"Blueprint Name\">Replicator</String>"
+                 "<String name=\"Spawn Event\">Copy</String><String name=\"Object Name\">Copy</String>"
+                 "</GameObjectSpawner></Components></GameObjectBlueprint></GameObjectBlueprints>");
+    CaptureStderr();
+    world.factory.AddBlueprint((folder.path + "/replicator.xml").c_str());
+    GetCapturedStderr();
+    world.factory.CreateObject("Replicator")->Initialize(0);
+
+    // Each message doubles the replicators: only those that stood before it answer.
+    CaptureStdout();
+    for (const int expected : {2, 4, 8})
+    {
+        Send("Copy");
+        EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), expected);
+    }
+    GetCapturedStdout();
 }
 
 } // namespace

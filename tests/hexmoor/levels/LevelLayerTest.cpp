@@ -1,9 +1,9 @@
 #include "hexmoor/levels/LevelLayer.h"
-#include "tests/hexmoor/ContentWorld.h"
-#include "tests/hexmoor/TempFolder.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/levels/LevelLayerFile.h"
+#include "tests/hexmoor/ContentWorld.h"
+#include "tests/hexmoor/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -54,6 +54,17 @@ std::string Describe(const Hx::LevelLayerFile& file)
     }
     return text;
 }
+
+// A layer file that counts its deletions.
+class CountedLayerFile : public Hx::LevelLayerFile
+{
+public:
+    explicit CountedLayerFile(int& deletions) : deletions(deletions) {}
+    ~CountedLayerFile() override { ++deletions; }
+
+private:
+    int& deletions;
+};
 
 const char* const SampleLevel = "[Ground]\n"
                                 "Gantry at (0 20 0) scale (1 1 1)\n"
@@ -151,17 +162,37 @@ TEST(LevelLayers, OddFilesAreReportedAndLoadWhatTheyCan)
         world.layers.UnloadLayerFile(file);
     }
 
-    // A file that does not load leaves the manager's list as it was.
+    // A file that does not load leaves the manager's list as it was and makes no objects. A
+    // new file handed over for the load is deleted with it; one already listed stays.
+    const int objectsBefore = world.factory.GetObjectTable().GetLiveCount();
     std::ofstream(layer) << "<LevelLayers>";
+    int deletions = 0;
     CaptureStderr();
     EXPECT_EQ(world.layers.LoadLayerFile(layer.c_str()), nullptr);
-    EXPECT_EQ(world.layers.LoadLayerFile((folder.path + "/none.xml").c_str(), new Hx::LevelLayerFile),
-              nullptr);
+    EXPECT_EQ(
+        world.layers.LoadLayerFile((folder.path + "/none.xml").c_str(), new CountedLayerFile(deletions)),
+        nullptr);
     const std::string report = GetCapturedStderr();
+    EXPECT_EQ(deletions, 1);
     EXPECT_NE(report.find("Failed to load level layer from [" + layer + "]."), std::string::npos);
     EXPECT_NE(report.find("Failed to load level layer file [" + folder.path + "/none.xml]."),
               std::string::npos);
     EXPECT_TRUE(world.layers.GetLayerFiles().empty());
+    EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), objectsBefore);
+
+    CaptureStderr();
+    auto* listed = world.layers.LoadLayerFile(TARVIC_SOURCE_DIR "/content/Levels/sample.xml",
+                                              new CountedLayerFile(deletions));
+    ASSERT_NE(listed, nullptr);
+    const int objectsLoaded = world.factory.GetObjectTable().GetLiveCount();
+    EXPECT_EQ(world.layers.LoadLayerFile(layer.c_str(), listed), nullptr);
+    GetCapturedStderr();
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(world.layers.GetLayerFiles(), std::vector<Hx::LevelLayerFile*>{listed});
+    EXPECT_EQ(listed->GetLayers().size(), 2u);
+    EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), objectsLoaded);
+    world.layers.UnloadLayerFile(listed);
+    EXPECT_EQ(deletions, 2);
 }
 
 TEST(LevelLayers, LayerObjectsGoWithTheirWholeHierarchyAndSavingFailsLoudly)

@@ -1,6 +1,6 @@
+#include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/math/BezierPath.h"
 #include "hexmoor/math/CurveSpline.h"
-#include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/math/ScalarMath.h"
 
 #include <algorithm>
@@ -349,8 +349,11 @@ TEST(BezierPathTest, DistancesFollowACircle)
 
     for (std::size_t i = 1; i < path.GetTable().size(); ++i)
     {
-        EXPECT_GT(path.GetTable()[i].param, path.GetTable()[i - 1].param);
-        EXPECT_GE(path.GetTable()[i].distance, path.GetTable()[i - 1].distance);
+        const BezierPath::TableEntry& entry = path.GetTable()[i];
+        const BezierPath::TableEntry& previous = path.GetTable()[i - 1];
+        EXPECT_GT(static_cast<float>(entry.segment) + entry.t,
+                  static_cast<float>(previous.segment) + previous.t);
+        EXPECT_GE(entry.distance, previous.distance);
     }
 }
 
@@ -392,6 +395,75 @@ TEST(BezierPathTest, HugeCoordinatesStillFinish)
     path.AddPoint(Vec3(1e7f, 9, 0));
     path.RebuildLengthTable();
     EXPECT_GT(path.GetTotalLength(), 9.0f);
+}
+
+// The arc length of a cubic Bezier segment, summed in double over many short chords.
+double SegmentLength(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3)
+{
+    double length = 0.0;
+    double px = p0.x, py = p0.y, pz = p0.z;
+    for (int k = 1; k <= 100000; ++k)
+    {
+        const double t = k / 100000.0, s = 1.0 - t;
+        const double a = s * s * s, b = 3.0 * s * s * t, c = 3.0 * s * t * t, d = t * t * t;
+        const double x = a * p0.x + b * p1.x + c * p2.x + d * p3.x;
+        const double y = a * p0.y + b * p1.y + c * p2.y + d * p3.y;
+        const double z = a * p0.z + b * p1.z + c * p2.z + d * p3.z;
+        length += std::sqrt((x - px) * (x - px) + (y - py) * (y - py) + (z - pz) * (z - pz));
+        px = x, py = y, pz = z;
+    }
+    return length;
+}
+
+TEST(BezierPathTest, FarAndLongPathsAreMeasuredLikeNearOnes)
+{
+    // Three points a million units out measure exactly as the same points at the origin.
+    BezierPath near, far;
+    for (const Vec3& p : {Vec3(0, 0, 0), Vec3(100, 100, 0), Vec3(200, 0, 0)})
+    {
+        near.AddPoint(p);
+        far.AddPoint(p + Vec3(1e6f, 0, 0));
+    }
+    near.RebuildLengthTable();
+    far.RebuildLengthTable();
+    ASSERT_EQ(far.GetTable().size(), near.GetTable().size());
+    EXPECT_FLOAT_EQ(far.GetTotalLength(), near.GetTotalLength());
+    // Handles (50, 100) and (50, 100) after the start: each half is this segment, mirrored.
+    const double half = SegmentLength(Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(50, 100, 0), Vec3(100, 100, 0));
+    EXPECT_NEAR(far.GetTotalLength(), 2.0 * half, 1e-4 * half);
+    ExpectNear(far.GetPointAtFraction(0.5f), Vec3(1e6f + 100, 100, 0), 0.07f);
+
+    // 3,000 points in a zigzag of 1,000 units, three million units long: every inner segment
+    // runs from (0, 0) to (1000, 1000) with handles (500, 0) and (500, 1000), the two end
+    // segments have a handle on their end point.
+    BezierPath zigzag;
+    for (int i = 0; i < 3000; ++i)
+        zigzag.AddPoint(Vec3(1000.0f * static_cast<float>(i), i % 2 ? 1000.0f : 0.0f, 0.0f));
+    zigzag.RebuildLengthTable();
+    const double inner =
+        SegmentLength(Vec3(0, 0, 0), Vec3(500, 0, 0), Vec3(500, 1000, 0), Vec3(1000, 1000, 0));
+    const double end = SegmentLength(Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(500, 1000, 0), Vec3(1000, 1000, 0));
+    const double expected = 2.0 * end + 2997.0 * inner;
+    EXPECT_NEAR(zigzag.GetTotalLength(), expected, 1e-4 * expected);
+    // Back from the end by the last segment's length is the last inner point, and half an
+    // inner segment further the middle of the last S.
+    ExpectNear(zigzag.GetPointAtDistance(zigzag.GetTotalLength() - static_cast<float>(end)),
+               Vec3(2998000, 0, 0), 1.0f);
+    ExpectNear(zigzag.GetPointAtDistance(zigzag.GetTotalLength() - static_cast<float>(end + 0.5 * inner)),
+               Vec3(2997500, 500, 0), 1.0f);
+}
+
+TEST(BezierPathTest, SplittingIsBoundedForAbsurdSizes)
+{
+    // A curve this size would want about 2^36 samples per segment before its chords fit.
+    BezierPath path;
+    for (const Vec3& p : {Vec3(0, 0, 0), Vec3(1e20f, 1e20f, 0), Vec3(2e20f, 0, 0)})
+        path.AddPoint(p);
+    path.RebuildLengthTable();
+    EXPECT_LE(path.GetTable().size(), 1u + 2u * 65536u);
+    const double half =
+        SegmentLength(Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(5e19f, 1e20f, 0), Vec3(1e20f, 1e20f, 0));
+    EXPECT_NEAR(path.GetTotalLength(), 2.0 * half, 1e-5 * half);
 }
 
 TEST(BezierPathTest, DebugDraw)

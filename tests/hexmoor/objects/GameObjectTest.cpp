@@ -1,13 +1,15 @@
-#include "tests/hexmoor/BlueprintFixture.h"
-#include "tests/hexmoor/TreeDump.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/messages/Message_System.h"
-#include "hexmoor/objects/ObjectTreeDump.h"
 #include "hexmoor/messages/ObjectCreated.h"
+#include "hexmoor/objects/ObjectTreeDump.h"
+#include "tests/hexmoor/BlueprintFixture.h"
+#include "tests/hexmoor/TreeDump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -127,7 +129,7 @@ TEST(GameObject, AnOlderObjectOfTheSameNameDoesNotUnregisterANewerOne)
     EXPECT_EQ(world.factory.GetGameObject("Truck"), nullptr);
 }
 
-TEST(GameObject, DestroyingAChildUnlinksItFromItsParent)
+TEST(GameObject, ADestroyedChildLeavesItsParentWhenItIsDeleted)
 {
     BlueprintWorld world;
     CaptureStderr();
@@ -137,10 +139,12 @@ TEST(GameObject, DestroyingAChildUnlinksItFromItsParent)
     std::vector<Hx::GameObject*> wheels = Children(car);
     const Hx::GameObjectHandle rear = wheels[1]->GetHandle();
 
+    // Until the factory deletes it, the hierarchy still places it.
     wheels[0]->Destroy();
-    EXPECT_EQ(Children(car), std::vector<Hx::GameObject*>{wheels[1]});
-    EXPECT_EQ(wheels[0]->GetParent(), nullptr);
+    EXPECT_EQ(Children(car), wheels);
+    EXPECT_EQ(wheels[0]->GetParent(), car);
     world.factory.VUpdate(0.0f);
+    EXPECT_EQ(Children(car), std::vector<Hx::GameObject*>{wheels[1]});
     // The transformer walks the hierarchy every frame: the deleted wheel is not in it.
     world.transformer.VUpdate(0.016f);
     EXPECT_EQ(car->GetChildren().Count(), 1);
@@ -152,6 +156,102 @@ TEST(GameObject, DestroyingAChildUnlinksItFromItsParent)
     EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), 0);
     EXPECT_TRUE(world.components.GetList().Empty());
     EXPECT_TRUE(world.transformer.GetList().Empty());
+}
+
+TEST(GameObject, DestroyingEverythingDuringInitialiseWaitsForTheFactorysUpdate)
+{
+    BlueprintWorld world;
+    Hx::GameObject* bystander = world.MakeObject(1, "x");
+    bystander->Initialize(0);
+    CaptureStderr();
+    Hx::GameObject* car = world.factory.CreateObject("Car");
+    GetCapturedStderr();
+    car->NameObject("Car");
+    const std::vector<Hx::GameObject*> wheels = Children(car);
+    // The first wheel's component destroys every object while the car initialises.
+    ProbeOf(wheels[0])->onInitialize = [&world](Probe*) { world.factory.DestroyAllGameObjects(); };
+    const Hx::GameObjectHandle handle = car->GetHandle();
+
+    Journal().clear();
+    car->Initialize(0);
+    // Everything initialised to the end, the rear wheel and the car's mode included.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"car initialize 0", "car activate", "wheel initialize 0",
+                                                   "wheel activate", "rear initialize 0", "rear activate"}));
+    EXPECT_EQ(handle.get(), car);
+    EXPECT_EQ(car->GetInitState(), Hx::GameObject::Initialized);
+    EXPECT_EQ(Children(car), wheels);
+    EXPECT_EQ(world.factory.GetGameObject("Car"), nullptr);
+    EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), 4);
+
+    Journal().clear();
+    world.factory.VUpdate(0.0f);
+    EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), 0);
+    EXPECT_EQ(handle.get(), nullptr);
+    std::vector<std::string> deactivated = Journal();
+    std::sort(deactivated.begin(), deactivated.end());
+    EXPECT_EQ(deactivated, (std::vector<std::string>{"car deactivate", "rear deactivate", "wheel deactivate",
+                                                     "x deactivate"}));
+    EXPECT_TRUE(world.components.GetList().Empty());
+    EXPECT_TRUE(world.transformer.GetList().Empty());
+
+    // Outside an initialisation the deletion is immediate.
+    world.MakeObject(1)->Initialize(0);
+    world.factory.DestroyAllGameObjects();
+    EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), 0);
+    EXPECT_EQ(world.factory.GetQueuedCount(), 0u);
+}
+
+TEST(GameObject, DeletingObjectsDuringAnUpdate)
+{
+    // What b does in its update; who is updated in that frame and who lives after the
+    // factory's update.
+    const struct
+    {
+        const char* what;
+        std::function<void(ObjectWorld&, std::vector<Hx::GameObject*>&)> action;
+        std::vector<std::string> updated;
+        int alive;
+    } cases[] = {
+        {"destroys itself",
+         [](ObjectWorld&, std::vector<Hx::GameObject*>& o) { o[1]->Destroy(); },
+         {"a update", "b update", "c update"},
+         2},
+        {"destroys every object",
+         [](ObjectWorld& w, std::vector<Hx::GameObject*>&) { w.factory.DestroyAllGameObjects(); },
+         {"a update", "b update"},
+         0},
+        {"destroys every object and makes a new one",
+         [](ObjectWorld& w, std::vector<Hx::GameObject*>&)
+         {
+             w.factory.DestroyAllGameObjects();
+             w.MakeObject(1, "n")->Initialize(0);
+         },
+         {"a update", "b update", "n update"},
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ObjectWorld world;
+        std::vector<Hx::GameObject*> objects;
+        for (const char* label : {"a", "b", "c"})
+        {
+            objects.push_back(world.MakeObject(1, label));
+            objects.back()->Initialize(0);
+        }
+        // The action may delete the probe, and this function with it: nothing follows it.
+        ProbeOf(objects[1])->onUpdate = [&world, &objects, &c](Probe*) { c.action(world, objects); };
+        Journal().clear();
+        world.components.VUpdate(0.016f);
+        std::vector<std::string> updated;
+        for (const std::string& entry : Journal())
+            if (entry.ends_with(" update"))
+                updated.push_back(entry);
+        EXPECT_EQ(updated, c.updated);
+        world.factory.VUpdate(0.0f);
+        EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), c.alive);
+        EXPECT_EQ(world.components.GetList().Count(), c.alive);
+    }
 }
 
 TEST(GameObject, SleepDuringInitialiseEndsAsleepAfterActivation)

@@ -88,6 +88,18 @@ TEST(IntrusiveList, ForEachSurvivesElementsLeavingAndJoining)
             visited.push_back(outer->value);
         });
     EXPECT_EQ(visited, (std::vector<int>{4, 5}));
+
+    // One that the last element appends is visited too.
+    Item f(6);
+    visited.clear();
+    list.ForEach(
+        [&](Item* item)
+        {
+            visited.push_back(item->value);
+            if (item == &e)
+                list.PushBack(&f);
+        });
+    EXPECT_EQ(visited, (std::vector<int>{4, 5, 6}));
     list.Clear();
     EXPECT_TRUE(list.Empty());
     EXPECT_FALSE(d.link.IsLinked());

@@ -346,7 +346,9 @@ void BareOpenGL(benchmark::State& state)
     scene.graphics->GetDevice()->Clear(Gfx::Clear_ZBuffer, 0, 1.0f, 0);
     BarePeer peer(scene, groups);
     const bool drawInstanced = Meshes / groups > 2;
-    int draws = 0;
+    // As for the layer, the first frame, in which the driver compiles, is not timed.
+    int draws = peer.Frame(drawInstanced);
+    glFinish();
     for (auto _ : state)
     {
         draws = peer.Frame(drawInstanced);

@@ -49,12 +49,16 @@ public:
     }
 
     // Times drawing one pass's queue into the targets that built-in step `targetStep` binds,
-    // each draw finished on the device; `items` objects a draw. Reports the draw calls.
+    // each draw finished on the device, after one untimed frame; `items` objects a draw.
+    // Reports the draw calls.
     void TimePass(benchmark::State& state, int targetStep, int pass, int items)
     {
         graphics->BeginFrame();
         graphics->RunBuiltinStep(targetStep);
         Vo::MaterialLibrary& library = graphics->GetMaterialLibrary();
+        // The driver compiles its shader variants on the first draw: that frame is not timed.
+        library.DrawPass(pass);
+        glFinish();
         for (auto _ : state)
         {
             graphics->drawCalls = 0;

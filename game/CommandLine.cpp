@@ -7,7 +7,7 @@ const char* CommandLine::Usage()
 {
     return "usage: tarvic [options]\n"
            "  --data DIR     run on the data tree DIR (default: the working directory)\n"
-           "  --frames N     quit through the normal shutdown after N frames\n"
+           "  --frames N     quit through the normal shutdown after N frames (0: right after start-up)\n"
            "  --screenshot FILE  write the last frame as a PNG file at shutdown\n"
            "  --verbose      developer log: system life cycle and messages\n"
            "  --log-input    log every input code as it changes, with its name\n"

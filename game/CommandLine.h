@@ -11,7 +11,8 @@ public:
     static const char* Usage();
 
     std::string dataDirectory;
-    int frames = 0;
+    // Frames to run before quitting; none given (-1) runs until the game quits.
+    int frames = -1;
     std::string screenshot;
     bool verbose = false;
     bool logInput = false;

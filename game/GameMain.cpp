@@ -204,11 +204,13 @@ int GameMain(const CommandLine& options)
         if (options.crashTest)
             CrashOnPurpose();
 
+        // A bounded run of no frames at all ends on the loading screen.
         while (!core->GetQuit())
         {
-            core->Update();
-            if (options.frames > 0 && core->GetFrameNumber() >= options.frames)
+            if (options.frames >= 0 && core->GetFrameNumber() >= options.frames)
                 core->SetQuit();
+            else
+                core->Update();
         }
 
         playerData.SaveData(playerData.GetCurrentSavePath());

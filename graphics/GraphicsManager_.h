@@ -101,7 +101,8 @@ public:
     // reading the chain; afterwards HalfPixel is the 800x600 value.
     void Downscale(std::vector<RenderTarget>& chain);
     // The same, but the last level adapts toward the exposure measured from the level
-    // before, and takes the exposure values first when a reset was requested.
+    // before by the frame time, and a reset request first clears level 1 to the exposure
+    // values.
     void DownscaleIntensity(std::vector<RenderTarget>& chain);
     // The shaded scene downscaled, blurred and added back up the blur chain to level 1.
     void BloomBlur();
@@ -268,6 +269,7 @@ private:
     void DrawDebugView();
     void DrawIntensity();
     void DownscaleChain(std::vector<RenderTarget>& chain, bool adaptLastLevel);
+    void DrawAdaptedLevel();
     void DrawFinalComposite();
     void DrawDebugLists(DebugDrawLists& lists);
     // Every pass of the effect's set technique over all of the mesh's triangles; false when

@@ -1,6 +1,8 @@
 #include "graphics/GraphicsManager_.h"
 
 #include "graphics/ExposureAdaptation.h"
+#include "graphics/resources/EffectResource.h"
+#include "graphics/resources/ResourceManager_.h"
 #include "platform/gfx/HalfFloat.h"
 #include "platform/gfx/Texture.h"
 
@@ -69,19 +71,35 @@ void GraphicsManager_::DownscaleChain(std::vector<RenderTarget>& chain, bool ada
         halfPixel[0] *= 4.0f;
         halfPixel[1] *= 4.0f;
         device->SetRenderTarget(0, chain[level].texture);
-        const bool adapting = adaptLastLevel && level + 1 == chain.size();
-        // The seed must reach the level that adapts: an earlier level is drawn over whole.
-        if (adapting && resetExposureChain)
+        // A reset request of the new exposure clears the first level drawn, which its
+        // downscale then covers.
+        if (adaptLastLevel && resetExposureChain)
         {
             device->Clear(Gfx::Clear_Target, SeedColor(exposureA, exposureB), 1.0f, 0);
             resetExposureChain = false;
         }
         inputLevel = level - 1;
-        DrawFullscreenEffect(adapting ? "downscale4xI.fx" : "downscale4x.fx");
+        if (adaptLastLevel && level + 1 == chain.size())
+            DrawAdaptedLevel();
+        else
+            DrawFullscreenEffect("downscale4x.fx");
     }
     halfPixel[0] = ReferenceHalfPixelX;
     halfPixel[1] = ReferenceHalfPixelY;
     inputLevel = savedLevel;
+}
+
+// The last level moves toward the exposure measured from the level before by the frame's
+// share of the adaptation rates, as the read-back does.
+void GraphicsManager_::DrawAdaptedLevel()
+{
+    Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance();
+    if (!resources)
+        return;
+    Hx::EffectResource* effect = resources->GetEffect("downscale4xI.fx");
+    if (effect->effect)
+        effect->effect->SetFloat("FrameTime", frameTime);
+    DrawFullscreen(effect, resources->GetMesh("quad"));
 }
 
 // Three stages from level 3 up: a vertical blur into the quarter chain, a horizontal one

@@ -1,11 +1,12 @@
 // The last level of the intensity chain with the new exposure: exposure A (red, green, blue)
 // and exposure B (alpha), moved toward the targets that the brightness curves give for the
-// average of the 4x4 level before. The first pass scales what the level holds by what it
-// keeps, the second adds the share of the targets, so the level adapts without reading
-// itself. The rates are the old exposure's for a frame at 60 Hz.
+// average of the 4x4 level before, by the frame time times 10 and 2.5 as the old exposure
+// moves. The first pass scales what the level holds by what it keeps, the second adds the
+// share of the targets, so the level adapts without reading itself.
 parameter float HalfPixelX : PREDEFINED
 parameter float HalfPixelY : PREDEFINED
 parameter texture InputMip : PREDEFINED
+parameter float FrameTime = 0
 
 sampler2D Source
     texture InputMip
@@ -16,9 +17,6 @@ sampler2D Source
 end
 
 common
-const float RateA = 10.0 / 60.0;
-const float RateB = 2.5 / 60.0;
-
 vec2 Targets(vec3 light)
 {
     light = max(light, vec3(0.0));
@@ -56,7 +54,7 @@ end
 fragment Keep
 void main()
 {
-    COLOR0 = vec4(vec3(1.0 - RateA), 1.0 - RateB);
+    COLOR0 = vec4(vec3(1.0 - FrameTime * 10.0), 1.0 - FrameTime * 2.5);
 }
 end
 
@@ -65,7 +63,7 @@ in vec2 uv;
 void main()
 {
     vec2 targets = Targets(Average(uv));
-    COLOR0 = vec4(vec3(RateA * targets.x), RateB * targets.y);
+    COLOR0 = vec4(vec3(FrameTime * 10.0 * targets.x), FrameTime * 2.5 * targets.y);
 }
 end
 

@@ -2,11 +2,11 @@
 
 #include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
-#include "hexmoor/objects/GameObject.h"
-#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/core/IAudioBeat.h"
 #include "hexmoor/data/IStream.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/GameObject.h"
 
 #include <algorithm>
 
@@ -65,7 +65,7 @@ void LightPulse::VSerialize(Hx::IStream* stream, unsigned)
 // Without an audio logic there is no beat to follow, and the values stay as they are.
 void LightPulse::VUpdate(float)
 {
-    if (showingPeak || Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationDevPause)
+    if (showingBase || Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationDevPause)
         return;
     const Hx::IAudioBeat* beat = Hx::IAudioBeat::GetInstance();
     if (!beat)
@@ -78,29 +78,24 @@ void LightPulse::VUpdate(float)
         SetMeshIntensity(*mesh, baseMeshIntensity * k);
 }
 
-// Developer pause shows the light as it is on the beat, and its end divides what is shown
-// (edited or not) by the pulse intensity again, so a pause and resume leave the base values
-// as they were. Showing the bare base values instead would shrink them by the pulse
-// intensity at every resume.
+// Developer pause shows the unpulsed base values, so that they can be edited.
 void LightPulse::VOnDevPauseBegin()
 {
-    showingPeak = true;
+    showingBase = true;
     if (Light* light = LightOf(owner))
-        SetLightIntensity(*light, baseIntensity * pulseIntensity);
+        SetLightIntensity(*light, baseIntensity);
     if (RenderMesh* mesh = MeshOf(owner))
-        SetMeshIntensity(*mesh, baseMeshIntensity * pulseIntensity);
+        SetMeshIntensity(*mesh, baseMeshIntensity);
 }
 
-// Updates run before this on the frame the pause ends; they leave the shown values alone
-// until the base values are taken back. A pulse intensity of 0 would make the base values
-// infinite for good: they stay as they were.
+// What is shown (edited or not) becomes the base again as it stands: dividing it by the pulse
+// intensity would shrink the base at every pause. Updates run before this on the frame the
+// pause ends; they leave the shown values alone until they are taken back.
 void LightPulse::VOnDevPauseEnd()
 {
-    showingPeak = false;
-    if (pulseIntensity == 0.0f)
-        return;
+    showingBase = false;
     if (Light* light = LightOf(owner))
-        baseIntensity = light->GetColor().w / pulseIntensity;
+        baseIntensity = light->GetColor().w;
     if (RenderMesh* mesh = MeshOf(owner))
-        baseMeshIntensity = MeshIntensityByte(*mesh) / pulseIntensity * 0.1f;
+        baseMeshIntensity = MeshIntensityByte(*mesh) * 0.1f;
 }

@@ -4,7 +4,7 @@
 
 // Pulses the light of its object, and the intensity of its render mesh's colour 1, with the
 // music beat: highest on the beat, falling linearly to nothing one second later. Developer
-// pause shows the light as it is on the beat, so that it can be edited.
+// pause shows the unpulsed base values, so that they can be edited.
 class LightPulse : public Hx::IUpdateComponent
 {
 public:
@@ -26,5 +26,5 @@ public:
 
 private:
     // From the start of a developer pause until its end has taken the base values back.
-    bool showingPeak = false;
+    bool showingBase = false;
 };

@@ -331,7 +331,7 @@ bool ResourceManager_::FillBuffers(MeshResource& record, const void* indexData, 
     std::memcpy(indicesAt, indexData, indexBytes);
     indexBuffer->Unlock();
 
-    const unsigned vertexBytes = (record.stride & 0xFF) * record.vertexCount;
+    const unsigned vertexBytes = record.stride * record.vertexCount;
     std::unique_ptr<Gfx::Buffer> vertexBuffer = Gfx::Buffer::Create(vertexBytes, false);
     if (!vertexBuffer)
     {
@@ -364,16 +364,25 @@ bool ResourceManager_::LoadMeshFile(MeshResource& record, ResourceFile& file)
 
     MeshFileReader reader;
     Vo::VertexFormat* format = nullptr;
+    // Meshes are drawn from one vertex stream whose stride fits the format's stride byte; a
+    // code that switches streams or outgrows that byte has vertices the draws cannot read.
+    auto drawable = [](const Vo::VertexFormat& candidate) { return candidate.strides <= 0xFF; };
     const MeshFileReader::Result result = reader.ReadFile(file.data.get(), file.size,
                                                           [&](const std::string& code)
                                                           {
                                                               format =
                                                                   graphics->GetVertexFormat(code.c_str());
-                                                              return format->strides & 0xFF;
+                                                              return drawable(*format) ? format->strides : 0u;
                                                           });
     if (result == MeshFileReader::BadVersion)
     {
         std::printf("%s is not a good mesh file!\n", record.name.c_str());
+        return false;
+    }
+    if (format && !drawable(*format))
+    {
+        std::printf("%s has the vertex format %s, which the renderer cannot draw\n", record.name.c_str(),
+                    format->code.c_str());
         return false;
     }
     if (result == MeshFileReader::Damaged)

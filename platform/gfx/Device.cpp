@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 namespace Gfx
 {
@@ -21,6 +22,8 @@ namespace
 {
 
 constexpr unsigned StreamingCapacity = 1u << 20;
+constexpr int MallocMapThreshold = 32 << 20;
+constexpr int MallocTrimThreshold = 256 << 20;
 
 GLenum CompareToGl(uint32_t compare)
 {
@@ -153,6 +156,11 @@ std::unique_ptr<Device> Device::Create(SDL_Window* window, const PresentParamete
         error = std::string("no OpenGL context: ") + SDL_GetError();
         return nullptr;
     }
+    // A software driver bins every frame into memory it allocates and frees again; the C
+    // library would hand that memory back to the system at the end of each frame and fault
+    // it in afresh on the next. The process keeps what it freed instead.
+    mallopt(M_MMAP_THRESHOLD, MallocMapThreshold);
+    mallopt(M_TRIM_THRESHOLD, MallocTrimThreshold);
     std::unique_ptr<Device> device(new Device);
     device->window = window;
     device->context = context;
@@ -231,6 +239,9 @@ void Device::Forget(const void* object)
             target = nullptr;
             device->targetsDirty = true;
         }
+    for (const Texture*& texture : device->textures)
+        if (texture == object)
+            texture = nullptr;
     for (Stream& stream : device->streams)
         if (stream.buffer == object)
         {
@@ -529,8 +540,9 @@ void Device::ApplyState(RenderState state, uint32_t value)
 
 void Device::SetTexture(unsigned unit, const Texture* texture)
 {
-    if (unit >= MaxTextureUnits)
+    if (unit >= MaxTextureUnits || textures[unit] == texture)
         return;
+    textures[unit] = texture;
     glActiveTexture(GL_TEXTURE0 + unit);
     if (texture)
     {
@@ -544,8 +556,18 @@ void Device::SetTexture(unsigned unit, const Texture* texture)
 
 void Device::SetSampler(unsigned unit, unsigned sampler)
 {
-    if (unit < MaxTextureUnits)
-        glBindSampler(unit, sampler);
+    if (unit >= MaxTextureUnits || samplers[unit] == sampler)
+        return;
+    samplers[unit] = sampler;
+    glBindSampler(unit, sampler);
+}
+
+void Device::ForgetSampler(unsigned sampler)
+{
+    if (current)
+        for (unsigned& bound : current->samplers)
+            if (bound == sampler)
+                bound = 0;
 }
 
 void Device::SetProgram(const ShaderProgram* wanted)

@@ -133,6 +133,7 @@ public:
     const RenderStates& GetRenderStates() const { return states; }
     void SetRenderStates(const RenderStates& wanted);
 
+    // Bindings are remembered per unit, and a binding that is already made is not made again.
     void SetTexture(unsigned unit, const Texture* texture);
     void SetSampler(unsigned unit, unsigned sampler);
     void SetProgram(const ShaderProgram* program);
@@ -167,6 +168,8 @@ public:
 
     // Objects tell the device when they die, so that it never holds on to a dead binding.
     static void Forget(const void* object);
+    // A sampler object about to be deleted, which the binding it leaves behind no longer is.
+    static void ForgetSampler(unsigned sampler);
     // False once the device and its context are gone: objects that outlive it have nothing
     // left to free.
     static bool Exists() { return current != nullptr; }
@@ -206,6 +209,8 @@ private:
     bool deviceBlockDirty = true;
 
     Texture* targets[MaxRenderTargets] = {};
+    const Texture* textures[MaxTextureUnits] = {};
+    unsigned samplers[MaxTextureUnits] = {};
     bool targetsDirty = true;
     Viewport viewport;
     RenderStates states;

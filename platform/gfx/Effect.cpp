@@ -261,7 +261,10 @@ Effect::~Effect()
 {
     for (const std::unique_ptr<Parameter>& parameter : parameters)
         if (parameter->samplerObject && Device::Exists())
+        {
+            Device::ForgetSampler(parameter->samplerObject);
             glDeleteSamplers(1, &parameter->samplerObject);
+        }
     for (const std::unique_ptr<Program>& program : programs)
         Device::Forget(program->shader.get());
     Device::Forget(this);
@@ -300,6 +303,7 @@ Effect::Parameter* Effect::Writable(ParameterHandle parameter)
     return nullptr;
 }
 
+// Only a value that changed is handed to the programs again.
 void Effect::Touch(Parameter& parameter)
 {
     parameter.version = ++changeCounter;
@@ -311,14 +315,22 @@ bool Effect::SetFloatArray(ParameterHandle handle, const float* values, unsigned
     if (!parameter || !parameter->IsNumeric() || !values)
         return false;
     const size_t n = std::min<size_t>(count, parameter->Components());
+    bool changed = false;
     if (parameter->declaration.type == ParameterType_Float)
+    {
+        changed = !std::equal(values, values + n, parameter->floats.begin());
         std::copy(values, values + n, parameter->floats.begin());
+    }
     else
         for (size_t i = 0; i < n; ++i)
-            parameter->ints[i] = parameter->declaration.type == ParameterType_Bool
-                                     ? values[i] != 0.0f
-                                     : static_cast<int>(values[i]);
-    Touch(*parameter);
+        {
+            const int value = parameter->declaration.type == ParameterType_Bool ? values[i] != 0.0f
+                                                                                : static_cast<int>(values[i]);
+            changed = changed || parameter->ints[i] != value;
+            parameter->ints[i] = value;
+        }
+    if (changed)
+        Touch(*parameter);
     return true;
 }
 
@@ -337,11 +349,20 @@ bool Effect::SetInt(ParameterHandle handle, int value)
     Parameter* parameter = Writable(handle);
     if (!parameter || !parameter->IsNumeric())
         return false;
+    bool changed;
     if (parameter->declaration.type == ParameterType_Float)
+    {
+        changed = parameter->floats[0] != static_cast<float>(value);
         parameter->floats[0] = static_cast<float>(value);
+    }
     else
-        parameter->ints[0] = parameter->declaration.type == ParameterType_Bool ? value != 0 : value;
-    Touch(*parameter);
+    {
+        const int stored = parameter->declaration.type == ParameterType_Bool ? value != 0 : value;
+        changed = parameter->ints[0] != stored;
+        parameter->ints[0] = stored;
+    }
+    if (changed)
+        Touch(*parameter);
     return true;
 }
 
@@ -358,11 +379,17 @@ bool Effect::SetMatrixArray(ParameterHandle handle, const float* matrices, unsig
     const unsigned rows = parameter->declaration.rows;
     const unsigned columns = parameter->declaration.columns;
     const unsigned elements = std::min(count, std::max(1u, parameter->declaration.elements));
+    bool changed = false;
     for (unsigned e = 0; e < elements; ++e)
         for (unsigned r = 0; r < rows; ++r)
             for (unsigned c = 0; c < columns; ++c)
-                parameter->floats[(e * rows + r) * columns + c] = matrices[e * 16 + r * 4 + c];
-    Touch(*parameter);
+            {
+                float& stored = parameter->floats[(e * rows + r) * columns + c];
+                changed = changed || stored != matrices[e * 16 + r * 4 + c];
+                stored = matrices[e * 16 + r * 4 + c];
+            }
+    if (changed)
+        Touch(*parameter);
     return true;
 }
 
@@ -376,8 +403,11 @@ bool Effect::SetTexture(ParameterHandle handle, const Texture* texture)
     Parameter* parameter = Writable(handle);
     if (!parameter || !parameter->IsTexture())
         return false;
-    parameter->texture = texture;
-    Touch(*parameter);
+    if (parameter->texture != texture)
+    {
+        parameter->texture = texture;
+        Touch(*parameter);
+    }
     return true;
 }
 
@@ -586,7 +616,6 @@ bool Effect::End()
     EndPass();
     if (savedStates)
         device.SetRenderStates(saved);
-    device.SetProgram(nullptr);
     begun = false;
     return true;
 }

@@ -33,7 +33,8 @@ enum EffectBeginFlags : unsigned
 
 // An effect: parameters kept on the effect and given to every pass's program, techniques
 // of ordered passes, each pass with its GLSL programs and render states. Parameter values
-// persist between draws. Begin saves the device's render states and End restores them.
+// persist between draws. Begin saves the device's render states and End restores them; the
+// last pass's programs stay on the device, as shaders stay set on a Direct3D device.
 class Effect
 {
 public:

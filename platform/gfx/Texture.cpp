@@ -1,6 +1,7 @@
 #include "platform/gfx/Texture.h"
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/ImageDataFault.h"
 
 #include <algorithm>
 #include <epoxy/gl.h>
@@ -68,19 +69,53 @@ struct ImageFree
 };
 using DecodedImage = std::unique_ptr<stbi_uc, ImageFree>;
 
-// An image file in memory as A8R8G8B8 pixels (B, G, R, A bytes), top row first.
-DecodedImage Decode(const void* bytes, size_t size, unsigned& width, unsigned& height, std::string& error)
+// The largest image the device takes as a texture of the kind: a flat image's sides, a cube's
+// face and a volume's side and depth.
+unsigned MaximumSize(TextureKind kind)
+{
+    GLint size = 0;
+    glGetIntegerv(kind == TextureKind::Cube     ? GL_MAX_CUBE_MAP_TEXTURE_SIZE
+                  : kind == TextureKind::Volume ? GL_MAX_3D_TEXTURE_SIZE
+                                                : GL_MAX_TEXTURE_SIZE,
+                  &size);
+    return size > 0 ? static_cast<unsigned>(size) : 0u;
+}
+
+// An image file in memory as A8R8G8B8 pixels (B, G, R, A bytes), top row first. The header is
+// checked first: an image that the file's data cannot hold, or that is larger than the
+// device's textures of the kind, is refused before anything is decoded.
+DecodedImage Decode(const void* bytes, size_t size, TextureKind kind, unsigned& width, unsigned& height,
+                    std::string& error)
 {
     if (size > static_cast<size_t>(INT32_MAX))
     {
         error = "file too large";
         return nullptr;
     }
+    const stbi_uc* data = static_cast<const stbi_uc*>(bytes);
     int w = 0;
     int h = 0;
     int channels = 0;
-    DecodedImage pixels(stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w,
-                                              &h, &channels, 4));
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) || w <= 0 || h <= 0)
+    {
+        const char* reason = stbi_failure_reason();
+        error = reason ? reason : "unreadable image";
+        return nullptr;
+    }
+    error = ImageDataFault(data, size, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (!error.empty())
+        return nullptr;
+    const unsigned maximum = MaximumSize(kind);
+    const unsigned side = static_cast<unsigned>(w);
+    const unsigned across = kind == TextureKind::Flat ? static_cast<unsigned>(h) : side;
+    const unsigned slices = kind == TextureKind::Volume ? static_cast<unsigned>(h / w) : 1u;
+    if (side > maximum || across > maximum || slices > maximum)
+    {
+        error = "an image of " + std::to_string(w) + "x" + std::to_string(h) + " is larger than the " +
+                std::to_string(maximum) + " texels a texture of the device holds across";
+        return nullptr;
+    }
+    DecodedImage pixels(stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4));
     if (!pixels)
     {
         const char* reason = stbi_failure_reason();
@@ -168,7 +203,7 @@ std::unique_ptr<Texture> Texture::CreateFromFileInMemory(const void* bytes, size
 {
     unsigned width = 0;
     unsigned height = 0;
-    const DecodedImage pixels = Decode(bytes, size, width, height, error);
+    const DecodedImage pixels = Decode(bytes, size, TextureKind::Flat, width, height, error);
     if (!pixels)
         return nullptr;
     std::unique_ptr<Texture> texture = Create(width, height, 0, Format::A8R8G8B8, false, &error);
@@ -187,7 +222,7 @@ std::unique_ptr<Texture> Texture::CreateCubeFromFileInMemory(const void* bytes, 
 {
     unsigned width = 0;
     unsigned height = 0;
-    const DecodedImage pixels = Decode(bytes, size, width, height, error);
+    const DecodedImage pixels = Decode(bytes, size, TextureKind::Cube, width, height, error);
     if (!pixels)
         return nullptr;
     if (height != 6 * width)
@@ -228,7 +263,7 @@ std::unique_ptr<Texture> Texture::CreateVolumeFromFileInMemory(const void* bytes
 {
     unsigned width = 0;
     unsigned height = 0;
-    const DecodedImage pixels = Decode(bytes, size, width, height, error);
+    const DecodedImage pixels = Decode(bytes, size, TextureKind::Volume, width, height, error);
     if (!pixels)
         return nullptr;
     if (height % width != 0)

@@ -43,7 +43,8 @@ public:
     static std::unique_ptr<Texture> Create(unsigned width, unsigned height, unsigned levels, Format format,
                                            bool renderTarget, std::string* error = nullptr);
     // Decodes an image file (TGA, PNG, BMP, JPEG) held in memory into an A8R8G8B8 texture
-    // with its whole mip chain.
+    // with its whole mip chain. Null (with the reason) for a file that ends before its image
+    // does and for an image larger than the device's textures.
     static std::unique_ptr<Texture> CreateFromFileInMemory(const void* bytes, size_t size,
                                                            std::string& error);
     // A cube texture from an image of its six square faces stacked from top to bottom in

@@ -212,6 +212,55 @@ TEST_F(DeviceTest, EndingAnEffectRestoresTheDeviceAndValuesPersist)
     EXPECT_EQ(Pixel(5, 5), (Rgba{255, 0, 0, 255}));
 }
 
+// The device makes a texture or sampler binding once, and makes it again for another texture
+// or sampler object, also for those made after the old ones died.
+TEST_F(DeviceTest, BindingsOfDeletedTexturesAndSamplersAreMadeAfresh)
+{
+    const std::string sampling =
+        "parameter texture Image\n"
+        "sampler2D ImageSampler\n    texture Image\n    minfilter point\n"
+        "    magfilter point\nend\n"
+        "vertex VS\nin vec3 POSITION0;\nvoid main()\n{\n"
+        "    gl_Position = vec4(POSITION0, 1.0);\n}\nend\n"
+        "fragment PS\nvoid main()\n{\n    COLOR0 = texture(ImageSampler, vec2(0.5));\n}\nend\n"
+        "technique T\n    pass P\n        vertex VS\n        fragment PS\n"
+        "        cullmode none\n    end\nend\n";
+    const struct
+    {
+        uint32_t texel;
+        Rgba pixel;
+    } rounds[] = {
+        {0xFFFF0000u, {255, 0, 0, 255}}, {0xFF00FF00u, {0, 255, 0, 255}}, {0xFF0000FFu, {0, 0, 255, 255}}};
+    auto drawn = [this](Effect& effect)
+    {
+        device->Clear(Clear_Target, 0xFF000000, 1.0f, 0);
+        Draw(effect, Rect(-1, 1, 1, -1));
+        return Pixel(5, 5);
+    };
+    // One effect, a new texture each round.
+    std::unique_ptr<Effect> effect = Compile(sampling);
+    ASSERT_NE(effect, nullptr);
+    for (const auto& round : rounds)
+    {
+        std::unique_ptr<Texture> texture = Texture::Create(1, 1, 1, Format::A8R8G8B8, false);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_TRUE(texture->Upload(0, &round.texel));
+        effect->SetTexture("Image", texture.get());
+        EXPECT_EQ(drawn(*effect), round.pixel);
+        EXPECT_EQ(drawn(*effect), round.pixel);
+    }
+    // One texture, a new effect (and sampler objects) each round.
+    std::unique_ptr<Texture> texture = Texture::Create(1, 1, 1, Format::A8R8G8B8, false);
+    ASSERT_TRUE(texture && texture->Upload(0, &rounds[0].texel));
+    for (int round = 0; round < 3; ++round)
+    {
+        effect = Compile(sampling);
+        ASSERT_NE(effect, nullptr);
+        effect->SetTexture("Image", texture.get());
+        EXPECT_EQ(drawn(*effect), rounds[0].pixel) << round;
+    }
+}
+
 TEST_F(DeviceTest, PixelCentresLieWhereDirect3D9PutsThem)
 {
     // Each pixel shows where its centre lies in the target, from 0 (left, top) to 1: on

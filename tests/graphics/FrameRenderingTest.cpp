@@ -63,6 +63,10 @@ TEST_F(FrameRenderingTest, QueuedMeshesBecomeAPicture)
     MakeScene();
     const std::string printed = Frame();
     EXPECT_FALSE(Contains(printed, "failed")) << printed;
+    // The exposure adapts from the black of new targets: a tenth of a second takes A all the
+    // way, B a quarter of it.
+    for (int frame = 0; frame < 24; ++frame)
+        Frame(0.1f);
     EXPECT_TRUE(graphics->SaveScreenshot(Artefact("frame.png").c_str()));
 
     // The crate's top in the crate's browns, the painted cube green, the ramp glowing orange

@@ -295,13 +295,43 @@ TEST_F(GraphicsSystemTest, TheModeListComesFromTheDisplay)
     ASSERT_TRUE(Gfx::Adapter::GetDisplayMode(desktop));
     Vo::DisplayModeList& list = graphics->GetDisplayModeList();
     ASSERT_GE(list.GetResolutionCount(), 1);
-    // The configured 800x600 is not offered by a display that lists only its own mode.
-    if (list.GetResolutionCount() == 1)
+    // Whatever the display lists: the configured 800x600 at the configured refresh when it is
+    // offered, else the listed mode nearest the desktop's (width, height and refresh
+    // differences summed, the first of equals).
+    auto difference = [](unsigned a, unsigned b) { return a > b ? a - b : b - a; };
+    auto nearest = [&](const Gfx::DisplayMode& wanted)
     {
-        EXPECT_EQ(graphics->width, desktop.width);
-        EXPECT_EQ(graphics->height, desktop.height);
-    }
+        Gfx::DisplayMode best;
+        bool found = false;
+        unsigned bestDistance = 0;
+        for (int r = 0; r < list.GetResolutionCount(); ++r)
+            for (unsigned refresh : list.GetResolution(r)->refreshRates)
+            {
+                const Gfx::DisplayMode& mode = list.GetResolution(r)->mode;
+                const unsigned distance = difference(mode.width, wanted.width) +
+                                          difference(mode.height, wanted.height) +
+                                          difference(refresh, wanted.refreshRate);
+                if (!found || distance < bestDistance)
+                {
+                    found = true;
+                    bestDistance = distance;
+                    best = mode;
+                    best.refreshRate = refresh;
+                }
+            }
+        return best;
+    };
+    Gfx::DisplayMode configured;
+    configured.width = 800;
+    configured.height = 600;
+    Gfx::DisplayMode expected = nearest(configured);
+    if (expected.width != 800 || expected.height != 600 || expected.refreshRate != 0)
+        expected = nearest(desktop);
+    EXPECT_EQ(graphics->width, expected.width);
+    EXPECT_EQ(graphics->height, expected.height);
+    EXPECT_EQ(graphics->refreshRate, expected.refreshRate);
     EXPECT_EQ(graphics->GetDevice()->GetBackBufferWidth(), graphics->width);
+    EXPECT_EQ(graphics->GetDevice()->GetBackBufferHeight(), graphics->height);
     EXPECT_TRUE(Contains(startup, list.GetResolution(0)->name)) << startup;
     EXPECT_TRUE(Contains(startup, "printing first loading screen\nresource init\n")) << startup;
 }

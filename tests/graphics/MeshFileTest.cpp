@@ -237,6 +237,10 @@ TEST_F(MeshFileTest, TruncatedAndHostileFilesNeverCrash)
         fixtures.push_back({"cut_" + std::to_string(cut) + ".mop", chunkMesh.substr(0, cut), true});
 
     const std::vector<float> v6Trailer = {1, 0, 0, 0, 1, 1, 1};
+    std::string wideCode;
+    for (int i = 0; i < 17; ++i)
+        wideCode += "p4";
+    const std::vector<float> wideVertices(3 * 17 * 4, 0.5f);
     const std::vector<Fixture> hostile = {
         {"version7.msh", MeshFile(7, "p3", {0}, {0, 1, 2}, 3, bigTriangle, v6Trailer), false},
         {"huge_index_count.msh", MeshFile(6, "p3", {0}, {0, 1, 2}, 3, bigTriangle, v6Trailer), false},
@@ -275,6 +279,12 @@ TEST_F(MeshFileTest, TruncatedAndHostileFilesNeverCrash)
          false},
         {"bone_count_past_payload.mop",
          ValidChunkMesh() + Chunk("BONENAMES", std::string("\xFF\xFF\xFF\x7F", 4) + "a"), true},
+        // Formats the draws cannot read: a second stream, and 17 four-float elements (272 bytes).
+        {"stream_switch.msh", MeshFile(6, "p3S1u2", {0}, {0, 1, 2}, 3, bigTriangle, v6Trailer), false},
+        {"stream_switch_dynamic.msh", MeshFile(6, "p3S1u2", {0}, {0, 1, 2}, 3, bigTriangle, v6Trailer),
+         false},
+        {"wide_vertex.msh", MeshFile(5, wideCode, {0}, {0, 1, 2}, 3, wideVertices), false},
+        {"wide_vertex_dynamic.msh", MeshFile(5, wideCode, {0}, {0, 1, 2}, 3, wideVertices), false},
     };
     fixtures.insert(fixtures.end(), hostile.begin(), hostile.end());
     // The index count field of the version 6 file says far more than the file holds.
@@ -287,13 +297,23 @@ TEST_F(MeshFileTest, TruncatedAndHostileFilesNeverCrash)
     const Hx::MeshResource* standIn = resources->GetMesh("Default");
     folder.Write("meshes/arm.mop", chunkMesh);
     Printed([&] { ASSERT_EQ(resources->GetMesh("arm.mop")->stride, 32u); });
+    // Whatever a request hands out is drawn, as a render mesh would draw it.
+    graphics->currentEffect = resources->GetEffect("Default");
+    Vo::InstanceRecord identity;
+    for (unsigned row = 0; row < 3; ++row)
+        identity.Set<float>(row * 20, 1.0f);
     for (const Fixture& fixture : fixtures)
     {
         SCOPED_TRACE(fixture.name);
-        const Hx::MeshResource* mesh = nullptr;
+        Hx::MeshResource* mesh = nullptr;
         const std::string output = Printed([&] { mesh = resources->GetMesh(fixture.name.c_str()); });
         ASSERT_NE(mesh, nullptr);
         EXPECT_EQ(mesh->name, fixture.name);
+        graphics->DrawInstance(mesh, 0, mesh->indexCount / 3, 0, nullptr, identity);
+        if (fixture.name.starts_with("stream_switch") || fixture.name.starts_with("wide_vertex"))
+        {
+            EXPECT_TRUE(Contains(output, "which the renderer cannot draw")) << output;
+        }
         if (mesh->vertices == standIn->vertices)
         {
             EXPECT_FALSE(output.empty());
@@ -301,9 +321,10 @@ TEST_F(MeshFileTest, TruncatedAndHostileFilesNeverCrash)
         }
         EXPECT_TRUE(fixture.mayLoad) << output;
         ASSERT_NE(mesh->indices, nullptr);
-        EXPECT_EQ(mesh->vertices->GetSize(), mesh->vertexCount * (mesh->stride & 0xFF));
+        EXPECT_EQ(mesh->vertices->GetSize(), mesh->vertexCount * mesh->stride);
         EXPECT_EQ(mesh->indices->GetSize(), mesh->indexCount * 2);
     }
+
     // A refused file never becomes a ".msh" of another kind: nothing was converted.
     EXPECT_FALSE(std::filesystem::exists("meshes/cut5_0.mdl"));
 }

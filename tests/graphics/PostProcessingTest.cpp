@@ -156,52 +156,99 @@ TEST_F(PostProcessingTest, OldExposureReadsTheMeanLightBackAndAdaptsFromDarkToBr
     graphics->intensityChain.back().Recreate();
 }
 
-TEST_F(PostProcessingTest, NewExposureSeedsTheLastLevelAndAdaptsItOnTheDevice)
+// The last level moves by the frame time: a tenth of a second takes it as far at 120 frames a
+// second as at 60, up to the difference that stepping by dt x 10 and dt x 2.5 makes.
+TEST_F(PostProcessingTest, NewExposureAdaptsTheLastLevelByTheFrameTime)
 {
     ASSERT_TRUE(graphics->newExposure);
-    graphics->exposureA = 0.5f;
-    graphics->exposureB = 0.25f;
-    graphics->resetExposureChain = true;
-    const Hx::Vec4 colour = graphics->exposureColor;
-    // No light: the targets of a black scene, a sixth and a twenty-fourth of the way per frame
-    // from the seed (the exposures as bytes of the clear colour).
     Frame();
-    EXPECT_FALSE(graphics->resetExposureChain);
+    const Hx::Vec4 colour = graphics->exposureColor;
+    // No light: the targets of a black scene.
     const float targetA = std::exp(0.72f);
     const float targetB = std::exp(2.86f);
-    Pixel4 level = LastIntensityLevel();
-    float expectedA = 127.0f / 255.0f + (targetA - 127.0f / 255.0f) / 6.0f;
-    float expectedB = 63.0f / 255.0f + (targetB - 63.0f / 255.0f) / 24.0f;
-    EXPECT_NEAR(level[0], expectedA, 2e-3f);
-    EXPECT_EQ(level[1], level[0]);
-    EXPECT_NEAR(level[3], expectedB, 2e-3f);
-    Frame();
-    level = LastIntensityLevel();
-    expectedA += (targetA - expectedA) / 6.0f;
-    expectedB += (targetB - expectedB) / 24.0f;
-    EXPECT_NEAR(level[0], expectedA, 4e-3f);
-    EXPECT_NEAR(level[3], expectedB, 4e-3f);
-
-    // Bright light turns it back down; the old exposure's values stay untouched.
-    SetLight(3.0f, 10000.0f);
-    Frame();
+    for (int rate : {60, 120})
+    {
+        SCOPED_TRACE(rate);
+        // Exposure A 0.5 and B 0.25, as bytes of the clear colour.
+        Gfx::Device& device = *graphics->GetDevice();
+        device.SetRenderTarget(0, graphics->intensityChain.back().texture);
+        device.Clear(Gfx::Clear_Target, 0x3F7F7F7F, 1.0f, 0);
+        device.SetRenderTarget(0, nullptr);
+        const float dt = 1.0f / static_cast<float>(rate);
+        for (int frame = 0; frame < rate / 10; ++frame)
+            Frame(dt);
+        const Pixel4 level = LastIntensityLevel();
+        const float keptA = std::pow(1.0f - dt * 10.0f, static_cast<float>(rate / 10));
+        const float keptB = std::pow(1.0f - dt * 2.5f, static_cast<float>(rate / 10));
+        EXPECT_NEAR(level[0], targetA + (127.0f / 255.0f - targetA) * keptA, 1e-2f);
+        EXPECT_EQ(level[1], level[0]);
+        EXPECT_NEAR(level[3], targetB + (63.0f / 255.0f - targetB) * keptB, 2e-2f);
+    }
+    // Without time passing nothing moves; the old exposure's values stay untouched.
     const Pixel4 before = LastIntensityLevel();
-    Frame();
+    Frame(0.0f);
+    EXPECT_EQ(LastIntensityLevel(), before);
+    EXPECT_EQ(graphics->exposureA, 0.1f);
+    EXPECT_EQ(graphics->exposureColor, colour);
+
+    // Bright light turns it back down at the same rates.
+    SetLight(3.0f, 10000.0f);
+    Frame(0.02f);
+    const Pixel4 start = LastIntensityLevel();
+    Frame(0.02f);
     const Pixel4 after = LastIntensityLevel();
     const Pixel4 bright = Mean(graphics->lightBuffer.texture);
     const Vo::ExposureAdaptation::Targets targets =
         Vo::ExposureAdaptation::Measure(bright[0], bright[1], bright[2]);
-    EXPECT_NEAR(after[0], before[0] + (targets.a - before[0]) / 6.0f, 4e-3f);
-    EXPECT_NEAR(after[3], before[3] + (targets.b - before[3]) / 24.0f, 1e-2f);
-    EXPECT_EQ(graphics->exposureA, 0.5f);
-    EXPECT_EQ(graphics->exposureColor, colour);
+    EXPECT_NEAR(after[0], start[0] + (targets.a - start[0]) * 0.2f, 4e-3f);
+    EXPECT_NEAR(after[3], start[3] + (targets.b - start[3]) * 0.05f, 1e-2f);
+}
 
-    // A new request seeds it again.
-    graphics->exposureA = 1.0f;
-    graphics->exposureB = 1.0f;
+// Downscales that draw nothing, so that what the reset request clears stays to be seen.
+class ExposureResetTest : public PostProcessingTest
+{
+protected:
+    void SetUp() override
+    {
+        tree.Write("effects/downscale4x.fx",
+                   "vertex Quad\nin vec3 POSITION0;\nvoid main()\n{\n"
+                   "    gl_Position = vec4(POSITION0, 1.0);\n}\nend\n"
+                   "fragment None\nvoid main()\n{\n    COLOR0 = vec4(0.0);\n}\nend\n"
+                   "technique T\n    pass P\n        vertex Quad\n"
+                   "        fragment None\n        colorwriteenable 0\n"
+                   "    end\nend\n");
+        PostProcessingTest::SetUp();
+    }
+};
+
+// The request clears level 1 of the chain to the exposures, once; the adapting level is not
+// cleared.
+TEST_F(ExposureResetTest, TheResetRequestClearsLevelOneToTheExposures)
+{
+    ASSERT_TRUE(graphics->newExposure);
+    Frame(0.0f);
+    Gfx::Device& device = *graphics->GetDevice();
+    for (size_t level = 1; level < graphics->intensityChain.size(); ++level)
+    {
+        device.SetRenderTarget(0, graphics->intensityChain[level].texture);
+        device.Clear(Gfx::Clear_Target, 0, 1.0f, 0);
+    }
+    device.SetRenderTarget(0, nullptr);
+    graphics->exposureA = 0.5f;
+    graphics->exposureB = 0.25f;
     graphics->resetExposureChain = true;
-    Frame();
-    EXPECT_NEAR(LastIntensityLevel()[0], 1.0f + (targets.a - 1.0f) / 6.0f, 4e-3f);
+    Frame(0.0f);
+    EXPECT_FALSE(graphics->resetExposureChain);
+    const Pixel4 seeded = Mean(graphics->intensityChain[1].texture);
+    EXPECT_NEAR(seeded[0], 127.0f / 255.0f, 1e-3f);
+    EXPECT_NEAR(seeded[2], 127.0f / 255.0f, 1e-3f);
+    EXPECT_NEAR(seeded[3], 63.0f / 255.0f, 1e-3f);
+    EXPECT_EQ(LastIntensityLevel(), (Pixel4{}));
+
+    // Lowered, it clears nothing more.
+    graphics->exposureA = 1.0f;
+    Frame(0.0f);
+    EXPECT_NEAR(Mean(graphics->intensityChain[1].texture)[0], 127.0f / 255.0f, 1e-3f);
 }
 
 const struct
@@ -291,7 +338,10 @@ TEST_F(PostProcessingTest, BloomBlurAndFadeShowInTheFinalPicture)
     MakeMesh("cube.msh", {"crate"}, Hx::Vec3(-5, 0, 0));
     graphics->exposureA = 1.0f;
     graphics->exposureB = 1.0f;
-    graphics->resetExposureChain = true;
+    // The exposure settles before pictures are compared: a tenth of a second takes A all the
+    // way, B a quarter of it.
+    for (int frame = 0; frame < 24; ++frame)
+        Frame(0.1f);
 
     graphics->bloomEnabled = false;
     Frame();

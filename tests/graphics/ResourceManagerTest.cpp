@@ -4,6 +4,8 @@
 
 #include "platform/gfx/Texture.h"
 
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +113,95 @@ TEST_F(ResourceManagerTest, TexturesAreFlatCubeOrVolumeByName)
     Hx::TextureResource* upper = resources->GetTexture("Road.png");
     EXPECT_NE(upper, resources->GetTexture("road.png"));
     EXPECT_EQ(upper->path, "textures/Road.png");
+}
+
+// A TGA file: the 18-byte header, then `data` as the pixels (raw or run-length packets).
+std::string Tga(uint8_t type, unsigned width, unsigned height, uint8_t bits, const std::string& data)
+{
+    std::string out(18, '\0');
+    out[2] = static_cast<char>(type);
+    out[12] = static_cast<char>(width & 0xFF);
+    out[13] = static_cast<char>(width >> 8);
+    out[14] = static_cast<char>(height & 0xFF);
+    out[15] = static_cast<char>(height >> 8);
+    out[16] = static_cast<char>(bits);
+    out[17] = 0x20; // top row first
+    return out + data;
+}
+
+// A 24-bit BMP whose pixel data is `pixelBytes` long; its rows are padded to four bytes.
+std::string Bmp(unsigned width, unsigned height, size_t pixelBytes)
+{
+    std::string out = "BM";
+    Put(out, static_cast<uint32_t>(54 + pixelBytes));
+    Put(out, uint32_t{0});
+    Put(out, uint32_t{54});
+    Put(out, uint32_t{40});
+    Put(out, static_cast<int32_t>(width));
+    Put(out, static_cast<int32_t>(height));
+    Put(out, uint16_t{1});
+    Put(out, uint16_t{24});
+    for (int i = 0; i < 6; ++i)
+        Put(out, uint32_t{0});
+    return out + std::string(pixelBytes, '\x40');
+}
+
+// Every image that the file cannot give whole, or that the device cannot hold, is refused
+// before it is decoded and the checker stands in; the same images given whole load.
+TEST_F(ResourceManagerTest, ImagesTheirFilesCannotHoldOrTheDeviceCannotTakeAreRefused)
+{
+    GLint maximum = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maximum);
+    ASSERT_GT(maximum, 0);
+    const std::string png = []
+    {
+        std::ifstream in(std::string(TARVIC_SOURCE_DIR) + "/content/textures/crate.png", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    // Four 32-bit pixels as one run and one raw packet of three.
+    const std::string packets = std::string("\x80\x10\x20\x30\xFF\x02", 6) + std::string(12, '\x7F');
+    const struct
+    {
+        const char* name;
+        std::string file;
+        bool whole;
+    } cases[] = {
+        {"claims_8192.tga", Tga(2, 8192, 8192, 32, ""), false},
+        {"raw_cut.tga", Tga(2, 4, 4, 32, std::string(40, '\x7F')), false},
+        {"raw.tga", Tga(2, 4, 4, 32, std::string(64, '\x7F')), true},
+        {"packets_cut.tga", Tga(10, 4, 2, 32, packets), false},
+        {"packets.tga", Tga(10, 4, 1, 32, packets), true},
+        {"wider_than_the_device.tga",
+         Tga(3, static_cast<unsigned>(maximum) + 1, 1, 8, std::string(static_cast<size_t>(maximum) + 1, 'x')),
+         false},
+        {"rows_cut.bmp", Bmp(5, 4, 40), false},
+        {"rows.bmp", Bmp(5, 4, 64), true},
+        {"no_end.png", png.substr(0, png.size() - 4), false},
+        {"whole.png", png, true},
+    };
+    TempFolder folder;
+    for (const auto& c : cases)
+        folder.Write(std::string("textures/") + c.name, c.file);
+    const Gfx::Texture* checker = resources->GetTexture("Default")->texture;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Hx::TextureResource* record = nullptr;
+        const std::string output = Printed([&] { record = resources->GetTexture(c.name); });
+        if (c.whole)
+        {
+            EXPECT_EQ(output, "");
+            EXPECT_NE(record->texture, checker);
+            continue;
+        }
+        EXPECT_EQ(output, std::string("texture load failed ") + c.name + "\nD3DXERR_INVALIDDATA \n");
+        EXPECT_EQ(record->texture, checker);
+    }
+    // The run gives the first pixel as B, G, R, A = 10 20 30 FF.
+    uint32_t pixels[4] = {};
+    ASSERT_TRUE(resources->GetTexture("packets.tga")->texture->Read(0, pixels));
+    EXPECT_EQ(pixels[0], 0xFF302010u);
+    EXPECT_EQ(pixels[3], 0x7F7F7F7Fu);
 }
 
 TEST_F(ResourceManagerTest, MissingFilesGetTheDefaultOfTheirKindOnce)

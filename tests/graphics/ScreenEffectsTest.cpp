@@ -6,13 +6,13 @@
 #include "graphics/components/FogTweaks.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/LightPulse.h"
-#include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialOutStream.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/SetColorFromPaletteMessage.h"
+#include "hexmoor/objects/ComponentManager_.h"
 
 #include <cmath>
 #include <cstring>
@@ -128,7 +128,7 @@ TEST_F(ScreenEffectsTest, LightsPulseWithTheBeatOfTheAudioLogic)
     components.VUpdate(0.016f);
 }
 
-TEST_F(ScreenEffectsTest, DeveloperPauseShowsTheBeatsPeakStopsThePulseAndKeepsTheBase)
+TEST_F(ScreenEffectsTest, DeveloperPauseShowsTheBaseIntensityStopsThePulseAndKeepsTheBase)
 {
     Hx::GameObject* object = MakePulsingLight(2.0f);
     BeatAgo(0.25f);
@@ -140,12 +140,12 @@ TEST_F(ScreenEffectsTest, DeveloperPauseShowsTheBeatsPeakStopsThePulseAndKeepsTh
     {
         BeatAgo(beatAgo);
         components.VUpdate(0.016f);
-        EXPECT_NEAR(Intensity(object), 6.0f, 1e-5f);
-        EXPECT_EQ(MeshOf(object)->color1, 0x3C112233u);
+        EXPECT_NEAR(Intensity(object), 3.0f, 1e-5f);
+        EXPECT_EQ(MeshOf(object)->color1, 0x1E112233u);
     }
 
     // The frame that ends the pause updates before the base is taken back: a beat long gone
-    // must not dim the light for good.
+    // must not dim the light for good, and a pause and resume leave the base as it was.
     states.SetActiveState(Hx::ActivationPlay);
     BeatAgo(0.75f);
     components.VUpdate(0.016f);
@@ -155,7 +155,7 @@ TEST_F(ScreenEffectsTest, DeveloperPauseShowsTheBeatsPeakStopsThePulseAndKeepsTh
     components.VUpdate(0.016f);
     EXPECT_NEAR(Intensity(object), 6.0f, 1e-5f);
 
-    // What is edited during the pause is what the light shows on the beat afterwards.
+    // What is edited during the pause is the base the pulse scales afterwards.
     states.SetActiveState(Hx::ActivationDevPause);
     components.VUpdate(0.016f);
     static_cast<Light*>(object->GetComponent(Hx::CID_Light))->SetColor(1.0f, 0.5f, 0.25f, 8.0f);
@@ -163,7 +163,7 @@ TEST_F(ScreenEffectsTest, DeveloperPauseShowsTheBeatsPeakStopsThePulseAndKeepsTh
     components.VUpdate(0.016f);
     BeatAgo(0.0f);
     components.VUpdate(0.016f);
-    EXPECT_NEAR(Intensity(object), 8.0f, 1e-5f);
+    EXPECT_NEAR(Intensity(object), 16.0f, 1e-5f);
 }
 
 TEST_F(ScreenEffectsTest, APulseIntensityOfZeroKeepsTheBaseValuesThroughDeveloperPause)

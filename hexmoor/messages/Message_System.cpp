@@ -25,19 +25,20 @@ bool DueLater(const Message_System::Event* a, const Message_System::Event* b)
 } // namespace
 
 // Marks one delivery of a type for its whole length, and restores the argument of an
-// outer delivery when it ends, also when a handler throws.
+// outer delivery when it ends, also when a handler throws. The argument's holder is kept and
+// only its pointer changes, so a send allocates nothing.
 class Message_System::Delivery
 {
 public:
     Delivery(Message_System& owner, Listeners& delivered, IMessage* message)
-        : system(owner), list(delivered), outer(std::move(owner.arguments[0]))
+        : system(owner), list(delivered), outer(owner.arguments[0].Extract<IMessage*>())
     {
         ++list.deliveries;
-        system.arguments[0] = MFCore::Any(message);
+        system.arguments[0].Store(message);
     }
     ~Delivery()
     {
-        system.arguments[0] = std::move(outer);
+        system.arguments[0].Store(outer);
         if (--list.deliveries == 0 && list.hasRemoved)
             system.Compact(list);
     }
@@ -47,7 +48,7 @@ public:
 private:
     Message_System& system;
     Listeners& list;
-    MFCore::Any outer;
+    IMessage* outer;
 };
 
 Message_System* Message_System::GetInstance()
@@ -60,7 +61,7 @@ bool Message_System::Exists()
     return Singleton<Message_System>::Exists();
 }
 
-Message_System::Message_System() : arguments(1)
+Message_System::Message_System() : arguments(1, MFCore::Any(static_cast<IMessage*>(nullptr)))
 {
 }
 

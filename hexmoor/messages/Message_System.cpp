@@ -24,21 +24,17 @@ bool DueLater(const Message_System::Event* a, const Message_System::Event* b)
 
 } // namespace
 
-// Marks one delivery of a type for its whole length, and restores the argument of an
-// outer delivery when it ends, also when a handler throws. The argument's holder is kept and
-// only its pointer changes, so a send allocates nothing.
+// Marks one delivery of a type for its whole length, also when a handler throws: removals
+// during it only mark their entries, which its end then removes.
 class Message_System::Delivery
 {
 public:
-    Delivery(Message_System& owner, Listeners& delivered, IMessage* message)
-        : system(owner), list(delivered), outer(owner.arguments[0].Extract<IMessage*>())
+    Delivery(Message_System& owner, Listeners& delivered) : system(owner), list(delivered)
     {
         ++list.deliveries;
-        system.arguments[0].Store(message);
     }
     ~Delivery()
     {
-        system.arguments[0].Store(outer);
         if (--list.deliveries == 0 && list.hasRemoved)
             system.Compact(list);
     }
@@ -48,7 +44,6 @@ public:
 private:
     Message_System& system;
     Listeners& list;
-    IMessage* outer;
 };
 
 Message_System* Message_System::GetInstance()
@@ -61,7 +56,7 @@ bool Message_System::Exists()
     return Singleton<Message_System>::Exists();
 }
 
-Message_System::Message_System() : arguments(1, MFCore::Any(static_cast<IMessage*>(nullptr)))
+Message_System::Message_System() : smallTypes(64, nullptr)
 {
 }
 
@@ -81,7 +76,13 @@ Message_System::~Message_System()
 
 Message_System::Listeners& Message_System::Lookup(int type)
 {
-    return listeners[type];
+    const bool small = type >= 0 && static_cast<size_t>(type) < smallTypes.size();
+    if (small && smallTypes[static_cast<size_t>(type)])
+        return *smallTypes[static_cast<size_t>(type)];
+    Listeners& list = listeners[type];
+    if (small)
+        smallTypes[static_cast<size_t>(type)] = &list;
+    return list;
 }
 
 void Message_System::Send(IMessage* message)
@@ -91,14 +92,14 @@ void Message_System::Send(IMessage* message)
     Listeners& list = Lookup(message->GetType());
     if (list.delegates.empty() && list.callbacks.empty())
         return;
-    Delivery delivery(*this, list, message);
+    Delivery delivery(*this, list);
     // The lengths are read again at every step: listeners appended by a handler receive
     // this message too. Entries are only marked while a delivery runs, so indices hold.
     for (size_t i = 0; i < list.delegates.size(); ++i)
     {
-        if (list.delegates[i].removed)
-            continue;
-        list.delegates[i].function->Invoke(arguments);
+        const DelegateEntry& entry = list.delegates[i];
+        if (!entry.removed)
+            entry.deliver(entry.function, message);
     }
     for (size_t i = 0; i < list.callbacks.size(); ++i)
     {
@@ -108,9 +109,9 @@ void Message_System::Send(IMessage* message)
     }
 }
 
-void Message_System::Append(int type, MFCore::BoundFunction* delegate)
+void Message_System::Append(int type, MFCore::BoundFunction* delegate, DeliverFunction deliver)
 {
-    Lookup(type).delegates.push_back({delegate, false});
+    Lookup(type).delegates.push_back({delegate, deliver, false});
 }
 
 void Message_System::Unsubscribe(const void* listener, int type)

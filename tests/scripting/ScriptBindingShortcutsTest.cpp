@@ -85,6 +85,8 @@ TEST_F(ScriptBindingShortcutsTest, ScriptsSeeWhatTheRunTimesLookupGives)
     tolua_HxEngine_open(plain);
     const std::vector<std::string> expected = Run(plain, object);
     lua_close(plain);
+    // As Hx::LuaState does when it closes its state.
+    Hx::Script::ForgetTypeChecks();
 
     const std::vector<std::string> results = Run(L, object);
     for (size_t i = 0; i < Cases.size(); ++i)

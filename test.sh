@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test through CTest, then the fuzz targets for about
-# a minute.
+# Installs what is missing, builds, runs every test through CTest, then the fuzz targets for a
+# minute each, side by side.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -41,7 +41,7 @@ ctest --test-dir build --output-on-failure -j "$(nproc)" 2>&1 | tee "$SANDBOX/ct
 ctest_status=${PIPESTATUS[0]}
 set -e
 
-# The fuzz targets, about a minute in all, where clang's fuzzer runtime is installed.
+# The fuzz targets, a minute each and side by side, where clang's fuzzer runtime is installed.
 fuzz_status=0
 if command -v clang++-14 >/dev/null &&
   [ -f "$(clang++-14 -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ]; then

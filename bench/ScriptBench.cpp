@@ -1,19 +1,25 @@
-// The cost of a bound Vec3 method called from a script, next to the same work in C++ in
-// the same run: Dot (a number back) and Cross (a new collected Vec3 back, so an allocation
-// and later a collection). Each iteration runs Count calls; the items are calls.
+// The cost of our script binding next to the same work bound by hand through the plain Lua
+// C API (LuaCApiPeer.h), the cost that no binding can go below, in the same run.
 //
-// Then a frame of Lua logic: Objects objects, each with a Lua logic component whose update
-// moves its transform, updated through the start-up script's ActiveLuaGameObjects.update,
-// next to the same objects with a C++ update component doing the same through the
-// component manager. Each iteration is one frame; the items are object updates.
+// Vec3 methods called from a script loop: Dot (a number back) and Cross (a new collected Vec3
+// back, so an allocation and later a collection). Each iteration runs Count calls; the items
+// are calls.
+//
+// Then a frame of Lua logic: Objects objects whose update function moves their transform
+// (a handle resolved and three bound calls each), updated through the start-up script's
+// ActiveLuaGameObjects.update as the Lua component manager calls it. Ours are Lua logic
+// components registered by the component manager; the peer's are hand-bound handles of
+// objects of the same kind in the same table. Each iteration is one frame; the items are
+// object updates.
+#include "LuaCApiPeer.h"
+#include "PeerRatioReporter.h"
+#include "hexmoor/core/GlobalLogger.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/math/Vec3.h"
 #include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/ComponentManager_.h"
-#include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
-#include "hexmoor/core/GlobalLogger.h"
-#include "hexmoor/objects/IUpdateComponent.h"
 #include "hexmoor/objects/Transform.h"
-#include "hexmoor/math/Vec3.h"
 #include "scripting/LuaComponentManager.h"
 #include "scripting/LuaLogic.h"
 #include "scripting/LuaState.h"
@@ -28,48 +34,58 @@ namespace
 {
 
 constexpr int Count = 1024;
+constexpr const char* Loops = "function DotLoop(n) local v, s = vectors, 0 "
+                              "for i = 1, n do s = s + v[i]:Dot(v[i + 1]) end return s end "
+                              "function CrossLoop(n) local v, c = vectors "
+                              "for i = 1, n do c = v[i]:Cross(v[i + 1]) end return c end";
+constexpr const char* Step =
+    "function Step(object, dt) local t = object:GetTransform() t:SetPosX(t:GetPosX() + dt) end";
 
-std::vector<Hx::Vec3> Vectors()
+// The same vectors as script objects in the global table "vectors", made by the state's Vec3.
+void MakeVectors(lua_State* L)
 {
     std::mt19937 random(1234);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    std::vector<Hx::Vec3> vectors;
-    for (int i = 0; i <= Count; ++i)
-        vectors.emplace_back(u(random), u(random), u(random));
-    return vectors;
+    lua_newtable(L);
+    for (int i = 1; i <= Count + 1; ++i)
+    {
+        lua_getglobal(L, "Vec3");
+        for (int axis = 0; axis < 3; ++axis)
+            lua_pushnumber(L, u(random));
+        lua_call(L, 3, 1);
+        lua_rawseti(L, -2, i);
+    }
+    lua_setglobal(L, "vectors");
 }
 
-// One state for all runs, holding the same vectors as script objects and the loops.
-lua_State* Script()
+lua_State* OurState()
 {
     static Hx::LuaState lua;
     if (!lua.GetState())
     {
         lua.initialize();
-        lua_State* L = lua.GetState();
-        lua_newtable(L);
-        const std::vector<Hx::Vec3> vectors = Vectors();
-        for (int i = 0; i <= Count; ++i)
-        {
-            lua_getglobal(L, "Vec3");
-            lua_pushnumber(L, vectors[i].x);
-            lua_pushnumber(L, vectors[i].y);
-            lua_pushnumber(L, vectors[i].z);
-            lua_call(L, 3, 1);
-            lua_rawseti(L, -2, i + 1);
-        }
-        lua_setglobal(L, "vectors");
-        lua.executeString("function DotLoop(n) local v, s = vectors, 0 "
-                          "for i = 1, n do s = s + v[i]:Dot(v[i + 1]) end return s end "
-                          "function CrossLoop(n) local v, c = vectors "
-                          "for i = 1, n do c = v[i]:Cross(v[i + 1]) end return c end");
+        MakeVectors(lua.GetState());
+        lua.executeString(Loops);
     }
     return lua.GetState();
 }
 
-void RunLoop(benchmark::State& state, const char* loop)
+lua_State* PeerState()
 {
-    lua_State* L = Script();
+    static lua_State* L = nullptr;
+    if (!L)
+    {
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        LuaCApiPeer::Open(L);
+        MakeVectors(L);
+        luaL_dostring(L, Loops);
+    }
+    return L;
+}
+
+void RunLoop(benchmark::State& state, lua_State* L, const char* loop)
+{
     for (auto _ : state)
     {
         lua_getglobal(L, loop);
@@ -80,118 +96,137 @@ void RunLoop(benchmark::State& state, const char* loop)
     state.SetItemsProcessed(state.iterations() * Count);
 }
 
-void Script_Vec3Dot(benchmark::State& state)
+void Hexmoor_Vec3Dot(benchmark::State& state)
 {
-    RunLoop(state, "DotLoop");
+    RunLoop(state, OurState(), "DotLoop");
 }
 
-void Cpp_Vec3Dot(benchmark::State& state)
+void LuaCApi_Vec3Dot(benchmark::State& state)
 {
-    const std::vector<Hx::Vec3> v = Vectors();
-    for (auto _ : state)
-    {
-        float sum = 0.0f;
-        for (int i = 0; i < Count; ++i)
-        {
-            sum += v[i].Dot(v[i + 1]);
-            benchmark::DoNotOptimize(sum);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * Count);
+    RunLoop(state, PeerState(), "DotLoop");
 }
 
-void Script_Vec3Cross(benchmark::State& state)
+void Hexmoor_Vec3Cross(benchmark::State& state)
 {
-    RunLoop(state, "CrossLoop");
+    RunLoop(state, OurState(), "CrossLoop");
 }
 
-void Cpp_Vec3Cross(benchmark::State& state)
+void LuaCApi_Vec3Cross(benchmark::State& state)
 {
-    const std::vector<Hx::Vec3> v = Vectors();
-    for (auto _ : state)
-    {
-        for (int i = 0; i < Count; ++i)
-        {
-            Hx::Vec3 c = v[i].Cross(v[i + 1]);
-            benchmark::DoNotOptimize(c);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * Count);
+    RunLoop(state, PeerState(), "CrossLoop");
 }
 
-BENCHMARK(Script_Vec3Dot);
-BENCHMARK(Cpp_Vec3Dot);
-BENCHMARK(Script_Vec3Cross);
-BENCHMARK(Cpp_Vec3Cross);
+BENCHMARK(Hexmoor_Vec3Dot);
+BENCHMARK(LuaCApi_Vec3Dot);
+BENCHMARK(Hexmoor_Vec3Cross);
+BENCHMARK(LuaCApi_Vec3Cross);
 
 constexpr int Objects = 1000;
 
-// The C++ twin of the script's update: one step along x per frame.
-class Mover : public Hx::IUpdateComponent
-{
-public:
-    static constexpr int ComponentId = Hx::CID_CarLogic;
-
-    int VGetID() override { return ComponentId; }
-    unsigned VGetVersion() override { return 0; }
-    void VUpdate(float dt) override
-    {
-        Hx::Transform& transform = owner->GetTransform();
-        transform.SetPosX(transform.GetPosX() + dt);
-    }
-};
-
-// Objects objects of one component kind, initialised and so active, in systems of their own.
+// Objects objects in systems of their own, initialised and so active; with a Lua logic
+// component each when asked.
 struct World
 {
-    explicit World(int componentId)
+    explicit World(bool withLuaLogic)
     {
         factory.RegisterComponent("Hx::Transform", Hx::CID_Transform,
                                   new Hx::ComponentCreator<Hx::Transform>);
         factory.RegisterComponent("Hx::LuaLogic", Hx::CID_LuaLogic, new Hx::ComponentCreator<Hx::LuaLogic>);
-        factory.RegisterComponent("Mover", Mover::ComponentId, new Hx::ComponentCreator<Mover>);
         for (int i = 0; i < Objects; ++i)
         {
             Hx::GameObject* object = factory.CreateGameObject();
-            Hx::Component* component = object->AddComponent(componentId);
-            if (componentId == Hx::CID_LuaLogic)
-                static_cast<Hx::LuaLogic*>(component)->SetUpdateFunction("Step");
+            if (withLuaLogic)
+                static_cast<Hx::LuaLogic*>(object->AddComponent(Hx::CID_LuaLogic))->SetUpdateFunction("Step");
             object->Initialize(0);
+            objects.push_back(object);
         }
+    }
+
+    // Both sides' updates must have run: every object has moved.
+    void CheckMoved(benchmark::State& state) const
+    {
+        for (Hx::GameObject* object : objects)
+            if (!(object->GetTransform().GetPosX() > 0.0f))
+            {
+                state.SkipWithError("an object's update did not run");
+                return;
+            }
     }
 
     Debug::GlobalLogger logger;
     Hx::ComponentManager_ components;
     Hx::LuaComponentManager luaComponents;
     Hx::Factory_ factory;
+    std::vector<Hx::GameObject*> objects;
 };
 
-void Script_LuaLogicFrame(benchmark::State& state)
+void Hexmoor_LuaLogicFrame(benchmark::State& state)
 {
     Hx::LuaState lua;
     lua.initialize();
     Hx::LuaState::SetInstance(&lua);
     lua.executePath(TARVIC_SOURCE_DIR "/content/LuaScripts/init_lua_stuff.lua");
-    lua.executeString(
-        "function Step(object, dt) local t = object:GetTransform() t:SetPosX(t:GetPosX() + dt) end");
+    lua.executeString(Step);
     {
-        auto world = std::make_unique<World>(Hx::CID_LuaLogic);
+        auto world = std::make_unique<World>(true);
         for (auto _ : state)
             world->luaComponents.VUpdate(0.016f);
+        world->CheckMoved(state);
         state.SetItemsProcessed(state.iterations() * Objects);
     }
     Hx::LuaState::SetInstance(nullptr);
 }
 
-void Cpp_LuaLogicFrame(benchmark::State& state)
+// (table, dt): table.update(table, dt), as the Lua component manager calls it.
+int CallUpdate(lua_State* L)
 {
-    auto world = std::make_unique<World>(Mover::ComponentId);
-    for (auto _ : state)
-        world->components.VUpdate(0.016f);
-    state.SetItemsProcessed(state.iterations() * Objects);
+    lua_getfield(L, 1, "update");
+    lua_insert(L, 1);
+    lua_call(L, 2, 0);
+    return 0;
 }
 
-BENCHMARK(Script_LuaLogicFrame);
-BENCHMARK(Cpp_LuaLogicFrame);
+void LuaCApi_LuaLogicFrame(benchmark::State& state)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    LuaCApiPeer::Open(L);
+    luaL_dofile(L, TARVIC_SOURCE_DIR "/content/LuaScripts/init_lua_stuff.lua");
+    luaL_dostring(L, Step);
+    {
+        auto world = std::make_unique<World>(false);
+        // Each handle into ActiveLuaGameObjects.objects with its update function, as the Lua
+        // component manager registers a Lua logic object.
+        lua_getglobal(L, Hx::LuaComponentManager::TableName);
+        lua_getfield(L, -1, "objects");
+        for (Hx::GameObject* object : world->objects)
+        {
+            LuaCApiPeer::PushHandle(L, object->GetHandle());
+            lua_getglobal(L, "Step");
+            lua_setfield(L, -2, "update");
+            luaL_ref(L, -2);
+        }
+        lua_pop(L, 2);
+        for (auto _ : state)
+        {
+            lua_pushcfunction(L, CallUpdate);
+            lua_getglobal(L, Hx::LuaComponentManager::TableName);
+            lua_pushnumber(L, 0.016f);
+            if (lua_pcall(L, 2, 0, 0) != 0)
+                lua_pop(L, 1);
+        }
+        world->CheckMoved(state);
+        state.SetItemsProcessed(state.iterations() * Objects);
+    }
+    lua_close(L);
+}
+
+BENCHMARK(Hexmoor_LuaLogicFrame);
+BENCHMARK(LuaCApi_LuaLogicFrame);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunWithPeerRatios(argc, argv);
+}

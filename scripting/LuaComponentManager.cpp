@@ -1,7 +1,9 @@
 #include "scripting/LuaComponentManager.h"
 
 #include "hexmoor/core/Debug.h"
+#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/GameObjectHandle.h"
+#include "hexmoor/objects/Transform.h"
 #include "scripting/LuaDumpStack.h"
 #include "scripting/LuaErrorText.h"
 #include "scripting/LuaLogic.h"
@@ -45,6 +47,21 @@ bool PushObjectsTable(lua_State* L)
     return false;
 }
 
+// The registry's table that holds, under each object's reference, the user data of the
+// object and of its transform while the object is active.
+constexpr const char* KeptKey = "Hx::LuaComponentManager kept";
+
+void PushKeptTable(lua_State* L)
+{
+    lua_getfield(L, LUA_REGISTRYINDEX, KeptKey);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, KeptKey);
+}
+
 int RegisterHandle(lua_State* L)
 {
     Registration* registration = static_cast<Registration*>(lua_touserdata(L, 1));
@@ -64,12 +81,30 @@ int RegisterHandle(lua_State* L)
     lua_rawgeti(L, -1, component->GetObjectReference());
     lua_getglobal(L, component->GetUpdateFunction().c_str());
     lua_setfield(L, -2, "update");
+    // The object and its transform as the bindings push them, held while the object is
+    // active: every frame's handle:get() and object:GetTransform() then find the same user
+    // data (the run time finds an address's user data only while something holds it)
+    // instead of making new ones for the collector.
+    if (GameObject* owner = component->GetOwner())
+    {
+        PushKeptTable(L);
+        lua_createtable(L, 2, 0);
+        tolua_pushusertype(L, owner, "GameObject");
+        lua_rawseti(L, -2, 1);
+        tolua_pushusertype(L, &owner->GetTransform(), "Transform");
+        lua_rawseti(L, -2, 2);
+        lua_rawseti(L, -2, component->GetObjectReference());
+    }
     return 0;
 }
 
 int ReleaseHandle(lua_State* L)
 {
     LuaLogic* component = static_cast<LuaLogic*>(lua_touserdata(L, 1));
+    PushKeptTable(L);
+    lua_pushnil(L);
+    lua_rawseti(L, -2, component->GetObjectReference());
+    lua_pop(L, 1);
     if (PushObjectsTable(L))
         luaL_unref(L, -1, component->GetObjectReference());
     return 0;

@@ -3,10 +3,12 @@
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Debug.h"
 #include "platform/PathResolver.h"
-#include "scripting/bindings/HxEnginePackage.h"
 #include "scripting/LuaDumpStack.h"
 #include "scripting/LuaErrorText.h"
 #include "scripting/LuaPrintf.h"
+#include "scripting/bindings/HxEnginePackage.h"
+#include "scripting/bindings/ScriptMethodLookup.h"
+#include "scripting/bindings/ScriptTypeCheck.h"
 
 #include <cstring>
 #include <lua.hpp>
@@ -96,6 +98,7 @@ void LuaState::registerBindings()
     tolua_open(state);
     tolua_HxEngine_open(state);
     GiveEveryTypeASuperTable(state);
+    Script::SpeedUpMethodLookup(state);
 }
 
 bool LuaState::executeFile(const char* fileName)
@@ -141,7 +144,10 @@ void LuaState::executeInitScript()
 void LuaState::close()
 {
     if (state && ownsState)
+    {
         lua_close(state);
+        Script::ForgetTypeChecks();
+    }
     state = nullptr;
 }
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in fuzz-build/ and runs each for a bounded time,
-# seeded from content/ (and fuzz/seeds/NAME/). Usage: scripts/fuzz.sh [total seconds, default 60]
+# seeded from content/ (and fuzz/seeds/NAME/). Usage: scripts/fuzz.sh [seconds per target,
+# default 60]. The targets run side by side, as many at once as there are cores, so each gets
+# the whole time and a run of five targets on eight cores takes about that long.
 # Exits non-zero when a target crashes; the reproducer is left in fuzz-build/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
-TOTAL_SECONDS="${1:-60}"
+SECONDS_EACH="${1:-60}"
+[ "$SECONDS_EACH" -ge 10 ] || SECONDS_EACH=10
+JOBS="$(nproc)"
 
 if [ ! -f fuzz-build/build.ninja ]; then
   cmake -S . -B fuzz-build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -16,29 +20,45 @@ cmake --build fuzz-build --target fuzz_targets >/dev/null
 
 mapfile -t TARGETS < <(find fuzz-build/fuzz -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort)
 [ ${#TARGETS[@]} -gt 0 ] || { echo "fuzz: no targets were built"; exit 1; }
-SECONDS_EACH=$(( TOTAL_SECONDS / ${#TARGETS[@]} ))
-[ "$SECONDS_EACH" -ge 10 ] || SECONDS_EACH=10
 
-status=0
-mkdir -p fuzz-build/artifacts fuzz-build/logs
-for target in "${TARGETS[@]}"; do
+# One target; its outcome goes to fuzz-build/logs/NAME.status and NAME.result.
+run_target() {
+  local target="$1" name corpus log runs
   name="$(basename "$target")"
   # Absolute paths: a target may work in a folder of its own.
   corpus="$PWD/fuzz-build/corpus/$name"
   mkdir -p "$corpus"
-  seeds=("$PWD/content" "$PWD/content-src")
+  local seeds=("$PWD/content" "$PWD/content-src")
   [ -d "fuzz/seeds/$name" ] && seeds+=("$PWD/fuzz/seeds/$name")
-  options=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-           -artifact_prefix="$PWD/fuzz-build/artifacts/$name-")
+  local options=(-max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+                 -artifact_prefix="$PWD/fuzz-build/artifacts/$name-")
   [ -f "fuzz/$name.dict" ] && options+=(-dict="$PWD/fuzz/$name.dict")
   log="fuzz-build/logs/$name.log"
   if "$target" "${options[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
-    echo "fuzz: $name ran ${SECONDS_EACH} s, $runs inputs, no crash"
+    echo "fuzz: $name ran ${SECONDS_EACH} s, $runs inputs, no crash" >"fuzz-build/logs/$name.result"
+    echo 0 >"fuzz-build/logs/$name.status"
   else
-    status=1
-    echo "fuzz: $name FAILED; the end of its log ($log):"
-    tail -n 40 "$log"
+    { echo "fuzz: $name FAILED; the end of its log ($log):"; tail -n 40 "$log"; } >"fuzz-build/logs/$name.result"
+    echo 1 >"fuzz-build/logs/$name.status"
   fi
+}
+
+mkdir -p fuzz-build/artifacts fuzz-build/logs
+for target in "${TARGETS[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do
+    wait -n || true
+  done
+  rm -f "fuzz-build/logs/$(basename "$target").status"
+  run_target "$target" &
+done
+wait || true
+
+# The outcomes in target order.
+status=0
+for target in "${TARGETS[@]}"; do
+  name="$(basename "$target")"
+  cat "fuzz-build/logs/$name.result" 2>/dev/null || echo "fuzz: $name left no result"
+  [ "$(cat "fuzz-build/logs/$name.status" 2>/dev/null)" = 0 ] || status=1
 done
 exit $status

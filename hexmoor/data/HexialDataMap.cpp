@@ -9,8 +9,11 @@
 #include "platform/PathResolver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <tinyxml.h>
 
 namespace Hx
@@ -23,20 +26,39 @@ namespace
 // every parsed text ends in four zero bytes.
 constexpr size_t TerminatorBytes = 4;
 
-// The text as the parser gets it; a file's CRLF reads as LF, as the original's text-mode
-// reads did.
-std::string PrepareText(const char* text, size_t length, bool fromFile)
+// The text as the parser gets it, with TerminatorBytes zero bytes after it.
+std::string PrepareText(const char* text, size_t length)
 {
     std::string prepared;
     prepared.reserve(length + TerminatorBytes);
-    if (!fromFile)
-        prepared.assign(text, length);
-    else
-        for (size_t i = 0; i < length; ++i)
-            if (!(text[i] == '\r' && i + 1 < length && text[i + 1] == '\n'))
-                prepared += text[i];
+    prepared.assign(text, length);
     prepared.append(TerminatorBytes - 1, '\0');
     return prepared;
+}
+
+// A file's CRLF reads as LF, as the original's text-mode reads did. Works in place, a run of
+// text at a time.
+void DropCarriageReturnsBeforeLineFeeds(std::string& text)
+{
+    char* const begin = text.data();
+    char* const end = begin + text.size();
+    char* out = static_cast<char*>(std::memchr(begin, '\r', text.size()));
+    if (!out)
+        return;
+    const char* in = out;
+    while (in < end)
+    {
+        const char* cr = static_cast<const char*>(std::memchr(in, '\r', static_cast<size_t>(end - in)));
+        const char* runEnd = cr ? cr : end;
+        std::memmove(out, in, static_cast<size_t>(runEnd - in));
+        out += runEnd - in;
+        if (!cr)
+            break;
+        if (cr + 1 == end || cr[1] != '\n')
+            *out++ = '\r';
+        in = cr + 1;
+    }
+    text.resize(static_cast<size_t>(out - begin));
 }
 
 // The length of the line break at p (TinyXML counts "\r\n" and "\n\r" as one), or 0.
@@ -156,9 +178,8 @@ HexialDataMap* ParsePrepared(const std::string& text, const char* sourceName)
 
 } // namespace
 
-HexialDataMap::HexialDataMap() : root(new HexialValue)
+HexialDataMap::HexialDataMap() : pool(sizeof(HexialValue)), root(HexialValue::create(this))
 {
-    root->dataMap = this;
 }
 
 HexialDataMap::~HexialDataMap()
@@ -175,16 +196,31 @@ HexialDataMap* HexialDataMap::createFromFile(const char* path)
             "HexialDataMap was told to load a file, but given a NULLfilename.  Have a NULL pointer back :)");
         return nullptr;
     }
-    FILE* file = std::fopen(Platform::ResolvePath(path).c_str(), "rb");
+    const std::string resolved = Platform::ResolvePath(path);
+    FILE* file = std::fopen(resolved.c_str(), "rb");
     if (!file)
         return nullptr;
-    std::string raw;
+    // One read straight into the text where the size is known (a regular file); the loop
+    // takes whatever more there is, or all of it where the size is not known.
+    std::string text;
+    size_t length = 0;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(resolved, error);
+    if (!error && size > 0 && size < text.max_size() - TerminatorBytes)
+    {
+        text.reserve(static_cast<size_t>(size) + TerminatorBytes);
+        text.resize(static_cast<size_t>(size));
+        length = std::fread(text.data(), 1, text.size(), file);
+    }
+    text.resize(length);
     char block[65536];
     size_t got;
     while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        raw.append(block, got);
+        text.append(block, got);
     std::fclose(file);
-    return ParsePrepared(PrepareText(raw.data(), raw.size(), true), path);
+    DropCarriageReturnsBeforeLineFeeds(text);
+    text.append(TerminatorBytes - 1, '\0');
+    return ParsePrepared(text, path);
 }
 
 HexialDataMap* HexialDataMap::parseXmlFromBuffer(const char* text, const char* sourceName)
@@ -195,7 +231,7 @@ HexialDataMap* HexialDataMap::parseXmlFromBuffer(const char* text, const char* s
                        "HexialDataMap was given no XML data%s.", SourceLabel(sourceName).c_str());
         return nullptr;
     }
-    return ParsePrepared(PrepareText(text, std::strlen(text), false), sourceName);
+    return ParsePrepared(PrepareText(text, std::strlen(text)), sourceName);
 }
 
 void HexialDataMap::readXmlElement(const TiXmlElement* element, HexialValue* value)

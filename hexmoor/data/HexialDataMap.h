@@ -1,4 +1,6 @@
 #pragma once
+#include "hexmoor/data/HexialValuePool.h"
+
 #include <cstdio>
 
 class TiXmlElement;
@@ -49,6 +51,8 @@ public:
 private:
     friend class HexialValue;
 
+    // Declared first: the values live in it, so it is made before the root and outlives them.
+    HexialValuePool pool;
     HexialValue* root;
 };
 

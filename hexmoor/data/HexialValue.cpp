@@ -2,12 +2,15 @@
 
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/HexialDataMap.h"
-#include "hexmoor/text/String.h"
 #include "hexmoor/data/XmlEscape.h"
 #include "hexmoor/data/XmlNumberText.h"
+#include "hexmoor/text/String.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace Hx
@@ -32,11 +35,50 @@ int HexialValue::kindFromTypeName(const char* tag)
     return HexialObject;
 }
 
-float HexialValue::getFloat() const
+float HexialValue::storedFloat() const
 {
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+namespace
+{
+
+// A float as a whole number in [low, high] towards zero; NaN gives 0. The bounds are exact
+// in double, so the clamping itself loses nothing.
+double Truncated(float value, double low, double high)
+{
+    if (std::isnan(value))
+        return 0.0;
+    return std::clamp(std::trunc(static_cast<double>(value)), low, high);
+}
+
+} // namespace
+
+int32_t HexialValue::getInteger() const
+{
+    if (kind != HexialFloat)
+        return static_cast<int32_t>(bits);
+    return static_cast<int32_t>(Truncated(storedFloat(), INT32_MIN, INT32_MAX));
+}
+
+float HexialValue::getFloat() const
+{
+    if (kind == HexialFloat)
+        return storedFloat();
+    return static_cast<float>(static_cast<int32_t>(bits));
+}
+
+// A negative Float reads as the bits of the int it truncates to, as a negative Integer does.
+void HexialValue::readContent(unsigned& out) const
+{
+    if (kind != HexialFloat)
+        out = bits;
+    else if (storedFloat() < 0.0f)
+        out = static_cast<uint32_t>(getInteger());
+    else
+        out = static_cast<uint32_t>(Truncated(storedFloat(), 0.0, UINT32_MAX));
 }
 
 bool HexialValue::setKind(int newKind)
@@ -300,10 +342,23 @@ bool HexialValue::writeNext(HexialValue*& cursor, const std::string& content, co
     return WriteNext(cursor, assign, content, newName, "String");
 }
 
+HexialValue* HexialValue::create(HexialDataMap* map)
+{
+    HexialValue* value = new (map->pool.Allocate()) HexialValue;
+    value->dataMap = map;
+    return value;
+}
+
+void HexialValue::release()
+{
+    HexialDataMap* map = dataMap;
+    this->~HexialValue();
+    map->pool.Release(this);
+}
+
 HexialValue* HexialValue::makeSibling(int newKind, bool asAttribute)
 {
-    HexialValue* value = new HexialValue;
-    value->dataMap = dataMap;
+    HexialValue* value = create(dataMap);
     value->attribute = asAttribute;
     if (newKind >= HexialNull && newKind <= HexialFloat)
         value->setKind(newKind);
@@ -412,7 +467,7 @@ void HexialValue::remove()
             parent->firstAttribute = next;
         if (next)
             next->previous = previous;
-        delete this;
+        release();
         return;
     }
 
@@ -448,7 +503,7 @@ void HexialValue::remove()
         dataMap->root = first;
     firstChild = nullptr;
     freeAttributes();
-    delete this;
+    release();
 }
 
 // No recursion: a chain may be any length and any depth (outside data builds these trees).
@@ -472,7 +527,7 @@ void HexialValue::freeChain(HexialValue* value)
         HexialValue* following = current->next;
         HexialValue* up = current->parent;
         current->freeAttributes();
-        delete current;
+        current->release();
         if (following)
             current = following;
         else
@@ -487,7 +542,7 @@ void HexialValue::freeAttributes()
     while (value)
     {
         HexialValue* following = value->next;
-        delete value;
+        value->release();
         value = following;
     }
 }
@@ -552,7 +607,7 @@ int PrintAttributeNumber(PrintFunction print, void* context, const std::string& 
     const std::string& text = attribute->getText();
     uint32_t bits = 0;
     if (!text.empty() && ClassifyXmlAttribute(text.c_str(), bits) == attribute->getKind() &&
-        static_cast<int32_t>(bits) == attribute->getInteger())
+        bits == attribute->getBits())
         return print(context, "%s=\"%s\" ", name.c_str(), EscapeXmlAttribute(text).c_str());
     if (attribute->getKind() == HexialFloat)
         return print(context, "%s=\"%f\" ", name.c_str(), static_cast<double>(attribute->getFloat()));

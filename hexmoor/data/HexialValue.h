@@ -57,8 +57,13 @@ public:
     const std::string& getName() const { return name; }
     const std::string& getTypeName() const { return typeName; }
     const std::string& getText() const { return text; }
-    int32_t getInteger() const { return static_cast<int32_t>(bits); }
+    // The number as an int or a float, converted when the value holds the other kind: a
+    // Float reads as an int truncated towards zero (NaN as 0, beyond the range as its end),
+    // every other kind's number as the float nearest to it.
+    int32_t getInteger() const;
     float getFloat() const;
+    // The 4-byte value slot as it is stored, whatever the kind.
+    uint32_t getBits() const { return bits; }
     bool isAttribute() const { return attribute; }
 
     HexialValue* getNext() const { return next; }
@@ -75,7 +80,8 @@ public:
     HexialValue* findChild(const char* name) const;
     HexialValue* findChildByTypeName(const char* tag) const;
 
-    // Typed reads never convert between kinds: a Float read as an int gives its bits.
+    // Typed reads convert a number stored in the other kind (see getInteger and getFloat);
+    // unsigned reads an Integer by its bits, and bool is true for any number but 0.
     template <HexialReadable T> static bool getAttribute(const HexialValue* value, const char* name, T& out)
     {
         const HexialValue* found = value ? value->findAttribute(name) : nullptr;
@@ -169,16 +175,20 @@ private:
     HexialValue(const HexialValue&) = delete;
     HexialValue& operator=(const HexialValue&) = delete;
 
+    // A new value in the map's storage, and the end of one.
+    static HexialValue* create(HexialDataMap* map);
+    void release();
     HexialValue* makeSibling(int newKind, bool asAttribute);
     void linkAfter(HexialValue* value);
     void freeAttributes();
     static void reportNullCursor(const char* function);
+    float storedFloat() const;
 
-    void readContent(bool& out) const { out = bits != 0; }
+    void readContent(bool& out) const { out = kind == HexialFloat ? storedFloat() != 0.0f : bits != 0; }
     void readContent(double& out) const { out = getFloat(); }
     void readContent(float& out) const { out = getFloat(); }
-    void readContent(int& out) const { out = static_cast<int>(bits); }
-    void readContent(unsigned& out) const { out = bits; }
+    void readContent(int& out) const { out = getInteger(); }
+    void readContent(unsigned& out) const;
     void readContent(std::string& out) const { out = text; }
     void readContent(String& out) const;
 

@@ -122,7 +122,7 @@ const char* XmlNestingCheck::SkipBlanks(const char* p) const
     return p;
 }
 
-bool XmlNestingCheck::Equal(const char* p, const char* tag, bool ignoreCase) const
+bool XmlNestingCheck::Equal(const char* p, const char* tag, bool ignoreCase)
 {
     if (!p || !*p)
         return false;
@@ -228,16 +228,23 @@ const char* XmlNestingCheck::ReadText(const char* p, std::string* out, bool trim
 {
     if (out)
         out->clear();
+    // Most of a file is plain text: its first-byte test and its one-byte steps stay inline.
+    const auto atEnd = [endTag](const char* q) { return *q == endTag[0] && Equal(q, endTag, false); };
+    const auto step = [this, out](const char* q)
+    {
+        const unsigned char c = static_cast<unsigned char>(*q);
+        return !out && c < 0x80 && c != '&' ? q + 1 : GetChar(q, out);
+    };
     if (!trim || !TiXmlBase::IsWhiteSpaceCondensed())
     {
-        while (p && *p && !Equal(p, endTag, false))
-            p = GetChar(p, out);
+        while (p && *p && !atEnd(p))
+            p = step(p);
     }
     else
     {
         bool blank = false;
         p = SkipBlanks(p);
-        while (p && *p && !Equal(p, endTag, false))
+        while (p && *p && !atEnd(p))
         {
             if (XmlCharacter::IsBlank(*p))
             {
@@ -248,7 +255,7 @@ const char* XmlNestingCheck::ReadText(const char* p, std::string* out, bool trim
             if (blank && out)
                 *out += ' ';
             blank = false;
-            p = GetChar(p, out);
+            p = step(p);
         }
     }
     if (p && *p)
@@ -256,17 +263,17 @@ const char* XmlNestingCheck::ReadText(const char* p, std::string* out, bool trim
     return p && *p ? p : nullptr;
 }
 
-const char* XmlNestingCheck::ReadName(const char* p, std::string* name) const
+const char* XmlNestingCheck::ReadName(const char* p, std::string_view* name) const
 {
     if (name)
-        name->clear();
+        *name = {};
     if (!p || !*p || !XmlCharacter::IsNameStart(static_cast<unsigned char>(*p)))
         return nullptr;
     const char* first = p;
     while (*p && XmlCharacter::IsNamePart(static_cast<unsigned char>(*p)))
         ++p;
     if (name)
-        name->assign(first, p);
+        *name = std::string_view(first, static_cast<size_t>(p - first));
     return p;
 }
 
@@ -404,7 +411,7 @@ const char* XmlNestingCheck::ParseElement(const char* p)
                 Fail(p, true);
                 return nullptr;
             }
-            std::string name;
+            std::string_view name;
             p = ReadName(SkipBlanks(p + 1), &name);
             if (!p || !*p)
                 return nullptr;
@@ -469,10 +476,11 @@ const char* XmlNestingCheck::ParseElement(const char* p)
         }
         else
         {
-            const std::string endTag = "</" + openNames.back();
-            if (!Equal(p, endTag.c_str(), false))
+            // "</" and the name, compared in place; strncmp stops at the text's terminator.
+            const std::string_view name = openNames.back();
+            if (p[0] != '<' || p[1] != '/' || std::strncmp(p + 2, name.data(), name.size()) != 0)
                 return nullptr;
-            p = SkipBlanks(p + endTag.size());
+            p = SkipBlanks(p + 2 + name.size());
             if (!p || *p != '>')
                 return nullptr;
             openNames.pop_back();

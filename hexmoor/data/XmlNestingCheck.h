@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Hx
@@ -39,11 +40,11 @@ private:
     };
 
     const char* SkipBlanks(const char* p) const;
-    bool Equal(const char* p, const char* tag, bool ignoreCase) const;
+    static bool Equal(const char* p, const char* tag, bool ignoreCase);
     const char* GetChar(const char* p, std::string* out) const;
     const char* GetEntity(const char* p, std::string* out) const;
     const char* ReadText(const char* p, std::string* out, bool trim, const char* endTag) const;
-    const char* ReadName(const char* p, std::string* name) const;
+    const char* ReadName(const char* p, std::string_view* name) const;
     const char* ReadAttribute(const char* p, std::string* value) const;
     NodeKind Identify(const char* p) const;
     const char* ParseLeaf(NodeKind kind, const char* p, std::string* encoding) const;
@@ -59,7 +60,8 @@ private:
     bool tooDeep = false;
     bool tooManyAttributes = false;
     size_t failOffset = 0;
-    std::vector<std::string> openNames;
+    // The names of the open elements, as pieces of the text.
+    std::vector<std::string_view> openNames;
 };
 
 } // namespace Hx

@@ -118,6 +118,20 @@ float NarrowToFloat(double value)
 
 int ClassifyXmlAttribute(const char* text, uint32_t& bits)
 {
+    // The commonest attribute, a whole integer, needs no reading as a real number.
+    const char* p = text ? text : "";
+    while (IsBlank(*p))
+        ++p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char* digits = p;
+    while (IsDigit(*p))
+        ++p;
+    while (p != digits && IsBlank(*p))
+        ++p;
+    if (p != digits && *p == 0 && ReadXmlInteger(text, bits))
+        return HexialInteger;
+
     double real = 0.0;
     size_t realLength = 0;
     const bool isReal = ReadXmlReal(text, real, &realLength);

@@ -24,20 +24,17 @@ bool DueLater(const Message_System::Event* a, const Message_System::Event* b)
 
 } // namespace
 
-// Marks one delivery of a type for its whole length, and restores the argument of an
-// outer delivery when it ends, also when a handler throws.
+// Marks one delivery of a type for its whole length, also when a handler throws: removals
+// during it only mark their entries, which its end then removes.
 class Message_System::Delivery
 {
 public:
-    Delivery(Message_System& owner, Listeners& delivered, IMessage* message)
-        : system(owner), list(delivered), outer(std::move(owner.arguments[0]))
+    Delivery(Message_System& owner, Listeners& delivered) : system(owner), list(delivered)
     {
         ++list.deliveries;
-        system.arguments[0] = MFCore::Any(message);
     }
     ~Delivery()
     {
-        system.arguments[0] = std::move(outer);
         if (--list.deliveries == 0 && list.hasRemoved)
             system.Compact(list);
     }
@@ -47,7 +44,6 @@ public:
 private:
     Message_System& system;
     Listeners& list;
-    MFCore::Any outer;
 };
 
 Message_System* Message_System::GetInstance()
@@ -60,7 +56,7 @@ bool Message_System::Exists()
     return Singleton<Message_System>::Exists();
 }
 
-Message_System::Message_System() : arguments(1)
+Message_System::Message_System() : smallTypes(64, nullptr)
 {
 }
 
@@ -80,7 +76,13 @@ Message_System::~Message_System()
 
 Message_System::Listeners& Message_System::Lookup(int type)
 {
-    return listeners[type];
+    const bool small = type >= 0 && static_cast<size_t>(type) < smallTypes.size();
+    if (small && smallTypes[static_cast<size_t>(type)])
+        return *smallTypes[static_cast<size_t>(type)];
+    Listeners& list = listeners[type];
+    if (small)
+        smallTypes[static_cast<size_t>(type)] = &list;
+    return list;
 }
 
 void Message_System::Send(IMessage* message)
@@ -90,14 +92,14 @@ void Message_System::Send(IMessage* message)
     Listeners& list = Lookup(message->GetType());
     if (list.delegates.empty() && list.callbacks.empty())
         return;
-    Delivery delivery(*this, list, message);
+    Delivery delivery(*this, list);
     // The lengths are read again at every step: listeners appended by a handler receive
     // this message too. Entries are only marked while a delivery runs, so indices hold.
     for (size_t i = 0; i < list.delegates.size(); ++i)
     {
-        if (list.delegates[i].removed)
-            continue;
-        list.delegates[i].function->Invoke(arguments);
+        const DelegateEntry& entry = list.delegates[i];
+        if (!entry.removed)
+            entry.deliver(entry.function, message);
     }
     for (size_t i = 0; i < list.callbacks.size(); ++i)
     {
@@ -107,9 +109,9 @@ void Message_System::Send(IMessage* message)
     }
 }
 
-void Message_System::Append(int type, MFCore::BoundFunction* delegate)
+void Message_System::Append(int type, MFCore::BoundFunction* delegate, DeliverFunction deliver)
 {
-    Lookup(type).delegates.push_back({delegate, false});
+    Lookup(type).delegates.push_back({delegate, deliver, false});
 }
 
 void Message_System::Unsubscribe(const void* listener, int type)

@@ -1,7 +1,6 @@
 #pragma once
-#include "hexmoor/messages/IMessage.h"
 #include "hexmoor/core/ISystem.h"
-#include "hexmoor/mfcore/Any.h"
+#include "hexmoor/messages/IMessage.h"
 #include "hexmoor/mfcore/Delegate_1Parameters.h"
 
 #include <cstdint>
@@ -84,7 +83,7 @@ public:
     template <typename X>
     void Subscribe(X* listener, std::type_identity_t<void (X::*)(IMessage*)> handler, int type)
     {
-        Append(type, new MFCore::Delegate_1Parameters<void, X, IMessage*>(handler, listener));
+        Append(type, new MFCore::Delegate_1Parameters<void, X, IMessage*>(handler, listener), &DeliverTo<X>);
     }
 
     // Removes the first delegate of the type bound to the listener (whatever its handler).
@@ -108,9 +107,14 @@ private:
     friend class Singleton<Message_System>;
     Message_System();
 
+    // A delivery calls the delegate through `deliver`, made for its listener class when it
+    // was subscribed: the message goes straight to the handler as its one argument, which is
+    // what the delegate's Invoke does with an argument list holding the message.
+    using DeliverFunction = void (*)(MFCore::BoundFunction*, IMessage*);
     struct DelegateEntry
     {
         MFCore::BoundFunction* function;
+        DeliverFunction deliver;
         bool removed;
     };
     struct CallbackEntry
@@ -128,8 +132,13 @@ private:
     };
     class Delivery;
 
+    template <typename X> static void DeliverTo(MFCore::BoundFunction* delegate, IMessage* message)
+    {
+        static_cast<MFCore::Delegate_1Parameters<void, X, IMessage*>*>(delegate)->Deliver(message);
+    }
+
     Listeners& Lookup(int type);
-    void Append(int type, MFCore::BoundFunction* delegate);
+    void Append(int type, MFCore::BoundFunction* delegate, DeliverFunction deliver);
     void EraseListener(const void* listener, Listeners& list);
     void Compact(Listeners& list);
     void Queue(Event* record);
@@ -137,11 +146,12 @@ private:
 
     float currentTime = 0.0f;
     std::unordered_map<int, Listeners> listeners;
+    // The lists of the small type ids (all the engine's), found without hashing. Lists are
+    // never removed and the map's elements never move, so the pointers hold.
+    std::vector<Listeners*> smallTypes;
     // A min-heap on (due time, sequence).
     std::vector<Event*> delayed;
     uint64_t nextSequence = 0;
-    // The one argument through which delegates receive the message being delivered.
-    std::vector<MFCore::Any> arguments;
 };
 
 } // namespace Hx

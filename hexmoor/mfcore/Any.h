@@ -76,6 +76,16 @@ public:
         return static_cast<AnyDataHolderSpecialization<T>*>(holder)->value;
     }
 
+    // Makes the Any hold the value. A holder of the same type is reused, so a value stored
+    // again and again (a call's result, a message pointer) costs no allocation.
+    template <typename T> void Store(const T& value)
+    {
+        if (holder && holder->GetType() == typeid(T))
+            static_cast<AnyDataHolderSpecialization<T>*>(holder)->value = value;
+        else
+            *this = Any(value);
+    }
+
     bool IsEmpty() const { return holder == nullptr; }
     const AnyDataHolder* GetHolder() const { return holder; }
 

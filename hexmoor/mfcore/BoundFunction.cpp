@@ -6,21 +6,14 @@
 namespace MFCore
 {
 
-namespace
-{
-
-[[noreturn]] void ThrowTooFew()
+void BoundFunction::ThrowTooFew()
 {
     throw std::logic_error("Too few arguments given.");
 }
 
-} // namespace
-
-void BoundFunction::AddDefaultArguments(std::vector<Any>& arguments, int parameterCount) const
+void BoundFunction::AppendDefaultArguments(std::vector<Any>& arguments, int parameterCount) const
 {
     const int given = static_cast<int>(arguments.size());
-    if (given >= parameterCount)
-        return;
     const int defaults = static_cast<int>(defaultArguments.size());
     const int missing = parameterCount - given;
     const int start = std::min(defaults, parameterCount) - missing;
@@ -32,13 +25,6 @@ void BoundFunction::AddDefaultArguments(std::vector<Any>& arguments, int paramet
             ThrowTooFew();
         arguments.push_back(defaultArguments[start + i]);
     }
-}
-
-Any& BoundFunction::Argument(std::vector<Any>& arguments, size_t index)
-{
-    if (index >= arguments.size())
-        ThrowTooFew();
-    return arguments[index];
 }
 
 } // namespace MFCore

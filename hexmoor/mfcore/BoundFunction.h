@@ -36,9 +36,22 @@ protected:
 
     // Completes a list shorter than parameterCount from the end of the defaults, which
     // stand for the last parameters; throws "Too few arguments given." when they cannot.
-    void AddDefaultArguments(std::vector<Any>& arguments, int parameterCount) const;
+    void AddDefaultArguments(std::vector<Any>& arguments, int parameterCount) const
+    {
+        // Inline, as every call of a complete list (each message delivery) passes here.
+        if (static_cast<int>(arguments.size()) < parameterCount)
+            AppendDefaultArguments(arguments, parameterCount);
+    }
     // The entry, or a "Too few arguments given." error when the list is shorter.
-    static Any& Argument(std::vector<Any>& arguments, size_t index);
+    static Any& Argument(std::vector<Any>& arguments, size_t index)
+    {
+        if (index >= arguments.size())
+            ThrowTooFew();
+        return arguments[index];
+    }
+
+    [[noreturn]] static void ThrowTooFew();
+    void AppendDefaultArguments(std::vector<Any>& arguments, int parameterCount) const;
 
     std::vector<Any> defaultArguments;
     Any returnValue;

@@ -31,7 +31,7 @@ public:
     }
 
 protected:
-    void Call(const C* object) { returnValue = Any((object->*method)()); }
+    void Call(const C* object) { returnValue.Store((object->*method)()); }
 
     Method method;
 };

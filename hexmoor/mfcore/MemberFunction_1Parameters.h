@@ -45,10 +45,10 @@ protected:
         if constexpr (std::is_void_v<R>)
         {
             (object->*method)(parameter);
-            returnValue = Any(0);
+            returnValue.Store(0);
         }
         else
-            returnValue = Any((object->*method)(parameter));
+            returnValue.Store((object->*method)(parameter));
     }
 
     Method method;

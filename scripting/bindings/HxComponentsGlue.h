@@ -3,15 +3,23 @@
 // Every class of the package stands for a component reached through its component base,
 // as the engine package pushes it; members reach the kind through its script interface.
 
+#include "hexmoor/math/Vec3.h"
 #include "hexmoor/objects/Component.h"
 #include "hexmoor/objects/ComponentID.h"
-#include "hexmoor/math/Vec3.h"
 #include "scripting/bindings/ScriptComponentCasts.h"
+#include "scripting/bindings/ScriptTypeCheck.h"
+#include "scripting/bindings/ScriptUserData.h"
 
 #include <tolua++.h>
 
 // The generator keeps its keyword in the declarations it writes.
 #define tolua_outside
+
+// Argument checks, pushes and collection of user data take the short ways of
+// ScriptTypeCheck.h and ScriptUserData.h.
+#define tolua_isusertype Hx::Script::IsUserType
+#define tolua_pushusertype Hx::Script::PushUserType
+#define tolua_register_gc Hx::Script::RegisterGc
 
 using BodyAbstract = Hx::Component;
 using ColliderAbstract = Hx::Component;

@@ -2,35 +2,37 @@
 // Included only by the generated binding of the engine package (HxEngine.pkg): the names
 // the package uses, spelt as the generated code spells them.
 
-#include "hexmoor/objects/Component.h"
 #include "hexmoor/core/Console.h"
-#include "hexmoor/math/D3DXVECTOR3.h"
-#include "hexmoor/math/D3DXVECTOR4.h"
-#include "hexmoor/levels/Factory.h"
-#include "hexmoor/objects/GameObject.h"
-#include "hexmoor/objects/GameObjectHandle.h"
-#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/core/ISystem.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
-#include "hexmoor/core/ISystem.h"
 #include "hexmoor/input/Input_.h"
+#include "hexmoor/input/Window_.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/levels/Level.h"
+#include "hexmoor/math/D3DXVECTOR3.h"
+#include "hexmoor/math/D3DXVECTOR4.h"
 #include "hexmoor/math/Mtx33.h"
 #include "hexmoor/math/Mtx44.h"
 #include "hexmoor/math/ScalarMath.h"
-#include "hexmoor/objects/Transform.h"
 #include "hexmoor/math/Vec2.h"
 #include "hexmoor/math/Vec3.h"
 #include "hexmoor/math/Vec4.h"
-#include "hexmoor/input/Window_.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/objects/GameObjectHandle.h"
+#include "hexmoor/objects/Transform.h"
+#include "scripting/ScriptMemory.h"
 #include "scripting/bindings/ScriptFactory.h"
 #include "scripting/bindings/ScriptGameObject.h"
 #include "scripting/bindings/ScriptGameStateManager.h"
 #include "scripting/bindings/ScriptGlobals.h"
 #include "scripting/bindings/ScriptInput.h"
 #include "scripting/bindings/ScriptMatrixAccess.h"
-#include "scripting/ScriptMemory.h"
 #include "scripting/bindings/ScriptTransform.h"
+#include "scripting/bindings/ScriptTypeCheck.h"
+#include "scripting/bindings/ScriptUserData.h"
 #include "scripting/bindings/ScriptVectorAccess.h"
 #include "scripting/bindings/ScriptWindow.h"
 
@@ -39,6 +41,12 @@
 
 // The generator keeps its keyword in the declarations it writes.
 #define tolua_outside
+
+// Argument checks, pushes and collection of user data take the short ways of
+// ScriptTypeCheck.h and ScriptUserData.h.
+#define tolua_isusertype Hx::Script::IsUserType
+#define tolua_pushusertype Hx::Script::PushUserType
+#define tolua_register_gc Hx::Script::RegisterGc
 
 // Objects for scripts come from malloc (scripting/ScriptMemory.h).
 #undef Mtolua_new

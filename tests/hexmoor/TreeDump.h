@@ -10,7 +10,7 @@
 inline std::string DumpValue(const Hx::HexialValue* value)
 {
     char bits[16];
-    std::snprintf(bits, sizeof bits, "%08x", static_cast<unsigned>(value->getInteger()));
+    std::snprintf(bits, sizeof bits, "%08x", value->getBits());
     return "kind " + std::to_string(value->getKind()) + " <" + value->getTypeName() + "> name [" +
            value->getName() + "] bits " + bits + " text [" + value->getText() + "]";
 }

@@ -124,6 +124,41 @@ TEST(HexialDataMapXml, ReadingRules)
     }
 }
 
+// The kind each attribute text reads as, and what an int and a float read of it give: a
+// number read in the other kind is converted, never reinterpreted.
+TEST(HexialDataMapXml, AttributeTextsReadAsTheirKindAndConvert)
+{
+    const struct
+    {
+        const char* text;
+        int kind;
+        int asInt;
+        float asFloat;
+    } cases[] = {
+        {"2", Hx::HexialInteger, 2, 2.0f},       {"2.0", Hx::HexialFloat, 2, 2.0f},
+        {"1.500000", Hx::HexialFloat, 1, 1.5f},  {"-2.5", Hx::HexialFloat, -2, -2.5f},
+        {"1e3", Hx::HexialFloat, 1000, 1000.0f}, {".5", Hx::HexialFloat, 0, 0.5f},
+        {" 7 ", Hx::HexialInteger, 7, 7.0f},     {"12abc", Hx::HexialInteger, 12, 12.0f},
+        {"1.5abc", Hx::HexialInteger, 1, 1.0f},  {"4294967295", Hx::HexialInteger, -1, -1.0f},
+        {"fast", Hx::HexialString, 0, 0.0f},     {"", Hx::HexialString, 0, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string xml = std::string("<Object x=\"") + c.text + "\" />";
+        const MapPointer map = Parse(xml.c_str());
+        ASSERT_TRUE(map) << xml;
+        const HexialValue* root = map->getRoot();
+        ASSERT_NE(root->findAttribute("x"), nullptr) << xml;
+        EXPECT_EQ(root->findAttribute("x")->getKind(), c.kind) << xml;
+        int asInt = 99;
+        float asFloat = 99.0f;
+        EXPECT_TRUE(HexialValue::getAttribute(root, "x", asInt));
+        EXPECT_TRUE(HexialValue::getAttribute(root, "x", asFloat));
+        EXPECT_EQ(asInt, c.asInt) << xml;
+        EXPECT_EQ(asFloat, c.asFloat) << xml;
+    }
+}
+
 TEST(HexialDataMapXml, NumbersWrittenAndReadBack)
 {
     const MapPointer map =

@@ -1,11 +1,12 @@
 #include "hexmoor/data/HexialValue.h"
-#include "tests/hexmoor/TreeDump.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/text/String.h"
+#include "tests/hexmoor/TreeDump.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace
@@ -99,7 +100,7 @@ TEST(HexialValue, AssignKeepsTheContentKindAndTakesTheTag)
     EXPECT_EQ(value->getTypeName(), "Float");
 }
 
-TEST(HexialValue, TypedReadsReinterpretWithoutConverting)
+TEST(HexialValue, TypedReadsConvertNumbersBetweenKinds)
 {
     ObjectMap m;
     m.root->appendChild(Hx::HexialNull)->assignFloat(1.0f, "f", nullptr);
@@ -108,12 +109,12 @@ TEST(HexialValue, TypedReadsReinterpretWithoutConverting)
     m.root->appendChild(Hx::HexialNull)->assignString(std::string("text"), "s", nullptr);
     HexialValue* first = m.root->getFirstChild();
 
-    int bitsOfFloat = 0;
-    EXPECT_TRUE(HexialValue::getNamed(first, "f", bitsOfFloat));
-    EXPECT_EQ(bitsOfFloat, 0x3f800000);
-    float floatOfBits = 0;
-    HexialValue::getNamed(first, "i", floatOfBits);
-    EXPECT_FLOAT_EQ(floatOfBits, 3.14159274f);
+    int integerOfFloat = 0;
+    EXPECT_TRUE(HexialValue::getNamed(first, "f", integerOfFloat));
+    EXPECT_EQ(integerOfFloat, 1);
+    double floatOfInteger = 0;
+    HexialValue::getNamed(first, "i", floatOfInteger);
+    EXPECT_EQ(floatOfInteger, 1078530011.0f);
     bool truth = false;
     HexialValue::getNamed(first, "b", truth);
     EXPECT_TRUE(truth);
@@ -131,6 +132,60 @@ TEST(HexialValue, TypedReadsReinterpretWithoutConverting)
     EXPECT_EQ(missing, 42);
     // A walk starts at its start value: an earlier sibling is never found.
     EXPECT_EQ(HexialValue::findByName(first->getNext(), "f"), nullptr);
+}
+
+// A Float read as a whole number is truncated towards zero and kept within the type's range;
+// a whole number read as a float is the nearest float.
+TEST(HexialValue, NumbersReadInTheOtherKindAreConverted)
+{
+    const struct
+    {
+        float stored;
+        int asInt;
+        unsigned asUnsigned;
+        bool asBool;
+    } floats[] = {
+        {2.0f, 2, 2u, true},
+        {-2.75f, -2, 4294967294u, true},
+        {0.5f, 0, 0u, true},
+        {-0.0f, 0, 0u, false},
+        {3e9f, 2147483647, 3000000000u, true},
+        {-3e9f, -2147483647 - 1, 2147483648u, true},
+        {1e20f, 2147483647, 4294967295u, true},
+        {std::numeric_limits<float>::quiet_NaN(), 0, 0u, true},
+    };
+    for (const auto& c : floats)
+    {
+        ObjectMap m;
+        m.root->appendChild(Hx::HexialNull)->assignFloat(c.stored, "x", nullptr);
+        int asInt = 99;
+        unsigned asUnsigned = 99;
+        bool asBool = !c.asBool;
+        HexialValue::getNamed(m.root->getFirstChild(), "x", asInt);
+        HexialValue::getNamed(m.root->getFirstChild(), "x", asUnsigned);
+        HexialValue::getNamed(m.root->getFirstChild(), "x", asBool);
+        EXPECT_EQ(asInt, c.asInt) << c.stored;
+        EXPECT_EQ(asUnsigned, c.asUnsigned) << c.stored;
+        EXPECT_EQ(asBool, c.asBool) << c.stored;
+    }
+
+    const struct
+    {
+        int stored;
+        float asFloat;
+    } integers[] = {{2, 2.0f}, {-7, -7.0f}, {16777217, 16777216.0f}, {-1, -1.0f}};
+    for (const auto& c : integers)
+    {
+        ObjectMap m;
+        m.root->appendChild(Hx::HexialNull)->assignInteger(c.stored, "x", nullptr);
+        float asFloat = 99.0f;
+        double asDouble = 99.0;
+        HexialValue::getNamed(m.root->getFirstChild(), "x", asFloat);
+        HexialValue::getNamed(m.root->getFirstChild(), "x", asDouble);
+        EXPECT_EQ(asFloat, c.asFloat) << c.stored;
+        EXPECT_EQ(asDouble, static_cast<double>(c.asFloat)) << c.stored;
+        EXPECT_EQ(m.root->getFirstChild()->getFloat(), c.asFloat) << c.stored;
+    }
 }
 
 TEST(HexialValue, ReadNextStepsAndReportsTheEnd)

@@ -1,4 +1,3 @@
-#include "tests/hexmoor/TreeDump.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialInStream.h"
@@ -7,6 +6,7 @@
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/levels/LevelLayerSaveStream.h"
 #include "hexmoor/text/String.h"
+#include "tests/hexmoor/TreeDump.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -160,8 +160,9 @@ TEST(PropertyStreams, InStreamReadsByPositionUpdateStreamByName)
     Hx::HexialInStream in(level->getRoot());
     byPosition.Serialize(in);
     GetCapturedStderr();
-    EXPECT_EQ(byPosition.speed, 1.68155816e-44f);
-    EXPECT_EQ(byPosition.count, 0x41180000);
+    // Each number lands in the other kind's field, converted as a number.
+    EXPECT_EQ(byPosition.speed, 12.0f);
+    EXPECT_EQ(byPosition.count, 9);
 
     TestComponent byName = Sample();
     Hx::HexialUpdateStream update(level->getRoot());

@@ -1,0 +1,131 @@
+#include "scripting/bindings/ScriptUserData.h"
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+namespace Hx::Script
+{
+namespace
+{
+
+// The registry key of the run time's table of collected objects (registry "tolua_gc").
+const char CollectedKey = 0;
+
+// Pushes {metatable, table of user data by address} of the class named `type`, as the run
+// time finds them, or returns false with nothing pushed for a name it does not know.
+bool PushClassTables(lua_State* L, const char* type)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+        return true;
+    lua_pop(L, 1);
+    luaL_getmetatable(L, type);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_createtable(L, 2, 0);
+    lua_pushvalue(L, -2);
+    lua_rawseti(L, -2, 1);
+    // A class without a table of its own uses the run time's common one.
+    lua_pushliteral(L, "tolua_ubox");
+    lua_rawget(L, -3);
+    if (lua_isnil(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_pushliteral(L, "tolua_ubox");
+        lua_rawget(L, LUA_REGISTRYINDEX);
+    }
+    lua_rawseti(L, -2, 2);
+    lua_remove(L, -2);
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return true;
+}
+
+void PushCollectedTable(lua_State* L)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&CollectedKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_pushliteral(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(L, const_cast<char*>(&CollectedKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+} // namespace
+
+void PushUserType(lua_State* L, void* value, const char* type)
+{
+    const int top = lua_gettop(L);
+    const int tables = top + 1;
+    if (value && PushClassTables(L, type))
+    {
+        lua_rawgeti(L, tables, 2);
+        if (lua_istable(L, -1))
+        {
+            lua_pushlightuserdata(L, value);
+            lua_rawget(L, -2);
+            if (lua_isnil(L, -1))
+            {
+                // As the run time makes it: the address in a user data, entered in the table
+                // by address, with the class's metatable and no fields of its own.
+                lua_pop(L, 1);
+                lua_pushlightuserdata(L, value);
+                *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = value;
+                lua_pushvalue(L, -1);
+                lua_insert(L, -3);
+                lua_rawset(L, -4);
+                lua_rawgeti(L, tables, 1);
+                lua_setmetatable(L, -2);
+                lua_pushvalue(L, TOLUA_NOPEER);
+                lua_setfenv(L, -2);
+                lua_replace(L, tables);
+                lua_settop(L, tables);
+                return;
+            }
+            if (lua_type(L, -1) == LUA_TUSERDATA && lua_getmetatable(L, -1))
+            {
+                lua_rawgeti(L, tables, 1);
+                const bool sameClass = lua_rawequal(L, -1, -2);
+                lua_pop(L, 2);
+                if (sameClass)
+                {
+                    lua_replace(L, tables);
+                    lua_settop(L, tables);
+                    return;
+                }
+            }
+        }
+    }
+    lua_settop(L, top);
+    tolua_pushusertype(L, value, type);
+}
+
+// As the run time: the object's address is entered with its metatable in the table of
+// collected objects, unless it is there already (then 0).
+int RegisterGc(lua_State* L, int index)
+{
+    void* value = *static_cast<void**>(lua_touserdata(L, index));
+    PushCollectedTable(L);
+    lua_pushlightuserdata(L, value);
+    lua_rawget(L, -2);
+    const bool owned = !lua_isnil(L, -1);
+    if (!owned)
+    {
+        lua_pushlightuserdata(L, value);
+        lua_getmetatable(L, index);
+        lua_rawset(L, -4);
+    }
+    lua_pop(L, 2);
+    return owned ? 0 : 1;
+}
+
+} // namespace Hx::Script

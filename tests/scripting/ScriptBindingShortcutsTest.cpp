@@ -1,0 +1,211 @@
+#include "scripting/bindings/HxEnginePackage.h"
+#include "scripting/bindings/ScriptTypeCheck.h"
+#include "scripting/bindings/ScriptUserData.h"
+#include "tests/scripting/ObjectScriptFixture.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <string>
+#include <tolua++.h>
+#include <vector>
+
+namespace
+{
+
+// What a piece of script gives, as text that does not depend on addresses: "true" and the
+// result (user data by its type), or "false" and the error.
+constexpr const char* Describe = R"(
+    function Describe(code)
+        local f, message = loadstring(code, "case")
+        if not f then return "load " .. message end
+        local ok, result = pcall(f)
+        if type(result) == "userdata" then result = tolua.type(result) end
+        if type(result) == "function" then result = "function" end
+        return tostring(ok) .. " " .. tostring(result)
+    end
+)";
+
+// The cases run one after another in one state, so that checks and lookups made by earlier
+// cases are remembered when later ones ask again.
+const std::vector<std::string> Cases = {
+    "return Vec3(1, 2, 3).x",
+    "return Vec3(1, 2, 3):Dot(Vec3(0, 1, 0))",
+    "return Vec3(1, 2, 3).Dot",
+    "return Vec3(1, 2, 3).nothing",
+    "return Vec3(1, 2, 3)[1]",
+    "return Vec3(1, 2, 3)['1']",
+    "local v = Vec3(1, 2, 3) v.custom = 7 return v.custom",
+    "local v = Vec3(1, 2, 3) v.Dot = 5 return v.Dot",
+    "local v = Vec3(1, 2, 3) v.x = 9 return v.x",
+    "return Vec3(1, 2, 3):Dot(Vec2(1, 0))",
+    "return Vec3.Dot(Vec2(1, 2), Vec3(1, 0, 0))",
+    "return Vec3(1, 2, 3):Cross(Vec3(0, 1, 0)):Dot(Vec3(1, 0, 0))",
+    "return object:GetTransform():GetPosX()",
+    "return object:GetTransform():VGetID()",
+    "return object:GetTransform().VGetID",
+    "return object:GetTransform():GetPos():Dot(Vec3(1, 0, 0))",
+    "return object:GetTransform():Dot(Vec3(1, 0, 0))",
+    "return Vec3(1, 2, 3):Dot(object:GetTransform())",
+    "return rawequal(object:GetTransform(), object:GetTransform())",
+};
+
+class ScriptBindingShortcutsTest : public ObjectScriptFixture
+{
+protected:
+    // Each case's description in the state, with the object published as "object".
+    std::vector<std::string> Run(lua_State* state, Hx::GameObject* object)
+    {
+        EXPECT_EQ(luaL_dostring(state, Describe), 0);
+        tolua_pushusertype(state, object, "GameObject");
+        lua_setglobal(state, "object");
+        std::vector<std::string> results;
+        for (const std::string& code : Cases)
+        {
+            lua_getglobal(state, "Describe");
+            lua_pushstring(state, code.c_str());
+            lua_call(state, 1, 1);
+            results.push_back(lua_tostring(state, -1));
+            lua_pop(state, 1);
+        }
+        return results;
+    }
+};
+
+// The faster member lookup finds and misses what the run time's lookup does, in a state
+// opened without it.
+TEST_F(ScriptBindingShortcutsTest, ScriptsSeeWhatTheRunTimesLookupGives)
+{
+    Hx::GameObject* object = MakeObject();
+    object->Initialize(0);
+    object->GetTransform().SetPosX(2.5f);
+
+    lua_State* plain = luaL_newstate();
+    luaL_openlibs(plain);
+    tolua_open(plain);
+    tolua_HxEngine_open(plain);
+    const std::vector<std::string> expected = Run(plain, object);
+    lua_close(plain);
+    // As Hx::LuaState does when it closes its state.
+    Hx::Script::ForgetTypeChecks();
+
+    const std::vector<std::string> results = Run(L, object);
+    for (size_t i = 0; i < Cases.size(); ++i)
+        EXPECT_EQ(results[i], expected[i]) << Cases[i];
+    // The cases themselves: a method, a property, an own field before a method, a refused
+    // argument after an accepted one, an inherited method.
+    EXPECT_EQ(results[1], "true 2");
+    EXPECT_EQ(results[7], "true 5");
+    EXPECT_EQ(results[9].rfind("false ", 0), 0u);
+    EXPECT_EQ(results[12], "true 2.5");
+    EXPECT_EQ(results[13], "true 0");
+}
+
+// The remembering type check answers as the run time's check, the first time and again.
+TEST_F(ScriptBindingShortcutsTest, TypeChecksAgreeWithTheRunTime)
+{
+    Hx::GameObject* object = MakeObject();
+    object->Initialize(0);
+    SetGlobal("object", object, "GameObject");
+    ASSERT_EQ(ErrorOf("values = {Vec3(1, 2, 3), Vec2(1, 2), object:GetTransform():GetPos(), "
+                      "object:GetTransform(), object, 5, {}}"),
+              "");
+    const char* types[] = {"Vec3",      "const Vec3",      "Vec2",       "Component", "const Component",
+                           "Transform", "const Transform", "GameObject", "Mtx33"};
+    lua_getglobal(L, "values");
+    const int values = lua_gettop(L);
+    for (int round = 0; round < 2; ++round)
+        for (int i = 1; i <= static_cast<int>(lua_objlen(L, values)); ++i)
+            for (const char* type : types)
+            {
+                // Generated code checks arguments by their place from the bottom.
+                lua_rawgeti(L, values, i);
+                const int value = lua_gettop(L);
+                tolua_Error expectedError{};
+                tolua_Error error{};
+                const int expected = tolua_isusertype(L, value, type, 0, &expectedError);
+                EXPECT_EQ(Hx::Script::IsUserType(L, value, type, 0, &error), expected)
+                    << "value " << i << " as " << type << ", round " << round;
+                lua_pop(L, 1);
+            }
+    lua_pop(L, 1);
+}
+
+// The faster push gives the user data the run time's push gives: one per address and class,
+// with the class's metatable and no own fields; an address known under a base class is
+// changed to the more special one, as the run time does.
+TEST_F(ScriptBindingShortcutsTest, PushesAgreeWithTheRunTime)
+{
+    Hx::GameObject* object = MakeObject();
+    object->Initialize(0);
+    void* transform = &object->GetTransform();
+
+    Hx::Script::PushUserType(L, object, "GameObject");
+    tolua_pushusertype(L, object, "GameObject");
+    Hx::Script::PushUserType(L, object, "GameObject");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    EXPECT_TRUE(lua_rawequal(L, -1, -3));
+    lua_getmetatable(L, -1);
+    luaL_getmetatable(L, "GameObject");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_getfenv(L, -3);
+    EXPECT_TRUE(lua_rawequal(L, -1, TOLUA_NOPEER));
+    lua_settop(L, 0);
+
+    Hx::Script::PushUserType(L, transform, "Component");
+    Hx::Script::PushUserType(L, transform, "Transform");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_getmetatable(L, -1);
+    luaL_getmetatable(L, "Transform");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_settop(L, 0);
+
+    Hx::Script::PushUserType(L, nullptr, "Vec3");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_settop(L, 0);
+}
+
+// A returned object is entered in the table the run time's collector reads, and leaves it when
+// it is collected.
+TEST_F(ScriptBindingShortcutsTest, ReturnedObjectsAreCollected)
+{
+    ASSERT_EQ(ErrorOf("result = Vec3(1, 2, 3):Cross(Vec3(0, 1, 0))"), "");
+    lua_getglobal(L, "result");
+    void* address = *static_cast<void**>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    const auto owned = [&]
+    {
+        lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
+        lua_pushlightuserdata(L, address);
+        lua_rawget(L, -2);
+        const bool found = !lua_isnil(L, -1);
+        lua_pop(L, 2);
+        return found;
+    };
+    EXPECT_TRUE(owned());
+    ASSERT_EQ(ErrorOf("result = nil collectgarbage('collect') collectgarbage('collect')"), "");
+    EXPECT_FALSE(owned());
+}
+
+// An active Lua logic object's script value and its transform's stay while it is active (so
+// each frame does not make new ones) and can be collected once it has gone.
+TEST_F(ScriptBindingShortcutsTest, ActiveObjectsKeepTheirScriptValuesUntilTheyGo)
+{
+    ASSERT_EQ(ErrorOf("function Nothing(object, dt) end"), "");
+    Hx::GameObject* object = MakeObject({Hx::CID_LuaLogic});
+    auto* logic = static_cast<Hx::LuaLogic*>(object->GetComponent(Hx::CID_LuaLogic));
+    logic->SetUpdateFunction("Nothing");
+    object->Initialize(0);
+    const std::string handle =
+        "ActiveLuaGameObjects.objects[" + std::to_string(logic->GetObjectReference()) + "]";
+    ASSERT_EQ(ErrorOf("weak = setmetatable({}, {__mode = 'v'}) weak[1] = " + handle +
+                      ":get() weak[2] = weak[1]:GetTransform() collectgarbage('collect')"),
+              "");
+    EXPECT_EQ(Eval("weak[1] ~= nil, weak[2] ~= nil"), "true, true");
+
+    object->Destroy();
+    factory.VUpdate(0.0f);
+    ASSERT_EQ(ErrorOf("collectgarbage('collect') collectgarbage('collect')"), "");
+    EXPECT_EQ(Eval("weak[1] == nil, weak[2] == nil"), "true, true");
+}
+
+} // namespace

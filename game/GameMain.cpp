@@ -15,7 +15,7 @@
 #include "game/CommandLine.h"
 #include "game/RegisterComponentTypes.h"
 #include "gameplay/TriggerManager.h"
-#include "graphics/AnimationManager_.h"
+#include "graphics/animation/AnimationManager_.h"
 #include "graphics/DebugDrawLists.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/resources/ResourceManager_.h"

@@ -1,6 +1,9 @@
 #include "game/RegisterComponentTypes.h"
 
 #include "gameplay/TurnOffBlur.h"
+#include "graphics/animation/AnimBasic.h"
+#include "graphics/animation/Armature.h"
+#include "graphics/animation/RagdollLogic.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/ColorPaletteComponent.h"
 #include "graphics/components/FogTweaks.h"
@@ -27,6 +30,8 @@
 #include "physics/colliders/ColliderPill.h"
 #include "physics/colliders/ColliderSphere.h"
 #include "physics/colliders/ColliderTriMesh.h"
+#include "physics/volumes/TV_RadialForce.h"
+#include "physics/volumes/TV_RadialImpulse.h"
 #include "scripting/LuaLogic.h"
 
 namespace
@@ -57,6 +62,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<StaticMesh>(factory, Hx::CID_StaticMesh);
     Register<Camera>(factory, Hx::CID_Camera);
     Register<Light>(factory, Hx::CID_Light);
+    Register<AnimBasic>(factory, Hx::CID_AnimBasic);
     Register<Vo::BodyRigid>(factory, Hx::CID_BodyRigid);
     Register<Vo::ColliderAlignedBox>(factory, Hx::CID_ColliderAlignedBox);
     Register<Vo::ColliderOrientedBox>(factory, Hx::CID_ColliderOrientedBox);
@@ -70,10 +76,14 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ColliderConvexMesh>(factory, Hx::CID_ColliderConvexMesh);
     Register<Vo::ColliderEllipsoid>(factory, Hx::CID_ColliderEllipsoid);
     Register<Vo::CollisionInfoCollector>(factory, Hx::CID_CollisionInfoCollector);
+    Register<Vo::TV_RadialForce>(factory, Hx::CID_TV_RadialForce);
+    Register<Vo::TV_RadialImpulse>(factory, Hx::CID_TV_RadialImpulse);
     Register<Material>(factory, Hx::CID_Material);
     Register<FogTweaks>(factory, Hx::CID_FogTweaks);
     Register<RenderMesh>(factory, Hx::CID_RenderMesh);
+    Register<Armature>(factory, Hx::CID_Armature);
     Register<LightPulse>(factory, Hx::CID_LightPulse);
     Register<TurnOffBlur>(factory, Hx::CID_TurnOffBlur);
+    Register<RagdollLogic>(factory, Hx::CID_RagdollLogic);
     Register<Vo::ColorPaletteComponent>(factory, Hx::CID_ColorPaletteComponent);
 }

@@ -1,8 +1,10 @@
 #include "graphics/GraphicsManager_.h"
 
+#include "graphics/animation/Armature.h"
 #include "graphics/resources/EffectResource.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "graphics/resources/TextureResource.h"
+#include "hexmoor/objects/GameObject.h"
 
 #include <cstdio>
 
@@ -223,6 +225,15 @@ void GraphicsManager_::UploadPredefined(Hx::EffectResource* record)
         case 48:
             fx.SetFloat(handle, audioBeat);
             break;
+        case 49:
+            if (Hx::GameObject* object = currentObject.getNonConst())
+            {
+                const auto* armature = static_cast<const Armature*>(object->GetComponent(Hx::CID_Armature));
+                if (armature && !armature->skinMatrices.empty())
+                    fx.SetMatrixArray(handle, armature->skinMatrices.front().m,
+                                      static_cast<unsigned>(armature->skinMatrices.size()));
+            }
+            break;
         case 50:
             fx.SetTexture(handle, intensityChain.empty() ? nullptr : intensityChain.back().texture);
             break;
@@ -233,8 +244,7 @@ void GraphicsManager_::UploadPredefined(Hx::EffectResource* record)
             fx.SetTexture(handle, stereoTexture.get());
             break;
         default:
-            // "MotionMap" and the per-instance velocities get nothing here; the armature's
-            // bones come with the armature component.
+            // "MotionMap" and the per-instance velocities get nothing here.
             break;
         }
     }

@@ -1,11 +1,12 @@
 #include "physics/BodyRigid.h"
 
-#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
 #include "physics/PhysicsManager_.h"
+#include "physics/constraints/ConstraintAbstract.h"
 
 #include <cmath>
 
@@ -74,6 +75,41 @@ void BodyRigid::VDeactivate()
 {
     if (PhysicsManager_* physics = PhysicsManager_::GetInstance())
         physics->RemoveBody(this, joinedKinematic);
+    DestroyConstraints();
+}
+
+void BodyRigid::LinkConstraint(ConstraintNode* node)
+{
+    node->next = nullptr;
+    node->prev = lastConstraint;
+    (lastConstraint ? lastConstraint->next : firstConstraint) = node;
+    lastConstraint = node;
+    ++constraintCount;
+}
+
+void BodyRigid::UnlinkConstraint(ConstraintNode* node)
+{
+    if (!node->prev && firstConstraint != node)
+        return;
+    (node->prev ? node->prev->next : firstConstraint) = node->next;
+    (node->next ? node->next->prev : lastConstraint) = node->prev;
+    node->next = nullptr;
+    node->prev = nullptr;
+    --constraintCount;
+}
+
+// Without a physics system (at shutdown) the constraint still leaves both bodies.
+void BodyRigid::DestroyConstraints()
+{
+    while (constraintCount != 0)
+    {
+        ConstraintAbstract* constraint = firstConstraint->constraint;
+        if (PhysicsManager_* physics = PhysicsManager_::GetInstance())
+            physics->RemoveConstraint(constraint);
+        else
+            constraint->UnlinkFromBodies();
+        delete constraint;
+    }
 }
 
 void BodyRigid::SetVelocity(const Hx::Vec3& velocity)

@@ -1,9 +1,10 @@
 #pragma once
-#include "hexmoor/objects/Component.h"
-#include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/math/Mtx33.h"
 #include "hexmoor/math/Quat.h"
 #include "hexmoor/math/Vec3.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "physics/constraints/ConstraintNode.h"
 
 namespace Vo
 {
@@ -28,6 +29,7 @@ public:
     void VInitialize(int arg) override;
     void VSerialize(Hx::IStream* stream, unsigned version) override;
     void VActivate() override;
+    // Leaves the physics system and deletes every constraint that joins the body.
     void VDeactivate() override;
 
     // Both the velocity and its saved copy, so that single-pass mode restores the new one.
@@ -80,6 +82,13 @@ public:
     const Hx::Vec3& GetWorldCenterOfMass() const { return worldCenterOfMass; }
     const Hx::Vec3& GetSavedPosition() const { return savedPosition; }
     const Hx::Quat& GetSavedQuaternion() const { return savedQuaternion; }
+    // The list of the constraints that join the body, in joining order.
+    void LinkConstraint(ConstraintNode* node);
+    void UnlinkConstraint(ConstraintNode* node);
+    void DestroyConstraints();
+    int GetConstraintCount() const { return constraintCount; }
+    ConstraintNode* GetFirstConstraint() const { return firstConstraint; }
+
     // Gravity and other accelerations for the next integration.
     void AddAcceleration(const Hx::Vec3& value) { acceleration += value; }
 
@@ -107,6 +116,9 @@ private:
     // The list joined at activation: the flag may change while the body is active, and
     // leaving must take the body out of the list it is in.
     bool joinedKinematic = false;
+    ConstraintNode* firstConstraint = nullptr;
+    ConstraintNode* lastConstraint = nullptr;
+    int constraintCount = 0;
 };
 
 } // namespace Vo

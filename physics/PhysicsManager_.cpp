@@ -10,6 +10,7 @@
 #include "physics/ControllerAbstract.h"
 #include "physics/colliders/ColliderAbstract.h"
 #include "physics/shapes/WireBox.h"
+#include "physics/volumes/TriggerVolumeAbstract.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -99,6 +100,9 @@ PhysicsManager_::~PhysicsManager_()
     kinematicBodies.Clear();
     controllers.Clear();
     collectors.Clear();
+    triggerVolumes.Clear();
+    // The bodies still own the constraints and delete them when they deactivate.
+    constraints.Clear();
     if (instance == this)
         instance = nullptr;
 }
@@ -116,19 +120,23 @@ void PhysicsManager_::VInitialize()
 void PhysicsManager_::VUpdate(float dt)
 {
     if (Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationDevPause)
+    {
+        DebugDrawTriggerVolumes();
         return;
+    }
     if (dt == 0.0f)
         return;
     ClearCollectors();
     dt = Min(dt, MaxFrameTime);
     if (singlePassMode)
-        SinglePass();
+        SinglePass(dt);
     else if (fixedStep > 0.0f)
     {
+        ApplyTriggerVolumes(dt);
         accumulator += dt;
         while (accumulator >= fixedStep)
         {
-            Pass();
+            Pass(dt);
             accumulator -= fixedStep;
         }
     }
@@ -137,26 +145,28 @@ void PhysicsManager_::VUpdate(float dt)
     InterpolateTransforms();
 }
 
-void PhysicsManager_::StepAndDetect()
+void PhysicsManager_::StepAndDetect(bool solveConstraints, float dt)
 {
     SaveBodyStates();
     IntegrateBodies();
+    if (solveConstraints)
+        SolveConstraints(dt);
     UpdateControllers();
     DetectCollisions();
 }
 
-void PhysicsManager_::Pass()
+void PhysicsManager_::Pass(float dt)
 {
-    StepAndDetect();
+    StepAndDetect(true, dt);
     ResolveContacts();
     if (debugDrawing)
         DebugDrawContacts();
 }
 
 // The world stands still with its contacts in view: one pass is found and then undone.
-void PhysicsManager_::SinglePass()
+void PhysicsManager_::SinglePass(float dt)
 {
-    StepAndDetect();
+    StepAndDetect(true, dt);
     if (debugDrawing)
         DebugDrawContacts();
     RestoreBodyStates();
@@ -166,8 +176,56 @@ void PhysicsManager_::DebugStep()
 {
     if (!singlePassMode)
         return;
-    StepAndDetect();
+    StepAndDetect(false, 0.0f);
     ResolveContacts();
+}
+
+void PhysicsManager_::SolveConstraints(float dt)
+{
+    for (int sweep = 0; sweep < ConstraintSweeps; ++sweep)
+        for (ConstraintAbstract* constraint : constraints)
+            constraint->Solve(dt);
+}
+
+void PhysicsManager_::AddConstraint(ConstraintAbstract* constraint)
+{
+    constraints.PushBack(constraint);
+    constraint->LinkToBodies();
+}
+
+ConstraintAbstract* PhysicsManager_::RemoveConstraint(ConstraintAbstract* constraint)
+{
+    constraints.Remove(constraint);
+    constraint->UnlinkFromBodies();
+    return constraint;
+}
+
+void PhysicsManager_::ApplyTriggerVolumes(float dt)
+{
+    triggerVolumes.ForEach(
+        [this, dt](Hx::Component* component)
+        {
+            TriggerVolumeAbstract* volume = static_cast<TriggerVolumeAbstract*>(component);
+            for (Hx::Component* collider : dynamicColliders)
+                volume->ApplyToCollider(dt, AsCollider(collider));
+            volume->EndApply();
+        });
+}
+
+void PhysicsManager_::DebugDrawTriggerVolumes()
+{
+    for (Hx::Component* component : triggerVolumes)
+        static_cast<TriggerVolumeAbstract*>(component)->DebugDraw();
+}
+
+void PhysicsManager_::AddTriggerVolume(TriggerVolumeAbstract* volume)
+{
+    triggerVolumes.PushBack(volume);
+}
+
+void PhysicsManager_::RemoveTriggerVolume(TriggerVolumeAbstract* volume)
+{
+    triggerVolumes.Remove(volume);
 }
 
 void PhysicsManager_::ClearCollectors()

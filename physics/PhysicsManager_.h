@@ -1,11 +1,12 @@
 #pragma once
-#include "hexmoor/objects/Component.h"
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/math/Quat.h"
+#include "hexmoor/objects/Component.h"
 #include "physics/CollisionInfo.h"
 #include "physics/CollisionMaterialTable.h"
 #include "physics/DynamicAABBTree.h"
 #include "physics/RayCastHit.h"
+#include "physics/constraints/ConstraintAbstract.h"
 #include "physics/narrowphase/ContactSink.h"
 
 #include <initializer_list>
@@ -19,6 +20,7 @@ class BodyRigid;
 class ColliderAbstract;
 class CollisionInfoCollector;
 class ControllerAbstract;
+class TriggerVolumeAbstract;
 
 // The simulated world: the bodies, colliders, controllers and collectors that link
 // themselves in while they are active, advanced in fixed passes (0.005 s by default) with
@@ -79,6 +81,15 @@ public:
     void RemoveController(ControllerAbstract* controller);
     void AddCollector(CollisionInfoCollector* collector);
     void RemoveCollector(CollisionInfoCollector* collector);
+    void AddTriggerVolume(TriggerVolumeAbstract* volume);
+    void RemoveTriggerVolume(TriggerVolumeAbstract* volume);
+    // Links the constraint into this system's list and into the lists of its bodies that are
+    // set; removing undoes both and hands the constraint back.
+    void AddConstraint(ConstraintAbstract* constraint);
+    ConstraintAbstract* RemoveConstraint(ConstraintAbstract* constraint);
+    // Ten sweeps over every constraint in list order, even for a single one.
+    void SolveConstraints(float dt);
+    static constexpr int ConstraintSweeps = 10;
 
     // Refreshes every static collider's pose and box and builds the static tree top-down:
     // once a level's objects stand.
@@ -110,6 +121,8 @@ public:
     const Hx::ComponentList& GetStaticColliders() const { return staticColliders; }
     const Hx::ComponentList& GetControllers() const { return controllers; }
     const Hx::ComponentList& GetCollectors() const { return collectors; }
+    const Hx::ComponentList& GetTriggerVolumes() const { return triggerVolumes; }
+    const ConstraintList& GetConstraints() const { return constraints; }
     const ColliderTree& GetStaticTree() const { return staticTree; }
     const ColliderTree& GetKinematicTree() const { return kinematicTree; }
     const ColliderTree& GetDynamicTree() const { return dynamicTree; }
@@ -128,10 +141,15 @@ private:
                       const Hx::Vec3& delta, const ColliderAbstract* ignore, RayCastHit& hit);
 
     // The start every kind of pass shares: states saved, bodies moved, controllers stepped,
-    // this pass's contacts found but not yet resolved.
-    void StepAndDetect();
-    void Pass();
-    void SinglePass();
+    // this pass's contacts found but not yet resolved. The developer's single step leaves
+    // the constraints out.
+    void StepAndDetect(bool solveConstraints, float dt);
+    // dt: the clamped frame time, which the constraints are given.
+    void Pass(float dt);
+    void SinglePass(float dt);
+    // Each volume acts on every dynamic-body collider once per frame, before the passes.
+    void ApplyTriggerVolumes(float dt);
+    void DebugDrawTriggerVolumes();
     void ClearCollectors();
     void SaveBodyStates();
     void RestoreBodyStates();
@@ -155,6 +173,8 @@ private:
     Hx::ComponentList staticColliders;
     Hx::ComponentList controllers;
     Hx::ComponentList collectors;
+    Hx::ComponentList triggerVolumes;
+    ConstraintList constraints;
     std::vector<ColliderPair> pairs;
     std::vector<CollisionInfo> contacts;
     ColliderTree staticTree;

@@ -128,6 +128,15 @@ void Manager::VUpdate(float dt)
     playingIds.erase(std::remove_if(playingIds.begin(), playingIds.end(), ended), playingIds.end());
     callbackPlayingIds.erase(std::remove_if(callbackPlayingIds.begin(), callbackPlayingIds.end(), ended),
                              callbackPlayingIds.end());
+    // The developer log hears what plays once a second of mixed sound.
+    const double now = engine.GetTime();
+    if (engine.IsInitialized() && now >= nextVoiceReport)
+    {
+        nextVoiceReport = now + 1.0;
+        const Snd::Bank::MusicTrack* track = engine.GetCatalog().FindTrack(engine.GetMusicTrack());
+        Debug::Verbose("[sound] %zu voices active, music %s", engine.GetVoiceCount(),
+                       track ? track->name.c_str() : "none");
+    }
 }
 
 void Manager::VShutdown()

@@ -60,6 +60,7 @@ private:
     std::vector<Snd::PlayingId> playingIds;
     Snd::Result lastBankResult = Snd::Result::Success;
     std::string errorText;
+    double nextVoiceReport = 0.0;
     Snd::SoundEngine engine;
 };
 

@@ -1,5 +1,8 @@
 #include "game/RegisterComponentTypes.h"
 
+#include "audio/OneShotRadiusAudioLogic.h"
+#include "audio/Phantom.h"
+#include "audio/TunnelReverbLogic.h"
 #include "gameplay/TurnOffBlur.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/ColorPaletteComponent.h"
@@ -76,4 +79,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<LightPulse>(factory, Hx::CID_LightPulse);
     Register<TurnOffBlur>(factory, Hx::CID_TurnOffBlur);
     Register<Vo::ColorPaletteComponent>(factory, Hx::CID_ColorPaletteComponent);
+    Register<Hx::Phantom>(factory, Hx::CID_Phantom);
+    Register<TunnelReverbLogic>(factory, Hx::CID_TunnelReverbLogic);
+    Register<OneShotRadiusAudioLogic>(factory, Hx::CID_OneShotRadiusAudioLogic);
 }

@@ -4,6 +4,7 @@
 #include "platform/sound/NameHash.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -122,6 +123,51 @@ TEST_F(SoundEmitterTest, TheDistanceParameterIsTheChangeOfDistanceInAFrame)
     EXPECT_FLOAT_EQ(Parameter("emitter_distance", id), 0.0f);
     EXPECT_EQ(system.CountEmitters(), 0);
     EXPECT_EQ(Engine().GetVoiceCount(), 1u);
+}
+
+// While the camera's or an emitter's numbers are not-a-number, infinite or denormal, the
+// emitter pass sends nothing: the parameter, the last distance and the place stay.
+TEST_F(SoundEmitterTest, UnsoundNumbersSendNothingForTheEmitters)
+{
+    Hx::GameObject* camera = MakeCamera({0, 0, 0});
+    Hx::GameObject* object = MakeEmitter({-10, 0, 0});
+    object->Initialize(0);
+    const Snd::GameObjectId id = Hx::GhostEngine_::SoundObjectOf(object);
+    Frames(3);
+    const Level before = Frames(5);
+    ASSERT_GT(before.left, 2.0 * before.right);
+    ASSERT_FLOAT_EQ(Parameter("emitter_distance", id), 0.0f);
+
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()};
+    for (const float value : bad)
+    {
+        SCOPED_TRACE(value);
+        for (Hx::GameObject* moved : {camera, object})
+        {
+            const Hx::Vec3 kept = moved->GetTransform().GetPos();
+            moved->GetTransform().SetPos({value, 0, 0});
+            Frames(3);
+            EXPECT_FLOAT_EQ(Parameter("emitter_distance", id), 0.0f);
+            EXPECT_FLOAT_EQ(PhantomOf(object)->lastDistance, 10.0f);
+            moved->GetTransform().SetPos(kept);
+        }
+        // An emitter facing an unsound way is not placed either.
+        object->GetTransform().SetPos({10, 0, 0});
+        object->GetTransform().SetOrient(Hx::Mtx33({1, 0, 0}, {0, 1, 0}, {0, value, 1}));
+        Frames(3);
+        EXPECT_FLOAT_EQ(PhantomOf(object)->lastDistance, 10.0f);
+        const Level kept = Frames(5);
+        EXPECT_GT(kept.left, 2.0 * kept.right);
+        object->GetTransform().SetPos({-10, 0, 0});
+        object->GetTransform().SetOrient(Hx::Mtx33({1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+        Frames(2);
+    }
+    // Sound numbers again: the emitter follows its object to the right.
+    object->GetTransform().SetPos({10, 0, 0});
+    Frames(3);
+    const Level after = Frames(5);
+    EXPECT_GT(after.right, 2.0 * after.left);
 }
 
 TEST_F(SoundEmitterTest, AnEmitterRegistersItsObjectAndStopsItsSoundsWhenItGoes)

@@ -121,7 +121,11 @@ void GhostEngine_::UpdateEmitters()
     GameObject* listener = manager->GetListenerObject().getNonConst();
     if (!listener)
         return;
+    // Like the listener, emitters send nothing while their numbers are unsound: what the
+    // engine holds stays as it was.
     const Vec3 listenerPosition = listener->GetTransform().GetPos();
+    if (!Manager::IsSendable(listenerPosition))
+        return;
     Snd::SoundEngine& engine = manager->GetEngine();
     emitters.ForEach(
         [&](ISoundEmitter* emitter)
@@ -129,14 +133,17 @@ void GhostEngine_::UpdateEmitters()
             GameObject* owner = emitter->VGetEmitterObject();
             const Snd::GameObjectId object = SoundObjectOf(owner);
             const Vec3 position = owner ? owner->GetTransform().GetPos() : Vec3();
+            const Vec3 front = owner ? owner->GetTransform().GetWorldOrient().GetColumn(2) : Vec3();
             const float distance = (listenerPosition - position).Length();
+            if (!Manager::IsSendable(position) || !Manager::IsSendable(front) ||
+                !Manager::IsSendable(Vec3(distance, 0.0f, 0.0f)))
+                return;
             // Positive while the emitter and the listener move apart.
             if (emitterDistanceParameter != 0)
                 engine.SetRTPCValue(emitterDistanceParameter, distance - emitter->lastDistance, object);
             emitter->lastDistance = distance;
             if (emitter->VIs3D() && owner)
             {
-                const Vec3 front = owner->GetTransform().GetWorldOrient().GetColumn(2);
                 engine.SetPosition(object, Snd::Vector{position.x, position.y, position.z},
                                    Snd::Vector{front.x, front.y, front.z});
             }

@@ -39,7 +39,12 @@ public:
     void VUpdate(float dt) override;
 
     // The front end, owned from here on; set before VInitialize.
-    void SetAudioSubsystem(Vo::AudioLogic* logic) { audioLogic.reset(logic); }
+    void SetAudioSubsystem(Vo::AudioLogic* logic)
+    {
+        audioLogic.reset(logic);
+        if (logic)
+            logic->SetSystem(this);
+    }
     Vo::AudioLogic* GetAudioSubsystem() const { return audioLogic.get(); }
     void AddSubsystem(IGhostSubsystem* subsystem) { subsystems.push_back(subsystem); }
     // Null until VInitialize has made it.

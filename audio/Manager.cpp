@@ -14,19 +14,24 @@ namespace Hx
 namespace
 {
 
-// Zero is a fine coordinate; not-a-number, infinities and denormals are not.
-bool Usable(float value)
-{
-    const int kind = std::fpclassify(value);
-    return kind == FP_NORMAL || kind == FP_ZERO;
-}
-
 Snd::Vector ToVector(const Vec3& v)
 {
     return Snd::Vector{v.x, v.y, v.z};
 }
 
 } // namespace
+
+// Zero is a fine coordinate; not-a-number, infinities and denormals are not.
+bool Manager::IsSendable(const Vec3& v)
+{
+    for (const float value : {v.x, v.y, v.z})
+    {
+        const int kind = std::fpclassify(value);
+        if (kind != FP_NORMAL && kind != FP_ZERO)
+            return false;
+    }
+    return true;
+}
 
 bool Manager::InitSoundEngine()
 {
@@ -112,9 +117,8 @@ void Manager::UpdateListener()
     const Vec3 position = transform.GetPos();
     const Vec3 back = orientation.GetColumn(2);
     const Vec3 up = orientation.GetColumn(1);
-    for (const float value : {back.x, back.y, back.z, up.x, up.y, up.z, position.x, position.y, position.z})
-        if (!Usable(value))
-            return;
+    if (!IsSendable(back) || !IsSendable(up) || !IsSendable(position))
+        return;
     // A camera looks down its own -Z with +Y up; the engine wants the way the ears face.
     engine.SetListenerPosition(ToVector(-back), ToVector(up), ToVector(position));
 }
@@ -128,6 +132,15 @@ void Manager::VUpdate(float dt)
     playingIds.erase(std::remove_if(playingIds.begin(), playingIds.end(), ended), playingIds.end());
     callbackPlayingIds.erase(std::remove_if(callbackPlayingIds.begin(), callbackPlayingIds.end(), ended),
                              callbackPlayingIds.end());
+    // The developer log hears what plays once a second of mixed sound.
+    const double now = engine.GetTime();
+    if (engine.IsInitialized() && now >= nextVoiceReport)
+    {
+        nextVoiceReport = now + 1.0;
+        const Snd::Bank::MusicTrack* track = engine.GetCatalog().FindTrack(engine.GetMusicTrack());
+        Debug::Verbose("[sound] %zu voices active, music %s", engine.GetVoiceCount(),
+                       track ? track->name.c_str() : "none");
+    }
 }
 
 void Manager::VShutdown()

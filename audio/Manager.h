@@ -1,5 +1,6 @@
 #pragma once
 #include "audio/IGhostSubsystem.h"
+#include "hexmoor/math/Vec3.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 #include "platform/sound/SoundEngine.h"
 
@@ -26,6 +27,8 @@ public:
     void VShutdown() override;
     void VUpdate(float dt) override;
 
+    // Whether all three numbers may go to the engine: finite and normal, or zero.
+    static bool IsSendable(const Vec3& v);
     // True when the engine started; otherwise the reason is in the error text.
     bool InitSoundEngine();
     void LoadBank(const std::string& name);
@@ -60,6 +63,7 @@ private:
     std::vector<Snd::PlayingId> playingIds;
     Snd::Result lastBankResult = Snd::Result::Success;
     std::string errorText;
+    double nextVoiceReport = 0.0;
     Snd::SoundEngine engine;
 };
 

@@ -1,5 +1,8 @@
 #include "game/RegisterComponentTypes.h"
 
+#include "audio/OneShotRadiusAudioLogic.h"
+#include "audio/Phantom.h"
+#include "audio/TunnelReverbLogic.h"
 #include "gameplay/TurnOffBlur.h"
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/animation/Armature.h"
@@ -86,4 +89,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<TurnOffBlur>(factory, Hx::CID_TurnOffBlur);
     Register<RagdollLogic>(factory, Hx::CID_RagdollLogic);
     Register<Vo::ColorPaletteComponent>(factory, Hx::CID_ColorPaletteComponent);
+    Register<Hx::Phantom>(factory, Hx::CID_Phantom);
+    Register<TunnelReverbLogic>(factory, Hx::CID_TunnelReverbLogic);
+    Register<OneShotRadiusAudioLogic>(factory, Hx::CID_OneShotRadiusAudioLogic);
 }

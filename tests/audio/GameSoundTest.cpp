@@ -20,14 +20,14 @@ std::string ReadFile(const std::string& path)
 }
 
 // The game on its own data tree, headless and without a sound card (the test environment
-// sets the null output): the sound system starts, loads the configured banks and reports
-// nothing, least of all once per frame.
+// sets the null output): the sound system starts, loads the configured banks, plays the
+// menu's music from the start and reports nothing, least of all once per frame.
 TEST(GameSound, AHeadlessRunStartsTheSoundSystemQuietly)
 {
     TempFolder folder;
     const std::string command = "HOME='" + folder.path +
                                 "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE
-                                "' --data '" TARVIC_SOURCE_DIR "/content' --frames 300 --verbose >'" +
+                                "' --data '" TARVIC_SOURCE_DIR "/content' --frames 600 --verbose >'" +
                                 folder.path + "/out.txt' 2>'" + folder.path + "/err.txt'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
@@ -37,7 +37,14 @@ TEST(GameSound, AHeadlessRunStartsTheSoundSystemQuietly)
 
     EXPECT_NE(out.find("[sound] mixing to the "), std::string::npos) << out;
     EXPECT_NE(out.find("[sound] bank Init.bnk loaded"), std::string::npos) << out;
-    EXPECT_NE(out.find("[sound] bank Car.bnk loaded"), std::string::npos) << out;
+    for (const char* bank : {"Car.bnk", "Music.bnk", "Announcer.bnk", "World.bnk"})
+        EXPECT_NE(out.find(std::string("[sound] bank ") + bank + " loaded"), std::string::npos) << out;
+    // Once a second the voices playing: the menu's two stems among them.
+    size_t reports = 0;
+    for (size_t at = out.find(" voices active, music Menu"); at != std::string::npos;
+         at = out.find(" voices active, music Menu", at + 1))
+        ++reports;
+    EXPECT_GE(reports, 5u) << out;
     EXPECT_EQ(err.find("GhostEngine"), std::string::npos) << err;
     EXPECT_EQ(err.find("Error!"), std::string::npos) << err;
     std::set<std::string> lines;

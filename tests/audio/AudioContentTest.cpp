@@ -1,0 +1,215 @@
+#include "tests/audio/AudioWorld.h"
+
+#include "graphics/components/Light.h"
+#include "graphics/components/LightPulse.h"
+#include "hexmoor/messages/ChangeMusicMessage.h"
+#include "hexmoor/messages/Message_System.h"
+#include "platform/sound/NameHash.h"
+
+#include <cctype>
+
+namespace
+{
+
+constexpr const char* ContentBanks = "Car.bnk Music.bnk Announcer.bnk World.bnk";
+
+// The game's own banks (content/sound/, made by the build) on the loopback.
+class AudioContentTest : public AudioWorld
+{
+protected:
+    void SetUp() override
+    {
+        AudioWorld::SetUp();
+        StartSystem(TARVIC_SOURCE_DIR "/content/sound", ContentBanks);
+    }
+
+    static void ChangeMusic(int number)
+    {
+        Vo::ChangeMusicMessage message(number);
+        Hx::Message_System::GetInstance()->Send(&message);
+    }
+
+    // The announcer event of a phrase: "play_" and the title's letters and digits.
+    static Snd::EventId PhraseEvent(const std::string& title)
+    {
+        std::string key = "play_";
+        for (const char c : title)
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return Snd::HashName(key);
+    }
+
+    const Snd::Catalog& Catalog() { return Engine().GetCatalog(); }
+};
+
+TEST_F(AudioContentTest, TheBanksLoadQuietly)
+{
+    EXPECT_EQ(Catalog().GetBanks().size(), 5u);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// The phrase table's ids, and the events of the rule, reach an announcer line each.
+TEST_F(AudioContentTest, EveryPhraseTheGameCallsHasItsAnnouncerEvent)
+{
+    const struct
+    {
+        const char* title;
+        Snd::EventId id;
+    } numbered[] = {
+        {"Barrel Roll", 0xC4129ECB}, {"Overheat", 0xF5879F0A},          {"Inertia Sucks!", 0x682180E9},
+        {"Nice Try", 0x30775990},    {"Tarvi-Crashed", 0xDEF687ED},     {"That's Gotta Hurt", 0xEE44FE44},
+        {"Wrong Turn", 0xD9CCC420},  {"Error 404", 0xC1EF5910},         {"Farewell", 0x8EAFF06A},
+        {"Cheater!", 0xA1186C52},    {"Twist And Shout", 0xA202A329},   {"Neat-o!", 0xFE284DAD},
+        {"Nifty", 0xF4C0AED8},       {"Flip It Turnways", 0x0EDE3AA5},  {"Spinn' An' Grinnin'", 0x8C8C6655},
+        {"Spin To Win", 0xCBC41049}, {"First Place", 0x2D7E2655},       {"random praise", 0x1700CF0A},
+        {"race finish", 0x6AEAAF3B}, {"tutorial complete", 0x78BF841D}, {"countdown 10", 0xBDE0C9F5},
+        {"countdown 2", 0x69BE7E44},
+    };
+    for (const auto& phrase : numbered)
+    {
+        const Snd::Bank::Event* event = Catalog().FindEvent(phrase.id);
+        ASSERT_NE(event, nullptr) << phrase.title;
+        EXPECT_FALSE(event->actions.empty()) << phrase.title;
+    }
+    for (const char* title : {"Checkpoint",
+                              "Wheelie",
+                              "Nose Wheelie",
+                              "Side Wheelie",
+                              "Wall Ride",
+                              "Ceiling Ride",
+                              "Grind",
+                              "Ninja",
+                              "Cool!!",
+                              "Yeah!",
+                              "Hold RT for Gas",
+                              "Press Space To Jump",
+                              "WASD To Rotate the Car",
+                              "How to Play",
+                              "Go",
+                              "Awesome",
+                              "Wrecked",
+                              "Toasty",
+                              "Null-Terminated",
+                              "<RAND_CRASHAWESOMEPHRASES>"})
+        EXPECT_NE(Catalog().FindEvent(PhraseEvent(title)), nullptr) << title;
+}
+
+TEST_F(AudioContentTest, TheMusicBankHasThePlaylistsAndTheCarsLayers)
+{
+    for (int number : {1, 2, 3, 4})
+        EXPECT_NE(Catalog().FindEvent(Snd::HashName(Vo::AudioLogic::MusicEventName(number))), nullptr)
+            << number;
+    for (const char* event : {"Play_Startup", "Play_Music_Volume_Feedback"})
+        EXPECT_NE(Catalog().FindEvent(Snd::HashName(event)), nullptr) << event;
+    for (const std::string track : {"Green", "Red"})
+    {
+        const Snd::Bank::MusicTrack* music = Catalog().FindTrack(Snd::HashName(track));
+        ASSERT_NE(music, nullptr) << track;
+        std::vector<std::string> stems;
+        for (const Snd::Bank::Stem& stem : music->stems)
+            stems.push_back(stem.name);
+        EXPECT_EQ(stems, (std::vector<std::string>{"base", "Boost", "Wings", "Alarm", "Jump"}));
+        for (const std::string layer :
+             {"Boost_On", "Boost_Off", "Wings_On", "Wings_Off", "Alarm_On", "Alarm_Off", "Jump"})
+            EXPECT_NE(Catalog().FindEvent(Snd::HashName("Set_Volume_" + track + "_" + layer)), nullptr)
+                << track << " " << layer;
+    }
+}
+
+// Music 1 plays at start; 3 takes over at the next bar of the menu's track, the two fading
+// across with no gap; then the first level's track beats twice a second, and a pulsing lamp
+// peaks on every beat.
+TEST_F(AudioContentTest, MusicOneThenThreeCrossFadesAndTheLampsPulseOnTheBeat)
+{
+    world.factory.RegisterComponent("Light", Hx::CID_Light, new Hx::ComponentCreator<Light>);
+    world.factory.RegisterComponent("LightPulse", Hx::CID_LightPulse, new Hx::ComponentCreator<LightPulse>);
+    Hx::GameObject* lamp = world.factory.CreateGameObject();
+    lamp->AddComponent<Light>()->SetColor(1.0f, 0.7f, 0.4f, 2.0f);
+    lamp->AddComponent<LightPulse>()->pulseIntensity = 1.5f;
+    lamp->Initialize(0);
+    const auto intensity = [lamp]
+    { return static_cast<Light*>(lamp->GetComponent(Hx::CID_Light))->GetColor().w; };
+
+    ChangeMusic(1);
+    Frames(2);
+    EXPECT_EQ(Engine().GetMusicTrack(), Snd::HashName("Menu"));
+    const double menu = Frames(60).Both();
+    EXPECT_GT(menu, 0.02);
+
+    ChangeMusic(3);
+    std::vector<Level> frames;
+    int switchedAt = -1;
+    for (int frame = 0; frame < 4 * 60; ++frame)
+    {
+        Frames(1, nullptr, &frames);
+        if (switchedAt < 0 && Engine().GetMusicTrack() == Snd::HashName("Green"))
+            switchedAt = frame;
+    }
+    // A bar of the menu's track is 2.4 s; it had played a little over one.
+    ASSERT_GE(switchedAt, 0);
+    EXPECT_LE(switchedAt, 145);
+    // No half second without music.
+    for (size_t from = 0; from + 30 <= frames.size(); from += 15)
+    {
+        double power = 0.0;
+        for (size_t i = from; i < from + 30; ++i)
+            power += frames[i].Both() * frames[i].Both();
+        EXPECT_GT(std::sqrt(power / 30.0), 0.3 * menu) << "quiet from frame " << from;
+    }
+
+    std::vector<int> peaks;
+    for (int frame = 0; frame < 3 * 60; ++frame)
+    {
+        Frames(1);
+        if (intensity() == 2.0f * 1.5f)
+            peaks.push_back(frame);
+    }
+    ASSERT_EQ(peaks.size(), 6u);
+    for (size_t i = 1; i < peaks.size(); ++i)
+        EXPECT_NEAR(peaks[i] - peaks[i - 1], 30, 1) << i;
+}
+
+// The sound blueprints of the sample level build quietly and sound: the hum to the camera's
+// right, the whoosh as the car arrives, the reverb in the tunnel.
+TEST_F(AudioContentTest, TheSoundBlueprintsPlaceTheirSounds)
+{
+    world.factory.AddBlueprint(TARVIC_SOURCE_DIR "/content/Objects/sound.xml");
+    testing::internal::CaptureStderr();
+    MakeCamera({0, 0, 0});
+    // The start-up chime has ended.
+    Frames(60);
+    Hx::GameObject* hum = world.factory.CreateObject("AmbientHum");
+    Hx::GameObject* sphere = world.factory.CreateObject("WhooshSphere");
+    Hx::GameObject* tunnel = world.factory.CreateObject("TunnelBox");
+    ASSERT_NE(hum, nullptr);
+    ASSERT_NE(sphere, nullptr);
+    ASSERT_NE(tunnel, nullptr);
+    hum->GetTransform().SetPos({12, 0, 1});
+    hum->Initialize(0);
+    sphere->GetTransform().SetPos({0, 30, 0});
+    sphere->Initialize(0);
+    tunnel->GetTransform().SetPos({0, 60, 0});
+    tunnel->GetTransform().SetScale({5, 10, 3});
+    tunnel->Initialize(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    Frames(3);
+    const Level level = Frames(10);
+    EXPECT_GT(level.right, 2.0 * level.left);
+    EXPECT_EQ(Engine().GetVoiceCount(), 1u);
+
+    Hx::GameObject* car = world.factory.CreateGameObject();
+    car->NameObject("Car");
+    car->GetTransform().SetPos({0, 25, 0});
+    Frames(2);
+    EXPECT_EQ(Engine().GetVoiceCount(), 2u);
+
+    graphics.cameraObject.getNonConst()->GetTransform().SetPos({0, 65, 0});
+    Frames(20);
+    float reverb = 0.0f;
+    ASSERT_TRUE(
+        Engine().GetRTPCValue(Snd::HashName("tunnel_reverb"), Hx::GhostEngine_::DefaultObject, reverb));
+    EXPECT_FLOAT_EQ(reverb, 1.0f);
+}
+
+} // namespace

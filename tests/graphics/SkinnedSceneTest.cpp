@@ -72,6 +72,9 @@ TEST_F(SkinnedScene, TheSerpentShowsTwoPosesAtTwoTimes)
     ASSERT_EQ(armature->skinMatrices.size(), 4u);
     armature->time = 0.0f;
     armature->VUpdate(0.0f);
+    // The exposure fades up from black at start: let it settle before judging colours.
+    for (int frame = 0; frame < 24; ++frame)
+        Frame(0.1f);
     const std::vector<uint8_t> straight = Shot("skinned-pose-straight.png");
     // Straight along +Y: the tail's middle lies on the body's line.
     EXPECT_TRUE(GreenAt(Hx::Vec3(0, 3.5f, 0.2f)));

@@ -3,12 +3,15 @@
 #include "gameplay/TurnOffBlur.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/ColorPaletteComponent.h"
+#include "graphics/components/CulledStatic.h"
 #include "graphics/components/FogTweaks.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/LightPulse.h"
 #include "graphics/components/Material.h"
+#include "graphics/components/ParticleEmitter.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/StaticMesh.h"
+#include "graphics/components/Text.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameObjectSpawner.h"
@@ -55,8 +58,10 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Hx::LuaLogic>(factory, Hx::CID_LuaLogic);
     Register<Hx::GameObjectSpawner>(factory, Hx::CID_GameObjectSpawner);
     Register<StaticMesh>(factory, Hx::CID_StaticMesh);
+    Register<CulledStatic>(factory, Hx::CID_CulledStatic);
     Register<Camera>(factory, Hx::CID_Camera);
     Register<Light>(factory, Hx::CID_Light);
+    Register<ParticleEmitter>(factory, Hx::CID_ParticleEmitter);
     Register<Vo::BodyRigid>(factory, Hx::CID_BodyRigid);
     Register<Vo::ColliderAlignedBox>(factory, Hx::CID_ColliderAlignedBox);
     Register<Vo::ColliderOrientedBox>(factory, Hx::CID_ColliderOrientedBox);
@@ -71,6 +76,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ColliderEllipsoid>(factory, Hx::CID_ColliderEllipsoid);
     Register<Vo::CollisionInfoCollector>(factory, Hx::CID_CollisionInfoCollector);
     Register<Material>(factory, Hx::CID_Material);
+    Register<Text>(factory, Hx::CID_Text);
     Register<FogTweaks>(factory, Hx::CID_FogTweaks);
     Register<RenderMesh>(factory, Hx::CID_RenderMesh);
     Register<LightPulse>(factory, Hx::CID_LightPulse);

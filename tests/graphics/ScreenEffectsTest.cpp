@@ -6,13 +6,13 @@
 #include "graphics/components/FogTweaks.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/LightPulse.h"
-#include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialOutStream.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/SetColorFromPaletteMessage.h"
+#include "hexmoor/objects/ComponentManager_.h"
 
 #include <cmath>
 #include <cstring>

@@ -6,14 +6,14 @@
 // moves its transform, updated through the start-up script's ActiveLuaGameObjects.update,
 // next to the same objects with a C++ update component doing the same through the
 // component manager. Each iteration is one frame; the items are object updates.
+#include "hexmoor/core/GlobalLogger.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/math/Vec3.h"
 #include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/ComponentManager_.h"
-#include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
-#include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/objects/IUpdateComponent.h"
 #include "hexmoor/objects/Transform.h"
-#include "hexmoor/math/Vec3.h"
 #include "scripting/LuaComponentManager.h"
 #include "scripting/LuaLogic.h"
 #include "scripting/LuaState.h"

@@ -19,10 +19,17 @@ namespace
 // A record goes right of a split value E when E < its minimum + this.
 constexpr float SplitTolerance = 0.001f;
 
-// Seven orders of one node's records: by minimum on x, y, z, by maximum on x, y, z, and as
-// entered. Each is kept through the splits by stable partitions, so the build sorts once.
+// Seven orders of the records: by minimum on x, y, z, by maximum on x, y, z, and as entered.
+// A node owns one range of each, and a split partitions its ranges stably in place, so the
+// build sorts once.
 using RecordOrders = std::array<std::vector<uint32_t>, 7>;
 constexpr size_t EnteredOrder = 6;
+
+struct Extent
+{
+    float min[3];
+    float max[3];
+};
 
 struct Box
 {
@@ -31,7 +38,7 @@ struct Box
     float hi[3] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
                    std::numeric_limits<float>::lowest()};
 
-    void Add(const CullRecord& record)
+    template <typename Boxed> void Add(const Boxed& record)
     {
         for (int i = 0; i < 3; ++i)
         {
@@ -117,6 +124,14 @@ int StaticCullTree::Build()
         return 0;
 
     const uint32_t count = static_cast<uint32_t>(entered.size());
+    // The boxes alone, packed, keep the sweeps within the cache on large levels.
+    std::vector<Extent> extents(count);
+    for (uint32_t i = 0; i < count; ++i)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            extents[i].min[axis] = entered[i].min[axis];
+            extents[i].max[axis] = entered[i].max[axis];
+        }
     Box all;
     for (const CullRecord& record : entered)
         all.Add(record);
@@ -136,14 +151,14 @@ int StaticCullTree::Build()
         std::sort(orders[axis].begin(), orders[axis].end(),
                   [&](uint32_t a, uint32_t b)
                   {
-                      return entered[a].min[axis] < entered[b].min[axis] ||
-                             (entered[a].min[axis] == entered[b].min[axis] && a < b);
+                      return extents[a].min[axis] < extents[b].min[axis] ||
+                             (extents[a].min[axis] == extents[b].min[axis] && a < b);
                   });
         std::sort(orders[3 + axis].begin(), orders[3 + axis].end(),
                   [&](uint32_t a, uint32_t b)
                   {
-                      return entered[a].max[axis] < entered[b].max[axis] ||
-                             (entered[a].max[axis] == entered[b].max[axis] && a < b);
+                      return extents[a].max[axis] < extents[b].max[axis] ||
+                             (extents[a].max[axis] == extents[b].max[axis] && a < b);
                   });
     }
 
@@ -151,48 +166,51 @@ int StaticCullTree::Build()
     struct Work
     {
         CullBuildNode* node;
-        RecordOrders orders;
+        uint32_t begin;
+        uint32_t end;
     };
-    std::vector<Work> work;
-    work.push_back({root.get(), std::move(orders)});
+    std::vector<Work> work = {{root.get(), 0, count}};
     std::vector<uint8_t> goesRight(count, 0);
-    std::vector<float> keys;
-    std::vector<Box> prefix;
-    std::vector<Box> suffix;
+    std::vector<float> keys(count);
+    std::vector<Box> prefix(count + 1);
+    std::vector<Box> suffix(count + 1);
+    std::vector<uint32_t> rights(count);
     while (!work.empty())
     {
-        Work item = std::move(work.back());
+        const Work item = work.back();
         work.pop_back();
         CullBuildNode& node = *item.node;
-        const uint32_t n = static_cast<uint32_t>(item.orders[EnteredOrder].size());
+        const uint32_t n = item.end - item.begin;
         const float area = HalfArea(node.box);
+        auto range = [&](size_t order) { return orders[order].data() + item.begin; };
 
         Candidate best;
         for (int axis = 0; axis < 3; ++axis)
         {
-            const std::vector<uint32_t>& byMinimum = item.orders[axis];
-            keys.resize(n);
-            prefix.assign(n + 1, Box());
-            suffix.assign(n + 1, Box());
+            const uint32_t* byMinimum = range(static_cast<size_t>(axis));
+            prefix[0] = Box();
+            suffix[n] = Box();
             for (uint32_t i = 0; i < n; ++i)
             {
-                keys[i] = entered[byMinimum[i]].min[axis] + SplitTolerance;
+                keys[i] = extents[byMinimum[i]].min[axis] + SplitTolerance;
                 prefix[i + 1] = prefix[i];
-                prefix[i + 1].Add(entered[byMinimum[i]]);
+                prefix[i + 1].Add(extents[byMinimum[i]]);
             }
             for (uint32_t i = n; i-- > 0;)
             {
                 suffix[i] = suffix[i + 1];
-                suffix[i].Add(entered[byMinimum[i]]);
+                suffix[i].Add(extents[byMinimum[i]]);
             }
             // The records left of a value E are those whose key is at most E: a prefix of the
             // order by minimum, found by one sweep over the candidates in rising order.
             for (int isMaximum = 0; isMaximum < 2; ++isMaximum)
             {
                 uint32_t left = 0;
-                for (const uint32_t record : item.orders[isMaximum * 3 + axis])
+                const uint32_t* candidates = range(static_cast<size_t>(isMaximum * 3 + axis));
+                for (uint32_t c = 0; c < n; ++c)
                 {
-                    const float value = isMaximum ? entered[record].max[axis] : entered[record].min[axis];
+                    const uint32_t record = candidates[c];
+                    const float value = isMaximum ? extents[record].max[axis] : extents[record].min[axis];
                     while (left < n && keys[left] <= value)
                         ++left;
                     if (left == 0 || left == n)
@@ -209,33 +227,37 @@ int StaticCullTree::Build()
 
         if (best.axis == 3)
         {
-            node.records = std::move(item.orders[EnteredOrder]);
+            node.records.assign(range(EnteredOrder), range(EnteredOrder) + n);
             continue;
         }
-        for (const uint32_t record : item.orders[EnteredOrder])
-            goesRight[record] = best.value < entered[record].min[best.axis] + SplitTolerance;
-        RecordOrders leftOrders;
-        RecordOrders rightOrders;
-        for (size_t o = 0; o < item.orders.size(); ++o)
-        {
-            leftOrders[o].reserve(best.leftCount);
-            rightOrders[o].reserve(n - best.leftCount);
-            for (const uint32_t record : item.orders[o])
-                (goesRight[record] ? rightOrders[o] : leftOrders[o]).push_back(record);
-        }
-        // The sides' boxes are the unions found by the sweep over the order by minimum.
+        const uint32_t* entry = range(EnteredOrder);
+        for (uint32_t i = 0; i < n; ++i)
+            goesRight[entry[i]] = best.value < extents[entry[i]].min[best.axis] + SplitTolerance;
         Box leftBox;
         Box rightBox;
-        for (const uint32_t record : leftOrders[EnteredOrder])
-            leftBox.Add(entered[record]);
-        for (const uint32_t record : rightOrders[EnteredOrder])
-            rightBox.Add(entered[record]);
+        for (uint32_t i = 0; i < n; ++i)
+            (goesRight[entry[i]] ? rightBox : leftBox).Add(extents[entry[i]]);
+        for (size_t o = 0; o < orders.size(); ++o)
+        {
+            uint32_t* members = range(o);
+            uint32_t lefts = 0;
+            uint32_t rightCount = 0;
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                if (goesRight[members[i]])
+                    rights[rightCount++] = members[i];
+                else
+                    members[lefts++] = members[i];
+            }
+            std::copy(rights.begin(), rights.begin() + rightCount, members + lefts);
+        }
         node.left = std::make_unique<CullBuildNode>();
         node.right = std::make_unique<CullBuildNode>();
         leftBox.CopyTo(node.left->box);
         rightBox.CopyTo(node.right->box);
-        work.push_back({node.right.get(), std::move(rightOrders)});
-        work.push_back({node.left.get(), std::move(leftOrders)});
+        const uint32_t middle = item.begin + best.leftCount;
+        work.push_back({node.right.get(), middle, item.end});
+        work.push_back({node.left.get(), item.begin, middle});
     }
 
     Flatten(entered);

@@ -35,7 +35,8 @@ bool GraphicsManager_::LoadFont(const char* name)
     std::ifstream in(Platform::ResolvePath(path), std::ios::binary);
     if (!in)
     {
-        std::printf("%s not found, load failed.", path.c_str());
+        // Ended with a line break: the next line of the log would otherwise join it.
+        std::printf("%s not found, load failed.\n", path.c_str());
         reportedFonts.insert(name);
         return false;
     }

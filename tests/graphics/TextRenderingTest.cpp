@@ -136,7 +136,7 @@ TEST_F(TextRenderingTest, DamagedAndMissingFontsDrawNothingAndSaySoOnce)
     EXPECT_TRUE(Contains(loading, "fonts/cut.fnt is a damaged font")) << loading;
     EXPECT_TRUE(Contains(loading, "16 of 107")) << loading;
     const std::string missing = Printed([&] { EXPECT_FALSE(graphics->LoadFont("gone.fnt")); });
-    EXPECT_EQ(missing, "fonts/gone.fnt not found, load failed.");
+    EXPECT_EQ(missing, "fonts/gone.fnt not found, load failed.\n");
 
     MakeCamera(Hx::Vec3(0, -10, 0), Hx::Vec3(0, 0, 0));
     Frame();

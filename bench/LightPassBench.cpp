@@ -3,11 +3,11 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Light.h"
 #include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/objects/ComponentCreator.h"
-#include "hexmoor/levels/Factory.h"
-#include "hexmoor/objects/GameObject.h"
-#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/core/GlobalLogger.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/objects/ComponentCreator.h"
+#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transformer_.h"
 
 #include <benchmark/benchmark.h>

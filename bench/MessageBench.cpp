@@ -1,7 +1,7 @@
 #include "hexmoor/core/Core.h"
-#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/core/Singleton.h"
 #include "hexmoor/messages/GamePause.h"
+#include "hexmoor/messages/Message_System.h"
 
 #include <benchmark/benchmark.h>
 #include <functional>

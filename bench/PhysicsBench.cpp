@@ -1,11 +1,11 @@
 // The cost of one physics pass (integration, refit, broad phase, pair tests, response and
 // the transforms written back) over 1,000 bodies: resting on a floor, flying freely, and
 // heaped in a pile of boxes and spheres that touch each other.
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/ComponentManager_.h"
-#include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
-#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/objects/Transformer_.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"

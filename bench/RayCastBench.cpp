@@ -4,12 +4,12 @@
 // the same rays. After the usual table it prints our time over Bullet's.
 #include "PeerRatioReporter.h"
 
+#include "hexmoor/core/GlobalLogger.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/ComponentManager_.h"
-#include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
-#include "hexmoor/levels/GameStateManager_.h"
-#include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/objects/Transform.h"
 #include "hexmoor/objects/Transformer_.h"
 #include "physics/PhysicsManager_.h"

@@ -16,7 +16,6 @@
 #include "game/RegisterComponentTypes.h"
 #include "gameplay/TriggerManager.h"
 #include "graphics/animation/AnimationManager_.h"
-#include "graphics/DebugDrawLists.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/core/ConfigFile.h"
@@ -24,7 +23,6 @@
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/GlobalLogger.h"
-#include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/core/MiniDumpHandler.h"
 #include "hexmoor/core/MiniDumpSettings.h"
 #include "hexmoor/data/NamedVariables.h"
@@ -117,10 +115,6 @@ int GameMain(const CommandLine& options)
         Hx::LuaState::SetInstance(&luaState);
         tolua_HxComponents_open(luaState.GetState());
         luaState.executeInitScript();
-
-        // The renderer draws these; the engine's curves and paths add to them.
-        Vo::DebugDrawLists debugDrawLists;
-        Hx::IDebugDraw::SetCurrent(&debugDrawLists);
 
         // The developer log follows pauses and profile samples from the first frame on.
         std::optional<Hx::MessageTrace> messageTrace;
@@ -220,7 +214,6 @@ int GameMain(const CommandLine& options)
         if (!options.screenshot.empty() && !graphics->SaveScreenshot(options.screenshot.c_str()))
             std::fprintf(stderr, "tarvic: cannot write screenshot '%s'\n", options.screenshot.c_str());
         core->ShutdownSystems();
-        Hx::IDebugDraw::SetCurrent(nullptr);
     }
 
     Hx::Core::Destroy();

@@ -9,12 +9,15 @@
 #include "graphics/animation/RagdollLogic.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/ColorPaletteComponent.h"
+#include "graphics/components/CulledStatic.h"
 #include "graphics/components/FogTweaks.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/LightPulse.h"
 #include "graphics/components/Material.h"
+#include "graphics/components/ParticleEmitter.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/StaticMesh.h"
+#include "graphics/components/Text.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameObjectSpawner.h"
@@ -63,9 +66,11 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Hx::LuaLogic>(factory, Hx::CID_LuaLogic);
     Register<Hx::GameObjectSpawner>(factory, Hx::CID_GameObjectSpawner);
     Register<StaticMesh>(factory, Hx::CID_StaticMesh);
+    Register<CulledStatic>(factory, Hx::CID_CulledStatic);
     Register<Camera>(factory, Hx::CID_Camera);
     Register<Light>(factory, Hx::CID_Light);
     Register<AnimBasic>(factory, Hx::CID_AnimBasic);
+    Register<ParticleEmitter>(factory, Hx::CID_ParticleEmitter);
     Register<Vo::BodyRigid>(factory, Hx::CID_BodyRigid);
     Register<Vo::ColliderAlignedBox>(factory, Hx::CID_ColliderAlignedBox);
     Register<Vo::ColliderOrientedBox>(factory, Hx::CID_ColliderOrientedBox);
@@ -82,6 +87,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::TV_RadialForce>(factory, Hx::CID_TV_RadialForce);
     Register<Vo::TV_RadialImpulse>(factory, Hx::CID_TV_RadialImpulse);
     Register<Material>(factory, Hx::CID_Material);
+    Register<Text>(factory, Hx::CID_Text);
     Register<FogTweaks>(factory, Hx::CID_FogTweaks);
     Register<RenderMesh>(factory, Hx::CID_RenderMesh);
     Register<Armature>(factory, Hx::CID_Armature);

@@ -2,9 +2,12 @@
 
 #include "graphics/PerspectiveFovRH.h"
 #include "graphics/components/Camera.h"
+#include "graphics/components/ParticleEmitter.h"
+#include "graphics/culling/StaticCullTree.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/IAudioBeat.h"
+#include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
 #include "platform/gfx/Buffer.h"
@@ -51,6 +54,7 @@ std::unique_ptr<Gfx::VertexDeclaration> MeshWithInstances(std::vector<Gfx::Verte
 GraphicsManager_::GraphicsManager_()
 {
     instance = this;
+    Hx::IDebugDraw::SetCurrent(&debugLists);
 }
 
 GraphicsManager_::~GraphicsManager_()
@@ -63,6 +67,8 @@ GraphicsManager_::~GraphicsManager_()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (instance == this)
         instance = nullptr;
+    if (Hx::IDebugDraw::GetCurrent() == &debugLists)
+        Hx::IDebugDraw::SetCurrent(nullptr);
 }
 
 void GraphicsManager_::VShutdown()
@@ -146,6 +152,8 @@ void GraphicsManager_::VInitialize()
     exposurePixel = Gfx::Texture::Create(1, 1, 1, Gfx::Format::A16B16G16R16F, false);
     if (!exposurePixel)
         std::printf("fail on texture creation\n");
+    for (const char* font : {"dejavu.fnt", "hemihead.fnt", "ethon.fnt", "orator.fnt"})
+        LoadFont(font);
 
     // The default camera until a camera is chosen.
     projection = PerspectiveFovRH(Pi / 2.0f, 4.0f / 3.0f, 0.1f, 800.0f);
@@ -195,7 +203,9 @@ void GraphicsManager_::VUpdate(float dt)
         ReadExposure(dt);
     ReadDeveloperKeys();
     ChooseCamera(dt);
+    CullStatics();
     UpdateParticles(dt);
+    CollectTexts();
     inverseProjection = projection.Inverse();
     projectionToWorld = inverseView * inverseProjection;
     MoveSkyObjects();
@@ -280,6 +290,10 @@ void GraphicsManager_::UpdateParticles(float dt)
     std::copy(stagedParticles, stagedParticles + taken, particles + liveParticles);
     liveParticles += taken;
     stagedCount = 0;
+    for (Hx::Component* emitter : emitterList)
+        liveParticles +=
+            ParticleEmitter::EmitParticles(*static_cast<ParticleEmitter*>(emitter), dt,
+                                           particles + liveParticles, MaxParticles - liveParticles);
     for (unsigned i = 0; i < liveParticles; ++i)
         std::copy(particles[i].f, particles[i].f + ParticleInstanceFloats,
                   particleInstanceData + i * ParticleInstanceFloats);

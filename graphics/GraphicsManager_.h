@@ -1,4 +1,5 @@
 #pragma once
+#include "graphics/DebugDrawLists.h"
 #include "graphics/DisplayModeList.h"
 #include "graphics/EffectParameter.h"
 #include "graphics/Particle.h"
@@ -7,6 +8,8 @@
 #include "graphics/VertexFormat.h"
 #include "graphics/materials/InstanceRecord.h"
 #include "graphics/materials/MaterialLibrary.h"
+#include "graphics/text/BitmapFont.h"
+#include "graphics/text/TextVertex.h"
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/math/Mtx44.h"
 #include "hexmoor/math/Vec3.h"
@@ -19,9 +22,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct SDL_Window;
+class Text;
 
 namespace Gfx
 {
@@ -41,8 +46,8 @@ struct TextureResource;
 namespace Vo
 {
 
-class DebugDrawLists;
 class IGuiRenderer;
+class StaticCullTree;
 
 // The renderer: one system of the main loop. It owns the device and its window
 // presentation, the render targets, the vertex formats and the table of predefined effect
@@ -151,6 +156,36 @@ public:
     Particle* GetStagingSpace(unsigned& room);
     void AddStaged(unsigned count);
 
+    // Loads fonts/NAME into the font map; false (with a message) when the file is missing or
+    // damaged, and the font is then empty.
+    bool LoadFont(const char* name);
+    // Null for a font that is not loaded or has no glyphs, said once per name.
+    BitmapFont* GetFont(const std::string& name);
+    // The world and HUD texts of this frame, in list order.
+    void CollectTexts();
+    void DrawTextComponent(Text& text);
+    // Text in the 18 x 13.5 screen space from (x, y) downwards, in the text colour.
+    void DrawScreenText(const char* text, const char* font, float x, float y, float scale, float spacing);
+
+    // Debug shapes, one record each, and the world or overlay line list (emptied by the caller).
+    void DrawDebugLines(const std::vector<DebugDrawLists::LineVertex>& lines);
+    void DrawDebugPoint(const DebugDrawLists::PointMarker& point);
+    void DrawDebugSpot(const DebugDrawLists::ShapeMarker& spot);
+    void DrawDebugSelectBox(const DebugDrawLists::SelectBox& box);
+    void DrawDebugCircle(const DebugDrawLists::ShapeMarker& circle);
+    // The living debug text lines, fading out over their last second.
+    void DrawScreenTexts();
+    DebugDrawLists& GetDebugLists() { return debugLists; }
+
+    // Called by the level code once a level's objects exist.
+    void BuildStaticCullTree();
+    void DiscardStaticCullTree();
+    StaticCullTree* GetStaticCullTree() const { return staticCullTree.get(); }
+    // Marks the culled statics outside the camera's frustum out of view.
+    void CullStatics();
+    // The live particles as instanced camera-facing quads.
+    void DrawParticles();
+
     // The back buffer as a PNG file.
     bool SaveScreenshot(const char* path);
 
@@ -226,7 +261,7 @@ public:
     float time = 0.0f;
     float frameTime = 0.0f;
     unsigned drawnTriangles = 0;
-    // Draw calls of the pass drawing since the start of the update.
+    // Draw calls of the pass drawing and the particles since the start of the update.
     unsigned drawCalls = 0;
 
     RenderTarget target1;
@@ -247,6 +282,11 @@ public:
     float particleInstanceData[MaxParticles * ParticleInstanceFloats];
     unsigned liveParticles = 0;
     unsigned stagedCount = 0;
+
+    // Written by whoever draws screen text.
+    Hx::Vec4 textColor = Hx::Vec4(1.0f, 1.0f, 1.0f, 1.0f);
+    std::vector<Text*> worldTexts;
+    std::vector<Text*> hudTexts;
 
     // Stream layouts of the particle quad and the three kinds of mesh instances.
     std::unique_ptr<Gfx::VertexDeclaration> particleDeclaration;
@@ -271,7 +311,8 @@ private:
     void DownscaleChain(std::vector<RenderTarget>& chain, bool adaptLastLevel);
     void DrawAdaptedLevel();
     void DrawFinalComposite();
-    void DrawDebugLists(DebugDrawLists& lists);
+    void DrawDebugLists();
+    void DrawDebugShape(const char* meshName, const Hx::Vec3& color, bool lines);
     // Every pass of the effect's set technique over all of the mesh's triangles; false when
     // the effect does not begin.
     bool DrawWholeMesh(Gfx::Effect& fx, const Hx::MeshResource& mesh);
@@ -288,6 +329,11 @@ private:
     std::unordered_map<std::string, VertexFormat> vertexFormats;
     std::unordered_map<std::string, PredefinedParameterId> predefinedParameters;
     IGuiRenderer* gui = nullptr;
+    std::unordered_map<std::string, BitmapFont> fonts;
+    std::unordered_set<std::string> reportedFonts;
+    std::vector<TextVertex> screenTextVertices;
+    DebugDrawLists debugLists;
+    std::unique_ptr<StaticCullTree> staticCullTree;
 
     std::unique_ptr<Gfx::Texture> stereoTexture;
     std::unique_ptr<Gfx::Texture> exposurePixel;

@@ -1,8 +1,6 @@
 #include "graphics/GraphicsManager_.h"
 
-#include "graphics/DebugDrawLists.h"
 #include "graphics/resources/EffectResource.h"
-#include "graphics/resources/MeshResource.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/input/Input_.h"
 
@@ -49,57 +47,6 @@ void GraphicsManager_::DrawDebugView()
         return;
     }
     DrawFullscreenEffect(views[debugViewMode]);
-}
-
-// Points as small spheres in their colour, then the lines in theirs; both lists are emptied.
-void GraphicsManager_::DrawDebugLists(DebugDrawLists& lists)
-{
-    Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance();
-    if (!resources)
-    {
-        lists.Clear();
-        return;
-    }
-    if (!lists.GetPoints().empty())
-    {
-        Hx::EffectResource* record = resources->GetEffect("color_xray.fx");
-        Hx::MeshResource* sphere = resources->GetMesh("lightsphere.msh");
-        for (const DebugDrawLists::PointMarker& point : lists.GetPoints())
-        {
-            if (!record->effect || !sphere->format)
-                break;
-            modelWorld = Hx::Mtx44::TranslateScale(point.position, Hx::Vec3(0.1f, 0.1f, 0.1f));
-            UploadPredefined(record);
-            record->effect->SetFloatArray(record->color, &point.color.x, 3);
-            record->effect->SetTechnique(record->technique);
-            if (!DrawWholeMesh(*record->effect, *sphere))
-                break;
-            drawnTriangles += sphere->indexCount / 3;
-        }
-    }
-    const std::vector<DebugDrawLists::LineVertex>& lines = lists.GetLineVertices();
-    if (!lines.empty())
-    {
-        Hx::EffectResource* record = resources->GetEffect("vert_color_xray.fx");
-        modelWorld = Hx::Mtx44::Identity();
-        UploadPredefined(record);
-        unsigned passes = 0;
-        if (record->effect && record->effect->SetTechnique(record->technique) &&
-            record->effect->Begin(passes, 0))
-        {
-            static_assert(sizeof(DebugDrawLists::LineVertex) == 16, "line vertices are p3cc");
-            for (unsigned pass = 0; pass < passes; ++pass)
-            {
-                record->effect->BeginPass(pass);
-                device->SetVertexDeclaration(GetVertexFormat("p3cc")->declaration.get());
-                device->DrawPrimitiveUP(Gfx::Primitive_LineList, static_cast<unsigned>(lines.size() / 2),
-                                        lines.data(), 16);
-                record->effect->EndPass();
-            }
-            record->effect->End();
-        }
-    }
-    lists.Clear();
 }
 
 } // namespace Vo

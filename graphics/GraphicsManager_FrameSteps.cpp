@@ -1,11 +1,10 @@
 #include "graphics/GraphicsManager_.h"
 
-#include "graphics/DebugDrawLists.h"
+#include "graphics/components/Text.h"
 #include "graphics/resources/EffectResource.h"
 #include "graphics/resources/MeshResource.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "graphics/resources/TextureResource.h"
-#include "hexmoor/core/IDebugDraw.h"
 #include "platform/TimeSource.h"
 
 #include <cstdio>
@@ -64,6 +63,13 @@ void GraphicsManager_::RunBuiltinStep(int step)
             activeTarget = &blurChain[0];
         }
         break;
+    case 18:
+        for (Text* text : worldTexts)
+            DrawTextComponent(*text);
+        break;
+    case 19:
+        DrawParticles();
+        break;
     case 20:
         if (bloomEnabled)
             BloomBlur();
@@ -75,8 +81,7 @@ void GraphicsManager_::RunBuiltinStep(int step)
         DrawDebugView();
         break;
     case 23:
-        if (DebugDrawLists* lists = dynamic_cast<DebugDrawLists*>(Hx::IDebugDraw::GetCurrent()))
-            DrawDebugLists(*lists);
+        DrawDebugLists();
         break;
     case 24:
         // Pixels of the back buffer from its bottom-left corner, shifted by half a pixel.
@@ -85,8 +90,16 @@ void GraphicsManager_::RunBuiltinStep(int step)
                      Hx::Mtx44::Scale(2.0f / backBufferSize[0], 2.0f / backBufferSize[1], 1.0f) *
                      Hx::Mtx44::Translate(0.5f, 0.5f, 0.0f);
         break;
+    case 26:
+        for (Text* text : hudTexts)
+            DrawTextComponent(*text);
+        break;
+    case 27:
+        DrawScreenTexts();
+        DrawDebugLines(debugLists.overlayLines);
+        debugLists.overlayLines.clear();
+        break;
     default:
-        // Texts and particles come with their components; the other steps are empty.
         break;
     }
 }

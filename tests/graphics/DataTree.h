@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 // The game's data tree seen from a fresh working folder: every entry of content/ linked in,
-// with "materials", "meshes" and "effects" as folders of their own (their files linked), so a
+// with "materials", "meshes", "effects" and "fonts" as folders of their own (their files linked), so a
 // test can add files there without touching content/. Removed after the test.
 class DataTree
 {
@@ -18,7 +18,7 @@ public:
         for (const auto& entry : std::filesystem::directory_iterator(content))
         {
             const std::string name = entry.path().filename().string();
-            if (name == "materials" || name == "meshes" || name == "effects")
+            if (name == "materials" || name == "meshes" || name == "effects" || name == "fonts")
             {
                 std::filesystem::create_directory(path / name);
                 for (const auto& file : std::filesystem::directory_iterator(entry.path()))

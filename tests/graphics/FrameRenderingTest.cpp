@@ -114,16 +114,14 @@ TEST_F(FrameRenderingTest, QueuedMeshesBecomeAPicture)
 TEST_F(FrameRenderingTest, DebugListsAreDrawnAndEmptiedEveryFrame)
 {
     MakeCamera(Hx::Vec3(0, -10, 0), Hx::Vec3(0, 0, 0));
-    Vo::DebugDrawLists lists;
-    Hx::IDebugDraw::SetCurrent(&lists);
+    Vo::DebugDrawLists& lists = graphics->GetDebugLists();
     lists.VSetLineColor(Hx::Vec3(1, 0, 0));
     lists.VDrawLine(Hx::Vec3(-3, 0, 1), Hx::Vec3(3, 0, 1));
     lists.VSetShapeColor(Hx::Vec3(0, 1, 0));
     lists.VDrawPoint(Hx::Vec3(2, 0, -1));
     Frame();
-    Hx::IDebugDraw::SetCurrent(nullptr);
-    EXPECT_TRUE(lists.GetLineVertices().empty());
-    EXPECT_TRUE(lists.GetPoints().empty());
+    EXPECT_TRUE(lists.worldLines.empty());
+    EXPECT_TRUE(lists.points.empty());
 
     // Somewhere in the pixels around each projected place.
     auto seen = [&](const Hx::Vec3& place, const Rgba& colour)

@@ -1,19 +1,22 @@
 #pragma once
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
+#include "graphics/components/CulledStatic.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/Material.h"
+#include "graphics/components/ParticleEmitter.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/StaticMesh.h"
+#include "graphics/components/Text.h"
 #include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/core/ConfigFile.h"
-#include "hexmoor/levels/Factory.h"
-#include "hexmoor/objects/GameObject.h"
-#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/core/GlobalLogger.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/levels/LevelLayerFile.h"
 #include "hexmoor/levels/LevelLayerManager.h"
+#include "hexmoor/objects/ComponentCreator.h"
+#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transformer_.h"
 #include "tests/graphics/DataTree.h"
 #include "tests/graphics/ResourceFixture.h"
@@ -26,7 +29,8 @@
 #include <vector>
 
 // The graphics system and the resource manager on a copy of the data tree, with a factory
-// that makes render meshes, cameras and materials, for scenes built in code.
+// that makes render meshes, cameras, materials, texts, culled statics and particle emitters,
+// for scenes built in code.
 class SceneFixture : public ResourceFixture
 {
 protected:
@@ -41,6 +45,11 @@ protected:
         factory.RegisterComponent("Light", Hx::CID_Light, new Hx::ComponentCreator<Light>);
         factory.RegisterComponent("Material", Hx::CID_Material, new Hx::ComponentCreator<Material>);
         factory.RegisterComponent("RenderMesh", Hx::CID_RenderMesh, new Hx::ComponentCreator<RenderMesh>);
+        factory.RegisterComponent("Text", Hx::CID_Text, new Hx::ComponentCreator<Text>);
+        factory.RegisterComponent("CulledStatic", Hx::CID_CulledStatic,
+                                  new Hx::ComponentCreator<CulledStatic>);
+        factory.RegisterComponent("ParticleEmitter", Hx::CID_ParticleEmitter,
+                                  new Hx::ComponentCreator<ParticleEmitter>);
         factory.VInitialize();
         ResourceFixture::SetUp();
     }

@@ -2,6 +2,7 @@
 #include "hexmoor/objects/ComponentCreator.h"
 #include "tests/physics/PhysicsWorld.h"
 #include "vehicle/ControllerCar.h"
+#include "vehicle/ControllerWings.h"
 
 #include <cmath>
 #include <string>
@@ -43,7 +44,15 @@ struct CarWorld : PhysicsWorld
     {
         factory.RegisterComponent("Vo::ControllerCar", Vo::ControllerCar::ComponentId,
                                   new Hx::ComponentCreator<Vo::ControllerCar>);
+        factory.RegisterComponent("Vo::ControllerWings", Vo::ControllerWings::ComponentId,
+                                  new Hx::ComponentCreator<Vo::ControllerWings>);
         LoadMaterials(Material("Ground", 0.0f, 1.0f) + Material("CarBody", 0.1f, 0.7f));
+    }
+
+    static Vo::ControllerWings* WingsOf(Vo::ControllerCar* car)
+    {
+        return static_cast<Vo::ControllerWings*>(
+            car->GetOwner()->GetComponent(Vo::ControllerWings::ComponentId));
     }
 
     Vo::ColliderAlignedBox* Ground(float half = 2000.0f) { return Floor(0.0f, "Ground", half); }
@@ -59,6 +68,8 @@ struct CarWorld : PhysicsWorld
         AddCollider<Vo::ColliderOrientedBox>(object, settings.material)->SetHalfExtents(settings.halfExtents);
         Vo::ControllerCar* car = object->AddComponent<Vo::ControllerCar>();
         Configure(*car, settings);
+        if (withWings)
+            object->AddComponent<Vo::ControllerWings>();
         object->Initialize(0);
         return car;
     }
@@ -104,6 +115,9 @@ struct CarWorld : PhysicsWorld
         for (int i = 0; i < count; ++i)
             physics.VUpdate(Vo::PhysicsManager_::DefaultFixedStep);
     }
+    // Cars made from here on carry the wings controller too.
+    bool withWings = false;
+
     void Seconds(float seconds)
     {
         Passes(static_cast<int>(std::lround(seconds / Vo::PhysicsManager_::DefaultFixedStep)));

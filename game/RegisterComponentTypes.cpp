@@ -28,6 +28,14 @@
 #include "physics/colliders/ColliderSphere.h"
 #include "physics/colliders/ColliderTriMesh.h"
 #include "scripting/LuaLogic.h"
+#include "vehicle/CarWheelLogic.h"
+#include "vehicle/ControllerCar.h"
+#include "vehicle/ControllerWings.h"
+#include "vehicle/CycleWheelLogic.h"
+#include "vehicle/DeadCarLogic.h"
+#include "vehicle/DeadJetLogic.h"
+#include "vehicle/TireTrailFadeLogic.h"
+#include "vehicle/TireTrailLogic.h"
 
 namespace
 {
@@ -76,4 +84,12 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<LightPulse>(factory, Hx::CID_LightPulse);
     Register<TurnOffBlur>(factory, Hx::CID_TurnOffBlur);
     Register<Vo::ColorPaletteComponent>(factory, Hx::CID_ColorPaletteComponent);
+    Register<Vo::ControllerCar>(factory, Hx::CID_ControllerCar);
+    Register<Vo::ControllerWings>(factory, Hx::CID_ControllerWings);
+    Register<CarWheelLogic>(factory, Hx::CID_CarWheelLogic);
+    Register<DeadCarLogic>(factory, Hx::CID_DeadCarLogic);
+    Register<TireTrailLogic>(factory, Hx::CID_TireTrailLogic);
+    Register<TireTrailFadeLogic>(factory, Hx::CID_TireTrailFadeLogic);
+    Register<DeadJetLogic>(factory, Hx::CID_DeadJetLogic);
+    Register<CycleWheelLogic>(factory, Hx::CID_CycleWheelLogic);
 }

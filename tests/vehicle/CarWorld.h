@@ -4,7 +4,11 @@
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
 
+#include "hexmoor/core/ConfigFile.h"
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 // The test car's numbers, round so that the expectations can be worked out by hand: mass 2
@@ -115,6 +119,19 @@ struct CarWorld : PhysicsWorld
         for (int i = 0; i < count; ++i)
             physics.VUpdate(Vo::PhysicsManager_::DefaultFixedStep);
     }
+    // Adds blueprints (the inside of a GameObjectBlueprints element) to the factory, which
+    // reads them as the game's configuration says (XML).
+    void Blueprints(const std::string& entries)
+    {
+        Hx::ConfigFile config("core_config");
+        config.SetSection(factory.VName());
+        factory.VReadConfig(config);
+        const std::string path = testing::TempDir() + "vehicle_blueprints.xml";
+        std::ofstream(path) << "<GameObjectBlueprints>" << entries << "</GameObjectBlueprints>";
+        factory.AddBlueprint(path.c_str());
+        std::remove(path.c_str());
+    }
+
     // Cars made from here on carry the wings controller too.
     bool withWings = false;
 

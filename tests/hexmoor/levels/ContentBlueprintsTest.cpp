@@ -27,14 +27,16 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
             object->Initialize(0);
         }
     EXPECT_EQ(count, 5);
-    // The physics, shape, scenery, scripted, ambience and light blueprints need the physics,
-    // graphics and Lua types: the tests of those libraries build them.
+    // The physics, shape, scenery, scripted, ambience, light, vehicle and driving blueprints
+    // need the physics, graphics, Lua and vehicle types: the tests of those libraries build them.
     EXPECT_EQ(count + static_cast<int>(world.factory.GetBlueprintNames("Objects/physics.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/shapes.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/scenery.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/scripted.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/ambience.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/lights.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/lights.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/vehicle.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/driving.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

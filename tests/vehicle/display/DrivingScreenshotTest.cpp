@@ -161,4 +161,36 @@ TEST_F(DrivingScene, ScriptedSkidLeavesTrailsBehindTheCarOnItsWheels)
     EXPECT_GE(darkMarks, 1);
 }
 
+// Every blueprint of the car's and the driving level's files builds, and quietly but for the
+// spark streak of the props, which is not built yet and is reported once by its name.
+TEST_F(DrivingScene, EveryVehicleAndDrivingBlueprintBuilds)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int count = 0;
+    for (const char* file : {"Objects/vehicle.xml", "Objects/driving.xml"})
+        for (const std::string& name : factory.GetBlueprintNames(file))
+        {
+            Hx::GameObject* object = factory.CreateObject(name.c_str());
+            ASSERT_NE(object, nullptr) << name;
+            object->GetTransform().SetPos(Hx::Vec3(static_cast<float>(count) * 10.0f, 50.0f, 5.0f));
+            object->Initialize(0);
+            ++count;
+        }
+    Drive(0.1f, 0.0f, 0.0f, 0.0f);
+    const std::string printed =
+        testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count, 17);
+    std::string rest = printed;
+    for (size_t at = rest.find('\n'); at != std::string::npos; at = rest.find('\n'))
+    {
+        const std::string line = rest.substr(0, at);
+        rest.erase(0, at + 1);
+        if (line.find("SparkBetweenLogic") == std::string::npos)
+        {
+            EXPECT_EQ(line.find("arning"), std::string::npos) << line;
+        }
+    }
+}
+
 } // namespace

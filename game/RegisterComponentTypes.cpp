@@ -39,6 +39,14 @@
 #include "physics/volumes/TV_RadialForce.h"
 #include "physics/volumes/TV_RadialImpulse.h"
 #include "scripting/LuaLogic.h"
+#include "vehicle/CarWheelLogic.h"
+#include "vehicle/ControllerCar.h"
+#include "vehicle/ControllerWings.h"
+#include "vehicle/CycleWheelLogic.h"
+#include "vehicle/DeadCarLogic.h"
+#include "vehicle/DeadJetLogic.h"
+#include "vehicle/TireTrailFadeLogic.h"
+#include "vehicle/TireTrailLogic.h"
 
 namespace
 {
@@ -98,4 +106,12 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Hx::Phantom>(factory, Hx::CID_Phantom);
     Register<TunnelReverbLogic>(factory, Hx::CID_TunnelReverbLogic);
     Register<OneShotRadiusAudioLogic>(factory, Hx::CID_OneShotRadiusAudioLogic);
+    Register<Vo::ControllerCar>(factory, Hx::CID_ControllerCar);
+    Register<Vo::ControllerWings>(factory, Hx::CID_ControllerWings);
+    Register<CarWheelLogic>(factory, Hx::CID_CarWheelLogic);
+    Register<DeadCarLogic>(factory, Hx::CID_DeadCarLogic);
+    Register<TireTrailLogic>(factory, Hx::CID_TireTrailLogic);
+    Register<TireTrailFadeLogic>(factory, Hx::CID_TireTrailFadeLogic);
+    Register<DeadJetLogic>(factory, Hx::CID_DeadJetLogic);
+    Register<CycleWheelLogic>(factory, Hx::CID_CycleWheelLogic);
 }

@@ -84,6 +84,19 @@ void ColliderAbstract::VInitialize(int)
         Hx::ShowErrorBox(__FILE__, __LINE__, "No collision material for \"%s\"", materialName.c_str());
 }
 
+CollisionMaterial* ColliderAbstract::MakeMaterialOwn()
+{
+    if (HasOwnMaterial())
+        return material;
+    const CollisionMaterial copy = material ? *material : CollisionMaterial();
+    if (ownMaterial)
+        *ownMaterial = copy;
+    else
+        ownMaterial = std::make_unique<CollisionMaterial>(copy);
+    material = ownMaterial.get();
+    return material;
+}
+
 void ColliderAbstract::VSerialize(Hx::IStream* stream, unsigned version)
 {
     if (version != 0)

@@ -9,6 +9,7 @@
 #include "physics/narrowphase/MPRAbstract.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Hx
@@ -109,6 +110,10 @@ public:
     const std::string& GetMaterialName() const { return materialName; }
     void SetMaterialName(const std::string& name) { materialName = name; }
     CollisionMaterial* GetMaterial() const { return material; }
+    // Points the collider at a private copy of its current material, so that code which
+    // rewrites the material (the car controller) changes no other collider of that name.
+    CollisionMaterial* MakeMaterialOwn();
+    bool HasOwnMaterial() const { return material && material == ownMaterial.get(); }
     float GetRestitution() const { return material ? material->Restitution : 0.0f; }
     void SetRestitution(float value);
     float GetFriction() const { return material ? material->Friction : 0.0f; }
@@ -155,6 +160,7 @@ private:
     friend class PhysicsManager_;
 
     Membership membership = Membership::None;
+    std::unique_ptr<CollisionMaterial> ownMaterial;
 };
 
 // The collider that game code means by "the object's collider": the first of an oriented

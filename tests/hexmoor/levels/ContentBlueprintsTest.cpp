@@ -27,9 +27,9 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
             object->Initialize(0);
         }
     EXPECT_EQ(count, 5);
-    // The physics, shape, scenery, scripted, ambience, light, animation, sound, particle, text
-    // and culled blueprints need the physics, graphics, Lua and audio types: the tests of those
-    // libraries build them.
+    // The physics, shape, scenery, scripted, ambience, light, animation, sound, particle, text,
+    // culled, vehicle and driving blueprints need the physics, graphics, Lua, audio and vehicle
+    // types: the tests of those libraries build them.
     EXPECT_EQ(count + static_cast<int>(world.factory.GetBlueprintNames("Objects/physics.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/shapes.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/scenery.xml").size() +
@@ -40,7 +40,9 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/sound.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/particles.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/texts.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/culled.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/culled.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/vehicle.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/driving.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

@@ -140,7 +140,8 @@ public:
             return false;
         float best = 1.0f;
         float entry;
-        if (!RaySegmentBox(origin, delta, nodes[0].box, entry) || !(entry < 1.0f))
+        const SegmentSlabs segment = RaySegment(origin, delta);
+        if (!segment.Enter(nodes[0].box.min, nodes[0].box.max, entry) || !(entry < 1.0f))
             return false;
         std::vector<std::pair<uint32_t, float>>& stack = rayStack;
         stack.clear();
@@ -164,9 +165,12 @@ public:
                 }
                 continue;
             }
-            float t1, t2;
-            const bool hit1 = RaySegmentBox(origin, delta, nodes[node.child1].box, t1);
-            const bool hit2 = RaySegmentBox(origin, delta, nodes[node.child2].box, t2);
+            float t1 = 0.0f;
+            float t2 = 0.0f;
+            const TreeNode& child1 = nodes[node.child1];
+            const TreeNode& child2 = nodes[node.child2];
+            const bool hit1 = segment.Enter(child1.box.min, child1.box.max, t1);
+            const bool hit2 = segment.Enter(child2.box.min, child2.box.max, t2);
             // Pushed far first, so the nearer child is searched first and may shorten the search.
             if (hit1 && hit2)
             {

@@ -144,12 +144,11 @@ public:
         if (!segment.Enter(nodes[0].box.min, nodes[0].box.max, entry) || !(entry < 1.0f))
             return false;
         std::vector<std::pair<uint32_t, float>>& stack = rayStack;
-        stack.clear();
-        stack.push_back({0u, entry});
-        while (!stack.empty())
+        size_t top = 0;
+        Slot(stack, top++) = {0u, entry};
+        while (top > 0)
         {
-            const auto [index, enter] = stack.back();
-            stack.pop_back();
+            const auto [index, enter] = stack[--top];
             if (!(enter < best))
                 continue;
             const TreeNode& node = nodes[index];
@@ -176,19 +175,19 @@ public:
             {
                 if (t2 <= t1)
                 {
-                    stack.push_back({node.child1, t1});
-                    stack.push_back({node.child2, t2});
+                    Slot(stack, top++) = {node.child1, t1};
+                    Slot(stack, top++) = {node.child2, t2};
                 }
                 else
                 {
-                    stack.push_back({node.child2, t2});
-                    stack.push_back({node.child1, t1});
+                    Slot(stack, top++) = {node.child2, t2};
+                    Slot(stack, top++) = {node.child1, t1};
                 }
             }
             else if (hit1)
-                stack.push_back({node.child1, t1});
+                Slot(stack, top++) = {node.child1, t1};
             else if (hit2)
-                stack.push_back({node.child2, t2});
+                Slot(stack, top++) = {node.child2, t2};
         }
         if (best < 1.0f)
             t = best;
@@ -201,19 +200,18 @@ public:
         if (count == 0 || !pairCallback)
             return;
         std::vector<uint32_t>& stack = selfStack;
-        stack.clear();
-        stack.push_back(0);
-        while (!stack.empty())
+        size_t top = 0;
+        Slot(stack, top++) = 0;
+        while (top > 0)
         {
-            const TreeNode& node = nodes[stack.back()];
-            stack.pop_back();
+            const TreeNode& node = nodes[stack[--top]];
             if (node.IsLeaf())
                 continue;
             const uint32_t child1 = node.child1;
             const uint32_t child2 = node.child2;
             QueryNodes(*this, child1, child2);
-            stack.push_back(child2);
-            stack.push_back(child1);
+            Slot(stack, top++) = child2;
+            Slot(stack, top++) = child1;
         }
     }
 
@@ -478,20 +476,21 @@ private:
     }
 
     // Node a of this tree against node b of the other (or of this) tree, as long as their
-    // boxes overlap. Two leaves met here pair on their fattened leaf boxes alone.
+    // boxes overlap. Two leaves met here pair on their fattened leaf boxes alone. A pair of
+    // nodes is tested before it is stacked, so that the many pairs that do not overlap cost
+    // no trip through the stack.
     void QueryNodes(DynamicAABBTree& other, uint32_t a, uint32_t b)
     {
+        if (!nodes[a].box.Overlaps(other.nodes[b].box))
+            return;
         std::vector<std::pair<uint32_t, uint32_t>>& stack = pairStack;
-        stack.clear();
-        stack.push_back({a, b});
-        while (!stack.empty())
+        size_t top = 0;
+        Slot(stack, top++) = {a, b};
+        while (top > 0)
         {
-            const auto [ia, ib] = stack.back();
-            stack.pop_back();
+            const auto [ia, ib] = stack[--top];
             const TreeNode& na = nodes[ia];
             const TreeNode& nb = other.nodes[ib];
-            if (!na.box.Overlaps(nb.box))
-                continue;
             if (na.IsLeaf() && nb.IsLeaf())
                 pairCallback(pairContext, na.collider, nb.collider);
             else if (na.IsLeaf())
@@ -510,10 +509,21 @@ private:
             }
             else
             {
-                stack.push_back({na.child2, nb.child2});
-                stack.push_back({na.child2, nb.child1});
-                stack.push_back({na.child1, nb.child2});
-                stack.push_back({na.child1, nb.child1});
+                // Stacked last first, so that they come off in the order (a1, b1), (a1, b2),
+                // (a2, b1), (a2, b2).
+                const uint32_t a1 = na.child1, a2 = na.child2, b1 = nb.child1, b2 = nb.child2;
+                const AABB& boxA1 = nodes[a1].box;
+                const AABB& boxA2 = nodes[a2].box;
+                const AABB& boxB1 = other.nodes[b1].box;
+                const AABB& boxB2 = other.nodes[b2].box;
+                if (boxA2.Overlaps(boxB2))
+                    Slot(stack, top++) = {a2, b2};
+                if (boxA2.Overlaps(boxB1))
+                    Slot(stack, top++) = {a2, b1};
+                if (boxA1.Overlaps(boxB2))
+                    Slot(stack, top++) = {a1, b2};
+                if (boxA1.Overlaps(boxB1))
+                    Slot(stack, top++) = {a1, b1};
             }
         }
     }
@@ -523,12 +533,11 @@ private:
     {
         const AABB box = ItemBox(item);
         std::vector<uint32_t>& stack = leafStack;
-        stack.clear();
-        stack.push_back(start);
-        while (!stack.empty())
+        size_t top = 0;
+        Slot(stack, top++) = start;
+        while (top > 0)
         {
-            const TreeNode& node = nodes[stack.back()];
-            stack.pop_back();
+            const TreeNode& node = nodes[stack[--top]];
             if (node.IsLeaf())
             {
                 if (box.Overlaps(ItemBox(node.collider)))
@@ -537,8 +546,8 @@ private:
             }
             if (!node.box.Overlaps(box))
                 continue;
-            stack.push_back(node.child2);
-            stack.push_back(node.child1);
+            Slot(stack, top++) = node.child2;
+            Slot(stack, top++) = node.child1;
         }
     }
 
@@ -551,6 +560,15 @@ private:
     PairCallback pairCallback = nullptr;
     void* pairContext = nullptr;
     RayCallback rayCallback = nullptr;
+
+    // Entry top of a walk's stack, grown when full. The walks keep their stack's height in a
+    // local, so that pushing and popping touch no member.
+    template <class Entry> static Entry& Slot(std::vector<Entry>& stack, size_t top)
+    {
+        if (top == stack.size())
+            stack.resize(stack.size() * 2 + 16);
+        return stack[top];
+    }
 
     // Scratch stacks of the walks, kept so that queries do not allocate.
     std::vector<std::pair<uint32_t, float>> rayStack;

@@ -1,5 +1,5 @@
 // Our dynamic AABB tree beside Bullet's btDbvt on the same boxes in the same run: inserting
-// N boxes into an empty tree, moving every box one step and refitting, and finding every
+// N boxes into an emptied tree, moving every box one step and refitting, and finding every
 // overlapping pair within the tree, for N of 1,000, 10,000 and 100,000. After the usual
 // table it prints our time over Bullet's per operation.
 #include "PeerRatioReporter.h"
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -73,17 +74,22 @@ btDbvtVolume Volume(const Hx::AABB& box)
                                 btVector3(box.max.x, box.max.y, box.max.z));
 }
 
+// Each side fills one tree again and again, emptied between runs by its own clear (outside
+// the timing), as the physics system empties its static tree and fills it anew per level. A
+// new tree per run measured the C library rather than the tree at 1,000 boxes: the freed node
+// array of the last run lay just above glibc's trim threshold, went back to the kernel and
+// was faulted in again by the next run, while btDbvt's small nodes stayed in malloc's caches.
 void Hexmoor_Insert(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
+    Tree tree;
     for (auto _ : state)
     {
-        auto tree = std::make_unique<Tree>();
         for (BenchItem& item : scene.items)
-            tree->Insert(item.box, &item);
-        benchmark::DoNotOptimize(tree->GetCount());
+            tree.Insert(item.box, &item);
+        benchmark::DoNotOptimize(tree.GetCount());
         state.PauseTiming();
-        tree.reset();
+        tree.Clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -92,14 +98,14 @@ void Hexmoor_Insert(benchmark::State& state)
 void Bullet_Insert(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
+    btDbvt tree;
     for (auto _ : state)
     {
-        auto tree = std::make_unique<btDbvt>();
         for (BenchItem& item : scene.items)
-            item.leaf = tree->insert(Volume(item.box), &item);
-        benchmark::DoNotOptimize(tree->m_leaves);
+            item.leaf = tree.insert(Volume(item.box), &item);
+        benchmark::DoNotOptimize(tree.m_leaves);
         state.PauseTiming();
-        tree.reset();
+        tree.clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -185,16 +191,35 @@ void Bullet_PairQuery(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(Hexmoor_Insert)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Bullet_Insert)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Hexmoor_MoveRefit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Bullet_MoveRefit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Hexmoor_PairQuery)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Bullet_PairQuery)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// Each operation and size runs on both sides back to back, so that a busy machine's load
+// drifts as little as possible between a pair.
+void RegisterPairs()
+{
+    const struct
+    {
+        const char* name;
+        void (*ours)(benchmark::State&);
+        void (*bullet)(benchmark::State&);
+    } operations[] = {{"Insert", Hexmoor_Insert, Bullet_Insert},
+                      {"MoveRefit", Hexmoor_MoveRefit, Bullet_MoveRefit},
+                      {"PairQuery", Hexmoor_PairQuery, Bullet_PairQuery}};
+    for (const auto& operation : operations)
+        for (const int count : {1000, 10000, 100000})
+        {
+            const std::string suffix = std::string("_") + operation.name;
+            benchmark::RegisterBenchmark(("Hexmoor" + suffix).c_str(), operation.ours)
+                ->Arg(count)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("Bullet" + suffix).c_str(), operation.bullet)
+                ->Arg(count)
+                ->Unit(benchmark::kMicrosecond);
+        }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    RegisterPairs();
     return RunWithPeerRatios(argc, argv);
 }

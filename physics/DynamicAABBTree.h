@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace Hx
 {
@@ -481,74 +485,106 @@ private:
     // no trip through the stack.
     void QueryNodes(DynamicAABBTree& other, uint32_t a, uint32_t b)
     {
-        if (!nodes[a].box.Overlaps(other.nodes[b].box))
+        if (!NodesOverlap(nodes[a], other.nodes[b]))
             return;
+        // The node arrays do not change during a query (the callbacks must not touch the
+        // trees): held here, they need not be reloaded after every push and callback.
+        const TreeNode* const ours = nodes.data();
+        const TreeNode* const theirs = other.nodes.data();
         std::vector<std::pair<uint32_t, uint32_t>>& stack = pairStack;
         size_t top = 0;
         Slot(stack, top++) = {a, b};
         while (top > 0)
         {
             const auto [ia, ib] = stack[--top];
-            const TreeNode& na = nodes[ia];
-            const TreeNode& nb = other.nodes[ib];
+            const TreeNode& na = ours[ia];
+            const TreeNode& nb = theirs[ib];
             if (na.IsLeaf() && nb.IsLeaf())
                 pairCallback(pairContext, na.collider, nb.collider);
             else if (na.IsLeaf())
             {
                 Item* item = na.collider;
                 const uint32_t c1 = nb.child1, c2 = nb.child2;
-                other.QueryLeaf(item, c1, pairCallback, pairContext);
-                other.QueryLeaf(item, c2, pairCallback, pairContext);
+                other.QueryLeaf(item, c1, c2, pairCallback, pairContext);
             }
             else if (nb.IsLeaf())
             {
                 Item* item = nb.collider;
                 const uint32_t c1 = na.child1, c2 = na.child2;
-                QueryLeaf(item, c1, pairCallback, pairContext);
-                QueryLeaf(item, c2, pairCallback, pairContext);
+                QueryLeaf(item, c1, c2, pairCallback, pairContext);
             }
             else
             {
                 // Stacked last first, so that they come off in the order (a1, b1), (a1, b2),
                 // (a2, b1), (a2, b2).
                 const uint32_t a1 = na.child1, a2 = na.child2, b1 = nb.child1, b2 = nb.child2;
-                const AABB& boxA1 = nodes[a1].box;
-                const AABB& boxA2 = nodes[a2].box;
-                const AABB& boxB1 = other.nodes[b1].box;
-                const AABB& boxB2 = other.nodes[b2].box;
-                if (boxA2.Overlaps(boxB2))
+                const TreeNode& nodeA1 = ours[a1];
+                const TreeNode& nodeA2 = ours[a2];
+                const TreeNode& nodeB1 = theirs[b1];
+                const TreeNode& nodeB2 = theirs[b2];
+                if (NodesOverlap(nodeA2, nodeB2))
                     Slot(stack, top++) = {a2, b2};
-                if (boxA2.Overlaps(boxB1))
+                if (NodesOverlap(nodeA2, nodeB1))
                     Slot(stack, top++) = {a2, b1};
-                if (boxA1.Overlaps(boxB2))
+                if (NodesOverlap(nodeA1, nodeB2))
                     Slot(stack, top++) = {a1, b2};
-                if (boxA1.Overlaps(boxB1))
+                if (NodesOverlap(nodeA1, nodeB1))
                     Slot(stack, top++) = {a1, b1};
             }
         }
     }
 
-    // An item against a subtree; leaves pair on the two items' own world boxes.
-    void QueryLeaf(Item* item, uint32_t start, PairCallback callback, void* context)
+    // An item against the subtree of first, then against that of second; leaves pair on the
+    // two items' own world boxes.
+    void QueryLeaf(Item* item, uint32_t first, uint32_t second, PairCallback callback, void* context)
     {
-        const AABB box = ItemBox(item);
+        TreeNode probe;
+        probe.box = ItemBox(item);
+        const AABB& box = probe.box;
+        const TreeNode* const ours = nodes.data();
         std::vector<uint32_t>& stack = leafStack;
         size_t top = 0;
-        Slot(stack, top++) = start;
+        Slot(stack, top++) = second;
+        Slot(stack, top++) = first;
         while (top > 0)
         {
-            const TreeNode& node = nodes[stack[--top]];
+            const TreeNode& node = ours[stack[--top]];
             if (node.IsLeaf())
             {
                 if (box.Overlaps(ItemBox(node.collider)))
                     callback(context, item, node.collider);
                 continue;
             }
-            if (!node.box.Overlaps(box))
+            if (!NodesOverlap(node, probe))
                 continue;
             Slot(stack, top++) = node.child2;
             Slot(stack, top++) = node.child1;
         }
+    }
+
+    // AABB::Overlaps of two nodes' boxes (touching counts), with the six comparisons made at
+    // once where SSE is at hand: the pair walks make little else, and branch on each
+    // comparison in a pattern no predictor learns. Each load takes four floats from a box
+    // corner; the fourth lies past the corner (the maximum's x, or the node's first child
+    // index, still inside the node) and is masked off.
+    static bool NodesOverlap(const TreeNode& a, const TreeNode& b)
+    {
+#if defined(__SSE__)
+        static_assert(sizeof(Vec3) == 3 * sizeof(float) && offsetof(AABB, max) == sizeof(Vec3),
+                      "a box is six packed floats");
+        static_assert(offsetof(TreeNode, box) + sizeof(AABB) + sizeof(float) <= sizeof(TreeNode),
+                      "four floats from the maximum corner stay inside the node");
+        const __m128 aMin = _mm_loadu_ps(&a.box.min.x);
+        const __m128 aMax = _mm_loadu_ps(&a.box.max.x);
+        const __m128 bMin = _mm_loadu_ps(&b.box.min.x);
+        const __m128 bMax = _mm_loadu_ps(&b.box.max.x);
+        // Not-less-or-equal, so that a comparison with a number that is not one separates,
+        // as it does in AABB::Overlaps.
+        const __m128 apart = _mm_or_ps(_mm_cmpnle_ps(aMin, bMax), _mm_cmpnle_ps(bMin, aMax));
+        return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+        return a.box.Overlaps(b.box);
+#endif
     }
 
     // Parent value of a node on the free list.

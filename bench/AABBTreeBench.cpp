@@ -7,6 +7,7 @@
 #include "physics/DynamicAABBTree.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
@@ -53,11 +54,15 @@ struct Scene
         }
     }
 
-    // Pass k of a back-and-forth motion in passes of 0.005 s: every box at its k-th place.
+    // Passes of 0.005 s in one back-and-forth cycle of the motion.
+    static constexpr int CyclePasses = 400;
+
+    // Pass k of the back-and-forth motion: every box at its k-th place.
     void MoveTo(int pass)
     {
-        const int phase = pass % 400;
-        const float t = static_cast<float>(phase < 200 ? phase : 400 - phase) * 0.005f;
+        const int phase = pass % CyclePasses;
+        const int half = CyclePasses / 2;
+        const float t = static_cast<float>(phase < half ? phase : CyclePasses - phase) * 0.005f;
         for (size_t i = 0; i < items.size(); ++i)
         {
             const Hx::Vec3 extent = items[i].box.max - items[i].box.min;
@@ -65,7 +70,10 @@ struct Scene
             items[i].box.max = items[i].box.min + extent;
         }
     }
-    Hx::Vec3 VelocityAt(int pass, size_t i) const { return pass % 400 < 200 ? velocity[i] : -velocity[i]; }
+    Hx::Vec3 VelocityAt(int pass, size_t i) const
+    {
+        return pass % CyclePasses < CyclePasses / 2 ? velocity[i] : -velocity[i];
+    }
 };
 
 btDbvtVolume Volume(const Hx::AABB& box)
@@ -112,7 +120,9 @@ void Bullet_Insert(benchmark::State& state)
 }
 
 // One pass of moving bodies: every box moves, and its leaf is refreshed when it leaves its
-// fattened box (0.1 margin and a quarter second of travel for both trees).
+// fattened box (0.1 margin and a quarter second of travel for both trees). How many leaves
+// move differs from pass to pass along the cycle, so both sides run the same passes: whole
+// cycles, set in RegisterPairs, rather than as many passes as each side fits in its time.
 void Hexmoor_MoveRefit(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
@@ -207,12 +217,15 @@ void RegisterPairs()
         for (const int count : {1000, 10000, 100000})
         {
             const std::string suffix = std::string("_") + operation.name;
-            benchmark::RegisterBenchmark(("Hexmoor" + suffix).c_str(), operation.ours)
-                ->Arg(count)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("Bullet" + suffix).c_str(), operation.bullet)
-                ->Arg(count)
-                ->Unit(benchmark::kMicrosecond);
+            // Whole cycles of moving passes: 40, 4 and 1 for the three sizes.
+            const int64_t passes = Scene::CyclePasses * std::max(1, 40000 / count);
+            for (auto* bench : {benchmark::RegisterBenchmark(("Hexmoor" + suffix).c_str(), operation.ours),
+                                benchmark::RegisterBenchmark(("Bullet" + suffix).c_str(), operation.bullet)})
+            {
+                bench->Arg(count)->Unit(benchmark::kMicrosecond);
+                if (operation.ours == Hexmoor_MoveRefit)
+                    bench->Iterations(passes);
+            }
         }
 }
 

@@ -300,7 +300,10 @@ private:
         while (!nodes[current].IsLeaf())
         {
             TreeNode& node = nodes[current];
-            node.box = node.box.Union(box);
+            // Written only when it grows: most boxes near the root hold the new one already,
+            // and a node left unwritten costs no write-back.
+            if (!node.box.Contains(box))
+                node.box = node.box.Union(box);
             const float to1 = Manhattan(centre, nodes[node.child1].box.Centre());
             const float to2 = Manhattan(centre, nodes[node.child2].box.Centre());
             current = to2 > to1 ? node.child1 : node.child2;

@@ -1,5 +1,5 @@
 // Our dynamic AABB tree beside Bullet's btDbvt on the same boxes in the same run: inserting
-// N boxes into an empty tree, moving every box one step and refitting, and finding every
+// N boxes into an emptied tree, moving every box one step and refitting, and finding every
 // overlapping pair within the tree, for N of 1,000, 10,000 and 100,000. After the usual
 // table it prints our time over Bullet's per operation.
 #include "PeerRatioReporter.h"
@@ -7,9 +7,11 @@
 #include "physics/DynamicAABBTree.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -52,11 +54,15 @@ struct Scene
         }
     }
 
-    // Pass k of a back-and-forth motion in passes of 0.005 s: every box at its k-th place.
+    // Passes of 0.005 s in one back-and-forth cycle of the motion.
+    static constexpr int CyclePasses = 400;
+
+    // Pass k of the back-and-forth motion: every box at its k-th place.
     void MoveTo(int pass)
     {
-        const int phase = pass % 400;
-        const float t = static_cast<float>(phase < 200 ? phase : 400 - phase) * 0.005f;
+        const int phase = pass % CyclePasses;
+        const int half = CyclePasses / 2;
+        const float t = static_cast<float>(phase < half ? phase : CyclePasses - phase) * 0.005f;
         for (size_t i = 0; i < items.size(); ++i)
         {
             const Hx::Vec3 extent = items[i].box.max - items[i].box.min;
@@ -64,7 +70,10 @@ struct Scene
             items[i].box.max = items[i].box.min + extent;
         }
     }
-    Hx::Vec3 VelocityAt(int pass, size_t i) const { return pass % 400 < 200 ? velocity[i] : -velocity[i]; }
+    Hx::Vec3 VelocityAt(int pass, size_t i) const
+    {
+        return pass % CyclePasses < CyclePasses / 2 ? velocity[i] : -velocity[i];
+    }
 };
 
 btDbvtVolume Volume(const Hx::AABB& box)
@@ -73,17 +82,22 @@ btDbvtVolume Volume(const Hx::AABB& box)
                                 btVector3(box.max.x, box.max.y, box.max.z));
 }
 
+// Each side fills one tree again and again, emptied between runs by its own clear (outside
+// the timing), as the physics system empties its static tree and fills it anew per level. A
+// new tree per run measured the C library rather than the tree at 1,000 boxes: the freed node
+// array of the last run lay just above glibc's trim threshold, went back to the kernel and
+// was faulted in again by the next run, while btDbvt's small nodes stayed in malloc's caches.
 void Hexmoor_Insert(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
+    Tree tree;
     for (auto _ : state)
     {
-        auto tree = std::make_unique<Tree>();
         for (BenchItem& item : scene.items)
-            tree->Insert(item.box, &item);
-        benchmark::DoNotOptimize(tree->GetCount());
+            tree.Insert(item.box, &item);
+        benchmark::DoNotOptimize(tree.GetCount());
         state.PauseTiming();
-        tree.reset();
+        tree.Clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -92,21 +106,23 @@ void Hexmoor_Insert(benchmark::State& state)
 void Bullet_Insert(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
+    btDbvt tree;
     for (auto _ : state)
     {
-        auto tree = std::make_unique<btDbvt>();
         for (BenchItem& item : scene.items)
-            item.leaf = tree->insert(Volume(item.box), &item);
-        benchmark::DoNotOptimize(tree->m_leaves);
+            item.leaf = tree.insert(Volume(item.box), &item);
+        benchmark::DoNotOptimize(tree.m_leaves);
         state.PauseTiming();
-        tree.reset();
+        tree.clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // One pass of moving bodies: every box moves, and its leaf is refreshed when it leaves its
-// fattened box (0.1 margin and a quarter second of travel for both trees).
+// fattened box (0.1 margin and a quarter second of travel for both trees). How many leaves
+// move differs from pass to pass along the cycle, so both sides run the same passes: whole
+// cycles, set in RegisterPairs, rather than as many passes as each side fits in its time.
 void Hexmoor_MoveRefit(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
@@ -185,16 +201,38 @@ void Bullet_PairQuery(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(Hexmoor_Insert)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Bullet_Insert)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Hexmoor_MoveRefit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Bullet_MoveRefit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Hexmoor_PairQuery)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Bullet_PairQuery)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// Each operation and size runs on both sides back to back, so that a busy machine's load
+// drifts as little as possible between a pair.
+void RegisterPairs()
+{
+    const struct
+    {
+        const char* name;
+        void (*ours)(benchmark::State&);
+        void (*bullet)(benchmark::State&);
+    } operations[] = {{"Insert", Hexmoor_Insert, Bullet_Insert},
+                      {"MoveRefit", Hexmoor_MoveRefit, Bullet_MoveRefit},
+                      {"PairQuery", Hexmoor_PairQuery, Bullet_PairQuery}};
+    for (const auto& operation : operations)
+        for (const int count : {1000, 10000, 100000})
+        {
+            const std::string suffix = std::string("_") + operation.name;
+            // Whole cycles of moving passes: 40, 4 and 1 for the three sizes.
+            const int64_t passes = Scene::CyclePasses * std::max(1, 40000 / count);
+            for (auto* bench : {benchmark::RegisterBenchmark(("Hexmoor" + suffix).c_str(), operation.ours),
+                                benchmark::RegisterBenchmark(("Bullet" + suffix).c_str(), operation.bullet)})
+            {
+                bench->Arg(count)->Unit(benchmark::kMicrosecond);
+                if (operation.ours == Hexmoor_MoveRefit)
+                    bench->Iterations(passes);
+            }
+        }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    RegisterPairs();
     return RunWithPeerRatios(argc, argv);
 }

@@ -1,8 +1,11 @@
 // Narrow-phase tests beside their peers on the same pairs in the same run: our portal test
 // against libccd's (pill against box, cylinder against an 8- and a 64-vertex hull; both
-// through the same support mappings, so the portal search alone differs), and our box
-// separating-axis test against Bullet's box-box detector. About half the pairs touch.
-// After the usual table it prints our time over the peer's per operation.
+// through the same support mappings, with libccd held to our refinement tolerance and
+// iteration budget, so the portal search alone differs), and our box separating-axis test
+// against Bullet's box-box detector. About half the pairs touch. Our box test gives one
+// contact point per touching pair where Bullet's gives up to four, so both report contact
+// points per second beside their time. After the usual table it prints our time over the
+// peer's per operation.
 #include "PeerRatioReporter.h"
 
 #include "physics/PhysicsMesh.h"
@@ -152,6 +155,10 @@ template <class A, class B> void RunCcd(benchmark::State& state, const PairSet<A
     ccd.support2 = CcdSupport;
     ccd.center1 = CcdCentre;
     ccd.center2 = CcdCentre;
+    // Our refinement's stopping distance and call budget; libccd's defaults refine to 0.0001
+    // without a limit.
+    ccd.mpr_tolerance = Vo::MPRIntersector::RefineTolerance;
+    ccd.max_iterations = Vo::MPRIntersector::MaxIterations;
     int contacts = 0;
     for (auto _ : state)
     {
@@ -214,25 +221,34 @@ std::vector<BoxPair> BoxPairs()
     return pairs;
 }
 
-void Hexmoor_BoxBox(benchmark::State& state)
+// Touching pairs of the last run, and contact points per second over all runs.
+void CountBoxContacts(benchmark::State& state, int touching, int64_t points)
 {
-    const std::vector<BoxPair> pairs = BoxPairs();
-    int contacts = 0;
-    for (auto _ : state)
-    {
-        contacts = 0;
-        for (const BoxPair& pair : pairs)
-        {
-            Vo::CollisionInfo out;
-            contacts += Vo::CollideOrientedBoxes(out, pair.a, pair.b) ? 1 : 0;
-            benchmark::DoNotOptimize(out);
-        }
-    }
-    state.counters["contacts"] = contacts;
+    state.counters["contacts"] = touching;
+    state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * Pairs);
 }
 
-// Counts the pairs with at least one point; Bullet reports up to four points per pair.
+void Hexmoor_BoxBox(benchmark::State& state)
+{
+    const std::vector<BoxPair> pairs = BoxPairs();
+    int touching = 0;
+    int64_t points = 0;
+    for (auto _ : state)
+    {
+        touching = 0;
+        for (const BoxPair& pair : pairs)
+        {
+            Vo::CollisionInfo out;
+            touching += Vo::CollideOrientedBoxes(out, pair.a, pair.b) ? 1 : 0;
+            benchmark::DoNotOptimize(out);
+        }
+        points += touching;
+    }
+    CountBoxContacts(state, touching, points);
+}
+
+// Counts the points of one pair; Bullet reports up to four.
 struct CountingResult : btDiscreteCollisionDetectorInterface::Result
 {
     int points = 0;
@@ -259,20 +275,21 @@ void Bullet_BoxBox(benchmark::State& state)
         inputs[i].m_transformA = Transform(pairs[i].a);
         inputs[i].m_transformB = Transform(pairs[i].b);
     }
-    int contacts = 0;
+    int touching = 0;
+    int64_t points = 0;
     for (auto _ : state)
     {
-        contacts = 0;
+        touching = 0;
         for (const auto& input : inputs)
         {
             btBoxBoxDetector detector(&shape, &shape);
             CountingResult result;
             detector.getClosestPoints(input, result, nullptr);
-            contacts += result.points > 0 ? 1 : 0;
+            touching += result.points > 0 ? 1 : 0;
+            points += result.points;
         }
     }
-    state.counters["contacts"] = contacts;
-    state.SetItemsProcessed(state.iterations() * Pairs);
+    CountBoxContacts(state, touching, points);
 }
 
 BENCHMARK(Hexmoor_PillBox);

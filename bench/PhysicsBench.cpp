@@ -86,10 +86,15 @@ void Pass(benchmark::State& state, World& world)
     state.counters["contacts"] = static_cast<double>(world.physics.GetContacts().size());
 }
 
-// Boxes and spheres standing apart on a floor, each with one contact.
+// Boxes and spheres standing apart on a floor, each with one contact in every pass. The
+// contacts take no bounce: with restitution, a body on the floor leaves it with a little
+// upward speed after every contact, moves up by it in the next pass (the position steps
+// before the velocity takes gravity) and comes off the floor, so that the contacts came and
+// went with all bodies in step, and a run could end with none.
 void PhysicsPass_Resting(benchmark::State& state)
 {
     World world;
+    world.physics.GetMaterials().GetDefaultMaterial()->Restitution = 0.0f;
     world.Wall(Hx::Vec3(0, 0, -1), Hx::Vec3(100, 100, 1));
     for (int i = 0; i < Bodies; ++i)
         world.Body(Hx::Vec3(static_cast<float>(i % 32) * 2.0f - 32.0f,

@@ -2,13 +2,17 @@
 // welded vertices stored) beside building the tree and welding for the same triangles, the
 // work an older file costs; and contacts per second of spheres and turned boxes against that
 // mesh beside Bullet's triangle-mesh shape (btBvhTriangleMeshShape) on the same mesh and the
-// same bodies. After the usual table it prints our time over Bullet's per operation.
+// same bodies, both at the shape level (our mesh walk, Bullet's convex-concave algorithm).
+// After the usual table it prints our time over Bullet's per operation.
 #include "PeerRatioReporter.h"
 
 #include "graphics/resources/ResourceManager_.h"
 #include "physics/PhysicsMesh.h"
 #include "physics/narrowphase/TriangleMeshWalk.h"
 
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/btBulletCollisionCommon.h>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -137,7 +141,11 @@ void Hexmoor_BoxesOnMesh(benchmark::State& state)
                 });
 }
 
-// Bullet's pair test of one body against the mesh, through its collision world's dispatcher.
+// Bullet at the same level as our walk: the shape-level pair test of one body against the
+// mesh, btConvexConcaveCollisionAlgorithm's processCollision, with the algorithm made once
+// per body (as a world keeps it per overlapping pair; ours allocates nothing per test either)
+// and its manifold emptied before every test, so that each test finds its contacts from
+// scratch as ours does. The world is only the dispatcher that made the algorithms.
 struct BulletScene
 {
     BulletScene() : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration)
@@ -148,7 +156,6 @@ struct BulletScene
                                   btVector3(t.vertex[2].x, t.vertex[2].y, t.vertex[2].z));
         meshShape = std::make_unique<btBvhTriangleMeshShape>(&triangles, true);
         mesh.setCollisionShape(meshShape.get());
-        world.addCollisionObject(&mesh);
     }
 
     btDefaultCollisionConfiguration configuration;
@@ -160,38 +167,70 @@ struct BulletScene
     btCollisionObject mesh;
 };
 
-struct BulletCounter : btCollisionWorld::ContactResultCallback
+// The manifold result a world would use, counting the points it is given.
+struct CountingResult : btManifoldResult
 {
+    using btManifoldResult::btManifoldResult;
     int64_t contacts = 0;
-    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
-                             const btCollisionObjectWrapper*, int, int) override
+    void addContactPoint(const btVector3& normal, const btVector3& point, btScalar depth) override
     {
         ++contacts;
-        return 0;
+        btManifoldResult::addContactPoint(normal, point, depth);
     }
+};
+
+// One body against the mesh: its object, the two wrappers and the algorithm made for them.
+struct BulletPair
+{
+    BulletPair(BulletScene& scene, btCollisionShape& shape, const Body& body)
+        : dispatcher(scene.dispatcher),
+          bodyWrap(nullptr, &shape, &object, object.getWorldTransform(), -1, -1),
+          meshWrap(nullptr, scene.meshShape.get(), &scene.mesh, scene.mesh.getWorldTransform(), -1, -1)
+    {
+        const Hx::Mtx33& r = body.orientation;
+        btTransform pose;
+        pose.setBasis(btMatrix3x3(r.m[0], r.m[1], r.m[2], r.m[3], r.m[4], r.m[5], r.m[6], r.m[7], r.m[8]));
+        pose.setOrigin(btVector3(body.position.x, body.position.y, body.position.z));
+        object.setCollisionShape(&shape);
+        object.setWorldTransform(pose);
+        algorithm = dispatcher.findAlgorithm(&bodyWrap, &meshWrap, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        btManifoldArray manifolds;
+        algorithm->getAllContactManifolds(manifolds);
+        manifold = manifolds.size() > 0 ? manifolds[0] : nullptr;
+    }
+    ~BulletPair()
+    {
+        algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algorithm);
+    }
+
+    btCollisionDispatcher& dispatcher;
+    btCollisionObject object;
+    btCollisionObjectWrapper bodyWrap;
+    btCollisionObjectWrapper meshWrap;
+    btCollisionAlgorithm* algorithm = nullptr;
+    btPersistentManifold* manifold = nullptr;
 };
 
 void BulletContacts(benchmark::State& state, btCollisionShape& shape)
 {
     static BulletScene scene;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::unique_ptr<BulletPair>> pairs;
     for (const Body& body : Scatter())
-    {
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(&shape);
-        const Hx::Mtx33& r = body.orientation;
-        btTransform pose;
-        pose.setBasis(btMatrix3x3(r.m[0], r.m[1], r.m[2], r.m[3], r.m[4], r.m[5], r.m[6], r.m[7], r.m[8]));
-        pose.setOrigin(btVector3(body.position.x, body.position.y, body.position.z));
-        object->setWorldTransform(pose);
-        objects.push_back(std::move(object));
-    }
-    BulletCounter counter;
+        pairs.push_back(std::make_unique<BulletPair>(scene, shape, body));
+    int64_t contacts = 0;
     for (auto _ : state)
-        for (auto& object : objects)
-            scene.world.contactPairTest(object.get(), &scene.mesh, counter);
+        for (auto& pair : pairs)
+        {
+            if (pair->manifold)
+                pair->manifold->clearManifold();
+            CountingResult result(&pair->bodyWrap, &pair->meshWrap);
+            pair->algorithm->processCollision(&pair->bodyWrap, &pair->meshWrap, scene.world.getDispatchInfo(),
+                                              &result);
+            contacts += result.contacts;
+        }
     state.counters["contacts/s"] =
-        benchmark::Counter(static_cast<double>(counter.contacts), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * Bodies);
 }
 

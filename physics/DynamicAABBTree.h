@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace Hx
 {
@@ -140,15 +144,15 @@ public:
             return false;
         float best = 1.0f;
         float entry;
-        if (!RaySegmentBox(origin, delta, nodes[0].box, entry) || !(entry < 1.0f))
+        const SegmentSlabs segment = RaySegment(origin, delta);
+        if (!segment.Enter(nodes[0].box.min, nodes[0].box.max, entry) || !(entry < 1.0f))
             return false;
         std::vector<std::pair<uint32_t, float>>& stack = rayStack;
-        stack.clear();
-        stack.push_back({0u, entry});
-        while (!stack.empty())
+        size_t top = 0;
+        Slot(stack, top++) = {0u, entry};
+        while (top > 0)
         {
-            const auto [index, enter] = stack.back();
-            stack.pop_back();
+            const auto [index, enter] = stack[--top];
             if (!(enter < best))
                 continue;
             const TreeNode& node = nodes[index];
@@ -164,27 +168,30 @@ public:
                 }
                 continue;
             }
-            float t1, t2;
-            const bool hit1 = RaySegmentBox(origin, delta, nodes[node.child1].box, t1);
-            const bool hit2 = RaySegmentBox(origin, delta, nodes[node.child2].box, t2);
+            float t1 = 0.0f;
+            float t2 = 0.0f;
+            const TreeNode& child1 = nodes[node.child1];
+            const TreeNode& child2 = nodes[node.child2];
+            const bool hit1 = segment.Enter(child1.box.min, child1.box.max, t1);
+            const bool hit2 = segment.Enter(child2.box.min, child2.box.max, t2);
             // Pushed far first, so the nearer child is searched first and may shorten the search.
             if (hit1 && hit2)
             {
                 if (t2 <= t1)
                 {
-                    stack.push_back({node.child1, t1});
-                    stack.push_back({node.child2, t2});
+                    Slot(stack, top++) = {node.child1, t1};
+                    Slot(stack, top++) = {node.child2, t2};
                 }
                 else
                 {
-                    stack.push_back({node.child2, t2});
-                    stack.push_back({node.child1, t1});
+                    Slot(stack, top++) = {node.child2, t2};
+                    Slot(stack, top++) = {node.child1, t1};
                 }
             }
             else if (hit1)
-                stack.push_back({node.child1, t1});
+                Slot(stack, top++) = {node.child1, t1};
             else if (hit2)
-                stack.push_back({node.child2, t2});
+                Slot(stack, top++) = {node.child2, t2};
         }
         if (best < 1.0f)
             t = best;
@@ -197,19 +204,18 @@ public:
         if (count == 0 || !pairCallback)
             return;
         std::vector<uint32_t>& stack = selfStack;
-        stack.clear();
-        stack.push_back(0);
-        while (!stack.empty())
+        size_t top = 0;
+        Slot(stack, top++) = 0;
+        while (top > 0)
         {
-            const TreeNode& node = nodes[stack.back()];
-            stack.pop_back();
+            const TreeNode& node = nodes[stack[--top]];
             if (node.IsLeaf())
                 continue;
             const uint32_t child1 = node.child1;
             const uint32_t child2 = node.child2;
             QueryNodes(*this, child1, child2);
-            stack.push_back(child2);
-            stack.push_back(child1);
+            Slot(stack, top++) = child2;
+            Slot(stack, top++) = child1;
         }
     }
 
@@ -294,7 +300,10 @@ private:
         while (!nodes[current].IsLeaf())
         {
             TreeNode& node = nodes[current];
-            node.box = node.box.Union(box);
+            // Written only when it grows: most boxes near the root hold the new one already,
+            // and a node left unwritten costs no write-back.
+            if (!node.box.Contains(box))
+                node.box = node.box.Union(box);
             const float to1 = Manhattan(centre, nodes[node.child1].box.Centre());
             const float to2 = Manhattan(centre, nodes[node.child2].box.Centre());
             current = to2 > to1 ? node.child1 : node.child2;
@@ -474,68 +483,111 @@ private:
     }
 
     // Node a of this tree against node b of the other (or of this) tree, as long as their
-    // boxes overlap. Two leaves met here pair on their fattened leaf boxes alone.
+    // boxes overlap. Two leaves met here pair on their fattened leaf boxes alone. A pair of
+    // nodes is tested before it is stacked, so that the many pairs that do not overlap cost
+    // no trip through the stack.
     void QueryNodes(DynamicAABBTree& other, uint32_t a, uint32_t b)
     {
+        if (!NodesOverlap(nodes[a], other.nodes[b]))
+            return;
+        // The node arrays do not change during a query (the callbacks must not touch the
+        // trees): held here, they need not be reloaded after every push and callback.
+        const TreeNode* const ours = nodes.data();
+        const TreeNode* const theirs = other.nodes.data();
         std::vector<std::pair<uint32_t, uint32_t>>& stack = pairStack;
-        stack.clear();
-        stack.push_back({a, b});
-        while (!stack.empty())
+        size_t top = 0;
+        Slot(stack, top++) = {a, b};
+        while (top > 0)
         {
-            const auto [ia, ib] = stack.back();
-            stack.pop_back();
-            const TreeNode& na = nodes[ia];
-            const TreeNode& nb = other.nodes[ib];
-            if (!na.box.Overlaps(nb.box))
-                continue;
+            const auto [ia, ib] = stack[--top];
+            const TreeNode& na = ours[ia];
+            const TreeNode& nb = theirs[ib];
             if (na.IsLeaf() && nb.IsLeaf())
                 pairCallback(pairContext, na.collider, nb.collider);
             else if (na.IsLeaf())
             {
                 Item* item = na.collider;
                 const uint32_t c1 = nb.child1, c2 = nb.child2;
-                other.QueryLeaf(item, c1, pairCallback, pairContext);
-                other.QueryLeaf(item, c2, pairCallback, pairContext);
+                other.QueryLeaf(item, c1, c2, pairCallback, pairContext);
             }
             else if (nb.IsLeaf())
             {
                 Item* item = nb.collider;
                 const uint32_t c1 = na.child1, c2 = na.child2;
-                QueryLeaf(item, c1, pairCallback, pairContext);
-                QueryLeaf(item, c2, pairCallback, pairContext);
+                QueryLeaf(item, c1, c2, pairCallback, pairContext);
             }
             else
             {
-                stack.push_back({na.child2, nb.child2});
-                stack.push_back({na.child2, nb.child1});
-                stack.push_back({na.child1, nb.child2});
-                stack.push_back({na.child1, nb.child1});
+                // Stacked last first, so that they come off in the order (a1, b1), (a1, b2),
+                // (a2, b1), (a2, b2).
+                const uint32_t a1 = na.child1, a2 = na.child2, b1 = nb.child1, b2 = nb.child2;
+                const TreeNode& nodeA1 = ours[a1];
+                const TreeNode& nodeA2 = ours[a2];
+                const TreeNode& nodeB1 = theirs[b1];
+                const TreeNode& nodeB2 = theirs[b2];
+                if (NodesOverlap(nodeA2, nodeB2))
+                    Slot(stack, top++) = {a2, b2};
+                if (NodesOverlap(nodeA2, nodeB1))
+                    Slot(stack, top++) = {a2, b1};
+                if (NodesOverlap(nodeA1, nodeB2))
+                    Slot(stack, top++) = {a1, b2};
+                if (NodesOverlap(nodeA1, nodeB1))
+                    Slot(stack, top++) = {a1, b1};
             }
         }
     }
 
-    // An item against a subtree; leaves pair on the two items' own world boxes.
-    void QueryLeaf(Item* item, uint32_t start, PairCallback callback, void* context)
+    // An item against the subtree of first, then against that of second; leaves pair on the
+    // two items' own world boxes.
+    void QueryLeaf(Item* item, uint32_t first, uint32_t second, PairCallback callback, void* context)
     {
-        const AABB box = ItemBox(item);
+        TreeNode probe;
+        probe.box = ItemBox(item);
+        const AABB& box = probe.box;
+        const TreeNode* const ours = nodes.data();
         std::vector<uint32_t>& stack = leafStack;
-        stack.clear();
-        stack.push_back(start);
-        while (!stack.empty())
+        size_t top = 0;
+        Slot(stack, top++) = second;
+        Slot(stack, top++) = first;
+        while (top > 0)
         {
-            const TreeNode& node = nodes[stack.back()];
-            stack.pop_back();
+            const TreeNode& node = ours[stack[--top]];
             if (node.IsLeaf())
             {
                 if (box.Overlaps(ItemBox(node.collider)))
                     callback(context, item, node.collider);
                 continue;
             }
-            if (!node.box.Overlaps(box))
+            if (!NodesOverlap(node, probe))
                 continue;
-            stack.push_back(node.child2);
-            stack.push_back(node.child1);
+            Slot(stack, top++) = node.child2;
+            Slot(stack, top++) = node.child1;
         }
+    }
+
+    // AABB::Overlaps of two nodes' boxes (touching counts), with the six comparisons made at
+    // once where SSE is at hand: the pair walks make little else, and branch on each
+    // comparison in a pattern no predictor learns. Each load takes four floats from a box
+    // corner; the fourth lies past the corner (the maximum's x, or the node's first child
+    // index, still inside the node) and is masked off.
+    static bool NodesOverlap(const TreeNode& a, const TreeNode& b)
+    {
+#if defined(__SSE__)
+        static_assert(sizeof(Vec3) == 3 * sizeof(float) && offsetof(AABB, max) == sizeof(Vec3),
+                      "a box is six packed floats");
+        static_assert(offsetof(TreeNode, box) + sizeof(AABB) + sizeof(float) <= sizeof(TreeNode),
+                      "four floats from the maximum corner stay inside the node");
+        const __m128 aMin = _mm_loadu_ps(&a.box.min.x);
+        const __m128 aMax = _mm_loadu_ps(&a.box.max.x);
+        const __m128 bMin = _mm_loadu_ps(&b.box.min.x);
+        const __m128 bMax = _mm_loadu_ps(&b.box.max.x);
+        // Not-less-or-equal, so that a comparison with a number that is not one separates,
+        // as it does in AABB::Overlaps.
+        const __m128 apart = _mm_or_ps(_mm_cmpnle_ps(aMin, bMax), _mm_cmpnle_ps(bMin, aMax));
+        return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+        return a.box.Overlaps(b.box);
+#endif
     }
 
     // Parent value of a node on the free list.
@@ -547,6 +599,15 @@ private:
     PairCallback pairCallback = nullptr;
     void* pairContext = nullptr;
     RayCallback rayCallback = nullptr;
+
+    // Entry top of a walk's stack, grown when full. The walks keep their stack's height in a
+    // local, so that pushing and popping touch no member.
+    template <class Entry> static Entry& Slot(std::vector<Entry>& stack, size_t top)
+    {
+        if (top == stack.size())
+            stack.resize(stack.size() * 2 + 16);
+        return stack[top];
+    }
 
     // Scratch stacks of the walks, kept so that queries do not allocate.
     std::vector<std::pair<uint32_t, float>> rayStack;

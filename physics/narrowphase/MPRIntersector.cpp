@@ -12,8 +12,6 @@ namespace
 // A support point must pass the origin by more than this along the search direction;
 // shallower touching counts as separated.
 constexpr float PassMargin = 0.005f;
-// Refinement stops when the new support lies less than this beyond the portal plane.
-constexpr float RefineTolerance = 0.01f;
 
 // Which portal vertex the refinement candidate replaces, by the sides of the origin ray
 // (bit k: the ray passes outside the face through e[k] and e[3]); codes 0 and 7 cannot arise.

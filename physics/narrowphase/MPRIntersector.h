@@ -32,6 +32,8 @@ public:
         Miss3 = 14,
     };
     static constexpr int MaxIterations = 25;
+    // Refinement stops when the new support lies less than this beyond the portal plane.
+    static constexpr float RefineTolerance = 0.01f;
 
     void Initialize(const MPRAbstract* shapeQ, const MPRAbstract* shapeP);
     // True once the state is final.

@@ -54,24 +54,31 @@ bool MeshShape::RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3&
     const Hx::Vec3 o = orientation.TransposeMultVec(origin - position) / scale;
     const Hx::Vec3 d = orientation.TransposeMultVec(delta) / scale;
     hit.t = 2.0f;
-    const Hx::Vec3 end = o + d;
-    const std::vector<const Hx::PhysicsMesh::Triangle*>& candidates =
-        mesh->QueryBox(::Min(o, end), ::Max(o, end));
-    bool found = false;
+    // The walk offers leaves nearest first, so a hit of equal t may come from a later
+    // triangle before an earlier one: the earlier triangle wins, as in array order.
+    int32_t found = -1;
     RayCastHit scratch;
-    for (const Hx::PhysicsMesh::Triangle* triangle : candidates)
-    {
-        const CollisionTriangle local(triangle->vertex[0], triangle->vertex[1], triangle->vertex[2],
-                                      triangle->normal, triangle->edgeFlags);
-        if (SegmentTriangle(local, scratch, d, o) && scratch.t < hit.t)
-        {
-            hit.t = scratch.t;
-            hit.normal = scratch.normal;
-            hit.point = scratch.point;
-            found = true;
-        }
-    }
-    if (!found)
+    const std::vector<Hx::PhysicsMesh::Triangle>& triangles = mesh->triangles;
+    mesh->WalkSegment(o, d,
+                      [&](int32_t first, int32_t count)
+                      {
+                          for (int32_t i = first; i < first + count; ++i)
+                          {
+                              const Hx::PhysicsMesh::Triangle& triangle = triangles[i];
+                              const CollisionTriangle local(triangle.vertex[0], triangle.vertex[1],
+                                                            triangle.vertex[2], triangle.normal,
+                                                            triangle.edgeFlags);
+                              if (SegmentTriangle(local, scratch, d, o) &&
+                                  (scratch.t < hit.t || (scratch.t == hit.t && i < found)))
+                              {
+                                  hit.t = scratch.t;
+                                  hit.normal = scratch.normal;
+                                  found = i;
+                              }
+                          }
+                          return hit.t;
+                      });
+    if (found < 0)
         return false;
     hit.normal = orientation * (hit.normal / scale).Normalize();
     hit.point = origin + delta * hit.t;

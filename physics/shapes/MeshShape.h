@@ -41,7 +41,7 @@ struct MeshShape
     static int SupportVertex(const std::vector<Hx::Vec3>& vertices, const Hx::Vec3& local);
 
     // The mesh's triangles themselves (for a hull too), one-sided: the nearest triangle hit
-    // from its front by the segment.
+    // from its front by the segment, found by walking the triangle tree along it.
     bool RayTest(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3& delta) const;
 };
 

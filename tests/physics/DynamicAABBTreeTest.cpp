@@ -178,6 +178,12 @@ TEST(RaySegmentBox, InsideParallelAndEndCases)
     EXPECT_FLOAT_EQ(SegmentEntry(Hx::Vec3(-5, 0, 0), Hx::Vec3(10, 0, 0), box), 0.4f);
     EXPECT_FLOAT_EQ(SegmentEntry(Hx::Vec3(-5, 0, 0), Hx::Vec3(4, 0, 0), box), 1.0f);
     EXPECT_EQ(SegmentEntry(Hx::Vec3(-5, 0, 0), Hx::Vec3(3.9f, 0, 0), box), 2.0f);
+    // Along a face: touching counts.
+    EXPECT_FLOAT_EQ(SegmentEntry(Hx::Vec3(-5, 1, 0), Hx::Vec3(10, 0, 0), box), 0.4f);
+    EXPECT_FLOAT_EQ(SegmentEntry(Hx::Vec3(-5, 0, -1), Hx::Vec3(10, 0, 0), box), 0.4f);
+    // Moving less than 0.0001 across a slab is moving along it: the origin alone decides.
+    EXPECT_EQ(SegmentEntry(Hx::Vec3(-5, 1.00001f, 0), Hx::Vec3(10, -0.00009f, 0), box), 2.0f);
+    EXPECT_FLOAT_EQ(SegmentEntry(Hx::Vec3(-5, 1.00001f, 0), Hx::Vec3(10, -0.0002f, 0), box), 0.4f);
 }
 
 // The ray callback of the tests: the item's own box.
@@ -324,6 +330,137 @@ TEST(DynamicAABBTree, TreeAgainstTreeMatchesBruteForce)
     moving.SetPairCallback(&PairCollector::Collect, &none);
     moving.QueryTree(empty);
     EXPECT_TRUE(none.pairs.empty());
+}
+
+// The pair order of the recursion as documented, written recursively over the node arrays:
+// the order in which pairs are reported is the order of the contacts, so it must not change.
+struct RecursiveOrder
+{
+    const ItemTree::TreeNode* a;
+    const ItemTree::TreeNode* b;
+    std::vector<std::pair<int, int>> pairs;
+
+    static Hx::AABB Own(const TreeItem* item) { return item->box; }
+
+    void Leaf(const ItemTree::TreeNode* tree, TreeItem* item, uint32_t node)
+    {
+        const ItemTree::TreeNode& n = tree[node];
+        if (n.IsLeaf())
+        {
+            if (Own(item).Overlaps(Own(n.collider)))
+                pairs.push_back({item->id, n.collider->id});
+            return;
+        }
+        if (!n.box.Overlaps(Own(item)))
+            return;
+        Leaf(tree, item, n.child1);
+        Leaf(tree, item, n.child2);
+    }
+
+    void Nodes(uint32_t ia, uint32_t ib)
+    {
+        const ItemTree::TreeNode& na = a[ia];
+        const ItemTree::TreeNode& nb = b[ib];
+        if (!na.box.Overlaps(nb.box))
+            return;
+        if (na.IsLeaf() && nb.IsLeaf())
+            pairs.push_back({na.collider->id, nb.collider->id});
+        else if (na.IsLeaf())
+        {
+            Leaf(b, na.collider, nb.child1);
+            Leaf(b, na.collider, nb.child2);
+        }
+        else if (nb.IsLeaf())
+        {
+            Leaf(a, nb.collider, na.child1);
+            Leaf(a, nb.collider, na.child2);
+        }
+        else
+        {
+            Nodes(na.child1, nb.child1);
+            Nodes(na.child1, nb.child2);
+            Nodes(na.child2, nb.child1);
+            Nodes(na.child2, nb.child2);
+        }
+    }
+
+    void Self(uint32_t node)
+    {
+        if (a[node].IsLeaf())
+            return;
+        Nodes(a[node].child1, a[node].child2);
+        Self(a[node].child1);
+        Self(a[node].child2);
+    }
+};
+
+struct PairSequence
+{
+    std::vector<std::pair<int, int>> pairs;
+    static void Add(void* context, TreeItem* a, TreeItem* b)
+    {
+        static_cast<PairSequence*>(context)->pairs.push_back({a->id, b->id});
+    }
+};
+
+TEST(DynamicAABBTree, PairsComeInTheRecursionsOrderAndTouchingBoxesPair)
+{
+    // A lattice of unit boxes that touch their neighbours on faces, edges and corners, among
+    // random boxes; a second lattice shifted by half a unit for the tree-against-tree query.
+    RandomScene scene;
+    ItemTree first, second;
+    std::vector<TreeItem*> inFirst;
+    int id = 0;
+    for (int k = 0; k < 64; ++k)
+        for (const float shift : {0.0f, 0.5f})
+        {
+            const Hx::Vec3 at(static_cast<float>(k % 4) + shift, static_cast<float>(k / 4 % 4),
+                              static_cast<float>(k / 16));
+            scene.items.push_back(TreeItem{Hx::AABB{at, at + Hx::Vec3(1.0f)}, 0, id++});
+            (shift == 0.0f ? first : second).Insert(scene.items.back().box, &scene.items.back());
+            if (shift == 0.0f)
+                inFirst.push_back(&scene.items.back());
+        }
+    for (int i = 0; i < 200; ++i)
+    {
+        scene.items.push_back(TreeItem{scene.RandomBox(), 0, id++});
+        (i % 2 ? first : second).Insert(scene.items.back().box, &scene.items.back());
+        if (i % 2)
+            inFirst.push_back(&scene.items.back());
+    }
+
+    for (const bool rebuilt : {false, true})
+    {
+        if (rebuilt)
+        {
+            first.Rebuild();
+            second.Rebuild();
+        }
+        PairSequence self;
+        first.SetPairCallback(&PairSequence::Add, &self);
+        first.QuerySelf();
+        RecursiveOrder expected{first.GetNodes().data(), first.GetNodes().data(), {}};
+        expected.Self(0);
+        EXPECT_EQ(self.pairs, expected.pairs) << (rebuilt ? "rebuilt" : "inserted");
+
+        PairSequence across;
+        first.SetPairCallback(&PairSequence::Add, &across);
+        first.QueryTree(second);
+        RecursiveOrder expectedAcross{first.GetNodes().data(), second.GetNodes().data(), {}};
+        expectedAcross.Nodes(0, 0);
+        EXPECT_EQ(across.pairs, expectedAcross.pairs) << (rebuilt ? "rebuilt" : "inserted");
+    }
+
+    // Rebuilt, the leaf boxes are the items' own: every touching pair of the lattice is there
+    // (each unit box meets the up to 26 around it).
+    PairCollector collector;
+    first.SetPairCallback(&PairCollector::Collect, &collector);
+    first.QuerySelf();
+    EXPECT_EQ(collector.pairs, BruteForce(inFirst, inFirst, true));
+    int latticePairs = 0;
+    for (const auto& [x, y] : collector.pairs)
+        latticePairs += x < 128 && y < 128;
+    EXPECT_EQ(latticePairs, 3 * 4 * 4 * 3 + 3 * 4 * 3 * 3 * 2 + 3 * 3 * 3 * 4); // faces, edges, corners
 }
 
 TEST(DynamicAABBTree, RayQueryMatchesBruteForce)

@@ -2,6 +2,7 @@
 
 #include "physics/PhysicsMesh.h"
 #include "physics/shapes/MeshShape.h"
+#include "physics/shapes/SegmentTriangle.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -324,6 +326,99 @@ TEST(MeshShape, RaysMeetTrianglesFromTheFrontOnly)
     EXPECT_FLOAT_EQ(hit.t, 0.1f);
     // A slanted ray from below passes through both.
     EXPECT_FALSE(shape.RayTest(hit, Hx::Vec3(-3, 0, 5), Hx::Vec3(6, 0, 10)));
+}
+
+// The nearest front hit over every triangle in array order, the earlier one on equal t; ties
+// counts the rays whose nearest hit is shared by triangles of different leaves.
+bool EveryTriangle(const Hx::PhysicsMesh& mesh, const Hx::Vec3& origin, const Hx::Vec3& delta,
+                   Vo::RayCastHit& best, int& ties)
+{
+    best.t = 2.0f;
+    std::vector<std::pair<float, size_t>> hits;
+    for (size_t i = 0; i < mesh.triangles.size(); ++i)
+    {
+        const Triangle& t = mesh.triangles[i];
+        Vo::RayCastHit hit;
+        const Vo::CollisionTriangle local(t.vertex[0], t.vertex[1], t.vertex[2], t.normal, t.edgeFlags);
+        if (!Vo::SegmentTriangle(local, hit, delta, origin))
+            continue;
+        hits.push_back({hit.t, i});
+        if (hit.t < best.t)
+            best = hit;
+    }
+    std::set<int> leaves;
+    for (const auto& [t, i] : hits)
+        if (t == best.t)
+            for (size_t leaf = 0; leaf < mesh.leaves.size(); ++leaf)
+                if (static_cast<int>(i) >= mesh.leaves[leaf].firstTriangle &&
+                    static_cast<int>(i) < mesh.leaves[leaf].firstTriangle + mesh.leaves[leaf].triangleCount)
+                    leaves.insert(static_cast<int>(leaf));
+    ties += leaves.size() > 1;
+    return best.t <= 1.0f;
+}
+
+TEST(MeshShape, RaysWalkingTheTreeFindTheHitOfTheWholeTriangleArray)
+{
+    // A stepped terrain on whole numbers: flat terraces, and shared edges and corners that
+    // rays meet exactly, where triangles of different leaves tie. Each triangle carries its
+    // own normal (only reported, never tested), so that the hit names its triangle.
+    Hx::PhysicsMesh mesh;
+    const auto at = [](int i, int j) {
+        return Hx::Vec3(static_cast<float>(i), static_cast<float>(j),
+                        static_cast<float>((i / 4 + j / 3) % 4));
+    };
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 30; ++i)
+        {
+            mesh.triangles.push_back(MeshTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
+            mesh.triangles.push_back(MeshTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
+        }
+    mesh.BuildTriangleTree();
+    for (size_t i = 0; i < mesh.triangles.size(); ++i)
+        mesh.triangles[i].normal =
+            Hx::Vec3(0.001f * static_cast<float>(i % 64), 0.001f * static_cast<float>(i / 64), 1.0f)
+                .Normalize();
+    Vo::MeshShape shape;
+    shape.mesh = &mesh;
+
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> across(-3.0f, 33.0f), up(0.5f, 8.0f), slope(-12.0f, 12.0f);
+    std::uniform_int_distribution<int> whole(0, 30), terrace(0, 3);
+    struct Ray
+    {
+        Hx::Vec3 origin, delta;
+    };
+    std::vector<Ray> rays;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const Hx::Vec3 origin(across(random), across(random), up(random));
+        rays.push_back({origin, Hx::Vec3(slope(random), slope(random), -2.0f * up(random))});
+        // Straight down onto grid lines and corners.
+        const float x = static_cast<float>(whole(random));
+        rays.push_back({Hx::Vec3(x, i % 2 ? across(random) : static_cast<float>(whole(random)), 6.0f),
+                        Hx::Vec3(0, 0, -10)});
+        // Along a grid line, slanting down; and level at a terrace's height (in its plane).
+        rays.push_back({Hx::Vec3(x, -2.0f, up(random)), Hx::Vec3(0, 34.0f, -up(random))});
+        rays.push_back({Hx::Vec3(-2.0f, across(random), static_cast<float>(terrace(random))),
+                        Hx::Vec3(34.0f, slope(random), 0.0f)});
+        // Starting on the surface.
+        rays.push_back({at(whole(random), whole(random)), Hx::Vec3(slope(random), slope(random), -3.0f)});
+    }
+    int hits = 0;
+    int ties = 0;
+    for (size_t i = 0; i < rays.size(); ++i)
+    {
+        Vo::RayCastHit walked, reference;
+        const bool expected = EveryTriangle(mesh, rays[i].origin, rays[i].delta, reference, ties);
+        ASSERT_EQ(shape.RayTest(walked, rays[i].origin, rays[i].delta), expected) << "ray " << i;
+        if (!expected)
+            continue;
+        ++hits;
+        ASSERT_EQ(walked.t, reference.t) << "ray " << i;
+        ASSERT_EQ(walked.normal, reference.normal.Normalize()) << "ray " << i;
+    }
+    EXPECT_GT(hits, 6000);
+    EXPECT_GT(ties, 100);
 }
 
 } // namespace

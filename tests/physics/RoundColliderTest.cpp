@@ -105,6 +105,14 @@ struct World : PhysicsWorld
             c->SetHalfExtents(Hx::Vec3(1.0f));
             made = c;
         }
+        else if (kind == "alignedbox")
+        {
+            auto* c = AddCollider<Vo::ColliderAlignedBox>(object);
+            c->SetHalfExtents(Hx::Vec3(0.5f, 1.0f, 0.75f));
+            made = c;
+        }
+        else if (kind == "plane")
+            made = AddCollider<Vo::ColliderGroundPlane>(object);
         else if (kind == "mesh")
         {
             auto* c = AddCollider<Vo::ColliderTriMesh>(object);
@@ -279,13 +287,18 @@ TEST(ColliderRays, ASpheresRayTestKeepsItsUnscaledRadius)
     EXPECT_NEAR(hit.t, 0.4f, 1e-4f);
 }
 
-// The nearest hit of every collider's own ray test, the slow way.
+// The nearest hit of every collider's own ray test, the slow way. The tree casts offer a
+// collider to its ray test only when the segment meets its world box: for the ground plane,
+// whose box stays the zero box at the origin, only a segment through the origin.
 bool BruteForce(const std::vector<Vo::ColliderAbstract*>& colliders, const Hx::Vec3& origin,
                 const Hx::Vec3& delta, Vo::RayCastHit& best)
 {
     best.t = 1.1f;
     for (Vo::ColliderAbstract* c : colliders)
     {
+        float entry;
+        if (!Hx::RaySegmentBox(origin, delta, c->GetBounds(), entry))
+            continue;
         Vo::RayCastHit hit;
         if (c->RayTest(hit, origin, delta) && hit.t < best.t)
         {
@@ -302,29 +315,41 @@ TEST(ColliderRays, TenThousandRandomRaysFindTheNearestHit)
     std::mt19937 random(17);
     std::uniform_real_distribution<float> spread(-12.0f, 12.0f), height(0.5f, 6.0f), angle(-Hx::Pi, Hx::Pi);
     std::vector<Vo::ColliderAbstract*> colliders;
-    const char* kinds[] = {"sphere", "box", "pill", "cone", "cylinder", "ellipsoid", "hull"};
-    for (int i = 0; i < 70; ++i)
+    const char* kinds[] = {"sphere", "box", "pill", "cone", "cylinder", "ellipsoid", "hull", "alignedbox"};
+    for (int i = 0; i < 80; ++i)
     {
         const Hx::Vec3 at(spread(random), spread(random), height(random));
         const Hx::Mtx33 turn = Hx::Mtx33::RotateZ(angle(random)) * Hx::Mtx33::RotateX(angle(random));
         // Some move with bodies, so all three trees take part.
-        colliders.push_back(world.Make(kinds[i % 7], at, turn, i % 3 == 0));
+        colliders.push_back(world.Make(kinds[i % 8], at, turn, i % 3 == 0));
     }
     colliders.push_back(world.Make("mesh", Hx::Vec3()));
+    // The ground plane is z = 0 wherever its object stands: below the floor mesh's edges it is
+    // what the rays meet.
+    colliders.push_back(world.Make("plane", Hx::Vec3(30, -20, 4)));
     world.physics.RebuildStaticColliders();
     world.physics.VUpdate(0.0f); // the moving colliders are in their tree already
 
     int hits = 0;
+    int planeHits = 0;
     for (int i = 0; i < 10000; ++i)
     {
-        const Hx::Vec3 origin(spread(random), spread(random), height(random) + 2.0f);
-        const Hx::Vec3 delta(spread(random), spread(random), -height(random) * 2.0f);
+        Hx::Vec3 origin(spread(random), spread(random), height(random) + 2.0f);
+        Hx::Vec3 delta(spread(random), spread(random), -height(random) * 2.0f);
+        // Every tenth ray runs up or down through the origin, where the plane can be met; from
+        // below the floor mesh lets it through.
+        if (i % 10 == 0)
+        {
+            origin = Hx::Vec3(0, 0, i % 20 == 0 ? -height(random) : height(random) + 2.0f);
+            delta = Hx::Vec3(0, 0, -2.5f * origin.z);
+        }
         Vo::RayCastHit cast, reference;
         const bool found = world.physics.RayCast(origin, delta, nullptr, cast);
         ASSERT_EQ(found, BruteForce(colliders, origin, delta, reference)) << "ray " << i;
         if (!found)
             continue;
         ++hits;
+        planeHits += cast.collider == colliders.back();
         ASSERT_NEAR(cast.t, reference.t, 1e-6f) << "ray " << i;
         if (cast.collider == reference.collider)
         {
@@ -334,6 +359,7 @@ TEST(ColliderRays, TenThousandRandomRaysFindTheNearestHit)
         }
     }
     EXPECT_GT(hits, 2000); // the scene is not empty to the rays
+    EXPECT_GT(planeHits, 100);
 }
 
 } // namespace

@@ -88,7 +88,6 @@ public:
 
     // Set by a tunnel volume in every frame the camera is inside it.
     void SetInTunnel() { inTunnel = true; }
-    float GetTunnelReverb() const { return tunnelReverb.GetValue(); }
     int GetCurrentMusic() const { return currentMusic; }
     const AnnouncerEntry& GetCurrentAnnouncerEntry() const { return currentEntry; }
     size_t CountQueuedLines() const { return announcerQueue.size(); }

@@ -5,20 +5,14 @@
 // Both cars have the same mass, box, wheel mounts, radius and suspension reach, stand at the
 // same places and drive with full throttle and a little steering. After the usual table it
 // prints our time over Bullet's.
+#include "HeightField.h"
 #include "PeerRatioReporter.h"
+#include "PhysicsSystems.h"
 
-#include "hexmoor/core/GlobalLogger.h"
-#include "hexmoor/levels/Factory.h"
-#include "hexmoor/levels/GameStateManager_.h"
-#include "hexmoor/objects/ComponentCreator.h"
-#include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
-#include "hexmoor/objects/Transformer_.h"
 #include "physics/BodyRigid.h"
-#include "physics/PhysicsManager_.h"
 #include "physics/colliders/ColliderOrientedBox.h"
-#include "physics/colliders/ColliderTriMesh.h"
 #include "vehicle/ControllerCar.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -51,20 +45,7 @@ Hx::PhysicsMesh& Terrain()
     static Hx::PhysicsMesh mesh;
     if (mesh.triangles.empty())
     {
-        auto at = [](int i, int j)
-        {
-            const float x = static_cast<float>(i), y = static_cast<float>(j);
-            return Hx::Vec3(x, y, Height(x, y));
-        };
-        auto face = [](const Hx::Vec3& a, const Hx::Vec3& b, const Hx::Vec3& c) {
-            return Hx::PhysicsMesh::Triangle{{a, b, c}, (b - a).Cross(c - a).Normalize(), 7};
-        };
-        for (int j = 0; j < Rows; ++j)
-            for (int i = 0; i < Columns; ++i)
-            {
-                mesh.triangles.push_back(face(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
-                mesh.triangles.push_back(face(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
-            }
+        mesh.triangles = HeightField(Columns, Rows, Height);
         mesh.BuildTriangleTree();
         mesh.WeldVertices();
         mesh.ReserveQueryResult();
@@ -93,30 +74,23 @@ struct OurScene
 {
     explicit OurScene(int cars)
     {
-        Vo::ColliderTriMesh::SetMeshSource(MeshByName);
-        Register<Hx::Transform>("Hx::Transform", Hx::CID_Transform);
-        Register<Vo::BodyRigid>("Vo::BodyRigid", Hx::CID_BodyRigid);
-        Register<Vo::ColliderOrientedBox>("Vo::ColliderOrientedBox", Hx::CID_ColliderOrientedBox);
-        Register<Vo::ColliderTriMesh>("Vo::ColliderTriMesh", Hx::CID_ColliderTriMesh);
-        Register<Vo::ControllerCar>("Vo::ControllerCar", Hx::CID_ControllerCar);
-        factory.VInitialize();
-        physics.VInitialize();
-        Hx::GameObject* ground = factory.CreateGameObject();
+        systems.Register<Hx::Transform>("Hx::Transform", Hx::CID_Transform);
+        systems.Register<Vo::BodyRigid>("Vo::BodyRigid", Hx::CID_BodyRigid);
+        systems.Register<Vo::ColliderOrientedBox>("Vo::ColliderOrientedBox", Hx::CID_ColliderOrientedBox);
+        systems.Register<Vo::ColliderTriMesh>("Vo::ColliderTriMesh", Hx::CID_ColliderTriMesh);
+        systems.Register<Vo::ControllerCar>("Vo::ControllerCar", Hx::CID_ControllerCar);
+        systems.Start();
+        Hx::GameObject* ground = systems.factory.CreateGameObject();
         ground->AddComponent<Vo::ColliderTriMesh>()->SetFileName("terrain");
         ground->Initialize(0);
         for (int k = 0; k < cars; ++k)
             controllers.push_back(Car(CarPlace(k)));
-        physics.RebuildStaticColliders();
-    }
-    ~OurScene()
-    {
-        factory.VShutdown();
-        Vo::ColliderTriMesh::SetMeshSource(nullptr);
+        systems.physics.RebuildStaticColliders();
     }
 
     Vo::ControllerCar* Car(const Hx::Vec3& position)
     {
-        Hx::GameObject* object = factory.CreateGameObject();
+        Hx::GameObject* object = systems.factory.CreateGameObject();
         object->GetTransform().SetPos(position);
         auto* body = object->AddComponent<Vo::BodyRigid>();
         body->SetInverseMass(0.5f);
@@ -146,17 +120,7 @@ struct OurScene
         return car;
     }
 
-    template <typename T> void Register(const char* name, Hx::ComponentID id)
-    {
-        factory.RegisterComponent(name, id, new Hx::ComponentCreator<T>);
-    }
-
-    Debug::GlobalLogger logger;
-    Hx::GameStateManager_ states;
-    Hx::ComponentManager_ components;
-    Hx::Transformer_ transformer;
-    Vo::PhysicsManager_ physics;
-    Hx::Factory_ factory;
+    PhysicsSystems systems{MeshByName};
     std::vector<Vo::ControllerCar*> controllers;
 };
 

@@ -2,17 +2,12 @@
 // (spheres, boxes, pills, cylinders, cones and 8-corner hulls, static), our physics system's
 // nearest-hit cast beside Bullet's rayTest with a closest-hit callback on the same scene and
 // the same rays. After the usual table it prints our time over Bullet's.
+#include "HeightField.h"
 #include "PeerRatioReporter.h"
+#include "PhysicsSystems.h"
 
-#include "hexmoor/core/GlobalLogger.h"
-#include "hexmoor/levels/Factory.h"
-#include "hexmoor/levels/GameStateManager_.h"
-#include "hexmoor/objects/ComponentCreator.h"
-#include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
-#include "hexmoor/objects/Transformer_.h"
-#include "physics/PhysicsManager_.h"
 #include "physics/colliders/ColliderCone.h"
 #include "physics/colliders/ColliderConvexMesh.h"
 #include "physics/colliders/ColliderCylinder.h"
@@ -43,27 +38,12 @@ float Height(float x, float y)
     return 1.5f * std::sin(x * 0.21f) * std::cos(y * 0.17f) + 0.4f * std::sin(x * 0.9f + y * 0.7f);
 }
 
-Hx::PhysicsMesh::Triangle Face(const Hx::Vec3& a, const Hx::Vec3& b, const Hx::Vec3& c)
-{
-    return Hx::PhysicsMesh::Triangle{{a, b, c}, (b - a).Cross(c - a).Normalize(), 7};
-}
-
 Hx::PhysicsMesh& Terrain()
 {
     static Hx::PhysicsMesh mesh;
     if (mesh.triangles.empty())
     {
-        auto at = [](int i, int j)
-        {
-            const float x = static_cast<float>(i), y = static_cast<float>(j);
-            return Hx::Vec3(x, y, Height(x, y));
-        };
-        for (int j = 0; j < Rows; ++j)
-            for (int i = 0; i < Columns; ++i)
-            {
-                mesh.triangles.push_back(Face(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
-                mesh.triangles.push_back(Face(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
-            }
+        mesh.triangles = HeightField(Columns, Rows, Height);
         mesh.BuildTriangleTree();
         mesh.WeldVertices();
         mesh.ReserveQueryResult();
@@ -82,8 +62,8 @@ Hx::PhysicsMesh& Hull()
                                  {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
         for (const auto& q : quads)
         {
-            mesh.triangles.push_back(Face(corner(q[0]), corner(q[1]), corner(q[2])));
-            mesh.triangles.push_back(Face(corner(q[0]), corner(q[2]), corner(q[3])));
+            mesh.triangles.push_back(BenchTriangle(corner(q[0]), corner(q[1]), corner(q[2])));
+            mesh.triangles.push_back(BenchTriangle(corner(q[0]), corner(q[2]), corner(q[3])));
         }
         mesh.BuildTriangleTree();
         mesh.WeldVertices();
@@ -153,24 +133,22 @@ struct OurScene
 {
     OurScene()
     {
-        Vo::ColliderTriMesh::SetMeshSource(MeshByName);
-        Register<Hx::Transform>("Hx::Transform", Hx::CID_Transform);
-        Register<Vo::ColliderSphere>("Vo::ColliderSphere", Hx::CID_ColliderSphere);
-        Register<Vo::ColliderOrientedBox>("Vo::ColliderOrientedBox", Hx::CID_ColliderOrientedBox);
-        Register<Vo::ColliderPill>("Vo::ColliderPill", Hx::CID_ColliderPill);
-        Register<Vo::ColliderCylinder>("Vo::ColliderCylinder", Hx::CID_ColliderCylinder);
-        Register<Vo::ColliderCone>("Vo::ColliderCone", Hx::CID_ColliderCone);
-        Register<Vo::ColliderConvexMesh>("Vo::ColliderConvexMesh", Hx::CID_ColliderConvexMesh);
-        Register<Vo::ColliderTriMesh>("Vo::ColliderTriMesh", Hx::CID_ColliderTriMesh);
-        factory.VInitialize();
-        physics.VInitialize();
+        systems.Register<Hx::Transform>("Hx::Transform", Hx::CID_Transform);
+        systems.Register<Vo::ColliderSphere>("Vo::ColliderSphere", Hx::CID_ColliderSphere);
+        systems.Register<Vo::ColliderOrientedBox>("Vo::ColliderOrientedBox", Hx::CID_ColliderOrientedBox);
+        systems.Register<Vo::ColliderPill>("Vo::ColliderPill", Hx::CID_ColliderPill);
+        systems.Register<Vo::ColliderCylinder>("Vo::ColliderCylinder", Hx::CID_ColliderCylinder);
+        systems.Register<Vo::ColliderCone>("Vo::ColliderCone", Hx::CID_ColliderCone);
+        systems.Register<Vo::ColliderConvexMesh>("Vo::ColliderConvexMesh", Hx::CID_ColliderConvexMesh);
+        systems.Register<Vo::ColliderTriMesh>("Vo::ColliderTriMesh", Hx::CID_ColliderTriMesh);
+        systems.Start();
 
-        Hx::GameObject* ground = factory.CreateGameObject();
+        Hx::GameObject* ground = systems.factory.CreateGameObject();
         ground->AddComponent<Vo::ColliderTriMesh>()->SetFileName("terrain");
         ground->Initialize(0);
         for (const Primitive& p : Scatter())
         {
-            Hx::GameObject* object = factory.CreateGameObject();
+            Hx::GameObject* object = systems.factory.CreateGameObject();
             object->GetTransform().SetPos(p.position);
             object->GetTransform().SetOrient(p.orientation);
             switch (p.kind)
@@ -208,25 +186,9 @@ struct OurScene
             }
             object->Initialize(0);
         }
-        physics.RebuildStaticColliders();
+        systems.physics.RebuildStaticColliders();
     }
-    ~OurScene()
-    {
-        factory.VShutdown();
-        Vo::ColliderTriMesh::SetMeshSource(nullptr);
-    }
-
-    template <typename T> void Register(const char* name, Hx::ComponentID id)
-    {
-        factory.RegisterComponent(name, id, new Hx::ComponentCreator<T>);
-    }
-
-    Debug::GlobalLogger logger;
-    Hx::GameStateManager_ states;
-    Hx::ComponentManager_ components;
-    Hx::Transformer_ transformer;
-    Vo::PhysicsManager_ physics;
-    Hx::Factory_ factory;
+    PhysicsSystems systems{MeshByName};
 };
 
 btVector3 ToBullet(const Hx::Vec3& v)
@@ -290,7 +252,7 @@ void Hexmoor_RayCast(benchmark::State& state)
         for (const Ray& ray : rays)
         {
             Vo::RayCastHit hit;
-            hits += scene.physics.RayCast(ray.origin, ray.delta, nullptr, hit);
+            hits += scene.systems.physics.RayCast(ray.origin, ray.delta, nullptr, hit);
         }
     state.SetItemsProcessed(state.iterations() * Rays);
     state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * Rays);

@@ -72,22 +72,31 @@ void Place(int voice, int frame, float& x, float& y, float& z)
     z = 0.5f * static_cast<float>(voice % 3);
 }
 
-void Hexmoor_Run(benchmark::State& state, bool mix)
+// The layer on the loopback device with the bench's bank loaded; false, with the run marked
+// skipped, when the device does not open.
+bool Start(benchmark::State& state, Snd::SoundEngine& engine, const Files& files)
 {
-    Files files;
-    Snd::SoundEngine engine;
     Snd::InitSettings settings;
     settings.output = Snd::Output::Loopback;
     settings.sampleRate = SampleRate;
     std::string error;
-    Snd::BankId bank = 0;
     if (engine.Init(settings, error) != Snd::Result::Success)
     {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
     engine.SetBasePath(files.folder);
+    Snd::BankId bank = 0;
     engine.LoadBank("bench.bnk", bank);
+    return true;
+}
+
+void Hexmoor_Run(benchmark::State& state, bool mix)
+{
+    Files files;
+    Snd::SoundEngine engine;
+    if (!Start(state, engine, files))
+        return;
     const Snd::EventId hum = Snd::HashName("Play_Hum");
     for (Snd::GameObjectId object = 1; object <= Voices; ++object)
     {
@@ -201,18 +210,8 @@ void PostEvents(benchmark::State& state)
 {
     Files files;
     Snd::SoundEngine engine;
-    Snd::InitSettings settings;
-    settings.output = Snd::Output::Loopback;
-    settings.sampleRate = SampleRate;
-    std::string error;
-    Snd::BankId bank = 0;
-    if (engine.Init(settings, error) != Snd::Result::Success)
-    {
-        state.SkipWithError(error.c_str());
+    if (!Start(state, engine, files))
         return;
-    }
-    engine.SetBasePath(files.folder);
-    engine.LoadBank("bench.bnk", bank);
     engine.RegisterGameObj(100, "Dummy");
     for (int voice = 0; voice < Voices; ++voice)
         engine.PostEvent(Snd::HashName("Play_Hum"), 100);

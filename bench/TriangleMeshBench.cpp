@@ -4,6 +4,7 @@
 // mesh beside Bullet's triangle-mesh shape (btBvhTriangleMeshShape) on the same mesh and the
 // same bodies, both at the shape level (our mesh walk, Bullet's convex-concave algorithm).
 // After the usual table it prints our time over Bullet's per operation.
+#include "HeightField.h"
 #include "PeerRatioReporter.h"
 
 #include "graphics/resources/ResourceManager_.h"
@@ -35,34 +36,12 @@ float Height(float x, float y)
     return 1.5f * std::sin(x * 0.21f) * std::cos(y * 0.17f) + 0.4f * std::sin(x * 0.9f + y * 0.7f);
 }
 
-Hx::PhysicsMesh::Triangle Face(const Hx::Vec3& a, const Hx::Vec3& b, const Hx::Vec3& c)
-{
-    return Hx::PhysicsMesh::Triangle{{a, b, c}, (b - a).Cross(c - a).Normalize(), 7};
-}
-
-std::vector<Hx::PhysicsMesh::Triangle> HeightField()
-{
-    std::vector<Hx::PhysicsMesh::Triangle> triangles;
-    auto at = [](int i, int j)
-    {
-        const float x = static_cast<float>(i), y = static_cast<float>(j);
-        return Hx::Vec3(x, y, Height(x, y));
-    };
-    for (int j = 0; j < Rows; ++j)
-        for (int i = 0; i < Columns; ++i)
-        {
-            triangles.push_back(Face(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
-            triangles.push_back(Face(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
-        }
-    return triangles;
-}
-
 Hx::PhysicsMesh& Level()
 {
     static Hx::PhysicsMesh mesh;
     if (mesh.triangles.empty())
     {
-        mesh.triangles = HeightField();
+        mesh.triangles = HeightField(Columns, Rows, Height);
         mesh.BuildTriangleTree();
         mesh.WeldVertices();
         mesh.ReserveQueryResult();
@@ -287,7 +266,7 @@ void LoadNewestFile(benchmark::State& state)
 
 void BuildTreeForOlderFile(benchmark::State& state)
 {
-    const std::vector<Hx::PhysicsMesh::Triangle> triangles = HeightField();
+    const std::vector<Hx::PhysicsMesh::Triangle> triangles = HeightField(Columns, Rows, Height);
     for (auto _ : state)
     {
         Hx::PhysicsMesh mesh;

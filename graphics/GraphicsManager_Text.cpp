@@ -25,6 +25,40 @@ constexpr const char* FontFolder = "fonts/";
 constexpr float ScreenWidth = 18.0f;
 constexpr float ScreenHeight = 13.5f;
 
+// "text.fx" with the font's page and the colour set, or null when the effect did not load.
+Hx::EffectResource* TextEffect(Hx::ResourceManager_& resources, const BitmapFont& font, const Hx::Vec4& color)
+{
+    Hx::EffectResource* effect = resources.GetEffect("text.fx");
+    if (!effect->effect)
+        return nullptr;
+    Gfx::Effect& fx = *effect->effect;
+    fx.SetTechnique(effect->technique);
+    fx.SetTexture("Diffuse1", resources.GetTexture(font.page.c_str())->texture);
+    fx.SetVector("Color", &color.x);
+    return effect;
+}
+
+// The glyphs' triangles through every pass of the effect; the count of triangles drawn.
+unsigned DrawGlyphs(Gfx::Device& device, Gfx::Effect& fx, Gfx::VertexDeclaration* declaration,
+                    const std::vector<TextVertex>& vertices)
+{
+    const unsigned triangles = static_cast<unsigned>(vertices.size() / 3);
+    unsigned passes = 0;
+    if (fx.Begin(passes, 0))
+    {
+        for (unsigned pass = 0; pass < passes; ++pass)
+        {
+            fx.BeginPass(pass);
+            device.SetVertexDeclaration(declaration);
+            device.DrawPrimitiveUP(Gfx::Primitive_TriangleList, triangles, vertices.data(),
+                                   sizeof(TextVertex));
+            fx.EndPass();
+        }
+        fx.End();
+    }
+    return triangles;
+}
+
 } // namespace
 
 bool GraphicsManager_::LoadFont(const char* name)
@@ -102,13 +136,9 @@ void GraphicsManager_::DrawTextComponent(Text& text)
     const BitmapFont* font = text.vertices.empty() ? nullptr : GetFont(text.font);
     if (!device || !resources || !font || !text.GetOwner())
         return;
-    Hx::EffectResource* effect = resources->GetEffect("text.fx");
-    if (!effect->effect)
+    Hx::EffectResource* effect = TextEffect(*resources, *font, text.color);
+    if (!effect)
         return;
-    Gfx::Effect& fx = *effect->effect;
-    fx.SetTechnique(effect->technique);
-    fx.SetTexture("Diffuse1", resources->GetTexture(font->page.c_str())->texture);
-    fx.SetVector("Color", &text.color.x);
 
     Hx::Transform& transform = text.GetOwner()->GetTransform();
     float dx = text.offset.x;
@@ -122,21 +152,8 @@ void GraphicsManager_::DrawTextComponent(Text& text)
                  Hx::Mtx44(transform.GetOrient()) * shape;
     UploadPredefined(effect);
 
-    const unsigned triangles = static_cast<unsigned>(text.vertices.size() / 3);
-    unsigned passes = 0;
-    if (fx.Begin(passes, 0))
-    {
-        for (unsigned pass = 0; pass < passes; ++pass)
-        {
-            fx.BeginPass(pass);
-            device->SetVertexDeclaration(GetVertexFormat("p3u2")->declaration.get());
-            device->DrawPrimitiveUP(Gfx::Primitive_TriangleList, triangles, text.vertices.data(),
-                                    sizeof(TextVertex));
-            fx.EndPass();
-        }
-        fx.End();
-    }
-    drawnTriangles += triangles;
+    drawnTriangles +=
+        DrawGlyphs(*device, *effect->effect, GetVertexFormat("p3u2")->declaration.get(), text.vertices);
 }
 
 void GraphicsManager_::DrawScreenText(const char* text, const char* fontName, float x, float y, float scale,
@@ -178,13 +195,10 @@ void GraphicsManager_::DrawScreenText(const char* text, const char* fontName, fl
     if (screenTextVertices.empty())
         return;
 
-    Hx::EffectResource* effect = resources->GetEffect("text.fx");
-    if (!effect->effect)
+    Hx::EffectResource* effect = TextEffect(*resources, *font, textColor);
+    if (!effect)
         return;
     Gfx::Effect& fx = *effect->effect;
-    fx.SetTechnique(effect->technique);
-    fx.SetTexture("Diffuse1", resources->GetTexture(font->page.c_str())->texture);
-    fx.SetVector("Color", &textColor.x);
     // Depth from 10 in front to -10 behind, as D3DXMatrixOrthoRH (18, 13.5, 10, -10) makes it.
     const Hx::Mtx44 ortho(2.0f / ScreenWidth, 0, 0, 0, 0, 2.0f / ScreenHeight, 0, 0, 0, 0, 1.0f / 20.0f, 0.5f,
                           0, 0, 0, 1);
@@ -193,21 +207,7 @@ void GraphicsManager_::DrawScreenText(const char* text, const char* fontName, fl
     fx.SetMatrix("ViewProj", ortho.m);
     fx.SetMatrix("ModelWorld", place.m);
 
-    const unsigned triangles = static_cast<unsigned>(screenTextVertices.size() / 3);
-    unsigned passes = 0;
-    if (fx.Begin(passes, 0))
-    {
-        for (unsigned pass = 0; pass < passes; ++pass)
-        {
-            fx.BeginPass(pass);
-            device->SetVertexDeclaration(GetVertexFormat("p3u2")->declaration.get());
-            device->DrawPrimitiveUP(Gfx::Primitive_TriangleList, triangles, screenTextVertices.data(),
-                                    sizeof(TextVertex));
-            fx.EndPass();
-        }
-        fx.End();
-    }
-    drawnTriangles += triangles;
+    drawnTriangles += DrawGlyphs(*device, fx, GetVertexFormat("p3u2")->declaration.get(), screenTextVertices);
 }
 
 } // namespace Vo

@@ -87,7 +87,6 @@ public:
     void UnlinkConstraint(ConstraintNode* node);
     void DestroyConstraints();
     int GetConstraintCount() const { return constraintCount; }
-    ConstraintNode* GetFirstConstraint() const { return firstConstraint; }
 
     // Gravity and other accelerations for the next integration.
     void AddAcceleration(const Hx::Vec3& value) { acceleration += value; }

@@ -121,7 +121,6 @@ public:
     const Hx::ComponentList& GetStaticColliders() const { return staticColliders; }
     const Hx::ComponentList& GetControllers() const { return controllers; }
     const Hx::ComponentList& GetCollectors() const { return collectors; }
-    const Hx::ComponentList& GetTriggerVolumes() const { return triggerVolumes; }
     const ConstraintList& GetConstraints() const { return constraints; }
     const ColliderTree& GetStaticTree() const { return staticTree; }
     const ColliderTree& GetKinematicTree() const { return kinematicTree; }

@@ -7,6 +7,7 @@
 #include "hexmoor/math/Mtx33.h"
 #include "hexmoor/objects/GameObject.h"
 #include "vehicle/ControllerCar.h"
+#include "vehicle/WheelList.h"
 
 #include <cstdio>
 
@@ -86,25 +87,16 @@ void CycleWheelLogic::VSerialize(Hx::IStream* stream, unsigned version)
     Hx::HexialValue* component = stream->GetCurrentValue();
     if (stream->IsWriting())
     {
-        Hx::HexialValue* list = component ? component->appendChildOfType("Wheels") : nullptr;
-        if (!list)
-            return;
-        list->setName("Wheels");
-        list->setKind(Hx::HexialObject);
-        for (const Entry& entry : entries)
-            if (Hx::HexialValue* node = list->appendChildOfType("Wheel"))
-            {
-                node->setName("Wheel");
-                node->setKind(Hx::HexialObject);
-                if (Hx::HexialValue* value = node->appendChild(Hx::HexialNull))
-                    value->assignString(entry.modelName, "Model Name", "String");
-            }
+        WriteWheelList(component, entries.size(),
+                       [this](Hx::HexialValue* wheel, size_t i)
+                       {
+                           if (Hx::HexialValue* value = wheel->appendChild(Hx::HexialNull))
+                               value->assignString(entries[i].modelName, "Model Name", "String");
+                       });
         return;
     }
-    if (!component || !component->isContainer())
-        return;
-    const Hx::HexialValue* list = component->findChild("Wheels");
-    if (!list || !list->isContainer())
+    const Hx::HexialValue* list = FindWheelList(component);
+    if (!list)
         return;
     entries.clear();
     for (const Hx::HexialValue* node = list->getFirstChild(); node; node = node->getNext())

@@ -37,9 +37,6 @@ public:
     int32_t GetBoneParent(int bone) const { return data->bones[bone].parent; }
     const char* GetBoneName(int bone) const { return data->boneNames[bone].c_str(); }
 
-    bool HasData() const { return data != nullptr; }
-    const ArmatureData& GetData() const { return *data; }
-
     // Replaces everything in the handle by the file's armature. On failure the error names
     // the reason and the handle holds empty data (no bones, no actions).
     friend bool LoadArmatureFile(const char* path, ArmatureDataHandle& handle);

@@ -4,6 +4,7 @@
 #include "graphics/animation/ArmatureDataHandle.h"
 
 #include "graphics/resources/ChunkReader.h"
+#include "graphics/resources/PayloadCursor.h"
 #include "hexmoor/math/Mtx33.h"
 
 #include <cmath>
@@ -17,42 +18,10 @@ namespace
 // A frame count past this is taken for damage: keys are kept for every bone at every frame.
 constexpr int32_t MaxFrameCount = 1 << 20;
 
-// Reads the fields of one payload, never past its end.
-class PayloadCursor
-{
-public:
-    explicit PayloadCursor(const Hx::Chunk& chunk) : at(chunk.payload), end(chunk.payload + chunk.size) {}
-
-    bool Text(std::string& text)
-    {
-        const void* nul = std::memchr(at, 0, Left());
-        if (!nul)
-            return false;
-        const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - at);
-        text.assign(reinterpret_cast<const char*>(at), length);
-        at += length + 1;
-        return true;
-    }
-    template <typename T> bool Value(T& value) { return Bytes(&value, sizeof value); }
-    bool Bytes(void* out, size_t count)
-    {
-        if (Left() < count)
-            return false;
-        std::memcpy(out, at, count);
-        at += count;
-        return true;
-    }
-    size_t Left() const { return static_cast<size_t>(end - at); }
-
-private:
-    const uint8_t* at;
-    const uint8_t* end;
-};
-
 // A second skeleton in one file is refused: its names would rename the first one's bones.
 bool ReadBasePose(const Hx::Chunk& chunk, ArmatureData& data)
 {
-    PayloadCursor in(chunk);
+    Hx::PayloadCursor in(chunk);
     uint32_t count = 0;
     if (!data.bones.empty() || !in.Value(count) || count > in.Left())
         return false;
@@ -91,7 +60,7 @@ uint32_t KeySize(int kind)
     return sizes[kind];
 }
 
-bool ReadTrack(PayloadCursor& in, int32_t frameCount, ActionTrack& track)
+bool ReadTrack(Hx::PayloadCursor& in, int32_t frameCount, ActionTrack& track)
 {
     uint8_t letter = 0;
     std::string type;
@@ -119,7 +88,7 @@ bool ReadTrack(PayloadCursor& in, int32_t frameCount, ActionTrack& track)
 
 bool ReadAction(const Hx::Chunk& chunk, ArmatureData& data)
 {
-    PayloadCursor in(chunk);
+    Hx::PayloadCursor in(chunk);
     ArmatureAction action;
     int32_t channelCount = 0;
     if (!in.Text(action.name) || !in.Value(action.frameCount) || !in.Value(action.frameRate) ||

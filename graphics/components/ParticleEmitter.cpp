@@ -66,6 +66,23 @@ template <typename Visit> void ForEachProperty(ParticleEmitter& e, Visit visit)
     visit("Spawn Frequency", &e.spawnFrequency, nullptr);
 }
 
+// The flat stream's layout: every property's floats in order, a vector as x, y and z.
+template <typename Visit> void ForEachFloat(ParticleEmitter& e, Visit visit)
+{
+    ForEachProperty(e,
+                    [&visit](const char*, float* value, Hx::Vec3* vector)
+                    {
+                        if (value)
+                            visit(*value);
+                        else
+                        {
+                            visit(vector->x);
+                            visit(vector->y);
+                            visit(vector->z);
+                        }
+                    });
+}
+
 } // namespace
 
 ParticleEmitter::~ParticleEmitter()
@@ -81,35 +98,13 @@ void ParticleEmitter::VLoad(Data::IDataStream& stream, unsigned version)
         std::printf("unrecognized version on ParticleEmitter::VLoad <%u>\n", version);
         return;
     }
-    ForEachProperty(*this,
-                    [&stream](const char*, float* value, Hx::Vec3* vector)
-                    {
-                        if (value)
-                            stream.get(*value);
-                        else
-                        {
-                            stream.get(vector->x);
-                            stream.get(vector->y);
-                            stream.get(vector->z);
-                        }
-                    });
+    ForEachFloat(*this, [&stream](float& value) { stream.get(value); });
     accumulator = 0.0f;
 }
 
 void ParticleEmitter::VStreamOut(Data::IDataStream& stream)
 {
-    ForEachProperty(*this,
-                    [&stream](const char*, float* value, Hx::Vec3* vector)
-                    {
-                        if (value)
-                            stream.write(*value);
-                        else
-                        {
-                            stream.write(vector->x);
-                            stream.write(vector->y);
-                            stream.write(vector->z);
-                        }
-                    });
+    ForEachFloat(*this, [&stream](float& value) { stream.write(value); });
 }
 
 void ParticleEmitter::VReflect(Hx::ReflectionVisitorInterface* visitor)

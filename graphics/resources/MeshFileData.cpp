@@ -1,6 +1,7 @@
 #include "graphics/resources/MeshFileData.h"
 
 #include "graphics/resources/MeshAttributeTypeTable.h"
+#include "graphics/resources/PayloadCursor.h"
 #include "graphics/resources/PositionBounds.h"
 
 #include <algorithm>
@@ -12,40 +13,6 @@ namespace Hx
 
 namespace
 {
-
-// Reads the fields of one payload, never past its end.
-class PayloadCursor
-{
-public:
-    explicit PayloadCursor(const Chunk& chunk) : at(chunk.payload), end(chunk.payload + chunk.size) {}
-
-    bool Text(std::string& text)
-    {
-        const void* nul = std::memchr(at, 0, Left());
-        if (!nul)
-            return false;
-        const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - at);
-        text.assign(reinterpret_cast<const char*>(at), length);
-        at += length + 1;
-        return true;
-    }
-    bool U32(uint32_t& value) { return Bytes(&value, 4); }
-    bool U8(uint8_t& value) { return Bytes(&value, 1); }
-    bool Bytes(void* out, size_t count)
-    {
-        if (Left() < count)
-            return false;
-        std::memcpy(out, at, count);
-        at += count;
-        return true;
-    }
-    size_t Left() const { return static_cast<size_t>(end - at); }
-    const uint8_t* At() const { return at; }
-
-private:
-    const uint8_t* at;
-    const uint8_t* end;
-};
 
 void ReportBadChunk(const Chunk& chunk)
 {
@@ -116,8 +83,8 @@ void MeshFileData::ParseAttribute(const Chunk& chunk)
     PayloadCursor in(chunk);
     MeshAttribute attribute;
     std::string typeName;
-    if (!in.Text(attribute.name) || !in.U32(attribute.usageIndex) || !in.U8(attribute.usage) ||
-        !in.Text(typeName) || !in.U8(attribute.type))
+    if (!in.Text(attribute.name) || !in.Value(attribute.usageIndex) || !in.Value(attribute.usage) ||
+        !in.Text(typeName) || !in.Value(attribute.type))
     {
         ReportBadChunk(chunk);
         return;
@@ -133,7 +100,7 @@ void MeshFileData::ParseVertices(const Chunk& chunk)
     PayloadCursor in(chunk);
     uint32_t newStride = 0;
     uint32_t count = 0;
-    if (!in.U32(newStride) || !in.U32(count) ||
+    if (!in.Value(newStride) || !in.Value(count) ||
         static_cast<uint64_t>(newStride) * count > static_cast<uint64_t>(in.Left()))
     {
         ReportBadChunk(chunk);
@@ -149,7 +116,7 @@ void MeshFileData::ParseIndices(const Chunk& chunk)
     PayloadCursor in(chunk);
     uint32_t indexSize = 0;
     uint32_t count = 0;
-    if (!in.U32(indexSize))
+    if (!in.Value(indexSize))
     {
         ReportBadChunk(chunk);
         return;
@@ -159,7 +126,7 @@ void MeshFileData::ParseIndices(const Chunk& chunk)
         std::printf("index size currently unsupported (%u != %u)\n", indexSize, 2u);
         return;
     }
-    if (!in.U32(count) || static_cast<uint64_t>(count) * 2 > static_cast<uint64_t>(in.Left()))
+    if (!in.Value(count) || static_cast<uint64_t>(count) * 2 > static_cast<uint64_t>(in.Left()))
     {
         ReportBadChunk(chunk);
         return;
@@ -173,7 +140,7 @@ void MeshFileData::ParseBoneNames(const Chunk& chunk)
 {
     PayloadCursor in(chunk);
     uint32_t count = 0;
-    if (!in.U32(count))
+    if (!in.Value(count))
     {
         ReportBadChunk(chunk);
         return;

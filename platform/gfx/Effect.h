@@ -121,7 +121,6 @@ private:
     std::vector<std::unique_ptr<Parameter>> parameters;
     std::vector<std::unique_ptr<Program>> programs;
     std::vector<std::unique_ptr<Technique>> techniques;
-    std::vector<unsigned> samplerObjects;
     TechniqueHandle technique = nullptr;
     const PassData* openPass = nullptr;
     bool begun = false;

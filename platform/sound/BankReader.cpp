@@ -17,20 +17,17 @@ namespace
 {
 
 // A bank names each attribute it may carry; anything else is a mistake worth hearing about.
-bool OnlyAttributes(const TiXmlElement& element, std::initializer_list<const char*> allowed,
-                    std::string& unknown)
+// The first attribute not in `allowed`, or null when there is none.
+const char* UnknownAttribute(const TiXmlElement& element, std::initializer_list<const char*> allowed)
 {
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
     {
         const bool known = std::any_of(allowed.begin(), allowed.end(),
                                        [&](const char* name) { return attribute->NameTStr() == name; });
         if (!known)
-        {
-            unknown = attribute->NameTStr();
-            return false;
-        }
+            return attribute->Name();
     }
-    return true;
+    return nullptr;
 }
 
 bool Is(const TiXmlElement& element, const char* name)
@@ -145,9 +142,8 @@ bool BankReader::ReadBank(const TiXmlElement& root, Bank& bank)
 {
     if (!Is(root, "SoundBank"))
         return Fail(root, "the root element must be SoundBank, not " + root.ValueStr());
-    std::string unknown;
-    if (!OnlyAttributes(root, {}, unknown))
-        return Fail(root, "SoundBank has no attribute " + unknown);
+    if (!KnownAttributes(root, {}))
+        return false;
     for (const TiXmlElement* element = root.FirstChildElement(); element;
          element = element->NextSiblingElement())
     {
@@ -206,9 +202,8 @@ bool BankReader::ReadNamed(const TiXmlElement& element, Bank::Named& named, bool
 
 bool BankReader::ReadBus(const TiXmlElement& element, Bank& bank)
 {
-    std::string unknown;
-    if (!OnlyAttributes(element, {"name", "parent", "volume"}, unknown))
-        return Fail(element, "Bus has no attribute " + unknown);
+    if (!KnownAttributes(element, {"name", "parent", "volume"}))
+        return false;
     Bank::Bus bus;
     if (!ReadNamed(element, bus, false) || !Reference(element, "parent", false, bus.parent) ||
         !Number(element, "volume", 0.0f, 16.0f, bus.volume) || !Unique(element, busIds, bus))
@@ -223,9 +218,8 @@ bool BankReader::ReadBus(const TiXmlElement& element, Bank& bank)
 
 bool BankReader::ReadParameter(const TiXmlElement& element, Bank& bank)
 {
-    std::string unknown;
-    if (!OnlyAttributes(element, {"name", "id", "default"}, unknown))
-        return Fail(element, "GameParameter has no attribute " + unknown);
+    if (!KnownAttributes(element, {"name", "id", "default"}))
+        return false;
     Bank::GameParameter parameter;
     if (!ReadNamed(element, parameter, true) ||
         !Number(element, "default", -1e6f, 1e6f, parameter.defaultValue) ||
@@ -246,9 +240,8 @@ bool BankReader::ReadParameter(const TiXmlElement& element, Bank& bank)
 
 bool BankReader::ReadCurve(const TiXmlElement& element, Bank::Curve& curve)
 {
-    std::string unknown;
-    if (!OnlyAttributes(element, {"target", "bus", "sound", "reverb"}, unknown))
-        return Fail(element, "Curve has no attribute " + unknown);
+    if (!KnownAttributes(element, {"target", "bus", "sound", "reverb"}))
+        return false;
     std::string target;
     Text(element, "target", target);
     float low = 0.0f;
@@ -281,7 +274,7 @@ bool BankReader::ReadCurve(const TiXmlElement& element, Bank::Curve& curve)
         return Fail(element, "only a reverb Curve names a reverb");
     for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
     {
-        if (!Is(*child, "Point") || !OnlyAttributes(*child, {"x", "y"}, unknown))
+        if (!Is(*child, "Point") || UnknownAttribute(*child, {"x", "y"}))
             return Fail(*child, "a Curve holds only Point elements with x and y");
         Bank::CurvePoint point;
         if (!child->Attribute("x") || !child->Attribute("y"))
@@ -299,9 +292,8 @@ bool BankReader::ReadCurve(const TiXmlElement& element, Bank::Curve& curve)
 
 bool BankReader::ReadStateGroup(const TiXmlElement& element, Bank& bank)
 {
-    std::string unknown;
-    if (!OnlyAttributes(element, {"name", "id", "default", "transition"}, unknown))
-        return Fail(element, "StateGroup has no attribute " + unknown);
+    if (!KnownAttributes(element, {"name", "id", "default", "transition"}))
+        return false;
     Bank::StateGroup group;
     if (!ReadNamed(element, group, true) || !Reference(element, "default", true, group.defaultState) ||
         !Number(element, "transition", 0.0f, 600.0f, group.transition) || !Unique(element, groupIds, group))
@@ -310,7 +302,7 @@ bool BankReader::ReadStateGroup(const TiXmlElement& element, Bank& bank)
     bool defaultFound = false;
     for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
     {
-        if (!Is(*child, "State") || !OnlyAttributes(*child, {"name", "id"}, unknown))
+        if (!Is(*child, "State") || UnknownAttribute(*child, {"name", "id"}))
             return Fail(*child, "a StateGroup holds only State elements with a name and an id");
         Bank::State state;
         if (!ReadNamed(*child, state, true) || !Unique(*child, stateIds, state))
@@ -319,7 +311,7 @@ bool BankReader::ReadStateGroup(const TiXmlElement& element, Bank& bank)
         for (const TiXmlElement* level = child->FirstChildElement(); level;
              level = level->NextSiblingElement())
         {
-            if (!Is(*level, "BusLevel") || !OnlyAttributes(*level, {"bus", "volume"}, unknown))
+            if (!Is(*level, "BusLevel") || UnknownAttribute(*level, {"bus", "volume"}))
                 return Fail(*level, "a State holds only BusLevel elements with a bus and a volume");
             Bank::BusLevel busLevel;
             if (!Reference(*level, "bus", true, busLevel.bus) ||
@@ -337,12 +329,10 @@ bool BankReader::ReadStateGroup(const TiXmlElement& element, Bank& bank)
 
 bool BankReader::ReadReverb(const TiXmlElement& element, Bank& bank)
 {
-    std::string unknown;
-    if (!OnlyAttributes(element,
-                        {"name", "density", "diffusion", "gain", "gainHF", "decayTime", "decayHFRatio",
-                         "reflectionsGain", "reflectionsDelay", "lateReverbGain", "lateReverbDelay"},
-                        unknown))
-        return Fail(element, "Reverb has no attribute " + unknown);
+    if (!KnownAttributes(element,
+                         {"name", "density", "diffusion", "gain", "gainHF", "decayTime", "decayHFRatio",
+                          "reflectionsGain", "reflectionsDelay", "lateReverbGain", "lateReverbDelay"}))
+        return false;
     Bank::Reverb reverb;
     // The ranges are those of OpenAL's reverb effect.
     if (!ReadNamed(element, reverb, false) || !Number(element, "density", 0.0f, 1.0f, reverb.density) ||
@@ -365,12 +355,9 @@ bool BankReader::ReadReverb(const TiXmlElement& element, Bank& bank)
 
 bool BankReader::ReadSound(const TiXmlElement& element, Bank& bank)
 {
-    std::string unknown;
-    if (!OnlyAttributes(element,
-                        {"name", "file", "bus", "loop", "positioning", "minDistance", "maxDistance", "volume",
-                         "pitch", "volumeVariation", "pitchVariation"},
-                        unknown))
-        return Fail(element, "Sound has no attribute " + unknown);
+    if (!KnownAttributes(element, {"name", "file", "bus", "loop", "positioning", "minDistance", "maxDistance",
+                                   "volume", "pitch", "volumeVariation", "pitchVariation"}))
+        return false;
     Bank::Sound sound;
     std::string positioning = "2d";
     if (!ReadNamed(element, sound, false) || !Text(element, "file", sound.file) ||
@@ -401,16 +388,15 @@ bool BankReader::ReadSound(const TiXmlElement& element, Bank& bank)
 
 bool BankReader::ReadContainer(const TiXmlElement& element, bool random, Bank& bank)
 {
-    std::string unknown;
-    if (!OnlyAttributes(element, {"name"}, unknown))
-        return Fail(element, element.ValueStr() + " has no attribute " + unknown);
+    if (!KnownAttributes(element, {"name"}))
+        return false;
     Bank::Container container;
     container.random = random;
     if (!ReadNamed(element, container, false) || !Unique(element, playableIds, container))
         return false;
     for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
     {
-        if (!Is(*child, "Item") || !OnlyAttributes(*child, {"sound"}, unknown))
+        if (!Is(*child, "Item") || UnknownAttribute(*child, {"sound"}))
             return Fail(*child, "a container holds only Item elements with a sound");
         uint32_t sound = 0;
         if (!Reference(*child, "sound", true, sound))
@@ -425,9 +411,8 @@ bool BankReader::ReadContainer(const TiXmlElement& element, bool random, Bank& b
 
 bool BankReader::ReadEvent(const TiXmlElement& element, Bank& bank)
 {
-    std::string unknown;
-    if (!OnlyAttributes(element, {"name", "id"}, unknown))
-        return Fail(element, "Event has no attribute " + unknown);
+    if (!KnownAttributes(element, {"name", "id"}))
+        return false;
     Bank::Event event;
     if (!ReadNamed(element, event, true) || !Unique(element, eventIds, event))
         return false;
@@ -444,19 +429,18 @@ bool BankReader::ReadEvent(const TiXmlElement& element, Bank& bank)
 
 bool BankReader::ReadAction(const TiXmlElement& element, Bank::Action& action)
 {
-    std::string unknown;
     if (Is(element, "Play"))
     {
         action.type = Bank::ActionType::Play;
-        if (!OnlyAttributes(element, {"sound"}, unknown))
-            return Fail(element, "Play has no attribute " + unknown);
+        if (!KnownAttributes(element, {"sound"}))
+            return false;
         return Reference(element, "sound", true, action.target);
     }
     if (Is(element, "Stop"))
     {
         action.type = Bank::ActionType::Stop;
-        if (!OnlyAttributes(element, {"sound", "scope", "fade"}, unknown))
-            return Fail(element, "Stop has no attribute " + unknown);
+        if (!KnownAttributes(element, {"sound", "scope", "fade"}))
+            return false;
         std::string scope = "object";
         if (!Reference(element, "sound", true, action.target) || !Text(element, "scope", scope) ||
             !Number(element, "fade", 0.0f, 600.0f, action.fade))
@@ -469,8 +453,8 @@ bool BankReader::ReadAction(const TiXmlElement& element, Bank::Action& action)
     if (Is(element, "SetStemGain"))
     {
         action.type = Bank::ActionType::SetStemGain;
-        if (!OnlyAttributes(element, {"track", "stem", "gain", "fade"}, unknown))
-            return Fail(element, "SetStemGain has no attribute " + unknown);
+        if (!KnownAttributes(element, {"track", "stem", "gain", "fade"}))
+            return false;
         if (!element.Attribute("gain"))
             return Fail(element, "SetStemGain needs a gain");
         return Reference(element, "track", true, action.target) &&
@@ -481,16 +465,16 @@ bool BankReader::ReadAction(const TiXmlElement& element, Bank::Action& action)
     if (Is(element, "PlayMusic"))
     {
         action.type = Bank::ActionType::PlayMusic;
-        if (!OnlyAttributes(element, {"track", "fade"}, unknown))
-            return Fail(element, "PlayMusic has no attribute " + unknown);
+        if (!KnownAttributes(element, {"track", "fade"}))
+            return false;
         return Reference(element, "track", true, action.target) &&
                Number(element, "fade", 0.0f, 600.0f, action.fade);
     }
     if (Is(element, "SetState"))
     {
         action.type = Bank::ActionType::SetState;
-        if (!OnlyAttributes(element, {"group", "state"}, unknown))
-            return Fail(element, "SetState has no attribute " + unknown);
+        if (!KnownAttributes(element, {"group", "state"}))
+            return false;
         return Reference(element, "group", true, action.target) &&
                Reference(element, "state", true, action.detail);
     }
@@ -499,9 +483,8 @@ bool BankReader::ReadAction(const TiXmlElement& element, Bank::Action& action)
 
 bool BankReader::ReadTrack(const TiXmlElement& element, Bank& bank)
 {
-    std::string unknown;
-    if (!OnlyAttributes(element, {"name", "tempo", "beatsPerBar", "offset", "loop", "bus"}, unknown))
-        return Fail(element, "MusicTrack has no attribute " + unknown);
+    if (!KnownAttributes(element, {"name", "tempo", "beatsPerBar", "offset", "loop", "bus"}))
+        return false;
     Bank::MusicTrack track;
     if (!ReadNamed(element, track, false) || !Number(element, "tempo", 1.0f, 1000.0f, track.tempo) ||
         !Integer(element, "beatsPerBar", 1, 64, track.beatsPerBar) ||
@@ -511,7 +494,7 @@ bool BankReader::ReadTrack(const TiXmlElement& element, Bank& bank)
     std::unordered_set<uint32_t> stemIds;
     for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
     {
-        if (!Is(*child, "Stem") || !OnlyAttributes(*child, {"name", "file", "gain"}, unknown))
+        if (!Is(*child, "Stem") || UnknownAttribute(*child, {"name", "file", "gain"}))
             return Fail(*child, "a MusicTrack holds only Stem elements with a name, a file and a gain");
         Bank::Stem stem;
         if (!ReadNamed(*child, stem, false) || !Text(*child, "file", stem.file) ||
@@ -526,6 +509,13 @@ bool BankReader::ReadTrack(const TiXmlElement& element, Bank& bank)
     if (track.stems.empty())
         return Fail(element, "music track " + track.name + " needs at least one Stem");
     bank.tracks.push_back(std::move(track));
+    return true;
+}
+
+bool BankReader::KnownAttributes(const TiXmlElement& element, std::initializer_list<const char*> allowed)
+{
+    if (const char* unknown = UnknownAttribute(element, allowed))
+        return Fail(element, element.ValueStr() + " has no attribute " + unknown);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/sound/Bank.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <unordered_set>
 
@@ -36,6 +37,8 @@ private:
     bool ReadAction(const TiXmlElement& element, Bank::Action& action);
     bool ReadTrack(const TiXmlElement& element, Bank& bank);
 
+    // Every attribute of the element is one of `allowed`; the first other one is reported.
+    bool KnownAttributes(const TiXmlElement& element, std::initializer_list<const char*> allowed);
     // Optional attributes keep `value` when absent; a present one must be well formed and
     // within [low, high].
     bool Number(const TiXmlElement& element, const char* attribute, float low, float high, float& value);

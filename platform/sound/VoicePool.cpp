@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace Snd
 {
@@ -74,9 +73,7 @@ bool VoicePool::Play(const Start& start, double now, const Catalog& catalog, con
         alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
         alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
     }
-    // Place, filters and send start from scratch on a reused source.
-    const float unset = std::numeric_limits<float>::quiet_NaN();
-    voice.appliedPosition = Vector{unset, unset, unset};
+    // Filters and send start from scratch on a reused source.
     voice.appliedLowPass = -1.0f;
     voice.appliedSend = -1.0f;
     voice.appliedSlot = ~ALuint(0);

@@ -34,9 +34,6 @@ public:
         double fadeLength = 0.0;
         bool stopping = false;
         // What OpenAL was last told, so that only changes are sent.
-        float appliedGain = -1.0f;
-        float appliedPitch = -1.0f;
-        Vector appliedPosition;
         float appliedLowPass = 1.0f;
         float appliedSend = 0.0f;
         ALuint appliedSlot = 0;

@@ -1,5 +1,7 @@
 #include "scripting/bindings/ScriptUserData.h"
 
+#include "scripting/bindings/ScriptValues.h"
+
 #include <lua.hpp>
 #include <tolua++.h>
 
@@ -60,11 +62,73 @@ void PushCollectedTable(lua_State* L)
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+// The registry key of the table of the metatables of values by the address of their names.
+const char ValueClassesKey = 0;
+
+// Gives the new value at the top the metatable of the class named `type` and no fields of
+// its own, as the run time gives its user data.
+void GiveValueItsClass(lua_State* L, const char* type)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&ValueClassesKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, const_cast<char*>(&ValueClassesKey));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        luaL_getmetatable(L, type);
+        if (!lua_istable(L, -1))
+            luaL_error(L, "no script class '%s'", type);
+        // Values of the class hold nothing to release: their user data need no finaliser,
+        // which the collector would call for each of them.
+        lua_pushliteral(L, "__gc");
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+        lua_pushlightuserdata(L, const_cast<char*>(type));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_setmetatable(L, -3);
+    lua_pop(L, 1);
+    lua_pushvalue(L, TOLUA_NOPEER);
+    lua_setfenv(L, -2);
+}
+
+// Whether the user data at the index has no metatable yet.
+bool IsClassless(lua_State* L, int index)
+{
+    if (!lua_getmetatable(L, index))
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
+
 } // namespace
 
 void PushUserType(lua_State* L, void* value, const char* type)
 {
     const int top = lua_gettop(L);
+    if (value && ValueIn(L, top) == value && IsClassless(L, top))
+    {
+        GiveValueItsClass(L, type);
+        return;
+    }
+    // A function returning a value it was given (a method's own object): that user data
+    // again, which keeps the value alive as long as the script holds either.
+    for (int index = 1; value && index <= top; ++index)
+        if (ValueIn(L, index) == value)
+        {
+            lua_pushvalue(L, index);
+            return;
+        }
     const int tables = top + 1;
     if (value && PushClassTables(L, type))
     {
@@ -113,6 +177,8 @@ void PushUserType(lua_State* L, void* value, const char* type)
 // collected objects, unless it is there already (then 0).
 int RegisterGc(lua_State* L, int index)
 {
+    if (ValueIn(L, index))
+        return 0;
     void* value = *static_cast<void**>(lua_touserdata(L, index));
     PushCollectedTable(L);
     lua_pushlightuserdata(L, value);

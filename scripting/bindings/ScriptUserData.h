@@ -13,7 +13,10 @@ namespace Hx::Script
 // address pushed before under the same class gets its user data again (one user data per
 // address, so that a script sees one object as one value); a new address gets new user data
 // exactly as the run time makes it. An address known under another class is left to the run
-// time. The generated bindings call these in place of the run time's (see the glue headers).
+// time. A math value (ScriptValues.h) is pushed by making it: the push gives the new user
+// data its class, and taking it into the collector's care is nothing to do; a value a
+// function got as an argument and returns by reference comes back as that argument. The
+// generated bindings call these in place of the run time's (see the glue headers).
 void PushUserType(lua_State* L, void* value, const char* type);
 int RegisterGc(lua_State* L, int index);
 

@@ -37,9 +37,11 @@ inline constexpr std::size_t ValueOffset = sizeof(void*);
 // holding an object's address, a value of another kind).
 inline void* ValueIn(lua_State* L, int index)
 {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) <= ValueOffset)
-        return nullptr;
+    // A light user data has no length. (Asking a number for its length would turn it into a
+    // text, hence the block first.)
     char* block = static_cast<char*>(lua_touserdata(L, index));
+    if (!block || lua_objlen(L, index) <= ValueOffset)
+        return nullptr;
     void* value = block + ValueOffset;
     return *reinterpret_cast<void**>(block) == value ? value : nullptr;
 }

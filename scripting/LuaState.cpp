@@ -9,6 +9,7 @@
 #include "scripting/bindings/HxEnginePackage.h"
 #include "scripting/bindings/ScriptMethodLookup.h"
 #include "scripting/bindings/ScriptTypeCheck.h"
+#include "scripting/bindings/ScriptUserData.h"
 
 #include <cstring>
 #include <lua.hpp>
@@ -147,6 +148,7 @@ void LuaState::close()
     {
         lua_close(state);
         Script::ForgetTypeChecks();
+        Script::ForgetValueClasses();
     }
     state = nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include "scripting/bindings/ScriptValues.h"
 
+#include <array>
+#include <functional>
 #include <lua.hpp>
 #include <tolua++.h>
 
@@ -62,12 +64,14 @@ void PushCollectedTable(lua_State* L)
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-// The registry key of the table of the metatables of values by the address of their names.
+// The registry key of the table that gives, by the address of a class name, the reference
+// (luaL_ref) of the class's metatable, for classes whose values live in their user data.
 const char ValueClassesKey = 0;
 
-// Gives the new value at the top the metatable of the class named `type` and no fields of
-// its own, as the run time gives its user data.
-void GiveValueItsClass(lua_State* L, const char* type)
+// The reference in the registry of the metatable of the value class named `type`, made
+// once per state. Values of the class hold nothing to release: the metatable loses its
+// finaliser, which the collector would otherwise call for each of them.
+int ValueClassReference(lua_State* L, const char* type)
 {
     lua_pushlightuserdata(L, const_cast<char*>(&ValueClassesKey));
     lua_rawget(L, LUA_REGISTRYINDEX);
@@ -81,23 +85,59 @@ void GiveValueItsClass(lua_State* L, const char* type)
     }
     lua_pushlightuserdata(L, const_cast<char*>(type));
     lua_rawget(L, -2);
-    if (!lua_istable(L, -1))
+    int reference = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 1);
+    if (reference == 0)
     {
-        lua_pop(L, 1);
         luaL_getmetatable(L, type);
         if (!lua_istable(L, -1))
             luaL_error(L, "no script class '%s'", type);
-        // Values of the class hold nothing to release: their user data need no finaliser,
-        // which the collector would call for each of them.
         lua_pushliteral(L, "__gc");
         lua_pushnil(L);
         lua_rawset(L, -3);
+        reference = luaL_ref(L, LUA_REGISTRYINDEX);
         lua_pushlightuserdata(L, const_cast<char*>(type));
-        lua_pushvalue(L, -2);
-        lua_rawset(L, -4);
+        lua_pushinteger(L, reference);
+        lua_rawset(L, -3);
     }
-    lua_setmetatable(L, -3);
     lua_pop(L, 1);
+    return reference;
+}
+
+// Where the pushes remember a value class's reference, by state (its registry) and name;
+// the metatable's address confirms the entry. Direct-mapped as the type checks' answers.
+struct ValueClass
+{
+    const void* registry;
+    const char* type;
+    const void* metatable;
+    int reference;
+};
+
+std::array<ValueClass, 64> valueClasses;
+
+// Gives the new value at the top the metatable of the class named `type` and no fields of
+// its own, as the run time gives its user data.
+void GiveValueItsClass(lua_State* L, const char* type)
+{
+    const void* registry = lua_topointer(L, LUA_REGISTRYINDEX);
+    const size_t hash = std::hash<const void*>{}(type)*31 + std::hash<const void*>{}(registry);
+    ValueClass& known = valueClasses[(hash ^ (hash >> 9)) % valueClasses.size()];
+    bool found = false;
+    if (known.registry == registry && known.type == type)
+    {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, known.reference);
+        found = lua_topointer(L, -1) == known.metatable;
+        if (!found)
+            lua_pop(L, 1);
+    }
+    if (!found)
+    {
+        const int reference = ValueClassReference(L, type);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+        known = {registry, type, lua_topointer(L, -1), reference};
+    }
+    lua_setmetatable(L, -2);
     lua_pushvalue(L, TOLUA_NOPEER);
     lua_setfenv(L, -2);
 }
@@ -171,6 +211,18 @@ void PushUserType(lua_State* L, void* value, const char* type)
     }
     lua_settop(L, top);
     tolua_pushusertype(L, value, type);
+}
+
+void* ToUserType(lua_State* L, int index, void* otherwise)
+{
+    if (void* block = lua_touserdata(L, index))
+        return *static_cast<void**>(block);
+    return tolua_tousertype(L, index, otherwise);
+}
+
+void ForgetValueClasses()
+{
+    valueClasses.fill({nullptr, nullptr, nullptr, 0});
 }
 
 // As the run time: the object's address is entered with its metatable in the table of

@@ -88,6 +88,7 @@ TEST_F(ScriptBindingShortcutsTest, ScriptsSeeWhatTheRunTimesLookupGives)
     lua_close(plain);
     // As Hx::LuaState does when it closes its state.
     Hx::Script::ForgetTypeChecks();
+    Hx::Script::ForgetValueClasses();
 
     const std::vector<std::string> results = Run(L, object);
     for (size_t i = 0; i < Cases.size(); ++i)

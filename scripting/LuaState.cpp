@@ -100,6 +100,7 @@ void LuaState::registerBindings()
     tolua_HxEngine_open(state);
     GiveEveryTypeASuperTable(state);
     Script::SpeedUpMethodLookup(state);
+    Script::GuardValueCasts(state);
 }
 
 bool LuaState::executeFile(const char* fileName)

@@ -1,5 +1,6 @@
 #include "scripting/bindings/ScriptUserData.h"
 
+#include "scripting/bindings/ScriptTypeCheck.h"
 #include "scripting/bindings/ScriptValues.h"
 
 #include <array>
@@ -151,6 +152,21 @@ bool IsClassless(lua_State* L, int index)
     return false;
 }
 
+// tolua.cast(object, type); upvalue 1 is the run time's. The run time reads the object's
+// address from its user data, which a value does not hold: a value is cast only to a type it
+// already is, and comes back itself.
+int Cast(lua_State* L)
+{
+    if (!ValueIn(L, 1))
+        return lua_tocfunction(L, lua_upvalueindex(1))(L);
+    const char* type = luaL_checkstring(L, 2);
+    tolua_Error error;
+    if (!IsUserType(L, 1, type, 0, &error))
+        return luaL_error(L, "a math value cannot be cast to '%s'", type);
+    lua_settop(L, 1);
+    return 1;
+}
+
 } // namespace
 
 void PushUserType(lua_State* L, void* value, const char* type)
@@ -215,9 +231,28 @@ void PushUserType(lua_State* L, void* value, const char* type)
 
 void* ToUserType(lua_State* L, int index, void* otherwise)
 {
-    if (void* block = lua_touserdata(L, index))
-        return *static_cast<void**>(block);
-    return tolua_tousertype(L, index, otherwise);
+    void* block = lua_touserdata(L, index);
+    if (!block)
+        return tolua_tousertype(L, index, otherwise);
+    const size_t length = lua_objlen(L, index);
+    return length != 0 && length != sizeof(void*) ? block : *static_cast<void**>(block);
+}
+
+void GuardValueCasts(lua_State* L)
+{
+    lua_getglobal(L, "tolua");
+    if (lua_istable(L, -1))
+    {
+        lua_getfield(L, -1, "cast");
+        if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != Cast)
+        {
+            lua_pushcclosure(L, Cast, 1);
+            lua_setfield(L, -2, "cast");
+        }
+        else
+            lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
 }
 
 void ForgetValueClasses()

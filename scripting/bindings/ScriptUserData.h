@@ -20,9 +20,12 @@ namespace Hx::Script
 void PushUserType(lua_State* L, void* value, const char* type);
 int RegisterGc(lua_State* L, int index);
 
-// The address an argument stands for (tolua_tousertype): for user data the first word of its
-// block, read at once; the run time's own conversion for anything else.
+// The address an argument stands for (tolua_tousertype): a value's block, the address held
+// in any other user data, the run time's own conversion for anything else.
 void* ToUserType(lua_State* L, int index, void* otherwise);
+
+// Makes tolua.cast safe for values, whose user data hold no address for the run time to read.
+void GuardValueCasts(lua_State* L);
 
 // Forgets the value classes the pushes remember: a closed state's registry and metatables
 // may be reused as other tables' memory.

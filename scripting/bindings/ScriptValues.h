@@ -15,11 +15,12 @@ class Mtx44;
 } // namespace Hx
 
 // The engine's math values live inside their script values, as a hand-written binding keeps
-// them. The block of such a user data holds the address of the value and then the value:
-// the run time and the generated code read an object's address from the first word of its
-// user data and so find the value in place. A value made for a script needs no allocation of
-// its own, no entry in the run time's tables and no finaliser; the collector frees it with
-// its user data. Objects of the other types stay heap objects in the run time's model.
+// them: the block of such a user data is the value itself. A value made for a script needs
+// no allocation of its own, no entry in the run time's tables and no finaliser; the
+// collector frees it with its user data. The run time's user data hold an object's address
+// and are exactly that long; a value's block never is (a value as long as an address gets a
+// spare byte), which tells the two apart. Objects of the other types stay heap objects in
+// the run time's model.
 namespace Hx::Script
 {
 
@@ -30,20 +31,21 @@ template <> inline constexpr bool IsScriptValue<Vec4> = true;
 template <> inline constexpr bool IsScriptValue<Mtx33> = true;
 template <> inline constexpr bool IsScriptValue<Mtx44> = true;
 
-// Where a value starts in its block: after the address that points to it.
-inline constexpr std::size_t ValueOffset = sizeof(void*);
+// The length of the block of a value of type T.
+template <typename T>
+inline constexpr std::size_t ValueLength = sizeof(T) == sizeof(void*) ? sizeof(T) + 1 : sizeof(T);
 
 // The value held in the user data at the index, or null for anything else (a user data
-// holding an object's address, a value of another kind).
+// holding an object's address, anything that is not a user data).
 inline void* ValueIn(lua_State* L, int index)
 {
-    // A light user data has no length. (Asking a number for its length would turn it into a
-    // text, hence the block first.)
-    char* block = static_cast<char*>(lua_touserdata(L, index));
-    if (!block || lua_objlen(L, index) <= ValueOffset)
+    // Asking a number for its length would turn it into a text, hence the block first; a
+    // light user data has a block but no length.
+    void* block = lua_touserdata(L, index);
+    if (!block)
         return nullptr;
-    void* value = block + ValueOffset;
-    return *reinterpret_cast<void**>(block) == value ? value : nullptr;
+    const std::size_t length = lua_objlen(L, index);
+    return length != 0 && length != sizeof(void*) ? block : nullptr;
 }
 
 // An object of type T for a script, built by construct(place) with place either the
@@ -53,10 +55,8 @@ template <typename T, typename Construct> T* NewScriptObject(lua_State* L, Const
 {
     if constexpr (IsScriptValue<T>)
     {
-        static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= ValueOffset);
-        char* block = static_cast<char*>(lua_newuserdata(L, ValueOffset + sizeof(T)));
-        *reinterpret_cast<void**>(block) = block + ValueOffset;
-        return construct(static_cast<void*>(block + ValueOffset));
+        static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= alignof(void*));
+        return construct(lua_newuserdata(L, ValueLength<T>));
     }
     else
         return construct(ScriptMemory);

@@ -202,7 +202,7 @@ TEST_F(ScriptBindingShortcutsTest, ValuesAreWrittenInPlace)
 {
     ASSERT_EQ(ErrorOf("v = Vec3(1, 2, 3)"), "");
     lua_getglobal(L, "v");
-    auto* v = static_cast<Hx::Vec3*>(tolua_tousertype(L, -1, nullptr));
+    auto* v = static_cast<Hx::Vec3*>(Hx::Script::ToUserType(L, -1, nullptr));
     lua_pop(L, 1);
     ASSERT_NE(v, nullptr);
     v->x = 9.0f;
@@ -244,6 +244,10 @@ TEST_F(ScriptBindingShortcutsTest, WrongTypesRaiseErrors)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(c[0]), At + c[1]) << c[0];
+    // The run time's cast reads an address from the user data, which a value does not hold.
+    EXPECT_EQ(ErrorOf("tolua.cast(Vec3(1, 2, 3), 'Vec2')"), At + "a math value cannot be cast to 'Vec2'");
+    EXPECT_EQ(Eval("(function() local v = Vec3(1, 2, 3) return rawequal(tolua.cast(v, 'const Vec3'), v) end)()"),
+              "true");
 }
 
 // An active Lua logic object's script value and its transform's stay while it is active (so

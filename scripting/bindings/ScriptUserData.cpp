@@ -1,6 +1,5 @@
 #include "scripting/bindings/ScriptUserData.h"
 
-#include "scripting/bindings/ScriptTypeCheck.h"
 #include "scripting/bindings/ScriptValues.h"
 
 #include <array>
@@ -160,8 +159,10 @@ int Cast(lua_State* L)
     if (!ValueIn(L, 1))
         return lua_tocfunction(L, lua_upvalueindex(1))(L);
     const char* type = luaL_checkstring(L, 2);
+    // The run time's own check: the type checks' memory keys names by their address, and a
+    // script's text has no lasting one.
     tolua_Error error;
-    if (!IsUserType(L, 1, type, 0, &error))
+    if (!tolua_isusertype(L, 1, type, 0, &error))
         return luaL_error(L, "a math value cannot be cast to '%s'", type);
     lua_settop(L, 1);
     return 1;

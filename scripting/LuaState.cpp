@@ -9,6 +9,7 @@
 #include "scripting/bindings/HxEnginePackage.h"
 #include "scripting/bindings/ScriptMethodLookup.h"
 #include "scripting/bindings/ScriptTypeCheck.h"
+#include "scripting/bindings/ScriptUserData.h"
 
 #include <cstring>
 #include <lua.hpp>
@@ -99,6 +100,7 @@ void LuaState::registerBindings()
     tolua_HxEngine_open(state);
     GiveEveryTypeASuperTable(state);
     Script::SpeedUpMethodLookup(state);
+    Script::GuardValueCasts(state);
 }
 
 bool LuaState::executeFile(const char* fileName)
@@ -147,6 +149,7 @@ void LuaState::close()
     {
         lua_close(state);
         Script::ForgetTypeChecks();
+        Script::ForgetValueClasses();
     }
     state = nullptr;
 }

@@ -15,9 +15,10 @@
 // The generator keeps its keyword in the declarations it writes.
 #define tolua_outside
 
-// Argument checks, pushes and collection of user data take the short ways of
+// Argument checks and reads, pushes and collection of user data take the short ways of
 // ScriptTypeCheck.h and ScriptUserData.h.
 #define tolua_isusertype Hx::Script::IsUserType
+#define tolua_tousertype Hx::Script::ToUserType
 #define tolua_pushusertype Hx::Script::PushUserType
 #define tolua_register_gc Hx::Script::RegisterGc
 

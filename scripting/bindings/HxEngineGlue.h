@@ -23,7 +23,6 @@
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 #include "hexmoor/objects/Transform.h"
-#include "scripting/ScriptMemory.h"
 #include "scripting/bindings/ScriptFactory.h"
 #include "scripting/bindings/ScriptGameObject.h"
 #include "scripting/bindings/ScriptGameStateManager.h"
@@ -33,26 +32,32 @@
 #include "scripting/bindings/ScriptTransform.h"
 #include "scripting/bindings/ScriptTypeCheck.h"
 #include "scripting/bindings/ScriptUserData.h"
+#include "scripting/bindings/ScriptValues.h"
 #include "scripting/bindings/ScriptVectorAccess.h"
 #include "scripting/bindings/ScriptWindow.h"
 
 #include <string>
+#include <type_traits>
 #include <tolua++.h>
 
 // The generator keeps its keyword in the declarations it writes.
 #define tolua_outside
 
-// Argument checks, pushes and collection of user data take the short ways of
+// Argument checks and reads, pushes and collection of user data take the short ways of
 // ScriptTypeCheck.h and ScriptUserData.h.
 #define tolua_isusertype Hx::Script::IsUserType
+#define tolua_tousertype Hx::Script::ToUserType
 #define tolua_pushusertype Hx::Script::PushUserType
 #define tolua_register_gc Hx::Script::RegisterGc
 
-// Objects for scripts come from malloc (scripting/ScriptMemory.h).
+// Math values for scripts live in their user data, other objects come from malloc
+// (ScriptValues.h, scripting/ScriptMemory.h).
 #undef Mtolua_new
 #undef Mtolua_delete
-#define Mtolua_new(EXP) ::new (Hx::Script::ScriptMemory) EXP
-#define Mtolua_delete(EXP) Hx::Script::ReleaseScriptObject(EXP)
+#define Mtolua_new(EXP)                                                                          \
+    Hx::Script::NewScriptObject<std::remove_pointer_t<decltype(::new EXP)>>(                     \
+        tolua_S, [&](auto place) { return ::new (place) EXP; })
+#define Mtolua_delete(EXP) Hx::Script::Release(EXP)
 
 using Component = Hx::Component;
 using Factory_ = Hx::Factory_;
@@ -88,20 +93,20 @@ static int tolua_HxEngine_Mtx33_new00_local(lua_State* L);
 
 static int tolua_HxEngine_Mtx44_new01(lua_State* L)
 {
-    return NewMtx44FromNumber(L, false, tolua_HxEngine_Mtx44_new00);
+    return NewMtx44FromNumber(L, tolua_HxEngine_Mtx44_new00);
 }
 
 static int tolua_HxEngine_Mtx44_new01_local(lua_State* L)
 {
-    return NewMtx44FromNumber(L, true, tolua_HxEngine_Mtx44_new00_local);
+    return NewMtx44FromNumber(L, tolua_HxEngine_Mtx44_new00_local);
 }
 
 static int tolua_HxEngine_Mtx33_new01(lua_State* L)
 {
-    return NewMtx33FromNumber(L, false, tolua_HxEngine_Mtx33_new00);
+    return NewMtx33FromNumber(L, tolua_HxEngine_Mtx33_new00);
 }
 
 static int tolua_HxEngine_Mtx33_new01_local(lua_State* L)
 {
-    return NewMtx33FromNumber(L, true, tolua_HxEngine_Mtx33_new00_local);
+    return NewMtx33FromNumber(L, tolua_HxEngine_Mtx33_new00_local);
 }

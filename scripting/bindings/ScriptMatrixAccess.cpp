@@ -1,7 +1,8 @@
 #include "scripting/bindings/ScriptMatrixAccess.h"
 
 #include "scripting/ScriptArguments.h"
-#include "scripting/ScriptMemory.h"
+#include "scripting/bindings/ScriptUserData.h"
+#include "scripting/bindings/ScriptValues.h"
 
 #include <algorithm>
 #include <iterator>
@@ -37,19 +38,16 @@ template <typename Matrix> int IndexOfLine(lua_State* L, const char* function, i
     return ScriptArguments::Index(L, function, argument, index, Rows<Matrix>);
 }
 
-template <typename Matrix>
-int NewFromNumber(lua_State* L, const char* type, bool collected, lua_CFunction fallback)
+template <typename Matrix> int NewFromNumber(lua_State* L, const char* type, lua_CFunction fallback)
 {
     tolua_Error error;
     if (!tolua_isusertable(L, 1, type, 0, &error) || !tolua_isnumber(L, 2, 0, &error) ||
         !tolua_isnoobj(L, 3, &error))
         return fallback(L);
     const float n = static_cast<float>(tolua_tonumber(L, 2, 0));
-    Matrix* matrix = ::new (ScriptMemory) Matrix;
+    Matrix* matrix = NewScriptObject<Matrix>(L, [](auto place) { return ::new (place) Matrix; });
     std::fill(std::begin(matrix->m), std::end(matrix->m), n);
-    tolua_pushusertype(L, matrix, type);
-    if (collected)
-        tolua_register_gc(L, lua_gettop(L));
+    PushUserType(L, matrix, type);
     tolua_pushnumber(L, n);
     return 2;
 }
@@ -166,14 +164,14 @@ void SerializeIn(Mtx33* self, lua_State* L, HexialValue* value, bool flag)
     self->SerializeIn(ScriptArguments::Object(L, "SerializeIn", 2, value, "a data-map value"), flag);
 }
 
-int NewMtx44FromNumber(lua_State* L, bool collected, lua_CFunction fallback)
+int NewMtx44FromNumber(lua_State* L, lua_CFunction fallback)
 {
-    return NewFromNumber<Mtx44>(L, "Mtx44", collected, fallback);
+    return NewFromNumber<Mtx44>(L, "Mtx44", fallback);
 }
 
-int NewMtx33FromNumber(lua_State* L, bool collected, lua_CFunction fallback)
+int NewMtx33FromNumber(lua_State* L, lua_CFunction fallback)
 {
-    return NewFromNumber<Mtx33>(L, "Mtx33", collected, fallback);
+    return NewFromNumber<Mtx33>(L, "Mtx33", fallback);
 }
 
 } // namespace Hx::Script

@@ -42,7 +42,7 @@ void SerializeIn(Mtx33* self, lua_State* L, HexialValue* value, bool flag);
 // number). The engine's constructor from a float pointer reads a whole row-major array,
 // which a script cannot supply: here every element is the number. The results are the
 // matrix and the number; other arguments go to the fallback, the overload before it.
-int NewMtx44FromNumber(lua_State* L, bool collected, lua_CFunction fallback);
-int NewMtx33FromNumber(lua_State* L, bool collected, lua_CFunction fallback);
+int NewMtx44FromNumber(lua_State* L, lua_CFunction fallback);
+int NewMtx33FromNumber(lua_State* L, lua_CFunction fallback);
 
 } // namespace Hx::Script

@@ -35,7 +35,7 @@ int FindMember(lua_State* L)
 {
     if (lua_type(L, 1) == LUA_TUSERDATA && lua_type(L, 2) == LUA_TSTRING)
     {
-        lua_settop(L, 2);
+        const int top = lua_gettop(L);
         lua_getfenv(L, 1);
         if (!lua_rawequal(L, -1, TOLUA_NOPEER))
         {
@@ -46,10 +46,10 @@ int FindMember(lua_State* L)
             lua_pop(L, 1);
         }
         lua_pop(L, 1);
-        lua_pushvalue(L, 1);
-        while (lua_getmetatable(L, -1))
+        for (bool more = lua_getmetatable(L, 1); more; more = lua_getmetatable(L, -1))
         {
-            lua_remove(L, -2);
+            if (lua_gettop(L) > top + 1)
+                lua_remove(L, -2);
             lua_pushvalue(L, 2);
             lua_rawget(L, -2);
             if (!lua_isnil(L, -1))
@@ -58,7 +58,7 @@ int FindMember(lua_State* L)
             if (HasGetter(L))
                 break;
         }
-        lua_settop(L, 2);
+        lua_settop(L, top);
     }
     return lua_tocfunction(L, lua_upvalueindex(1))(L);
 }

@@ -1,3 +1,4 @@
+#include "hexmoor/math/Vec3.h"
 #include "scripting/bindings/HxEnginePackage.h"
 #include "scripting/bindings/ScriptTypeCheck.h"
 #include "scripting/bindings/ScriptUserData.h"
@@ -87,6 +88,7 @@ TEST_F(ScriptBindingShortcutsTest, ScriptsSeeWhatTheRunTimesLookupGives)
     lua_close(plain);
     // As Hx::LuaState does when it closes its state.
     Hx::Script::ForgetTypeChecks();
+    Hx::Script::ForgetValueClasses();
 
     const std::vector<std::string> results = Run(L, object);
     for (size_t i = 0; i < Cases.size(); ++i)
@@ -164,26 +166,88 @@ TEST_F(ScriptBindingShortcutsTest, PushesAgreeWithTheRunTime)
     lua_settop(L, 0);
 }
 
-// A returned object is entered in the table the run time's collector reads, and leaves it when
-// it is collected.
-TEST_F(ScriptBindingShortcutsTest, ReturnedObjectsAreCollected)
+// A math value made for a script lives in its script value: kept in a table it keeps its
+// value through collections while other values come and go, and once dropped it is
+// collected. Made by the math classes and by another class's function alike.
+TEST_F(ScriptBindingShortcutsTest, ReturnedValuesKeepTheirValuesThroughCollections)
 {
-    ASSERT_EQ(ErrorOf("result = Vec3(1, 2, 3):Cross(Vec3(0, 1, 0))"), "");
-    lua_getglobal(L, "result");
-    void* address = *static_cast<void**>(lua_touserdata(L, -1));
+    Hx::GameObject* object = MakeObject();
+    object->Initialize(0);
+    object->GetTransform().SetPos(Hx::Vec3(0.0f, 0.0f, 0.0f));
+    SetGlobal("object", object, "GameObject");
+    ASSERT_EQ(ErrorOf("kept = {} "
+                      "for i = 1, 300 do kept[i] = Vec3(i, 0, 0):Cross(Vec3(0, 1, 0)) end "
+                      "kept.dir = object:GetTransform():GetDir() "
+                      "kept.m = Mtx44:Translate(1, 2, 3) * Mtx44:Scale(2, 2, 2) "
+                      "kept.n = Mtx33(5) "
+                      "weak = setmetatable({}, {__mode = 'v'}) "
+                      "weak[1] = Vec3(1, 0, 0):Cross(Vec3(0, 1, 0)) weak[2] = Mtx44:Identity() "
+                      "for i = 1, 20000 do local garbage = Vec3(i, i, i) * 2 + Vec3(1) end "
+                      "collectgarbage('collect') collectgarbage('collect')"),
+              "");
+    // (i, 0, 0) x (0, 1, 0) = (0, 0, i).
+    EXPECT_EQ(Eval("(function() local wrong = 0 for i = 1, 300 do "
+                   "if kept[i] ~= Vec3(0, 0, i) then wrong = wrong + 1 end end return wrong end)()"),
+              "0");
+    ASSERT_EQ(ErrorOf("object:GetTransform():SetPos(kept.dir)"), "");
+    EXPECT_EQ(Eval("object:GetTransform():GetPosZ(), tolua.type(kept.dir)"), "1, const Hx::Vec3");
+    EXPECT_EQ(Eval("kept.m:GetColumn(3), kept.m:RowCol(1, 1), kept.n:getComponent(8)"), "1 2 3 1, 2, 5");
+    EXPECT_EQ(Eval("weak[1] == nil, weak[2] == nil"), "true, true");
+}
+
+// A value is the object C++ code is given: a write through the pointer it gets shows in the
+// script value, and a method that returns its own object by reference returns the script
+// value itself, which keeps it alive while the result is held.
+TEST_F(ScriptBindingShortcutsTest, ValuesAreWrittenInPlace)
+{
+    ASSERT_EQ(ErrorOf("v = Vec3(1, 2, 3)"), "");
+    lua_getglobal(L, "v");
+    auto* v = static_cast<Hx::Vec3*>(Hx::Script::ToUserType(L, -1, nullptr));
     lua_pop(L, 1);
-    const auto owned = [&]
-    {
-        lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
-        lua_pushlightuserdata(L, address);
-        lua_rawget(L, -2);
-        const bool found = !lua_isnil(L, -1);
-        lua_pop(L, 2);
-        return found;
+    ASSERT_NE(v, nullptr);
+    v->x = 9.0f;
+    EXPECT_EQ(Eval("v"), "9 2 3");
+    ASSERT_EQ(ErrorOf("v:setComponent(2, 7)"), "");
+    EXPECT_EQ(v->z, 7.0f);
+
+    ASSERT_EQ(ErrorOf("n = Vec3(3, 4, 0):NormalizeThis() m = Mtx44:Identity():ScaleThis(2, 3, 4) "
+                      "for i = 1, 20000 do local garbage = Vec3(i, i, i) * 2 end "
+                      "collectgarbage('collect') collectgarbage('collect')"),
+              "");
+    EXPECT_EQ(Eval("n, m:RowCol(2, 2), tolua.type(n), tolua.type(m)"), "0.6 0.8 0, 4, Vec3, Mtx44");
+}
+
+// A value where another type is expected, or another type where a value is expected, is
+// refused with the binding's error, never read as the wrong thing.
+TEST_F(ScriptBindingShortcutsTest, WrongTypesRaiseErrors)
+{
+    Hx::GameObject* object = MakeObject();
+    object->Initialize(0);
+    SetGlobal("object", object, "GameObject");
+    const char* cases[][2] = {
+        {"Vec3.Cross(object:GetTransform(), Vec3())",
+         "error in function 'Cross'.\n     argument #1 is 'Transform'; 'const Vec3' expected.\n"},
+        {"Vec3.Cross(Vec2(1, 2), Vec3())",
+         "error in function 'Cross'.\n     argument #1 is 'Vec2'; 'const Vec3' expected.\n"},
+        {"Vec3(1, 2, 3):Cross(Vec4())",
+         "error in function 'Cross'.\n     argument #2 is 'Vec4'; 'const Vec3' expected.\n"},
+        {"Vec3.Dot(5, Vec3())", "error in function 'Dot'.\n     argument #1 is 'number'; 'const Vec3' expected.\n"},
+        {"Vec3.Dot(newproxy(), Vec3())",
+         "error in function 'Dot'.\n     argument #1 is 'userdata'; 'const Vec3' expected.\n"},
+        {"Mtx44.Det(Mtx33())", "error in function 'Det'.\n     argument #1 is 'Mtx33'; 'const Mtx44' expected.\n"},
+        {"Transform.GetPosX(Vec3(1, 2, 3))",
+         "error in function 'GetPosX'.\n     argument #1 is 'Vec3'; 'const Transform' expected.\n"},
+        {"GameObject.GetTransform(Mtx44())",
+         "error in function 'GetTransform'.\n     argument #1 is 'Mtx44'; 'GameObject' expected.\n"},
+        {"Vec3.NormalizeThis(Hx.Input_:Get3DMouseRot())",
+         "error in function 'NormalizeThis'.\n     argument #1 is 'const Vec3'; 'Vec3' expected.\n"},
     };
-    EXPECT_TRUE(owned());
-    ASSERT_EQ(ErrorOf("result = nil collectgarbage('collect') collectgarbage('collect')"), "");
-    EXPECT_FALSE(owned());
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c[0]), At + c[1]) << c[0];
+    // The run time's cast reads an address from the user data, which a value does not hold.
+    EXPECT_EQ(ErrorOf("tolua.cast(Vec3(1, 2, 3), 'Vec2')"), At + "a math value cannot be cast to 'Vec2'");
+    EXPECT_EQ(Eval("(function() local v = Vec3(1, 2, 3) return rawequal(tolua.cast(v, 'const Vec3'), v) end)()"),
+              "true");
 }
 
 // An active Lua logic object's script value and its transform's stay while it is active (so

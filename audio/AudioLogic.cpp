@@ -2,7 +2,9 @@
 
 #include "audio/GhostEngine_.h"
 #include "graphics/GraphicsManager_.h"
+#include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/core/ErrorBox.h"
+#include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/messages/ChangeMusicMessage.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/QueueAnnouncerMessage.h"
@@ -44,6 +46,9 @@ constexpr const char* MusicEvents[] = {
 
 // An announcer line is over once less than this is left of it.
 constexpr float LineOver = 0.0001f;
+
+// Set to 1 while the credits roll, whose own text the announcer's would cover.
+constexpr const char* InCreditsVariable = "Currently In Credits";
 
 } // namespace
 
@@ -164,6 +169,9 @@ void AudioLogic::UpdateAnnouncer(float dt)
     {
         if (system)
             system->PostEvent(currentEntry.eventId, Hx::GhostEngine_::DefaultObject);
+        if (!currentEntry.text.empty() &&
+            Hx::NamedVariables::GetInstance()->GetOrCreate(InCreditsVariable, "")->GetInt() == 0)
+            DebugPrintLine(currentEntry.colour, currentEntry.line, "%s", currentEntry.text.c_str());
         currentEntry.started = true;
     }
     currentEntry.timeLeft -= dt;

@@ -1,10 +1,10 @@
 // One fixed pass of the car controller: four ray-cast wheels over a 50,000-triangle terrain of
-// gentle waves
-// (springs, dampers, drive and the friction ellipse included), beside Bullet's
+// gentle waves (springs, dampers, drive and the friction ellipse included), beside Bullet's
 // btRaycastVehicle with four wheels over the same terrain; then the same for 100 cars at once.
 // Both cars have the same mass, box, wheel mounts, radius and suspension reach, stand at the
-// same places and drive with full throttle and a little steering. After the usual table it
-// prints our time over Bullet's.
+// same places and drive with full throttle and a little steering; each casts its wheels
+// through its whole world and passes over its own chassis, so every ray meets the terrain
+// only. After the usual table it prints our time over Bullet's.
 #include "HeightField.h"
 #include "PeerRatioReporter.h"
 #include "PhysicsSystems.h"
@@ -129,11 +129,49 @@ btVector3 ToBullet(const Hx::Vec3& v)
     return btVector3(v.x, v.y, v.z);
 }
 
+// The closest hit that is not the car's own chassis, which is passed over before it is
+// tested, as our cast passes over the car's own collider.
+struct OtherThanChassis : btCollisionWorld::ClosestRayResultCallback
+{
+    OtherThanChassis(const btVector3& from, const btVector3& to, const btCollisionObject* own)
+        : ClosestRayResultCallback(from, to), chassis(own)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return proxy->m_clientObject != chassis && ClosestRayResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* chassis;
+};
+
+// Bullet's default vehicle ray caster, but for one car, whose chassis it skips.
+class ChassisRaycaster : public btVehicleRaycaster
+{
+public:
+    ChassisRaycaster(btCollisionWorld& world, const btCollisionObject* own) : world(world), chassis(own) {}
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override
+    {
+        OtherThanChassis callback(from, to, chassis);
+        world.rayTest(from, to, callback);
+        const btRigidBody* body = btRigidBody::upcast(callback.m_collisionObject);
+        if (!callback.hasHit() || !body || !body->hasContactResponse())
+            return nullptr;
+        result.m_hitPointInWorld = callback.m_hitPointWorld;
+        result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
+        result.m_distFraction = callback.m_closestHitFraction;
+        return const_cast<btRigidBody*>(body);
+    }
+
+private:
+    btCollisionWorld& world;
+    const btCollisionObject* chassis;
+};
+
 struct BulletScene
 {
     explicit BulletScene(int cars)
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration),
-          raycaster(&world)
+        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
     {
         for (const Hx::PhysicsMesh::Triangle& t : Terrain().triangles)
             triangles.addTriangle(ToBullet(t.vertex[0]), ToBullet(t.vertex[1]), ToBullet(t.vertex[2]));
@@ -159,10 +197,14 @@ struct BulletScene
         pose.setIdentity();
         pose.setOrigin(ToBullet(position));
         auto chassis = std::make_unique<btRigidBody>(mass, nullptr, chassisShape.get(), inertia);
-        chassis->setWorldTransform(pose);
+        // Both the pose and the one it moves from: with the latter left at the origin, every
+        // chassis box would stretch from the origin to its car, and every wheel's ray would
+        // meet most of the hundred.
+        chassis->setCenterOfMassTransform(pose);
         chassis->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(chassis.get());
-        auto vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), &raycaster);
+        auto raycaster = std::make_unique<ChassisRaycaster>(world, chassis.get());
+        auto vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), raycaster.get());
         // Right X, up Z, forward Y, as our cars.
         vehicle->setCoordinateSystem(0, 2, 1);
         for (int i = 0; i < 4; ++i)
@@ -177,6 +219,7 @@ struct BulletScene
         for (int i = 0; i < 2; ++i)
             vehicle->setSteeringValue(0.2f * 0.45f, i);
         vehicles.push_back(std::move(vehicle));
+        raycasters.push_back(std::move(raycaster));
         chassis_.push_back(std::move(chassis));
     }
 
@@ -185,13 +228,13 @@ struct BulletScene
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
-    btDefaultVehicleRaycaster raycaster;
     btRaycastVehicle::btVehicleTuning tuning;
     btTriangleMesh triangles;
     std::unique_ptr<btBvhTriangleMeshShape> terrain;
     std::unique_ptr<btRigidBody> ground;
     std::unique_ptr<btBoxShape> chassisShape;
     std::vector<std::unique_ptr<btRigidBody>> chassis_;
+    std::vector<std::unique_ptr<ChassisRaycaster>> raycasters;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
 };
 

@@ -94,25 +94,71 @@ TEST_F(AudioContentTest, EveryPhraseTheGameCallsHasItsAnnouncerEvent)
         EXPECT_NE(Catalog().FindEvent(PhraseEvent(title)), nullptr) << title;
 }
 
+// The menu's playlist, the first level's and two race tracks, each with the car's four layers
+// beside its base: every stem as long as the base, in whole bars of its tempo, so they stay in
+// step loop after loop; and the layer events of each track reach its own stems.
 TEST_F(AudioContentTest, TheMusicBankHasThePlaylistsAndTheCarsLayers)
 {
-    for (int number : {1, 2, 3, 4})
-        EXPECT_NE(Catalog().FindEvent(Snd::HashName(Vo::AudioLogic::MusicEventName(number))), nullptr)
-            << number;
     for (const char* event : {"Play_Startup", "Play_Music_Volume_Feedback"})
         EXPECT_NE(Catalog().FindEvent(Snd::HashName(event)), nullptr) << event;
-    for (const std::string track : {"Green", "Red"})
+    const struct
     {
-        const Snd::Bank::MusicTrack* music = Catalog().FindTrack(Snd::HashName(track));
-        ASSERT_NE(music, nullptr) << track;
-        std::vector<std::string> stems;
+        int number;
+        const char* track;
+        float tempo;
+    } playlists[] = {{1, "Menu", 100.0f}, {2, "Menu", 100.0f}, {3, "Green", 120.0f}, {4, "Red", 150.0f},
+                     {5, "Blue", 125.0f}};
+    for (const auto& playlist : playlists)
+    {
+        SCOPED_TRACE(playlist.number);
+        const Snd::Bank::Event* play =
+            Catalog().FindEvent(Snd::HashName(Vo::AudioLogic::MusicEventName(playlist.number)));
+        ASSERT_NE(play, nullptr);
+        ASSERT_EQ(play->actions.size(), 1u);
+        EXPECT_EQ(play->actions[0].type, Snd::Bank::ActionType::PlayMusic);
+        EXPECT_EQ(play->actions[0].target, Snd::HashName(playlist.track));
+
+        const Snd::Bank::MusicTrack* music = Catalog().FindTrack(Snd::HashName(playlist.track));
+        ASSERT_NE(music, nullptr) << playlist.track;
+        EXPECT_EQ(music->tempo, playlist.tempo);
+        ASSERT_FALSE(music->stems.empty());
+        EXPECT_EQ(music->stems[0].name, "base");
+        sf_count_t baseFrames = 0;
         for (const Snd::Bank::Stem& stem : music->stems)
-            stems.push_back(stem.name);
-        EXPECT_EQ(stems, (std::vector<std::string>{"base", "Boost", "Wings", "Alarm", "Jump"}));
-        for (const std::string layer :
-             {"Boost_On", "Boost_Off", "Wings_On", "Wings_Off", "Alarm_On", "Alarm_Off", "Jump"})
-            EXPECT_NE(Catalog().FindEvent(Snd::HashName("Set_Volume_" + track + "_" + layer)), nullptr)
-                << track << " " << layer;
+        {
+            SF_INFO info{};
+            // The engine has named the file from the bank's folder.
+            SNDFILE* file = sf_open(stem.file.c_str(), SFM_READ, &info);
+            ASSERT_NE(file, nullptr) << stem.file;
+            sf_close(file);
+            if (stem.name == "base")
+                baseFrames = info.frames;
+            EXPECT_EQ(info.frames, baseFrames) << stem.file;
+            const double bars = info.frames / double(info.samplerate) * music->tempo / 60.0 / music->beatsPerBar;
+            EXPECT_NEAR(bars, std::round(bars), 1e-6) << stem.file;
+            EXPECT_GE(bars, 1.0) << stem.file;
+        }
+        for (const std::string layer : {"Boost", "Wings", "Alarm", "Jump"})
+        {
+            bool found = false;
+            for (const Snd::Bank::Stem& stem : music->stems)
+                found = found || stem.name == layer;
+            EXPECT_TRUE(found) << playlist.track << " " << layer;
+            for (const std::string change : {"_On", "_Off", ""})
+            {
+                if ((layer == "Jump") != change.empty())
+                    continue;
+                const std::string name = "Set_Volume_" + std::string(playlist.track) + "_" + layer + change;
+                const Snd::Bank::Event* event = Catalog().FindEvent(Snd::HashName(name));
+                ASSERT_NE(event, nullptr) << name;
+                for (const Snd::Bank::Action& action : event->actions)
+                {
+                    EXPECT_EQ(action.type, Snd::Bank::ActionType::SetStemGain) << name;
+                    EXPECT_EQ(action.target, Snd::HashName(playlist.track)) << name;
+                    EXPECT_EQ(action.detail, Snd::HashName(layer)) << name;
+                }
+            }
+        }
     }
 }
 

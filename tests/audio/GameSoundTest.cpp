@@ -39,7 +39,7 @@ TEST(GameSound, AHeadlessRunStartsTheSoundSystemQuietly)
     EXPECT_NE(out.find("[sound] bank Init.bnk loaded"), std::string::npos) << out;
     for (const char* bank : {"Car.bnk", "Music.bnk", "Announcer.bnk", "World.bnk"})
         EXPECT_NE(out.find(std::string("[sound] bank ") + bank + " loaded"), std::string::npos) << out;
-    // Once a second the voices playing: the menu's two stems among them.
+    // Once a second the voices playing: the menu's stems among them.
     size_t reports = 0;
     for (size_t at = out.find(" voices active, music Menu"); at != std::string::npos;
          at = out.find(" voices active, music Menu", at + 1))

@@ -1,5 +1,7 @@
 #include "tests/audio/AudioWorld.h"
 
+#include "hexmoor/core/IDebugDraw.h"
+#include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/messages/ChangeMusicMessage.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/QueueAnnouncerMessage.h"
@@ -45,6 +47,32 @@ const char* const TestBank = R"(<SoundBank>
   <Event name="Play_MianMenuPlaylist"><PlayMusic track="first" fade="0.5"/></Event>
   <Event name="Play_Level1Playlist"><PlayMusic track="second" fade="0.5"/></Event>
 </SoundBank>)";
+
+// The screen texts the renderer would be given.
+class ScreenTextRecorder : public Hx::IDebugDraw
+{
+public:
+    struct Text
+    {
+        std::string text;
+        Hx::Vec4 colour;
+        float line;
+    };
+
+    ScreenTextRecorder() { SetCurrent(this); }
+    ~ScreenTextRecorder() override { SetCurrent(nullptr); }
+
+    void VSetLineColor(const Hx::Vec3&) override {}
+    void VDrawLine(const Hx::Vec3&, const Hx::Vec3&) override {}
+    void VSetShapeColor(const Hx::Vec3&) override {}
+    void VDrawPoint(const Hx::Vec3&) override {}
+    void VAddScreenText(const char* text, const Hx::Vec4& colour, float line) override
+    {
+        texts.push_back({text, colour, line});
+    }
+
+    std::vector<Text> texts;
+};
 
 class MusicAndAnnouncerTest : public AudioWorld
 {
@@ -134,6 +162,48 @@ TEST_F(MusicAndAnnouncerTest, AnAnnouncerTextIsFormattedAndCutAt1023Characters)
     EXPECT_TRUE(Audio().GetCurrentAnnouncerEntry().started);
     Frames(76);
     EXPECT_EQ(Audio().GetCurrentAnnouncerEntry().text, std::string(1023, 'a'));
+}
+
+// A line's text shows once, as it starts, on its line in its colour; a line without text shows
+// nothing, and while the credits roll no line shows its text, though it is still spoken.
+TEST_F(MusicAndAnnouncerTest, EachLineShowsItsTextOnceAsItStartsUnlessTheCreditsRoll)
+{
+    ScreenTextRecorder screen;
+    StartSystem(folder.path, "Test.bnk");
+    const Hx::Vec4 orange(1, 0.5f, 0, 1);
+    Audio().QueueAnnouncer(Snd::HashName("Play_LineA"), 2.0f, orange, "%s\n%d Points", "Wheelie", 120);
+    Audio().QueueAnnouncer(Snd::HashName("Play_LineB"), 3.0f, orange, nullptr);
+    Vo::QueueAnnouncerMessage message;
+    message.eventId = static_cast<int>(Snd::HashName("Play_LineC"));
+    message.colour = Hx::Vec4(0, 1, 0, 1);
+    message.value = 4.0f;
+    message.text = "100% %s";
+    Hx::Message_System::GetInstance()->Send(&message);
+
+    Frames(1);
+    ASSERT_EQ(screen.texts.size(), 1u);
+    EXPECT_EQ(screen.texts[0].text, "Wheelie\n120 Points");
+    EXPECT_EQ(screen.texts[0].line, 2.0f);
+    EXPECT_TRUE(screen.texts[0].colour == orange);
+    // Lines start 75 frames apart: the second, without text, at frame 76, the third at 151.
+    Frames(149);
+    EXPECT_EQ(screen.texts.size(), 1u);
+    Frames(1);
+    ASSERT_EQ(screen.texts.size(), 2u);
+    // Verbatim: a message's text is not a format.
+    EXPECT_EQ(screen.texts[1].text, "100% %s");
+    EXPECT_EQ(screen.texts[1].line, 4.0f);
+    EXPECT_TRUE(screen.texts[1].colour == Hx::Vec4(0, 1, 0, 1));
+    Frames(80);
+
+    Hx::NamedVariable* credits = Hx::NamedVariables::GetInstance()->GetOrCreate("Currently In Credits", "");
+    credits->SetText("1");
+    Audio().QueueAnnouncer(Snd::HashName("Play_LineA"), 1.0f, orange, "Thanks");
+    const Level spoken = Frames(30);
+    credits->SetText("0");
+    EXPECT_TRUE(Audio().GetCurrentAnnouncerEntry().started);
+    EXPECT_GT(spoken.Both(), 0.05);
+    EXPECT_EQ(screen.texts.size(), 2u);
 }
 
 // Each number posts its event once when it changes: 1 and 2 the same playlist, 3 the first

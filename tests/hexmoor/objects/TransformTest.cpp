@@ -89,6 +89,30 @@ TEST(Transform, WorldMatricesComposeDownTheHierarchy)
     ExpectNear(Translation(h.child->GetTransform().GetWorld()), Hx::Vec3(1, 5, 0));
 }
 
+// Between a parent's Destroy and the factory's deletion the hierarchy still places its child:
+// a post of a gantry stays where the gantry put it rather than at its local coordinates.
+TEST(Transform, ADestroyedParentsChildStaysInPlaceUntilBothAreDeleted)
+{
+    ObjectWorld world;
+    Hx::GameObject* gantry = world.MakeObject();
+    Hx::GameObject* post = world.MakeObject();
+    post->SetParentObject(gantry);
+    gantry->GetTransform().SetPos(Hx::Vec3(0, 20, 0));
+    post->GetTransform().SetPos(Hx::Vec3(-4, 0, 0));
+    gantry->Initialize(0);
+    world.transformer.VUpdate(0.016f);
+    ExpectNear(Translation(post->GetTransform().GetWorld()), Hx::Vec3(-4, 20, 0));
+
+    const Hx::GameObjectHandle handle = post->GetHandle();
+    gantry->Destroy();
+    world.transformer.VUpdate(0.016f);
+    ExpectNear(Translation(post->GetTransform().GetWorld()), Hx::Vec3(-4, 20, 0));
+    ExpectNear(post->GetTransform().GetPos(), Hx::Vec3(-4, 20, 0));
+    world.factory.VUpdate(0.0f);
+    EXPECT_EQ(handle.get(), nullptr);
+    EXPECT_TRUE(world.transformer.GetList().Empty());
+}
+
 TEST(Transform, ExplicitParentIsClearedWhenItsObjectGoes)
 {
     ObjectWorld world;

@@ -4,6 +4,7 @@
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
 #include "gameplay/TurnOffBlur.h"
+#include "gameplay/cameras/ChaseCameraLogic.h"
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/animation/Armature.h"
 #include "graphics/animation/RagdollLogic.h"
@@ -114,4 +115,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<TireTrailFadeLogic>(factory, Hx::CID_TireTrailFadeLogic);
     Register<DeadJetLogic>(factory, Hx::CID_DeadJetLogic);
     Register<CycleWheelLogic>(factory, Hx::CID_CycleWheelLogic);
+    Register<ChaseCameraLogic>(factory, Hx::CID_ChaseCameraLogic);
 }

@@ -130,6 +130,11 @@ public:
     void SetState(CarState next);
     CarState GetState() const { return carState; }
 
+    const std::vector<JetEntry>& GetJets() const { return jets; }
+    const std::vector<ChildEntry>& GetChildren() const { return children; }
+    const std::vector<Hx::Vec3>& GetBackLightPositions() const { return backLightPositions; }
+    const std::vector<std::string>& GetDeadCarGibNames() const { return deadCarGibNames; }
+
     Vo::BodyRigid* GetBody() const;
     Vo::ControllerCar* GetController() const;
     Vo::ControllerWings* GetWings() const;
@@ -209,7 +214,8 @@ private:
     // Properties.
     void ReadLists(const Hx::HexialValue* component);
     void WriteLists(Hx::HexialValue* component);
-    void ReadOnlyValues(Hx::IStream* stream);
+    void LateValues(Hx::IStream* stream);
+    template <typename Value, typename Vector> void EachLateValue(Value value, Vector vector);
 
     int WheelsTouching() const;
     bool InPlay() const;

@@ -39,6 +39,7 @@
 #include "physics/volumes/TV_RadialForce.h"
 #include "physics/volumes/TV_RadialImpulse.h"
 #include "scripting/LuaLogic.h"
+#include "vehicle/CarLogic.h"
 #include "vehicle/CarWheelLogic.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/CarFrictionScalar.h"
@@ -118,6 +119,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<TireTrailFadeLogic>(factory, Hx::CID_TireTrailFadeLogic);
     Register<DeadJetLogic>(factory, Hx::CID_DeadJetLogic);
     Register<CycleWheelLogic>(factory, Hx::CID_CycleWheelLogic);
+    Register<CarLogic>(factory, Hx::CID_CarLogic);
     Register<IntroCarLogic>(factory, Hx::CID_IntroCarLogic);
     Register<Vo::CustomDeathSpeed>(factory, Hx::CID_CustomDeathSpeed);
     Register<GravityCenterLogic>(factory, Hx::CID_GravityCenterLogic);

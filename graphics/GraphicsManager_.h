@@ -61,6 +61,8 @@ public:
     ~GraphicsManager_() override;
 
     static GraphicsManager_* GetInstance() { return instance; }
+    // The object whose camera was made current last; may be empty or stale.
+    const Hx::GameObjectHandle& GetCameraObject() const { return cameraObject; }
 
     const char* VName() override { return "Graphics"; }
     void VInitialize() override;

@@ -42,10 +42,14 @@
 #include "vehicle/CarLogic.h"
 #include "vehicle/CarWheelLogic.h"
 #include "vehicle/ControllerCar.h"
+#include "vehicle/CarFrictionScalar.h"
 #include "vehicle/ControllerWings.h"
+#include "vehicle/CustomDeathSpeed.h"
 #include "vehicle/CycleWheelLogic.h"
 #include "vehicle/DeadCarLogic.h"
 #include "vehicle/DeadJetLogic.h"
+#include "vehicle/GravityCenterLogic.h"
+#include "vehicle/IntroCarLogic.h"
 #include "vehicle/TireTrailFadeLogic.h"
 #include "vehicle/TireTrailLogic.h"
 
@@ -116,4 +120,8 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<DeadJetLogic>(factory, Hx::CID_DeadJetLogic);
     Register<CycleWheelLogic>(factory, Hx::CID_CycleWheelLogic);
     Register<CarLogic>(factory, Hx::CID_CarLogic);
+    Register<IntroCarLogic>(factory, Hx::CID_IntroCarLogic);
+    Register<Vo::CustomDeathSpeed>(factory, Hx::CID_CustomDeathSpeed);
+    Register<GravityCenterLogic>(factory, Hx::CID_GravityCenterLogic);
+    Register<CarFrictionScalar>(factory, Hx::CID_CarFrictionScalar);
 }

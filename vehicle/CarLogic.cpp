@@ -16,6 +16,7 @@
 #include "physics/RayCastHit.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
+#include "vehicle/IntroCarLogic.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -396,10 +397,14 @@ void CarLogic::EndRun()
     stuckTimer = 0.0f;
 }
 
+// A car that waited above the start tunnel is asleep: it wakes where its body stands.
 void CarLogic::StartDriving()
 {
     inputLocked = false;
     raceStarted = true;
+    SleepCar(false);
+    if (const Vo::BodyRigid* body = GetBody(); body && owner)
+        owner->GetTransform().SetPos(body->GetPosition());
     SetState(StateDriving);
 }
 
@@ -508,10 +513,15 @@ void CarLogic::DriveOutOfStartTunnel()
         introCar->Initialize(0);
         tunnelCar = introCar->GetHandle();
     }
+    // The body sleeps while the car waits, so that the simulation neither drops it nor moves
+    // it back under the intro car.
+    SleepCar(true);
     transform.SetPos(transform.GetLocalPos() + Hx::Vec3(0.0f, 0.0f, 100.0f));
     if (introCar)
-        portalPoint =
-            TunnelPoint("StartTunnel", reportedStartTunnel, -36.0f, introCar->GetTransform().GetPos());
+        StartTunnelCar(
+            *introCar,
+            TunnelPoint("StartTunnel", reportedStartTunnel, -36.0f, introCar->GetTransform().GetPos()),
+            0.217f, 0.0f);
 }
 
 void CarLogic::DriveIntoEndTunnel(bool useEndTunnel)
@@ -554,7 +564,10 @@ void CarLogic::DriveIntoEndTunnel(bool useEndTunnel)
         body->SetAngularVelocity(Hx::Vec3());
     }
     const Hx::Vec3 above = (body ? body->GetPosition() : carPosition) + Hx::Vec3(0.0f, 0.0f, 10.0f);
-    portalPoint = useEndTunnel ? TunnelPoint("EndTunnel", reportedEndTunnel, -37.0f, above) : above;
+    if (finishCar)
+        StartTunnelCar(*finishCar,
+                       useEndTunnel ? TunnelPoint("EndTunnel", reportedEndTunnel, -37.0f, above) : above,
+                       -0.217f, 0.85f);
     PlaceAtRespawnPoint();
     HideCar();
 }
@@ -568,4 +581,16 @@ Hx::Vec3 CarLogic::TunnelPoint(const char* name, bool& reported, float depth, co
     Hx::Transform& transform = tunnel->GetTransform();
     const Hx::Vec3& scale = transform.GetScale();
     return transform.GetPos() + transform.GetOrient() * Hx::Vec3(0.0f, depth * scale.y, scale.z);
+}
+
+void CarLogic::StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,
+                              float progress)
+{
+    if (IntroCarLogic* intro =
+            static_cast<IntroCarLogic*>(tunnelObject.GetComponent(IntroCarLogic::ComponentId)))
+    {
+        intro->portalPoint = portal;
+        intro->rate = rate;
+        intro->progress = progress;
+    }
 }

@@ -166,8 +166,6 @@ public:
     Hx::GameObjectHandle tunnelCar;
     Hx::GameObjectHandle introCamera;
     Hx::Vec3 finishVelocity;
-    // Where the tunnel car drives to: the tunnel's portal.
-    Hx::Vec3 portalPoint;
     float stuckTimer = 0.0f;
 
 private:
@@ -204,6 +202,9 @@ private:
     void SleepCar(bool asleep);
     // The death message with its cause (1 hard reset, 4 overheat, 5 fall).
     void ReportDeath(int cause);
+    // The tunnel car's run toward (rate above 0) or away from the portal.
+    static void StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,
+                               float progress);
     Hx::Vec3 TunnelPoint(const char* name, bool& reported, float depth, const Hx::Vec3& fallback) const;
 
     // Attachments.

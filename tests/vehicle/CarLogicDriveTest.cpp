@@ -253,4 +253,49 @@ TEST_F(CarDrive, HardResetWrecksTheCarAndRespawnsItThroughStatesSevenEightNine)
     EXPECT_LT(Velocity().Length(), 0.5f);
 }
 
+// On the stunt level the race starts in the start tunnel: the intro car fades toward the
+// tunnel's portal while the car waits 100 above in state 0; once the intro car is through
+// (1 / 0.217 = 4.6 s) the car stands at the tunnel's mouth and drives (state 0 -> 1).
+TEST_F(CarDrive, RaceStartsOutOfTheStartTunnel)
+{
+    StartLog();
+    Enter("Levels/stunts.xml");
+    EXPECT_EQ(car->GetState(), CarLogic::StateNotStarted);
+    EXPECT_GT(car->GetOwner()->GetTransform().GetPos().z, 90.0f);
+    ASSERT_NE(car->tunnelCar.get(), nullptr);
+    Drive({}, 240);
+    EXPECT_EQ(car->GetState(), CarLogic::StateNotStarted);
+    Drive({}, 60);
+    std::string log = StopLog();
+    EXPECT_NE(log.find("car state 0 -> 1"), std::string::npos) << log;
+    EXPECT_EQ(car->tunnelCar.get(), nullptr);
+    EXPECT_NEAR(Position().x, car->respawnPosition.x, 0.05f);
+    EXPECT_NEAR(Position().y, car->respawnPosition.y, 0.05f);
+    EXPECT_LT(Position().z, 2.0f);
+    const float start = Position().y;
+    Drive({{0, {key_W}}}, 120);
+    EXPECT_GT(Position().y, start + 5.0f);
+    EXPECT_EQ(car->GetController()->wheelsOnGround, 4);
+}
+
+// A finish without an end tunnel still hides the car (state 11), and the missing tunnel is
+// reported once however often the car looks for it.
+TEST_F(CarDrive, FinishWithoutAnEndTunnelHidesTheCarWithOneMessage)
+{
+    EnterAndSettle();
+    StartLog();
+    car->DriveIntoEndTunnel(true);
+    EXPECT_EQ(car->GetState(), CarLogic::StateHidden);
+    EXPECT_TRUE(car->IsRunStalled());
+    car->DriveIntoEndTunnel(true);
+    Drive({}, 5);
+    const std::string log = StopLog();
+    const std::string message = "no object named \"EndTunnel\"";
+    const size_t first = log.find(message);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(message, first + 1), std::string::npos) << log;
+    EXPECT_LT(car->GetOwner()->GetTransform().GetPos().z, -10.0f);
+    EXPECT_EQ(car->GetState(), CarLogic::StateHidden);
+}
+
 } // namespace

@@ -6,12 +6,14 @@
 #include "hexmoor/levels/LevelLayerManager.h"
 #include "hexmoor/objects/GameObject.h"
 #include "vehicle/CarLogic.h"
+#include "vehicle/IntroCarLogic.h"
 
 #include <string>
 
 // What a race level does for the car until the race levels exist: it loads one layer file,
-// names the level's car "Car" and, on entering, starts the race: out of the start tunnel when
-// the level has one, else straight into driving.
+// names the level's car and tunnels after their blueprints and, on entering, starts the race:
+// with a start tunnel the intro car drives out of it first and the car starts driving at the
+// tunnel's mouth once the intro car is through; without one the car starts driving at once.
 class CarTestLevel : public Hx::Level
 {
 public:
@@ -39,11 +41,31 @@ public:
         CarLogic* car = Car();
         if (!car)
             return;
-        if (G::Factory->GetGameObject("StartTunnel"))
-            car->DriveOutOfStartTunnel();
+        if (!G::Factory->GetGameObject("StartTunnel"))
+        {
+            car->StartDriving();
+            return;
+        }
+        car->DriveOutOfStartTunnel();
+        waitingForIntroCar = true;
+    }
+    void VOnUpdate(float) override
+    {
+        CarLogic* car = Car();
+        if (!waitingForIntroCar || !car)
+            return;
+        Hx::GameObject* introCar = car->tunnelCar.getNonConst();
+        const IntroCarLogic* intro =
+            introCar ? static_cast<IntroCarLogic*>(introCar->GetComponent(IntroCarLogic::ComponentId))
+                     : nullptr;
+        if (intro && intro->rate != 0.0f)
+            return;
+        waitingForIntroCar = false;
+        if (introCar)
+            introCar->Destroy();
+        car->PlaceAtRespawnPoint();
         car->StartDriving();
     }
-    void VOnUpdate(float) override {}
 
     static CarLogic* Car()
     {
@@ -54,4 +76,5 @@ public:
 private:
     std::string path;
     Hx::LevelLayerFile* file = nullptr;
+    bool waitingForIntroCar = false;
 };

@@ -16,8 +16,10 @@
 #include "physics/RayCastHit.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
+#include "vehicle/IntroCarLogic.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -84,8 +86,7 @@ void CarLogic::VSerialize(Hx::IStream* stream, unsigned version)
 {
     if (version != 0)
     {
-        Debug::Log(__FILE__, __LINE__, "CarLogic::VSerialize",
-                   "unrecognized version on CarLogic Serializing <%u>\n", version);
+        std::printf("unrecognized version on CarLogic Serializing <%u>\n", version);
         return;
     }
     stream->Serialize(jumpImpulse, "Jump Impulse", "Float");
@@ -135,12 +136,9 @@ void CarLogic::VSerialize(Hx::IStream* stream, unsigned version)
 
     if (stream->IsWriting())
         WriteLists(stream->GetCurrentValue());
-    else
-    {
-        if (lists)
-            ReadLists(stream->GetCurrentValue());
-        ReadOnlyValues(stream);
-    }
+    else if (lists)
+        ReadLists(stream->GetCurrentValue());
+    LateValues(stream);
     minorRollFactor = MinorRollFactor;
     minorFlipFactor = MinorFlipFactor;
 }
@@ -208,32 +206,46 @@ void CarLogic::WriteLists(Hx::HexialValue* component)
             }
 }
 
-// Values a car's data may hold after its lists; they are read by name and never written.
-void CarLogic::ReadOnlyValues(Hx::IStream* stream)
+// Values after the lists, which a car's data may lack: read by name, and written back so that
+// a saved car keeps them.
+void CarLogic::LateValues(Hx::IStream* stream)
 {
+    if (stream->IsWriting())
+    {
+        EachLateValue([stream](const char* name, auto& variable, const char* typeName)
+                      { stream->Serialize(variable, name, typeName); },
+                      [stream](const char* name, Hx::Vec3& vector)
+                      { Hx::SerializeVec3(vector, name, stream); });
+        return;
+    }
     const Hx::HexialValue* current = stream->GetCurrentValue();
     const Hx::HexialValue* first = stream->IsUpdating() || !current ? current : current->getFirstChild();
     if (!first)
         return;
-    auto read = [first](const char* name, auto& variable)
-    { Hx::HexialValue::getNamed(first, name, variable); };
-    read("Booster Name", boosterName);
-    ReadNamedVec3(first, "Right Head Light Offset", rightHeadLightOffset);
-    ReadNamedVec3(first, "Right Tube Light Offset", rightTubeLightOffset);
-    read("Jump Shockwave Object Name", jumpShockwaveObjectName);
-    read("Play Horn Sound Event Name", playHornSoundEventName);
-    read("Stop Horn Sound Event Name", stopHornSoundEventName);
-    read("Ghost Dummy Object Name", ghostDummyObjectName);
-    read("Wing Left Outer Name", wingLeftOuterName);
-    read("Wing Right Outer Name", wingRightOuterName);
-    read("Should Pulse Lines", shouldPulseLines);
-    read("Added Camera Leash Distance", addedCameraLeashDistance);
-    read("Tire Slip Amount", tireSlipAmount);
-    read("Intro Car Object Name", introCarObjectName);
-    read("Intro Camera Object Name", introCameraObjectName);
-    read("Finish Car Object Name", finishCarObjectName);
-    read("Sticky Wheel Distance", stickyWheelDistance);
-    read("Heat Multiplier", heatMultiplier);
+    EachLateValue([first](const char* name, auto& variable, const char*)
+                  { Hx::HexialValue::getNamed(first, name, variable); },
+                  [first](const char* name, Hx::Vec3& vector) { ReadNamedVec3(first, name, vector); });
+}
+
+template <typename Value, typename Vector> void CarLogic::EachLateValue(Value value, Vector vector)
+{
+    value("Booster Name", boosterName, "String");
+    vector("Right Head Light Offset", rightHeadLightOffset);
+    vector("Right Tube Light Offset", rightTubeLightOffset);
+    value("Jump Shockwave Object Name", jumpShockwaveObjectName, "String");
+    value("Play Horn Sound Event Name", playHornSoundEventName, "String");
+    value("Stop Horn Sound Event Name", stopHornSoundEventName, "String");
+    value("Ghost Dummy Object Name", ghostDummyObjectName, "String");
+    value("Wing Left Outer Name", wingLeftOuterName, "String");
+    value("Wing Right Outer Name", wingRightOuterName, "String");
+    value("Should Pulse Lines", shouldPulseLines, "Boolean");
+    value("Added Camera Leash Distance", addedCameraLeashDistance, "Float");
+    value("Tire Slip Amount", tireSlipAmount, "Float");
+    value("Intro Car Object Name", introCarObjectName, "String");
+    value("Intro Camera Object Name", introCameraObjectName, "String");
+    value("Finish Car Object Name", finishCarObjectName, "String");
+    value("Sticky Wheel Distance", stickyWheelDistance, "Float");
+    value("Heat Multiplier", heatMultiplier, "Float");
 }
 
 void CarLogic::VInitialize(int arg)
@@ -290,8 +302,8 @@ void CarLogic::CreateAttachments()
     Hx::GameObject* camera = G::Factory->CreateObject("ChaseCamera");
     if (!camera)
     {
-        Debug::Warning(2, __FILE__, __LINE__, "CarLogic::CreateAttachments",
-                       "no \"ChaseCamera\" blueprint: the car drives without its camera");
+        Debug::Log(__FILE__, __LINE__, "CarLogic::CreateAttachments",
+                   "no \"ChaseCamera\" blueprint: the car drives without its camera");
         reportedCamera = true;
         return;
     }
@@ -336,8 +348,7 @@ Hx::GameObject* CarLogic::FindNamed(const char* name, bool& reported) const
     if (!object && !reported)
     {
         reported = true;
-        Debug::Warning(2, __FILE__, __LINE__, "CarLogic", "no object named \"%s\": the car does without it",
-                       name);
+        Debug::Log(__FILE__, __LINE__, "CarLogic", "no object named \"%s\": the car does without it", name);
     }
     return object;
 }
@@ -386,10 +397,14 @@ void CarLogic::EndRun()
     stuckTimer = 0.0f;
 }
 
+// A car that waited above the start tunnel is asleep: it wakes where its body stands.
 void CarLogic::StartDriving()
 {
     inputLocked = false;
     raceStarted = true;
+    SleepCar(false);
+    if (const Vo::BodyRigid* body = GetBody(); body && owner)
+        owner->GetTransform().SetPos(body->GetPosition());
     SetState(StateDriving);
 }
 
@@ -498,10 +513,15 @@ void CarLogic::DriveOutOfStartTunnel()
         introCar->Initialize(0);
         tunnelCar = introCar->GetHandle();
     }
+    // The body sleeps while the car waits, so that the simulation neither drops it nor moves
+    // it back under the intro car.
+    SleepCar(true);
     transform.SetPos(transform.GetLocalPos() + Hx::Vec3(0.0f, 0.0f, 100.0f));
     if (introCar)
-        portalPoint =
-            TunnelPoint("StartTunnel", reportedStartTunnel, -36.0f, introCar->GetTransform().GetPos());
+        StartTunnelCar(
+            *introCar,
+            TunnelPoint("StartTunnel", reportedStartTunnel, -36.0f, introCar->GetTransform().GetPos()),
+            0.217f, 0.0f);
 }
 
 void CarLogic::DriveIntoEndTunnel(bool useEndTunnel)
@@ -544,7 +564,10 @@ void CarLogic::DriveIntoEndTunnel(bool useEndTunnel)
         body->SetAngularVelocity(Hx::Vec3());
     }
     const Hx::Vec3 above = (body ? body->GetPosition() : carPosition) + Hx::Vec3(0.0f, 0.0f, 10.0f);
-    portalPoint = useEndTunnel ? TunnelPoint("EndTunnel", reportedEndTunnel, -37.0f, above) : above;
+    if (finishCar)
+        StartTunnelCar(*finishCar,
+                       useEndTunnel ? TunnelPoint("EndTunnel", reportedEndTunnel, -37.0f, above) : above,
+                       -0.217f, 0.85f);
     PlaceAtRespawnPoint();
     HideCar();
 }
@@ -558,4 +581,16 @@ Hx::Vec3 CarLogic::TunnelPoint(const char* name, bool& reported, float depth, co
     Hx::Transform& transform = tunnel->GetTransform();
     const Hx::Vec3& scale = transform.GetScale();
     return transform.GetPos() + transform.GetOrient() * Hx::Vec3(0.0f, depth * scale.y, scale.z);
+}
+
+void CarLogic::StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,
+                              float progress)
+{
+    if (IntroCarLogic* intro =
+            static_cast<IntroCarLogic*>(tunnelObject.GetComponent(IntroCarLogic::ComponentId)))
+    {
+        intro->portalPoint = portal;
+        intro->rate = rate;
+        intro->progress = progress;
+    }
 }

@@ -130,6 +130,11 @@ public:
     void SetState(CarState next);
     CarState GetState() const { return carState; }
 
+    const std::vector<JetEntry>& GetJets() const { return jets; }
+    const std::vector<ChildEntry>& GetChildren() const { return children; }
+    const std::vector<Hx::Vec3>& GetBackLightPositions() const { return backLightPositions; }
+    const std::vector<std::string>& GetDeadCarGibNames() const { return deadCarGibNames; }
+
     Vo::BodyRigid* GetBody() const;
     Vo::ControllerCar* GetController() const;
     Vo::ControllerWings* GetWings() const;
@@ -161,8 +166,6 @@ public:
     Hx::GameObjectHandle tunnelCar;
     Hx::GameObjectHandle introCamera;
     Hx::Vec3 finishVelocity;
-    // Where the tunnel car drives to: the tunnel's portal.
-    Hx::Vec3 portalPoint;
     float stuckTimer = 0.0f;
 
 private:
@@ -199,6 +202,9 @@ private:
     void SleepCar(bool asleep);
     // The death message with its cause (1 hard reset, 4 overheat, 5 fall).
     void ReportDeath(int cause);
+    // The tunnel car's run toward (rate above 0) or away from the portal.
+    static void StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,
+                               float progress);
     Hx::Vec3 TunnelPoint(const char* name, bool& reported, float depth, const Hx::Vec3& fallback) const;
 
     // Attachments.
@@ -209,7 +215,8 @@ private:
     // Properties.
     void ReadLists(const Hx::HexialValue* component);
     void WriteLists(Hx::HexialValue* component);
-    void ReadOnlyValues(Hx::IStream* stream);
+    void LateValues(Hx::IStream* stream);
+    template <typename Value, typename Vector> void EachLateValue(Value value, Vector vector);
 
     int WheelsTouching() const;
     bool InPlay() const;

@@ -28,6 +28,9 @@ struct TunnelWorld : CarWorld
 {
     TunnelWorld()
     {
+        factory.RegisterComponent("StartTunnelLogic", StartTunnelLogic::ComponentId,
+                                  new Hx::ComponentCreator<StartTunnelLogic>);
+        factory.RegisterComponent("CarLogic", CarLogic::ComponentId, new Hx::ComponentCreator<CarLogic>);
         Ground();
         Hx::GameObject* object = Object(Hx::Vec3(5, 10, 0));
         object->GetTransform().SetOrient(Turned);

@@ -50,6 +50,7 @@ template <typename T> void ReadTwice(T& component, const char* typeName, const s
 template <typename T> std::vector<std::pair<std::string, float>> Written(T& component, const char* typeName)
 {
     Hx::HexialDataMap map;
+    map.getRoot()->setTypeName("Components");
     {
         Hx::HexialOutStream out(map.getRoot());
         component.Serialize(&out, typeName);
@@ -62,9 +63,26 @@ template <typename T> std::vector<std::pair<std::string, float>> Written(T& comp
     return values;
 }
 
+// The car world with the modifiers' types (and the render mesh the intro car feeds).
+struct ModifierWorld : CarWorld
+{
+    ModifierWorld()
+    {
+        Register<GravityCenterLogic>("GravityCenterLogic");
+        Register<CarFrictionScalar>("CarFrictionScalar");
+        Register<IntroCarLogic>("IntroCarLogic");
+        Register<RenderMesh>("RenderMesh");
+    }
+
+    template <typename T> void Register(const char* name)
+    {
+        factory.RegisterComponent(name, T::ComponentId, new Hx::ComponentCreator<T>);
+    }
+};
+
 // The car stands level, its roof axis turned to world -X (rolled onto its left side), so that
 // "along the car's up axis" differs from world Z.
-struct GravityWorld : CarWorld
+struct GravityWorld : ModifierWorld
 {
     GravityWorld()
     {
@@ -161,7 +179,7 @@ TEST(GravityCenterLogic, AContactHoldsTheCarOnTheGround)
 // Without a controller or a collector the component reports its place and leaves the body.
 TEST(GravityCenterLogic, MissingPartsAreReported)
 {
-    CarWorld world;
+    ModifierWorld world;
     Hx::GameObject* bare = world.Object(Hx::Vec3());
     world.AddBody(bare, 0.5f);
     GravityCenterLogic* gravity = bare->AddComponent<GravityCenterLogic>();
@@ -188,7 +206,7 @@ TEST(GravityCenterLogic, MissingPartsAreReported)
 // component; a new initialisation scales the already scaled values again.
 TEST(CarFrictionScalar, ScalesTheCarsWheelFrictionOncePerInitialisation)
 {
-    CarWorld world;
+    ModifierWorld world;
     Hx::GameObject* level = world.Object(Hx::Vec3());
     CarFrictionScalar* scalar = level->AddComponent<CarFrictionScalar>();
     scalar->scalar = 0.5f;
@@ -224,7 +242,7 @@ TEST(CarFrictionScalar, ScalesTheCarsWheelFrictionOncePerInitialisation)
 // renderer's portal vector (direction in the car's frame, distance).
 TEST(IntroCarLogic, ProgressRunsToItsEndAndStops)
 {
-    CarWorld world;
+    ModifierWorld world;
     Vo::GraphicsManager_ graphics;
     struct Case
     {

@@ -1,11 +1,13 @@
-#include "gameplay/props/StartTunnelLogic.h"
+#include "hexmoor/input/InputKeyEnumeration.h"
 #include "physics/colliders/ColliderTriMesh.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -54,6 +56,107 @@ TEST_F(StuntLevel, LoadsQuietlyAndTheTunnelPlacesTheCar)
     EXPECT_GT(position.z, 0.3f);
     EXPECT_EQ(car->GetController()->wheelsOnGround, 4);
     Hx::LevelLayerManager::GetInstance()->UnloadLayerFile(file);
+}
+
+} // namespace
+
+namespace
+{
+
+// The course as a player meets it, once the race has started out of the tunnel: gas alone runs
+// straight over the kicker (whose lip stands 2.5 high: the car's origin rides 0.7 above the
+// road), lands on its four wheels, and runs the half-pipe and the tube onto the last straight,
+// up to the end tunnel's mouth at y 460, without ever dropping below the road.
+class StuntCourse : public CarLogicFixture
+{
+protected:
+    void Start()
+    {
+        Enter("Levels/stunts.xml");
+        for (int frame = 0; frame < 600 && car->GetState() != CarLogic::StateDriving; ++frame)
+            Frame();
+        ASSERT_EQ(car->GetState(), CarLogic::StateDriving);
+    }
+
+    // `held` (gas and more) for up to `seconds`, with `extra` keys too while the car's y lies
+    // in [from, to); `watch` sees every frame and ends the run by returning false.
+    template <typename Watch>
+    void Run(float seconds, const std::vector<int>& held, const std::vector<int>& extra, float from, float to,
+             Watch watch)
+    {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame)
+        {
+            std::vector<int> keys = held;
+            if (Position().y >= from && Position().y < to)
+                keys.insert(keys.end(), extra.begin(), extra.end());
+            Drive({{0, keys}}, 1);
+            if (!watch())
+                return;
+        }
+    }
+};
+
+TEST_F(StuntCourse, GasAloneJumpsTheKickerAndRunsTheHalfPipeAndTheTube)
+{
+    Start();
+    float highestOverKicker = 0.0f;
+    bool airborne = false;
+    float lowest = 100.0f;
+    Run(20.0f, {Hx::key_W}, {}, 0.0f, 0.0f,
+        [&]
+        {
+            const Hx::Vec3 p = Position();
+            lowest = std::min(lowest, p.z);
+            if (p.y > 50.0f && p.y < 66.0f)
+            {
+                highestOverKicker = std::max(highestOverKicker, p.z);
+                airborne = airborne || car->GetController()->wheelsOnGround == 0;
+            }
+            if (p.y > 80.0f && p.y < 90.0f)
+            {
+                EXPECT_EQ(car->GetController()->wheelsOnGround, 4);
+            }
+            return p.y < 455.0f;
+        });
+    EXPECT_TRUE(airborne);
+    EXPECT_GT(highestOverKicker, 3.2f);
+    EXPECT_GT(lowest, 0.3f);
+    EXPECT_GE(Position().y, 455.0f);
+    EXPECT_NEAR(Position().x, 0.0f, 4.0f);
+}
+
+// Steering right after the landing takes the car up the quarter pipe onto the wall at x 8: its
+// roof points back over the road (-X) while its wheels hold on.
+TEST_F(StuntCourse, SteeringRightAfterTheLandingRidesTheWall)
+{
+    Start();
+    bool onTheWall = false;
+    Run(8.0f, {Hx::key_W}, {Hx::key_A}, 70.0f, 76.0f,
+        [&]
+        {
+            const Hx::Vec3 p = Position();
+            onTheWall = onTheWall || (p.x > 6.5f && p.z > 2.5f && Axis(2).x < -0.9f &&
+                                      car->GetController()->wheelsOnGround > 0);
+            return p.y < 125.0f;
+        });
+    EXPECT_TRUE(onTheWall);
+}
+
+// Boosting and steering left up the half-pipe's wall carries the car into the tube above its
+// axis (height 8) with its roof turned below the horizontal: riding toward the ceiling.
+TEST_F(StuntCourse, BoostingUpTheHalfPipeWallRidesTheTubesUpperSide)
+{
+    Start();
+    bool overhead = false;
+    Run(12.0f, {Hx::key_W, Hx::key_SHIFT}, {Hx::key_D}, 180.0f, 215.0f,
+        [&]
+        {
+            const Hx::Vec3 p = Position();
+            if (p.y > 215.0f && p.y < 270.0f)
+                overhead = overhead || (p.z > 8.0f && Axis(2).z < 0.0f && car->GetController()->wheelsOnGround > 0);
+            return p.y < 270.0f;
+        });
+    EXPECT_TRUE(overhead);
 }
 
 } // namespace

@@ -31,15 +31,16 @@ TEST_F(StuntLevel, LoadsQuietlyAndTheTunnelPlacesTheCar)
                 ++made[object->GetBlueprintName()];
                 if (object->GetBlueprintName() == "Car")
                     object->NameObject("Car");
-                if (auto* mesh = static_cast<Vo::ColliderTriMesh*>(object->GetComponent(Hx::CID_ColliderTriMesh)))
+                if (auto* mesh =
+                        static_cast<Vo::ColliderTriMesh*>(object->GetComponent(Hx::CID_ColliderTriMesh)))
                 {
                     EXPECT_NE(mesh->GetMesh(), nullptr) << object->GetBlueprintName();
                 }
             }
-    const std::map<std::string, int> expected = {
-        {"SunLight", 1},   {"SkyBox", 1},       {"StartTunnel", 1},   {"StuntRoad", 2},
-        {"StuntKicker", 1}, {"StuntWall", 1},    {"StuntHalfPipe", 1}, {"StuntTube", 1},
-        {"EndTunnel", 1},  {"KillPlane", 1},    {"Car", 1}};
+    const std::map<std::string, int> expected = {{"SunLight", 1},      {"SkyBox", 1},      {"StartTunnel", 1},
+                                                 {"StuntRoad", 2},     {"StuntKicker", 1}, {"StuntWall", 1},
+                                                 {"StuntHalfPipe", 1}, {"StuntTube", 1},   {"EndTunnel", 1},
+                                                 {"KillPlane", 1},     {"Car", 1}};
     EXPECT_EQ(made, expected);
 
     Frame();
@@ -153,7 +154,8 @@ TEST_F(StuntCourse, BoostingUpTheHalfPipeWallRidesTheTubesUpperSide)
         {
             const Hx::Vec3 p = Position();
             if (p.y > 215.0f && p.y < 270.0f)
-                overhead = overhead || (p.z > 8.0f && Axis(2).z < 0.0f && car->GetController()->wheelsOnGround > 0);
+                overhead =
+                    overhead || (p.z > 8.0f && Axis(2).z < 0.0f && car->GetController()->wheelsOnGround > 0);
             return p.y < 270.0f;
         });
     EXPECT_TRUE(overhead);

@@ -57,7 +57,8 @@ template <typename T> std::vector<std::pair<std::string, float>> Written(T& comp
     }
     std::vector<std::pair<std::string, float>> values;
     const Hx::HexialValue* node = map.getRoot()->getFirstChild();
-    for (const Hx::HexialValue* value = node ? node->getFirstChild() : nullptr; value; value = value->getNext())
+    for (const Hx::HexialValue* value = node ? node->getFirstChild() : nullptr; value;
+         value = value->getNext())
         if (value->getTypeName() == "Float")
             values.emplace_back(value->getName(), value->getFloat());
     return values;
@@ -302,16 +303,17 @@ TEST(IntroCarLogic, ProgressRunsToItsEndAndStops)
 TEST(CarModifiers, SettingsReadAndWriteByName)
 {
     GravityCenterLogic gravity;
-    ReadTwice(gravity, "GravityCenterLogic",
-              "<GravityCenterLogic version=\"3\"><Float name=\"Air Offset\" value=\"0.3\"/>"
-              "<Float name=\"Ground Offset\" value=\"-0.2\"/><Float name=\"Air To Ground Speed\" value=\"2\"/>"
-              "<Float name=\"Ground To Air Speed\" value=\"0.8\"/>"
-              "<Float name=\"Ground Time Bias\" value=\"0.5\"/></GravityCenterLogic>");
+    ReadTwice(
+        gravity, "GravityCenterLogic",
+        "<GravityCenterLogic version=\"3\"><Float name=\"Air Offset\" value=\"0.3\"/>"
+        "<Float name=\"Ground Offset\" value=\"-0.2\"/><Float name=\"Air To Ground Speed\" value=\"2\"/>"
+        "<Float name=\"Ground To Air Speed\" value=\"0.8\"/>"
+        "<Float name=\"Ground Time Bias\" value=\"0.5\"/></GravityCenterLogic>");
     const std::vector<std::pair<std::string, float>> expected = {{"Air Offset", 0.3f},
-                                                                  {"Ground Offset", -0.2f},
-                                                                  {"Air To Ground Speed", 2.0f},
-                                                                  {"Ground To Air Speed", 0.8f},
-                                                                  {"Ground Time Bias", 0.5f}};
+                                                                 {"Ground Offset", -0.2f},
+                                                                 {"Air To Ground Speed", 2.0f},
+                                                                 {"Ground To Air Speed", 0.8f},
+                                                                 {"Ground Time Bias", 0.5f}};
     EXPECT_EQ(Written(gravity, "GravityCenterLogic"), expected);
 
     CarFrictionScalar scalar;
@@ -323,8 +325,9 @@ TEST(CarModifiers, SettingsReadAndWriteByName)
     EXPECT_EQ(scalar.scalar, 0.75f);
 
     Vo::CustomDeathSpeed death;
-    ReadTwice(death, "CustomDeathSpeed",
-              "<CustomDeathSpeed version=\"0\"><Float name=\"Death Speed\" value=\"35\"/></CustomDeathSpeed>");
+    ReadTwice(
+        death, "CustomDeathSpeed",
+        "<CustomDeathSpeed version=\"0\"><Float name=\"Death Speed\" value=\"35\"/></CustomDeathSpeed>");
     EXPECT_EQ(death.deathSpeed, 35.0f);
     CaptureStdout();
     ReadTwice(death, "CustomDeathSpeed",

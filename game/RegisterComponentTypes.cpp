@@ -4,6 +4,7 @@
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
 #include "gameplay/TurnOffBlur.h"
+#include "gameplay/props/StartTunnelLogic.h"
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/animation/Armature.h"
 #include "graphics/animation/RagdollLogic.h"
@@ -124,4 +125,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::CustomDeathSpeed>(factory, Hx::CID_CustomDeathSpeed);
     Register<GravityCenterLogic>(factory, Hx::CID_GravityCenterLogic);
     Register<CarFrictionScalar>(factory, Hx::CID_CarFrictionScalar);
+    Register<StartTunnelLogic>(factory, Hx::CID_StartTunnelLogic);
 }

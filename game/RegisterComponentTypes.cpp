@@ -4,6 +4,7 @@
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
 #include "gameplay/TurnOffBlur.h"
+#include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/props/StartTunnelLogic.h"
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/animation/Armature.h"
@@ -126,4 +127,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<GravityCenterLogic>(factory, Hx::CID_GravityCenterLogic);
     Register<CarFrictionScalar>(factory, Hx::CID_CarFrictionScalar);
     Register<StartTunnelLogic>(factory, Hx::CID_StartTunnelLogic);
+    Register<ChaseCameraLogic>(factory, Hx::CID_ChaseCameraLogic);
 }

@@ -1,16 +1,20 @@
 #include "vehicle/CarLogic.h"
 
 #include "graphics/GraphicsManager_.h"
+#include "graphics/components/Material.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/math/ScalarMath.h"
 #include "hexmoor/objects/GameObject.h"
 #include "physics/BodyRigid.h"
+#include "physics/CollisionInfoCollector.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/RayCastHit.h"
+#include "physics/colliders/ColliderAbstract.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
+#include "vehicle/IChaseCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -384,6 +388,16 @@ void CarLogic::UpdateHeat(float dt)
         if (!infiniteHeat)
             Overheat();
     }
+    // Near the limit the camera trembles while the car boosts or glides.
+    Vo::IChaseCamera* chase = ChaseCamera();
+    const float rate = boostForce * (1.0f / 30.0f) * heatMultiplier;
+    if (!chase || rate <= 0.0f || heatMax <= 0.0f || !(wings || Hx::Input_::GetDigital("CarBoost")))
+        return;
+    const float d = 0.9f / rate;
+    if (d >= 1.0f)
+        return;
+    const float c = std::max(0.0f, heat / heatMax - d) / (1.0f - d);
+    chase->AddShake(c * c * 0.01f);
 }
 
 // Below -70 the car has fallen off the world.
@@ -404,4 +418,36 @@ void CarLogic::FallTest()
         Explode();
         ReportDeath(5);
     }
+}
+
+// Touching a deadly surface (material 1, a kill plane) wrecks the car with the velocities it
+// met it with; any contact closes the wings.
+void CarLogic::HandleCollisions()
+{
+    const Vo::CollisionInfoCollector* collector =
+        owner ? static_cast<Vo::CollisionInfoCollector*>(
+                    owner->GetComponent(Vo::CollisionInfoCollector::ComponentId))
+              : nullptr;
+    if (!collector)
+        return;
+    for (const Vo::CollectedCollision& record : collector->GetRecords())
+    {
+        Hx::GameObject* other = record.other ? record.other->GetOwner() : nullptr;
+        if (!other)
+            continue;
+        const Material* material = static_cast<Material*>(other->GetComponent(Material::ComponentId));
+        if (material && material->materialId == 1)
+        {
+            if (Vo::BodyRigid* body = GetBody())
+            {
+                body->SetVelocity(record.linearVelocity);
+                body->SetAngularVelocity(record.angularVelocity);
+            }
+            Explode();
+            ReportDeath(2);
+            break;
+        }
+    }
+    if (collector->GetCount() > 0)
+        wings = false;
 }

@@ -11,6 +11,7 @@
 #include "physics/RayCastHit.h"
 #include "physics/colliders/ColliderAbstract.h"
 #include "vehicle/ControllerCar.h"
+#include "vehicle/IChaseCamera.h"
 
 #include <cmath>
 
@@ -42,6 +43,7 @@ void CarLogic::VUpdate(float dt)
     else
         UpdateWings(dt);
     UpdateBoost(dt);
+    HandleCollisions();
     ApplyStickyWheels(dt);
     UpdateSteering(dt);
     UpdatePedals(dt);
@@ -317,6 +319,11 @@ void CarLogic::ResetAtCheckpoint()
 
 void CarLogic::PrepareRespawnCamera()
 {
+    if (Vo::IChaseCamera* chase = ChaseCamera())
+    {
+        chase->SetMode(Vo::IChaseCamera::ModeRespawnCapture);
+        chase->ClearFramingTargets();
+    }
 }
 
 void CarLogic::HideCar()

@@ -26,7 +26,7 @@ public:
             return;
         for (const Hx::LevelLayer* layer : file->GetLayers())
             for (const Hx::GameObjectHandle& handle : layer->GetObjects())
-                if (Hx::GameObject* object = handle.getNonConst(); object)
+                if (Hx::GameObject* object = handle.getNonConst())
                     for (const char* name : {"Car", "StartTunnel", "EndTunnel"})
                         if (object->GetBlueprintName() == name)
                             object->NameObject(name);

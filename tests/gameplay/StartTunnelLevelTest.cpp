@@ -1,4 +1,3 @@
-#include "hexmoor/input/InputKeyEnumeration.h"
 #include "physics/colliders/ColliderTriMesh.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
@@ -43,13 +42,12 @@ TEST_F(StuntLevel, LoadsQuietlyAndTheTunnelPlacesTheCar)
                                                  {"KillPlane", 1},     {"Car", 1}};
     EXPECT_EQ(made, expected);
 
-    Frame();
+    Run(1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     CarLogic* car = CarTestLevel::Car();
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->respawnPosition, Hx::Vec3(0, 0, 0.5f));
-    for (int frame = 0; frame < 60; ++frame)
-        Frame();
+    Run(60);
     const Hx::Vec3 position = car->GetBody()->GetPosition();
     EXPECT_NEAR(position.x, 0.0f, 0.05f);
     EXPECT_NEAR(position.y, 0.0f, 0.05f);
@@ -71,26 +69,22 @@ namespace
 class StuntCourse : public CarLogicFixture
 {
 protected:
-    void Start()
+    // Enters the level and replays the recording of tests/gameplay/drives/ from the level's
+    // first frame on: each one waits the intro car's 300 frames out before it touches the gas.
+    void Start(const char* recording)
     {
         Enter("Levels/stunts.xml");
-        for (int frame = 0; frame < 600 && car->GetState() != CarLogic::StateDriving; ++frame)
-            Frame();
+        ASSERT_TRUE(drive->LoadFile(std::string(TARVIC_SOURCE_DIR) + "/tests/gameplay/drives/" + recording));
+        Run(300);
         ASSERT_EQ(car->GetState(), CarLogic::StateDriving);
     }
 
-    // `held` (gas and more) for up to `seconds`, with `extra` keys too while the car's y lies
-    // in [from, to); `watch` sees every frame and ends the run by returning false.
-    template <typename Watch>
-    void Run(float seconds, const std::vector<int>& held, const std::vector<int>& extra, float from, float to,
-             Watch watch)
+    // Up to that many more frames; `watch` sees every frame and ends the run by returning false.
+    template <typename Check> void Watch(int frames, Check watch)
     {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame)
+        for (int frame = 0; frame < frames; ++frame)
         {
-            std::vector<int> keys = held;
-            if (Position().y >= from && Position().y < to)
-                keys.insert(keys.end(), extra.begin(), extra.end());
-            Drive({{0, keys}}, 1);
+            Run(1);
             if (!watch())
                 return;
         }
@@ -99,26 +93,26 @@ protected:
 
 TEST_F(StuntCourse, GasAloneJumpsTheKickerAndRunsTheHalfPipeAndTheTube)
 {
-    Start();
+    Start("stunt_gas.txt");
     float highestOverKicker = 0.0f;
     bool airborne = false;
     float lowest = 100.0f;
-    Run(20.0f, {Hx::key_W}, {}, 0.0f, 0.0f,
-        [&]
-        {
-            const Hx::Vec3 p = Position();
-            lowest = std::min(lowest, p.z);
-            if (p.y > 50.0f && p.y < 66.0f)
-            {
-                highestOverKicker = std::max(highestOverKicker, p.z);
-                airborne = airborne || car->GetController()->wheelsOnGround == 0;
-            }
-            if (p.y > 80.0f && p.y < 90.0f)
-            {
-                EXPECT_EQ(car->GetController()->wheelsOnGround, 4);
-            }
-            return p.y < 455.0f;
-        });
+    Watch(1200,
+          [&]
+          {
+              const Hx::Vec3 p = Position();
+              lowest = std::min(lowest, p.z);
+              if (p.y > 50.0f && p.y < 66.0f)
+              {
+                  highestOverKicker = std::max(highestOverKicker, p.z);
+                  airborne = airborne || car->GetController()->wheelsOnGround == 0;
+              }
+              if (p.y > 80.0f && p.y < 90.0f)
+              {
+                  EXPECT_EQ(car->GetController()->wheelsOnGround, 4);
+              }
+              return p.y < 455.0f;
+          });
     EXPECT_TRUE(airborne);
     EXPECT_GT(highestOverKicker, 3.2f);
     EXPECT_GT(lowest, 0.3f);
@@ -130,16 +124,16 @@ TEST_F(StuntCourse, GasAloneJumpsTheKickerAndRunsTheHalfPipeAndTheTube)
 // roof points back over the road (-X) while its wheels hold on.
 TEST_F(StuntCourse, SteeringRightAfterTheLandingRidesTheWall)
 {
-    Start();
+    Start("stunt_wall.txt");
     bool onTheWall = false;
-    Run(8.0f, {Hx::key_W}, {Hx::key_A}, 70.0f, 76.0f,
-        [&]
-        {
-            const Hx::Vec3 p = Position();
-            onTheWall = onTheWall || (p.x > 6.5f && p.z > 2.5f && Axis(2).x < -0.9f &&
-                                      car->GetController()->wheelsOnGround > 0);
-            return p.y < 125.0f;
-        });
+    Watch(480,
+          [&]
+          {
+              const Hx::Vec3 p = Position();
+              onTheWall = onTheWall || (p.x > 6.5f && p.z > 2.5f && Axis(2).x < -0.9f &&
+                                        car->GetController()->wheelsOnGround > 0);
+              return p.y < 125.0f;
+          });
     EXPECT_TRUE(onTheWall);
 }
 
@@ -147,17 +141,17 @@ TEST_F(StuntCourse, SteeringRightAfterTheLandingRidesTheWall)
 // axis (height 8) with its roof turned below the horizontal: riding toward the ceiling.
 TEST_F(StuntCourse, BoostingUpTheHalfPipeWallRidesTheTubesUpperSide)
 {
-    Start();
+    Start("stunt_tube.txt");
     bool overhead = false;
-    Run(12.0f, {Hx::key_W, Hx::key_SHIFT}, {Hx::key_D}, 180.0f, 215.0f,
-        [&]
-        {
-            const Hx::Vec3 p = Position();
-            if (p.y > 215.0f && p.y < 270.0f)
-                overhead =
-                    overhead || (p.z > 8.0f && Axis(2).z < 0.0f && car->GetController()->wheelsOnGround > 0);
-            return p.y < 270.0f;
-        });
+    Watch(720,
+          [&]
+          {
+              const Hx::Vec3 p = Position();
+              if (p.y > 215.0f && p.y < 270.0f)
+                  overhead = overhead ||
+                             (p.z > 8.0f && Axis(2).z < 0.0f && car->GetController()->wheelsOnGround > 0);
+              return p.y < 270.0f;
+          });
     EXPECT_TRUE(overhead);
 }
 

@@ -16,6 +16,7 @@
 #include "physics/RayCastHit.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
+#include "vehicle/IChaseCamera.h"
 #include "vehicle/IntroCarLogic.h"
 
 #include <algorithm>
@@ -310,6 +311,11 @@ void CarLogic::CreateAttachments()
     camera->NameObject(cameraName);
     camera->Initialize(0);
     cameraObject = camera->GetHandle();
+    if (Vo::IChaseCamera* chase = Vo::IChaseCamera::Find(cameraObject))
+    {
+        chase->Reset();
+        chase->SetBumperCamOffset(bumperCamPos);
+    }
     if (Camera* view = static_cast<Camera*>(camera->GetComponent(Hx::CID_Camera)))
         view->Activate();
 }
@@ -428,6 +434,8 @@ void CarLogic::Explode()
         transform.SetPos(transform.GetLocalPos() - Hx::Vec3(0.0f, 0.0f, 15.0f));
     }
     inputLocked = true;
+    if (Vo::IChaseCamera* chase = Vo::IChaseCamera::Find(cameraObject))
+        chase->SetMode(Vo::IChaseCamera::ModeFrameWreck);
     SetState(StateWrecked);
 }
 
@@ -564,10 +572,21 @@ void CarLogic::DriveIntoEndTunnel(bool useEndTunnel)
         body->SetAngularVelocity(Hx::Vec3());
     }
     const Hx::Vec3 above = (body ? body->GetPosition() : carPosition) + Hx::Vec3(0.0f, 0.0f, 10.0f);
+    const Hx::Vec3 target = useEndTunnel ? TunnelPoint("EndTunnel", reportedEndTunnel, -37.0f, above) : above;
+    // The camera stops chasing: it frames the finish car driving into the end tunnel, or
+    // without one stays where it is.
+    if (Vo::IChaseCamera* chase = Vo::IChaseCamera::Find(cameraObject))
+    {
+        const bool framed = useEndTunnel && G::Factory && G::Factory->GetGameObject("EndTunnel");
+        chase->SetMode(framed ? Vo::IChaseCamera::ModeFrameFinish : Vo::IChaseCamera::ModeIdle);
+        if (framed)
+        {
+            chase->AddFramingTarget(finishCar);
+            chase->SetFramingPoint(target);
+        }
+    }
     if (finishCar)
-        StartTunnelCar(*finishCar,
-                       useEndTunnel ? TunnelPoint("EndTunnel", reportedEndTunnel, -37.0f, above) : above,
-                       -0.217f, 0.85f);
+        StartTunnelCar(*finishCar, target, -0.217f, 0.85f);
     PlaceAtRespawnPoint();
     HideCar();
 }

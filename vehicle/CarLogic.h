@@ -22,6 +22,7 @@ class BodyRigid;
 class ColliderAbstract;
 class ControllerCar;
 class ControllerWings;
+class IChaseCamera;
 } // namespace Vo
 
 // The player's car: reads the named input actions, drives the car and wings controllers,
@@ -206,7 +207,9 @@ private:
     // The tunnel car's run toward (rate above 0) or away from the portal.
     static void StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,
                                float progress);
-    Hx::Vec3 TunnelPoint(const char* name, bool& reported, float depth, const Hx::Vec3& fallback) const;
+    static Hx::Vec3 TunnelPortal(Hx::GameObject& tunnel, float depth);
+    // The chase camera's logic, or null while the camera object or its logic is missing.
+    Vo::IChaseCamera* ChaseCamera() const;
 
     // Attachments.
     void CreateAttachments();
@@ -300,7 +303,6 @@ private:
     Hx::GameObjectHandle boosterObject;
 
     // Named objects reported missing, once each.
-    mutable bool reportedCamera = false;
     mutable bool reportedStartTunnel = false;
     mutable bool reportedEndTunnel = false;
 };

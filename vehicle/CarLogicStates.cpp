@@ -319,7 +319,7 @@ void CarLogic::ResetAtCheckpoint()
 
 void CarLogic::PrepareRespawnCamera()
 {
-    if (Vo::IChaseCamera* chase = Vo::IChaseCamera::Find(cameraObject))
+    if (Vo::IChaseCamera* chase = ChaseCamera())
     {
         chase->SetMode(Vo::IChaseCamera::ModeRespawnCapture);
         chase->ClearFramingTargets();

@@ -4,8 +4,7 @@
 namespace Hx
 {
 class GameObject;
-class GameObjectHandle;
-} // namespace Hx
+}
 
 namespace Vo
 {
@@ -29,9 +28,6 @@ public:
     };
 
     virtual ~IChaseCamera() = default;
-
-    // The chase camera on the object, or null when the handle is stale or it carries none.
-    static IChaseCamera* Find(const Hx::GameObjectHandle& object);
 
     virtual void SetMode(int mode) = 0;
     // Snaps behind the car at once, with no tumble, glide or blur.

@@ -12,6 +12,7 @@
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/RayCastHit.h"
+#include "vehicle/CarLogic.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
 
@@ -193,8 +194,9 @@ bool ChaseCameraLogic::FindTarget(Chased& chased) const
     chased.controller = static_cast<Vo::ControllerCar*>(chased.object->GetComponent(Hx::CID_ControllerCar));
     chased.wings = static_cast<Vo::ControllerWings*>(chased.object->GetComponent(Hx::CID_ControllerWings));
     chased.body = chased.controller ? chased.controller->GetBody() : nullptr;
-    chased.addedLeash = 0.0f;
-    return chased.controller && chased.body && chased.wings;
+    const auto* logic = static_cast<CarLogic*>(chased.object->GetComponent(Hx::CID_CarLogic));
+    chased.addedLeash = logic ? logic->addedCameraLeashDistance : 0.0f;
+    return chased.controller && chased.body && chased.wings && logic;
 }
 
 Camera* ChaseCameraLogic::GetCamera() const

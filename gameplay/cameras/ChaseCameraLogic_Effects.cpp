@@ -11,6 +11,7 @@
 #include "hexmoor/objects/GameObject.h"
 #include "physics/BodyRigid.h"
 #include "platform/sound/NameHash.h"
+#include "vehicle/CarLogic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,10 +67,20 @@ void ChaseCameraLogic::UpdateRadialColor()
         }
         base = base * 0.65f;
     }
-    const float coolness = 1.0f;
-    const float heatThreshold = 0.75f;
+    // Red comes in once the car is hotter than its heat threshold, a boost's worth of heat
+    // (0.75 of the maximum for a boost force of 30 and a heat multiplier of 1).
+    float coolness = 1.0f;
+    float heatThreshold = 1.0f;
+    if (const auto* logic = static_cast<CarLogic*>(car->GetComponent(Hx::CID_CarLogic)))
+    {
+        if (mode == ModeChase && logic->heatMax > 0.0f)
+            coolness = (logic->heatMax - logic->heat) / logic->heatMax;
+        const float boostHeat = logic->boostForce / 30.0f * logic->heatMultiplier;
+        if (boostHeat > 0.0f)
+            heatThreshold = 0.75f / boostHeat;
+    }
     smoothedCoolness = 0.97f * smoothedCoolness + 0.03f * coolness;
-    // Red comes in only once the car is hotter than a boost's worth of heat.
+    // A threshold of 1 or more never reddens (and would divide by zero at 1).
     const float a = heatThreshold < 1.0f
                         ? std::max(0.0f, 1.0f - smoothedCoolness - heatThreshold) / (1.0f - heatThreshold)
                         : 0.0f;

@@ -1,6 +1,7 @@
 #include "tests/gameplay/ChaseCameraWorld.h"
 
 #include "gameplay/cameras/CameraVectors.h"
+#include "graphics/components/RenderMesh.h"
 #include "hexmoor/math/Mtx33.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,53 @@ TEST(ChaseCamera, BlursAndWidensItsViewWithSquaredSpeed)
         EXPECT_NEAR(previousBlur, world.graphics.radialColor.w, 1e-5f);
         EXPECT_NEAR(1.0f, world.graphics.radialColor.z, 1e-5f);
         previousBlur = step.blur;
+    }
+}
+
+// The radial colour reddens past the heat threshold: with boost force 30 and multiplier 1 the
+// threshold is 0.75, and at heat 45 of 50 (coolness 0.1) the red share is (1 - 0.1 - 0.75) / 0.25.
+// Outside the chase the car counts as cool; an "arvics" object lends its colour to the base.
+TEST(ChaseCamera, RadialColourReddensAsTheCarOverheats)
+{
+    struct Case
+    {
+        int mode;
+        bool arvics;
+        float red;
+    };
+    const Case cases[] = {
+        {ChaseCameraLogic::ModeChase, false, 0.6f},
+        {ChaseCameraLogic::ModeFrameWreck, false, (1.0f - 0.127f - 0.75f) / 0.25f},
+        {ChaseCameraLogic::ModeChase, true, 0.6f},
+    };
+    for (const Case& c : cases)
+    {
+        ChaseCameraWorld world;
+        world.factory.RegisterComponent("RenderMesh", Hx::CID_RenderMesh,
+                                        new Hx::ComponentCreator<RenderMesh>);
+        Hx::Vec3 base(0.3f, 0.4f, 1.0f);
+        if (c.arvics)
+        {
+            Hx::GameObject* arvics = world.Object(Hx::Vec3());
+            arvics->NameObject("arvics");
+            arvics->AddComponent<RenderMesh>()->SetColor1(Hx::Vec4(1.0f, 0.6f, 0.2f, 1.0f));
+            base = Hx::Vec3(1.0f, 153.0f / 255.0f, 51.0f / 255.0f) * 0.65f;
+        }
+        world.carLogic->heatMax = 50.0f;
+        world.carLogic->heat = 45.0f;
+        world.carLogic->boostForce = 30.0f;
+        world.carLogic->heatMultiplier = 1.0f;
+        world.chase->smoothedCoolness = 0.1f;
+        world.chase->blurAmount = 0.5f;
+        world.chase->mode = c.mode;
+        world.Frame(0.1f);
+        const float a = c.red;
+        const Hx::Vec4& colour = world.graphics.radialColor;
+        SCOPED_TRACE(c.mode);
+        EXPECT_NEAR((1.0f - a) * base.x + 0.7f * a, colour.x, 1e-4f);
+        EXPECT_NEAR((1.0f - a) * base.y + 0.025f * a, colour.y, 1e-4f);
+        EXPECT_NEAR((1.0f - a) * base.z + 0.01f * a, colour.z, 1e-4f);
+        EXPECT_NEAR(0.5f * (1.0f + 2.0f * a), colour.w, 1e-4f);
     }
 }
 

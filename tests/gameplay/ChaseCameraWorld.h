@@ -4,14 +4,15 @@
 #include "graphics/components/Camera.h"
 #include "hexmoor/input/Input_.h"
 #include "tests/vehicle/CarWorld.h"
+#include "vehicle/CarLogic.h"
 
 #include <cmath>
 #include <memory>
 
 // A car named "Car" with its wings, standing still, and the chase camera on an object of its
-// own, both placed by hand; frames run the camera alone, so the car moves only when a test
-// moves it. Round settings: leash 7, height 2, target height 1, fly distance 9, blur from
-// speed 10 to 30, fields of view 70 to 95.
+// own, both placed by hand (the car's logic holds only its numbers); frames run the camera alone, so the car
+// moves only when a test moves it. Round settings: leash 7, height 2, target height 1, fly distance 9, blur
+// from speed 10 to 30, fields of view 70 to 95.
 struct ChaseCameraWorld : CarWorld
 {
     static constexpr int SwitchKey = Hx::key_C;
@@ -22,12 +23,15 @@ struct ChaseCameraWorld : CarWorld
         factory.RegisterComponent("Camera", Hx::CID_Camera, new Hx::ComponentCreator<Camera>);
         factory.RegisterComponent("ChaseCameraLogic", Hx::CID_ChaseCameraLogic,
                                   new Hx::ComponentCreator<ChaseCameraLogic>);
+        factory.RegisterComponent("CarLogic", Hx::CID_CarLogic, new Hx::ComponentCreator<CarLogic>);
         input.VInitialize();
         Hx::Input_::BindDigital("SwitchCarCam", SwitchKey);
         Hx::Input_::BindDigital("CamCenter", CenterKey);
         withWings = true;
         car = Car(Hx::Vec3(10.0f, 20.0f, 1.0f));
         car->GetOwner()->NameObject("Car");
+        // Its numbers only: the car logic is not initialised, so it makes no camera of its own.
+        carLogic = car->GetOwner()->AddComponent<CarLogic>();
         car->wheelsOnGround = 4;
 
         Hx::GameObject* object = factory.CreateGameObject();
@@ -85,6 +89,7 @@ struct ChaseCameraWorld : CarWorld
     Vo::GraphicsManager_& graphics = *graphicsSystem;
     Hx::Input_ input;
     Vo::ControllerCar* car = nullptr;
+    CarLogic* carLogic = nullptr;
     Camera* camera = nullptr;
     ChaseCameraLogic* chase = nullptr;
 };

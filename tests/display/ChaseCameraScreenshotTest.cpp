@@ -1,0 +1,116 @@
+#include "gameplay/cameras/ChaseCameraLogic.h"
+#include "graphics/GraphicsManager_.h"
+#include "graphics/components/Camera.h"
+#include "hexmoor/input/InputRecording.h"
+#include "hexmoor/math/Vec4.h"
+#include "tests/vehicle/CarLogicFixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+// The stunt course drawn through the car's own chase camera while a recorded drive replays.
+class ChaseCameraScreenshots : public CarLogicFixture
+{
+protected:
+    void SetUp() override
+    {
+        CarLogicFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        graphics = std::make_unique<Vo::GraphicsManager_>();
+        testing::internal::CaptureStdout();
+        graphics->VInitialize();
+        const std::string startup = testing::internal::GetCapturedStdout();
+        ASSERT_NE(graphics->GetDevice(), nullptr) << startup;
+    }
+    void TearDown() override
+    {
+        Hx::Input_::SetReplay(nullptr);
+        CarLogicFixture::TearDown();
+        graphics.reset();
+    }
+
+    void DrawnFrame()
+    {
+        Frame();
+        graphics->VUpdate(FrameTime);
+    }
+
+    // Where a world point lands in the picture, in pixels from the top left.
+    bool Project(const Hx::Vec3& world, float& x, float& y) const
+    {
+        const Hx::Vec4 clip = view->projection * (view->view * Hx::Vec4(world, 1.0f));
+        if (clip.w <= 0.0f)
+            return false;
+        x = (clip.x / clip.w * 0.5f + 0.5f) * graphics->backBufferSize[0];
+        y = (0.5f - clip.y / clip.w * 0.5f) * graphics->backBufferSize[1];
+        return x >= 0.0f && y >= 0.0f && x < graphics->backBufferSize[0] && y < graphics->backBufferSize[1];
+    }
+
+    std::unique_ptr<Vo::GraphicsManager_> graphics;
+    ChaseCameraLogic* chase = nullptr;
+    Camera* view = nullptr;
+};
+
+// At 0, 5 and 10 seconds of the drive the picture shows the car from behind on the track: the
+// camera is behind and above it, and the car's red body is in the middle of the picture.
+TEST_F(ChaseCameraScreenshots, ShowTheCarFromBehindOnTheTrack)
+{
+    Enter("Levels/stunts.xml");
+    Hx::GameObject* object = factory->GetGameObject("Car Camera");
+    ASSERT_NE(object, nullptr);
+    chase = static_cast<ChaseCameraLogic*>(object->GetComponent(ChaseCameraLogic::ComponentId));
+    view = static_cast<Camera*>(object->GetComponent(Camera::ComponentId));
+    ASSERT_NE(chase, nullptr);
+    ASSERT_NE(view, nullptr);
+    // The intro car drives out of the start tunnel first; the drive starts when the car is let go.
+    for (int frame = 0; frame < 600 && car->GetState() != CarLogic::StateDriving; ++frame)
+        DrawnFrame();
+    ASSERT_EQ(car->GetState(), CarLogic::StateDriving);
+    // What the race start of a level does.
+    view->Activate();
+    chase->Reset();
+    chase->mode = ChaseCameraLogic::ModeChase;
+
+    Hx::InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(recording.LoadFile(TARVIC_TEST_DATA "/input/chase_camera_drive.txt", error)) << error;
+    Hx::Input_::SetReplay(&recording);
+    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
+    const int start = frames;
+    for (int second = 0; second <= 10; second += 5)
+    {
+        SCOPED_TRACE(second);
+        while (frames - start < second * 60)
+            DrawnFrame();
+        DrawnFrame();
+        const std::string path =
+            std::string(TARVIC_ARTIFACT_DIR) + "/chase_camera_" + std::to_string(second) + "s.png";
+        EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
+        std::printf("picture: %s\n", path.c_str());
+
+        const Hx::Vec3 carPosition = car->GetOwner()->GetTransform().GetPos();
+        const Hx::Vec3 fromCar = chase->GetOwner()->GetTransform().GetPos() - carPosition;
+        EXPECT_LT(fromCar.Dot(Axis(1)), -3.0f);
+        EXPECT_GT(fromCar.Dot(Axis(2)), 0.5f);
+        EXPECT_GT(carPosition.z, -5.0f) << "off the track";
+        float x = 0.0f;
+        float y = 0.0f;
+        ASSERT_TRUE(Project(carPosition + Axis(2) * 0.3f, x, y));
+        EXPECT_NEAR(graphics->backBufferSize[0] * 0.5f, x, graphics->backBufferSize[0] * 0.2f);
+        std::vector<uint8_t> pixels;
+        unsigned w = 0;
+        unsigned h = 0;
+        ASSERT_TRUE(graphics->GetDevice()->ReadPixels(nullptr, pixels, w, h));
+        const size_t at = (static_cast<size_t>(y) * w + static_cast<size_t>(x)) * 4;
+        ASSERT_LT(at + 2, pixels.size());
+        EXPECT_GT(pixels[at], pixels[at + 1] + 30) << int(pixels[at]) << " " << int(pixels[at + 1]);
+    }
+}
+
+} // namespace

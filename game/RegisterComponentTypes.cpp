@@ -47,6 +47,9 @@
 #include "vehicle/DeadJetLogic.h"
 #include "vehicle/TireTrailFadeLogic.h"
 #include "vehicle/TireTrailLogic.h"
+#include "vehicle/tricks/FuzzyCarAnalyzer.h"
+#include "vehicle/tricks/FuzzyTrickSystem.h"
+#include "vehicle/tricks/TrickSystem2.h"
 
 namespace
 {
@@ -114,4 +117,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<TireTrailFadeLogic>(factory, Hx::CID_TireTrailFadeLogic);
     Register<DeadJetLogic>(factory, Hx::CID_DeadJetLogic);
     Register<CycleWheelLogic>(factory, Hx::CID_CycleWheelLogic);
+    Register<Vo::TrickSystem2>(factory, Hx::CID_TrickSystem2);
+    Register<Vo::FuzzyCarAnalyzer>(factory, Hx::CID_FuzzyCarAnalyzer);
+    Register<Vo::FuzzyTrickSystem>(factory, Hx::CID_FuzzyTrickSystem);
 }

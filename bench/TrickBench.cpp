@@ -2,8 +2,8 @@
 // 5 rad/s about its right, forward and up axes), as the main recogniser runs it; then one frame
 // of the fuzzy pair (the car analyzer and its scorer) on the same car. Whole rotations are
 // classified and scored as they come, so the frames include that work at its natural rate.
-// The "of 50us" column is the CPU time of one frame over the 50 microseconds a frame may
-// spend on tricks.
+// After the table, each frame's time as a share of the 50 microseconds a frame may spend on
+// tricks.
 #include "PhysicsSystems.h"
 
 #include "hexmoor/objects/GameObject.h"
@@ -17,6 +17,10 @@
 #include "vehicle/tricks/TrickSystem2.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -71,12 +75,35 @@ SpinningCar& Car()
     return car;
 }
 
-// Per-iteration CPU time over the budget: an inverted rate of one budget per iteration.
-void ReportBudget(benchmark::State& state)
+// The console table, then the median (or only) time of each frame over the budget.
+class BudgetReporter : public benchmark::ConsoleReporter
 {
-    state.counters["of 50us"] = benchmark::Counter(
-        BudgetSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+public:
+    // Plain text, so that the results file reads as it prints.
+    BudgetReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median))
+                shares[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e-9 / BudgetSeconds;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-32s %16s\n", "frame", "share of 50 us");
+        for (const auto& [name, share] : shares)
+            std::printf("%-32s %15.2f%%\n", name.c_str(), share * 100.0);
+    }
+
+private:
+    std::map<std::string, double> shares;
+};
 
 void Hexmoor_TrickRecognitionFrame(benchmark::State& state)
 {
@@ -85,7 +112,6 @@ void Hexmoor_TrickRecognitionFrame(benchmark::State& state)
     for (auto _ : state)
         car.tricks->VUpdate(Frame);
     benchmark::DoNotOptimize(car.tricks->points);
-    ReportBudget(state);
 }
 BENCHMARK(Hexmoor_TrickRecognitionFrame);
 
@@ -99,8 +125,18 @@ void Hexmoor_FuzzyAnalyzerFrame(benchmark::State& state)
         car.scorer->VUpdate(Frame);
     }
     benchmark::DoNotOptimize(car.analyzer->degrees[Vo::FuzzyCarAnalyzer::Rotating]);
-    ReportBudget(state);
 }
 BENCHMARK(Hexmoor_FuzzyAnalyzerFrame);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    BudgetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

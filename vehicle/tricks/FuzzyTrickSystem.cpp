@@ -3,7 +3,6 @@
 #include "hexmoor/data/RandomStream.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/input/Input_.h"
-#include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "vehicle/tricks/FiniteOrZero.h"
 #include "vehicle/tricks/TrickCompletion.h"
 #include "vehicle/tricks/TrickPhrase.h"
@@ -18,7 +17,6 @@ namespace
 {
 
 constexpr float FeetPerUnit = 3.423f;
-constexpr const char* EaseDefinition = " min=0.001f max=1.499 step=0.05 precision=4 ";
 
 int Count(const TrickPoints& record, TrickPoints::Rotation rotation)
 {
@@ -27,40 +25,19 @@ int Count(const TrickPoints& record, TrickPoints::Rotation rotation)
 
 } // namespace
 
+// The ride and grind rows edit the values every fuzzy trick system shares.
 void FuzzyTrickSystem::VReflect(Hx::ReflectionVisitorInterface* visitor)
 {
-    visitor->VVisitFloat(&nonTwistEase, "Ease of Non-Twist Rotational Trick (Factor)", EaseDefinition);
-    visitor->VVisitFloat(&nonFrisbeeEase, "Ease of Non-Frisbee Rotational Trick (Factor)", EaseDefinition);
-    visitor->VVisitFloat(&fancyDrivingMinSpeed, "Min. Speed for Fancy Driving to Count", nullptr);
-    visitor->VVisitFloat(&wheelieMinDuration, "Wheelie Min. Duration to Count", nullptr);
-    visitor->VVisitFloat(&wheeliePointsPerSecond, "Wheelie Points per Second", nullptr);
-    visitor->VVisitFloat(&noseMinDuration, "Nose Wheelie min. Duration to Count", nullptr);
-    visitor->VVisitFloat(&nosePointsPerSecond, "Nose Wheelie Points per Second", nullptr);
-    visitor->VVisitFloat(&sideMinDuration, "Arabian Drift min. Duration to Count", nullptr);
-    visitor->VVisitFloat(&leftSidePointsPerSecond, "Arabian Drift Left Points per Second", nullptr);
-    visitor->VVisitFloat(&rightSidePointsPerSecond, "Arabian Drift Right Points per Second", nullptr);
-    visitor->VVisitFloat(&wheelies.maxWheelieDot, "Max. Surface Norm. Dot for Wheelie", nullptr);
-    visitor->VVisitFloat(&wheelies.maxSideDot, "Max. Surface Norm. Dot for Side Wheelie", nullptr);
-    visitor->VVisitFloat(&wheelies.maxNoseDot, "Max. Surface Norm. Dot for Nose Wheelie", nullptr);
-    visitor->VVisitFloat(&rideMinSpeed, "Min. Speed for Wall/Ceil. Ride to Count", nullptr);
-    visitor->VVisitFloat(&rideBreakSpeed, "Min. Speed for Wall/Ceil. Ride to Break", nullptr);
-    visitor->VVisitFloat(&wallLimiter, "Wall Ride Limiter", nullptr);
-    visitor->VVisitFloat(&TrickPoints::wallMinDistance, "Wall Ride Min. Distance to Count (miles)", nullptr);
-    visitor->VVisitFloat(&TrickPoints::wallPointsPerFoot, "Wall Ride Points per Foot", nullptr);
-    visitor->VVisitFloat(&wallMinAirTimeToChain, "Wall Ride Min. Air Time to Chain", nullptr);
-    visitor->VVisitFloat(&ceilingLimiter, "Ceil. Ride Limiter", nullptr);
-    visitor->VVisitFloat(&TrickPoints::ceilingMinDistance, "Ceil. Ride Min. Distance to Count (miles)",
-                         nullptr);
-    visitor->VVisitFloat(&TrickPoints::ceilingPointsPerFoot, "Ceil. Ride Points per Foot", nullptr);
-    visitor->VVisitFloat(&ceilingMinAirTimeToChain, "Ceil. Ride Min. Air Time to Chain", nullptr);
-    visitor->VVisitFloat(&fastDrivingMinSpeed, "Fast Driving Min. Speed", nullptr);
-    visitor->VVisitFloat(&fastDrivingMinDuration, "Fast Driving Min. Duration to Count", nullptr);
-    visitor->VVisitFloat(&fastDrivingPointsPerSecond, "Fast Driving Points per Second", nullptr);
-    visitor->VVisitFloat(&TrickPoints::grindMinDistance, "Grind: Min. Distance to Count", " min=0.0 ");
-    visitor->VVisitFloat(&TrickPoints::grindPointsPerFoot, "Grind: Points per Foot", nullptr);
-    visitor->VVisitBool(&drawWorldRotation, "DBG: Draw world rotation vector", nullptr);
-    visitor->VVisitBool(&drawHudRotation, "DBG: Draw HUD-space car rotation vector", nullptr);
-    visitor->VVisitBool(&drawWheelContacts, "DBG: Draw Wheel Contacts", nullptr);
+    TrickTuning::RideRows rows;
+    rows.wallMinDistance = &TrickPoints::wallMinDistance;
+    rows.wallPointsPerFoot = &TrickPoints::wallPointsPerFoot;
+    rows.wallMinAirTimeToChain = &wallMinAirTimeToChain;
+    rows.ceilingMinDistance = &TrickPoints::ceilingMinDistance;
+    rows.ceilingPointsPerFoot = &TrickPoints::ceilingPointsPerFoot;
+    rows.ceilingMinAirTimeToChain = &ceilingMinAirTimeToChain;
+    rows.grindMinDistance = &TrickPoints::grindMinDistance;
+    rows.grindPointsPerFoot = &TrickPoints::grindPointsPerFoot;
+    tuning.Reflect(visitor, wheelies, rows);
 }
 
 void FuzzyTrickSystem::VInitialize(int)
@@ -71,34 +48,20 @@ void FuzzyTrickSystem::VInitialize(int)
     TrickPoints::ceilingPointsPerFoot = 0.5f;
     TrickPoints::grindMinDistance = 80.0f;
     TrickPoints::grindPointsPerFoot = 2.0f;
+    tuning = TrickTuning();
+    wallMinAirTimeToChain = ceilingMinAirTimeToChain = 0.035f;
     wheelies = WheelieTracker();
     inputs = TrickInputs();
     air = AirGroundTimer();
     odometer = 0.0f;
     idleLimit = 5.0f;
-    nonTwistEase = 0.55f;
-    nonFrisbeeEase = 1.0f;
-    wheelieMinDuration = noseMinDuration = sideMinDuration = 0.15f;
-    wheeliePointsPerSecond = 400.0f;
-    nosePointsPerSecond = 600.0f;
-    leftSidePointsPerSecond = rightSidePointsPerSecond = 500.0f;
-    fancyDrivingMinSpeed = 40.0f;
-    wallLimiter = 0.18f;
-    ceilingLimiter = -0.6f;
-    wallMinAirTimeToChain = ceilingMinAirTimeToChain = 0.035f;
-    rideMinSpeed = 20.0f;
-    rideBreakSpeed = -1.0f;
-    fastDrivingMinSpeed = 270.0f;
-    fastDrivingMinDuration = 0.25f;
-    fastDrivingPointsPerSecond = 10.0f;
-    drawWorldRotation = drawHudRotation = drawWheelContacts = false;
     ResetTricks();
 }
 
 void FuzzyTrickSystem::VUpdate(float frameTime)
 {
     const float dt = FiniteOrZero(frameTime);
-    if (!inputs.Read(owner, drawWheelContacts, dt))
+    if (!inputs.Read(owner, tuning.drawWheelContacts, dt))
         return;
     wheelies.Update(inputs.contact, inputs.contactNormals, inputs.up, dt, inputs.speed);
     if (Hx::Input_::GetDevKeysEnabled() && Hx::Input_::GetKeyStateTriggered(Hx::xpad1_Y))
@@ -133,7 +96,7 @@ void FuzzyTrickSystem::AddCeilingRide(float dt, float miles)
 
 void FuzzyTrickSystem::ClassifyRotation(const Hx::Vec3& rotation)
 {
-    record.AddRotation(RotationClassifier::Classify(rotation, nonTwistEase, nonFrisbeeEase));
+    record.AddRotation(RotationClassifier::Classify(rotation, tuning.nonTwistEase, tuning.nonFrisbeeEase));
 }
 
 void FuzzyTrickSystem::CompleteTrick()

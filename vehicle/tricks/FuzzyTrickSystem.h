@@ -5,6 +5,7 @@
 #include "vehicle/tricks/AirGroundTimer.h"
 #include "vehicle/tricks/TrickInputs.h"
 #include "vehicle/tricks/TrickPoints.h"
+#include "vehicle/tricks/TrickTuning.h"
 #include "vehicle/tricks/WheelieTracker.h"
 
 namespace Vo
@@ -51,28 +52,9 @@ public:
     float ceilingRideTime = 0.0f;
 
     float idleLimit = 5.0f;
-    float nonTwistEase = 0.55f;
-    float nonFrisbeeEase = 1.0f;
-    float wheelieMinDuration = 0.15f;
-    float wheeliePointsPerSecond = 400.0f;
-    float noseMinDuration = 0.15f;
-    float nosePointsPerSecond = 600.0f;
-    float sideMinDuration = 0.15f;
-    float leftSidePointsPerSecond = 500.0f;
-    float rightSidePointsPerSecond = 500.0f;
-    float fancyDrivingMinSpeed = 40.0f;
-    float wallLimiter = 0.18f;
-    float ceilingLimiter = -0.6f;
+    TrickTuning tuning;
     float wallMinAirTimeToChain = 0.035f;
     float ceilingMinAirTimeToChain = 0.035f;
-    float rideMinSpeed = 20.0f;
-    float rideBreakSpeed = -1.0f;
-    float fastDrivingMinSpeed = 270.0f;
-    float fastDrivingMinDuration = 0.25f;
-    float fastDrivingPointsPerSecond = 10.0f;
-    bool drawWorldRotation = false;
-    bool drawHudRotation = false;
-    bool drawWheelContacts = false;
 };
 
 } // namespace Vo

@@ -4,7 +4,6 @@
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/data/RandomStream.h"
-#include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
 #include "physics/BodyRigid.h"
 #include "vehicle/tricks/FiniteOrZero.h"
@@ -26,7 +25,6 @@ constexpr float TwoPi = 6.28318531f;
 constexpr float FeetPerMile = 5280.0f;
 // Body speed in world units to feet.
 constexpr float FeetPerUnit = 3.423f;
-constexpr const char* EaseDefinition = " min=0.001f max=1.499 step=0.05 precision=4 ";
 
 // Held below the integers' end, however far a broken body flew.
 int Rounded(float value)
@@ -52,72 +50,35 @@ void AppendPiece(std::string& text, const char* format, int value)
 
 void TrickSystem2::VReflect(Hx::ReflectionVisitorInterface* visitor)
 {
-    visitor->VVisitFloat(&nonTwistEase, "Ease of Non-Twist Rotational Trick (Factor)", EaseDefinition);
-    visitor->VVisitFloat(&nonFrisbeeEase, "Ease of Non-Frisbee Rotational Trick (Factor)", EaseDefinition);
-    visitor->VVisitFloat(&fancyDrivingMinSpeed, "Min. Speed for Fancy Driving to Count", nullptr);
-    visitor->VVisitFloat(&wheelieMinDuration, "Wheelie Min. Duration to Count", nullptr);
-    visitor->VVisitFloat(&wheeliePointsPerSecond, "Wheelie Points per Second", nullptr);
-    visitor->VVisitFloat(&noseMinDuration, "Nose Wheelie min. Duration to Count", nullptr);
-    visitor->VVisitFloat(&nosePointsPerSecond, "Nose Wheelie Points per Second", nullptr);
-    visitor->VVisitFloat(&sideMinDuration, "Arabian Drift min. Duration to Count", nullptr);
-    visitor->VVisitFloat(&leftSidePointsPerSecond, "Arabian Drift Left Points per Second", nullptr);
-    visitor->VVisitFloat(&rightSidePointsPerSecond, "Arabian Drift Right Points per Second", nullptr);
-    visitor->VVisitFloat(&wheelies.maxWheelieDot, "Max. Surface Norm. Dot for Wheelie", nullptr);
-    visitor->VVisitFloat(&wheelies.maxSideDot, "Max. Surface Norm. Dot for Side Wheelie", nullptr);
-    visitor->VVisitFloat(&wheelies.maxNoseDot, "Max. Surface Norm. Dot for Nose Wheelie", nullptr);
-    visitor->VVisitFloat(&rideMinSpeed, "Min. Speed for Wall/Ceil. Ride to Count", nullptr);
-    visitor->VVisitFloat(&rideBreakSpeed, "Min. Speed for Wall/Ceil. Ride to Break", nullptr);
-    visitor->VVisitFloat(&wallLimiter, "Wall Ride Limiter", nullptr);
-    visitor->VVisitFloat(&wallMinDuration, "Wall Ride Min. Duration to Count", nullptr);
-    visitor->VVisitFloat(&wall.minDistance, "Wall Ride Min. Distance to Count (miles)", nullptr);
-    visitor->VVisitFloat(&wall.pointsPerFoot, "Wall Ride Points per Foot", nullptr);
-    visitor->VVisitFloat(&wall.minAirTimeToChain, "Wall Ride Min. Air Time to Chain", nullptr);
-    visitor->VVisitFloat(&ceilingLimiter, "Ceil. Ride Limiter", nullptr);
-    visitor->VVisitFloat(&ceilingMinDuration, "Ceil. Ride Min. Duration to Count", nullptr);
-    visitor->VVisitFloat(&ceiling.minDistance, "Ceil. Ride Min. Distance to Count (miles)", nullptr);
-    visitor->VVisitFloat(&ceiling.pointsPerFoot, "Ceil. Ride Points per Foot", nullptr);
-    visitor->VVisitFloat(&ceiling.minAirTimeToChain, "Ceil. Ride Min. Air Time to Chain", nullptr);
-    visitor->VVisitFloat(&fastDrivingMinSpeed, "Fast Driving Min. Speed", nullptr);
-    visitor->VVisitFloat(&fastDrivingMinDuration, "Fast Driving Min. Duration to Count", nullptr);
-    visitor->VVisitFloat(&fastDrivingPointsPerSecond, "Fast Driving Points per Second", nullptr);
-    visitor->VVisitFloat(&grindMinDistance, "Grind: Min. Distance to Count", " min=0.0 ");
-    visitor->VVisitFloat(&grindMinPerFrame, "Grind: Min. ft/s to Count", " min=0.0 ");
-    visitor->VVisitFloat(&grindPointsPerFoot, "Grind: Points per Foot", nullptr);
-    visitor->VVisitBool(&drawWorldRotation, "DBG: Draw world rotation vector", nullptr);
-    visitor->VVisitBool(&drawHudRotation, "DBG: Draw HUD-space car rotation vector", nullptr);
-    visitor->VVisitBool(&drawWheelContacts, "DBG: Draw Wheel Contacts", nullptr);
+    TrickTuning::RideRows rows;
+    rows.wallMinDuration = &wallMinDuration;
+    rows.wallMinDistance = &wall.minDistance;
+    rows.wallPointsPerFoot = &wall.pointsPerFoot;
+    rows.wallMinAirTimeToChain = &wall.minAirTimeToChain;
+    rows.ceilingMinDuration = &ceilingMinDuration;
+    rows.ceilingMinDistance = &ceiling.minDistance;
+    rows.ceilingPointsPerFoot = &ceiling.pointsPerFoot;
+    rows.ceilingMinAirTimeToChain = &ceiling.minAirTimeToChain;
+    rows.grindMinDistance = &grindMinDistance;
+    rows.grindMinPerFrame = &grindMinPerFrame;
+    rows.grindPointsPerFoot = &grindPointsPerFoot;
+    tuning.Reflect(visitor, wheelies, rows);
 }
 
 void TrickSystem2::VInitialize(int)
 {
-    nonTwistEase = 0.55f;
-    nonFrisbeeEase = 1.0f;
-    fancyDrivingMinSpeed = 40.0f;
-    wheelieMinDuration = 0.15f;
-    wheeliePointsPerSecond = 400.0f;
-    noseMinDuration = 0.15f;
-    nosePointsPerSecond = 600.0f;
-    sideMinDuration = 0.15f;
-    leftSidePointsPerSecond = 500.0f;
-    rightSidePointsPerSecond = 500.0f;
+    tuning = TrickTuning();
     wheelies = WheelieTracker();
-    rideMinSpeed = 20.0f;
-    rideBreakSpeed = -1.0f;
-    wallLimiter = 0.18f;
     wallMinDuration = 0.01f;
     wall.minDistance = 0.01f;
     wall.pointsPerFoot = 0.5f;
     wall.minAirTimeToChain = 0.035f;
     wall.chainPoints = 250;
-    ceilingLimiter = -0.6f;
     ceilingMinDuration = 0.01f;
     ceiling.minDistance = 0.0340909f;
     ceiling.pointsPerFoot = 0.5f;
     ceiling.minAirTimeToChain = 0.035f;
     ceiling.chainPoints = 500;
-    fastDrivingMinSpeed = 270.0f;
-    fastDrivingMinDuration = 0.25f;
-    fastDrivingPointsPerSecond = 10.0f;
     grindMinDistance = 100.0f;
     grindMinPerFrame = 1.2f;
     grindPointsPerFoot = 2.0f;
@@ -125,7 +86,6 @@ void TrickSystem2::VInitialize(int)
     rideOverlookTime = 0.4f;
     chainsDisabled = true;
     idleLimit = 5.0f;
-    drawWorldRotation = drawHudRotation = drawWheelContacts = false;
     air = AirGroundTimer();
     inputs = TrickInputs();
     idleTime = 0.0f;
@@ -157,7 +117,7 @@ void TrickSystem2::ResetTricks()
 void TrickSystem2::VUpdate(float frameTime)
 {
     const float dt = FiniteOrZero(frameTime);
-    if (!inputs.Read(owner, drawWheelContacts, dt))
+    if (!inputs.Read(owner, tuning.drawWheelContacts, dt))
         return;
 
     idleTime = points < 1 ? 0.0f : idleTime + dt;
@@ -184,7 +144,7 @@ void TrickSystem2::UpdateWheelies(const Hx::Vec3& up, float dt, float speed)
 
 void TrickSystem2::UpdateSurfaceRides(const Hx::Vec3& up, float dt, float speed)
 {
-    if (speed < rideBreakSpeed)
+    if (speed < tuning.rideBreakSpeed)
     {
         for (SurfaceRide* ride : {&wall, &ceiling})
         {
@@ -194,9 +154,9 @@ void TrickSystem2::UpdateSurfaceRides(const Hx::Vec3& up, float dt, float speed)
         return;
     }
     const bool onSurface = inputs.wheelsInContact > 1;
-    UpdateRide(ceiling, onSurface && up.z < ceilingLimiter, "Ceil.", dt, speed);
-    UpdateRide(wall, onSurface && up.z < wallLimiter && !ceiling.pending && !ceiling.riding, "Wall", dt,
-               speed);
+    UpdateRide(ceiling, onSurface && up.z < tuning.ceilingLimiter, "Ceil.", dt, speed);
+    UpdateRide(wall, onSurface && up.z < tuning.wallLimiter && !ceiling.pending && !ceiling.riding, "Wall",
+               dt, speed);
 }
 
 void TrickSystem2::UpdateRide(SurfaceRide& ride, bool onSurface, const char* label, float dt, float speed)
@@ -209,7 +169,7 @@ void TrickSystem2::UpdateRide(SurfaceRide& ride, bool onSurface, const char* lab
         return;
     }
     const float miles = dt / 3600.0f * speed;
-    if (!ride.pending && !ride.riding && speed > rideMinSpeed)
+    if (!ride.pending && !ride.riding && speed > tuning.rideMinSpeed)
     {
         if (ride.offTime < rideOverlookTime)
         {
@@ -274,7 +234,7 @@ void TrickSystem2::AccumulateRotation(const BodyRigid& body, float dt)
 void TrickSystem2::ClassifyRotation()
 {
     const RotationClassifier::Kind kind =
-        RotationClassifier::Classify(rotation, nonTwistEase, nonFrisbeeEase);
+        RotationClassifier::Classify(rotation, tuning.nonTwistEase, tuning.nonFrisbeeEase);
     if (kind != RotationClassifier::None)
         ++rotations[kind];
     rotation = Hx::Vec3();
@@ -282,18 +242,18 @@ void TrickSystem2::ClassifyRotation()
 
 void TrickSystem2::DrawRotation(const BodyRigid& body) const
 {
-    if (drawWorldRotation)
+    if (tuning.drawWorldRotation)
     {
         const Hx::Vec3 position = owner->GetTransform().GetPos();
         DebugSetLineColor(Hx::Vec3(0.0f, 1.0f, 0.0f));
         DebugDrawLine(position, position + body.GetAngularVelocity());
     }
     const GraphicsManager_* graphics = GraphicsManager_::GetInstance();
-    if (!drawHudRotation || !graphics)
+    if (!tuning.drawHudRotation || !graphics)
         return;
     const float height = static_cast<float>(graphics->height);
     const Hx::Vec3 centre(static_cast<float>(graphics->width) * 0.5f, height * 0.5f, 0.0f);
-    const float a = nonTwistEase * TwoPi / 12.0f;
+    const float a = tuning.nonTwistEase * TwoPi / 12.0f;
     DebugSetLineColor(Hx::Vec3(1.0f, 1.0f, 1.0f));
     for (const float axis : {0.0f, TwoPi / 4.0f, TwoPi / 2.0f, -TwoPi / 4.0f})
         for (const float side : {-a, a})
@@ -346,14 +306,14 @@ void TrickSystem2::ComputeScore()
                  RotationCurve::BackTwist);
 
     const float* times = wheelies.times;
-    if (times[WheelieTracker::Wheelie] > wheelieMinDuration)
-        add(Rounded(wheeliePointsPerSecond * times[WheelieTracker::Wheelie]));
-    if (times[WheelieTracker::NoseWheelie] > noseMinDuration)
-        add(Rounded(nosePointsPerSecond * times[WheelieTracker::NoseWheelie]));
-    if (times[WheelieTracker::LeftSideWheelie] > sideMinDuration)
-        add(Rounded(leftSidePointsPerSecond * times[WheelieTracker::LeftSideWheelie]));
-    if (times[WheelieTracker::RightSideWheelie] > sideMinDuration)
-        add(Rounded(rightSidePointsPerSecond * times[WheelieTracker::RightSideWheelie]));
+    if (times[WheelieTracker::Wheelie] > tuning.wheelieMinDuration)
+        add(Rounded(tuning.wheeliePointsPerSecond * times[WheelieTracker::Wheelie]));
+    if (times[WheelieTracker::NoseWheelie] > tuning.noseMinDuration)
+        add(Rounded(tuning.nosePointsPerSecond * times[WheelieTracker::NoseWheelie]));
+    if (times[WheelieTracker::LeftSideWheelie] > tuning.sideMinDuration)
+        add(Rounded(tuning.leftSidePointsPerSecond * times[WheelieTracker::LeftSideWheelie]));
+    if (times[WheelieTracker::RightSideWheelie] > tuning.sideMinDuration)
+        add(Rounded(tuning.rightSidePointsPerSecond * times[WheelieTracker::RightSideWheelie]));
 
     for (const SurfaceRide* ride : {&wall, &ceiling})
     {
@@ -417,16 +377,16 @@ const char* TrickSystem2::SinglePartPhrase() const
         return RandomFloat(0.0f, 1.0f) < 0.5f ? TrickPhrase::ForDistance(ceiling.rideDistance)
                                               : "Ceiling Ride";
     const float* times = wheelies.times;
-    if (const float wheelie = times[WheelieTracker::Wheelie]; wheelie > wheelieMinDuration)
+    if (const float wheelie = times[WheelieTracker::Wheelie]; wheelie > tuning.wheelieMinDuration)
     {
         if (RandomFloat(0.0f, 1.0f) >= 0.5f)
             return "Wheelie";
         return wheelie < 1.5f ? "Cool" : wheelie < 3.0f ? "Cool!" : "Cool!!";
     }
-    if (times[WheelieTracker::NoseWheelie] > noseMinDuration)
+    if (times[WheelieTracker::NoseWheelie] > tuning.noseMinDuration)
         return "Nose Wheelie";
-    if (times[WheelieTracker::LeftSideWheelie] > sideMinDuration ||
-        times[WheelieTracker::RightSideWheelie] > sideMinDuration)
+    if (times[WheelieTracker::LeftSideWheelie] > tuning.sideMinDuration ||
+        times[WheelieTracker::RightSideWheelie] > tuning.sideMinDuration)
         return "Side Wheelie";
     if (grindDistance > grindMinDistance)
         return "Grind";
@@ -461,10 +421,10 @@ void TrickSystem2::BuildTrickText(std::string& text) const
         if (time > minimum)
             AppendPiece(text, format, static_cast<double>(time));
     };
-    timed("Wheelie (%0.2fs)|", times[WheelieTracker::Wheelie], wheelieMinDuration);
-    timed("Nose Wheelie (%0.2fs)|", times[WheelieTracker::NoseWheelie], noseMinDuration);
-    timed("Left Side Wheelie (%0.2fs)|", times[WheelieTracker::LeftSideWheelie], sideMinDuration);
-    timed("Right Side Wheelie (%0.2fs)|", times[WheelieTracker::RightSideWheelie], sideMinDuration);
+    timed("Wheelie (%0.2fs)|", times[WheelieTracker::Wheelie], tuning.wheelieMinDuration);
+    timed("Nose Wheelie (%0.2fs)|", times[WheelieTracker::NoseWheelie], tuning.noseMinDuration);
+    timed("Left Side Wheelie (%0.2fs)|", times[WheelieTracker::LeftSideWheelie], tuning.sideMinDuration);
+    timed("Right Side Wheelie (%0.2fs)|", times[WheelieTracker::RightSideWheelie], tuning.sideMinDuration);
 
     if (wall.rideDistance > wall.minDistance)
         AppendPiece(text, "Wall Ride (%d ft)|", Rounded(wall.rideDistance * FeetPerMile));

@@ -5,6 +5,7 @@
 #include "vehicle/tricks/AirGroundTimer.h"
 #include "vehicle/tricks/RotationClassifier.h"
 #include "vehicle/tricks/TrickInputs.h"
+#include "vehicle/tricks/TrickTuning.h"
 #include "vehicle/tricks/WheelieTracker.h"
 
 #include <string>
@@ -83,35 +84,15 @@ public:
     TrickInputs inputs;
     float odometer = 0.0f;
 
-    // Tuning.
-    float nonTwistEase = 0.55f;
-    float nonFrisbeeEase = 1.0f;
-    float fancyDrivingMinSpeed = 40.0f;
-    float wheelieMinDuration = 0.15f;
-    float wheeliePointsPerSecond = 400.0f;
-    float noseMinDuration = 0.15f;
-    float nosePointsPerSecond = 600.0f;
-    float sideMinDuration = 0.15f;
-    float leftSidePointsPerSecond = 500.0f;
-    float rightSidePointsPerSecond = 500.0f;
-    float rideMinSpeed = 20.0f;
-    float rideBreakSpeed = -1.0f;
-    float wallLimiter = 0.18f;
+    TrickTuning tuning;
     float wallMinDuration = 0.01f;
-    float ceilingLimiter = -0.6f;
     float ceilingMinDuration = 0.01f;
-    float fastDrivingMinSpeed = 270.0f;
-    float fastDrivingMinDuration = 0.25f;
-    float fastDrivingPointsPerSecond = 10.0f;
     float grindMinDistance = 100.0f;
     float grindMinPerFrame = 1.2f;
     float grindPointsPerFoot = 2.0f;
     float rideOverlookTime = 0.4f;
     bool chainsDisabled = true;
     float idleLimit = 5.0f;
-    bool drawWorldRotation = false;
-    bool drawHudRotation = false;
-    bool drawWheelContacts = false;
 
 private:
     void UpdateRide(SurfaceRide& ride, bool onSurface, const char* label, float dt, float speed);

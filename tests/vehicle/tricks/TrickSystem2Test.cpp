@@ -328,4 +328,22 @@ TEST_F(TrickSystem2Test, NonFiniteInputsNeverReachTheScore)
     EXPECT_NEAR(Vo::LifetimeRideDistances::GetWall() - wallBefore, 48.0 / 3600.0, 1e-6);
 }
 
+// With the physics passes doing the flying: dropped from 10 up, the car falls for about 0.85 s
+// while its spin decays (by about 55 % over the fall with the test body's damping), so a roll
+// started at 11.4 rad/s turns it once and it lands on its wheels: one barrel roll.
+TEST_F(TrickSystem2Test, AFallingCarThatRollsOnceLandsABarrelRoll)
+{
+    Ground();
+    Spin(Hx::Vec3(0.0f, 11.4f, 0.0f));
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        Passes(4);
+        tricks->VUpdate(4 * Vo::PhysicsManager_::DefaultFixedStep);
+    }
+    ASSERT_EQ(inbox.received.size(), 1u);
+    EXPECT_EQ(inbox.received[0].points, 150);
+    EXPECT_EQ(static_cast<uint32_t>(inbox.received[0].trick.id), TrickPhrase::Id("Barrel Roll"));
+    EXPECT_GT(object->GetTransform().GetOrient().GetColumn(2).z, 0.9f);
+}
+
 } // namespace

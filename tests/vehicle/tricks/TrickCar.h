@@ -1,34 +1,9 @@
 #pragma once
-#include "hexmoor/messages/Message_System.h"
 #include "tests/vehicle/CarWorld.h"
-#include "vehicle/TrickCompleteMessage.h"
+#include "tests/vehicle/tricks/TrickInbox.h"
 #include "vehicle/tricks/FuzzyCarAnalyzer.h"
 #include "vehicle/tricks/FuzzyTrickSystem.h"
 #include "vehicle/tricks/TrickSystem2.h"
-
-#include <vector>
-
-// Collects the trick-complete messages sent while it lives.
-class TrickInbox
-{
-public:
-    TrickInbox()
-    {
-        Hx::Message_System::GetInstance()->Subscribe(this, &TrickInbox::OnTrick,
-                                                     Vo::TrickCompleteMessage::Id);
-    }
-    ~TrickInbox() { Hx::Message_System::GetInstance()->Unsubscribe(this, Vo::TrickCompleteMessage::Id); }
-    TrickInbox(const TrickInbox&) = delete;
-    TrickInbox& operator=(const TrickInbox&) = delete;
-
-    void OnTrick(Hx::IMessage* message)
-    {
-        if (auto* complete = dynamic_cast<Vo::TrickCompleteMessage*>(message))
-            received.push_back(*complete);
-    }
-
-    std::vector<Vo::TrickCompleteMessage> received;
-};
 
 // A car whose wheels, speed and spin the test sets by hand each frame, with no physics pass in
 // between: the trick recognisers see exactly what the test wrote. It carries the main

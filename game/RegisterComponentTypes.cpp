@@ -39,12 +39,17 @@
 #include "physics/volumes/TV_RadialForce.h"
 #include "physics/volumes/TV_RadialImpulse.h"
 #include "scripting/LuaLogic.h"
+#include "vehicle/CarLogic.h"
 #include "vehicle/CarWheelLogic.h"
 #include "vehicle/ControllerCar.h"
+#include "vehicle/CarFrictionScalar.h"
 #include "vehicle/ControllerWings.h"
+#include "vehicle/CustomDeathSpeed.h"
 #include "vehicle/CycleWheelLogic.h"
 #include "vehicle/DeadCarLogic.h"
 #include "vehicle/DeadJetLogic.h"
+#include "vehicle/GravityCenterLogic.h"
+#include "vehicle/IntroCarLogic.h"
 #include "vehicle/TireTrailFadeLogic.h"
 #include "vehicle/TireTrailLogic.h"
 #include "vehicle/tricks/FuzzyCarAnalyzer.h"
@@ -117,6 +122,11 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<TireTrailFadeLogic>(factory, Hx::CID_TireTrailFadeLogic);
     Register<DeadJetLogic>(factory, Hx::CID_DeadJetLogic);
     Register<CycleWheelLogic>(factory, Hx::CID_CycleWheelLogic);
+    Register<CarLogic>(factory, Hx::CID_CarLogic);
+    Register<IntroCarLogic>(factory, Hx::CID_IntroCarLogic);
+    Register<Vo::CustomDeathSpeed>(factory, Hx::CID_CustomDeathSpeed);
+    Register<GravityCenterLogic>(factory, Hx::CID_GravityCenterLogic);
+    Register<CarFrictionScalar>(factory, Hx::CID_CarFrictionScalar);
     Register<Vo::TrickSystem2>(factory, Hx::CID_TrickSystem2);
     Register<Vo::FuzzyCarAnalyzer>(factory, Hx::CID_FuzzyCarAnalyzer);
     Register<Vo::FuzzyTrickSystem>(factory, Hx::CID_FuzzyTrickSystem);

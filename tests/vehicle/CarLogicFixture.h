@@ -1,0 +1,152 @@
+#pragma once
+#include "game/RegisterComponentTypes.h"
+#include "graphics/resources/ResourceManager_.h"
+#include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/core/Core.h"
+#include "hexmoor/core/GlobalLogger.h"
+#include "hexmoor/core/ISystem.h"
+#include "hexmoor/input/Input_.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/levels/LevelLayerManager.h"
+#include "hexmoor/messages/Message_System.h"
+#include "hexmoor/objects/ComponentManager_.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/objects/Transformer_.h"
+#include "physics/BodyRigid.h"
+#include "physics/PhysicsManager_.h"
+#include "scripting/LuaState.h"
+#include "scripting/bindings/HxComponentsPackage.h"
+#include "tests/vehicle/CarTestLevel.h"
+#include "vehicle/CarLogic.h"
+#include "vehicle/ControllerCar.h"
+#include "vehicle/ControllerWings.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+// The systems a drive needs, in the game's order, with the game's component types and
+// blueprints and the advanced control scheme, stepped at exactly 60 frames a second. Input
+// comes as a script: from each listed frame on, the listed codes are held.
+class CarLogicFixture : public ::testing::Test
+{
+protected:
+    static constexpr float FrameTime = 1.0f / 60.0f;
+
+    struct InputStep
+    {
+        int frame;
+        std::vector<int> held;
+    };
+
+    void SetUp() override
+    {
+        core = Hx::Core::Create();
+        logger.SetVerbose(true);
+        lua.initialize();
+        Hx::LuaState::SetInstance(&lua);
+        tolua_HxComponents_open(lua.GetState());
+        lua.executeInitScript();
+        core->AddSystem(Hx::Message_System::GetInstance(), false);
+        core->AddSystem(new Hx::LevelLayerManager, true);
+        core->AddSystem(new Hx::Input_, true);
+        factory = new Hx::Factory_;
+        core->AddSystem(factory, true);
+        states = new Hx::GameStateManager_;
+        core->AddSystem(states, true);
+        core->AddSystem(new Vo::PhysicsManager_, true);
+        core->AddSystem(new Hx::ComponentManager_, true);
+        core->AddSystem(new Hx::Transformer_, true);
+        core->AddSystem(new Hx::ResourceManager_, true);
+        RegisterComponentTypes(*factory);
+        factory->LoadBlueprintManifest("Objects/objects.manifest");
+        factory->RebuildFastBlueprintLookupMap();
+        Hx::ConfigFile config("core_config");
+        core->ConfigureSystems(config);
+        core->InitializeSystems();
+        ASSERT_TRUE(Hx::LuaState::executeFile("ControlScheme_TriggerPedals_RollMode.lua"));
+    }
+
+    void TearDown() override
+    {
+        StopLog();
+        factory->DestroyAllGameObjects();
+        core->ShutdownSystems();
+        Hx::Core::Destroy();
+    }
+
+    // Enters the level of that layer file and runs until the car stands in it.
+    void Enter(const std::string& layerFile)
+    {
+        states->RegisterLevel(new CarTestLevel(layerFile), "CarTestLevel");
+        states->ChangeLevelTo("CarTestLevel");
+        for (int frame = 0; frame < 5 && states->GetState() != Hx::GameStateManager_::StateRunning; ++frame)
+            Frame();
+        car = CarTestLevel::Car();
+        ASSERT_NE(car, nullptr);
+        body = car->GetBody();
+        ASSERT_NE(body, nullptr);
+    }
+
+    // One frame of every system, in order.
+    void Frame()
+    {
+        for (Hx::ISystem* system : core->GetSystems())
+            system->VUpdate(FrameTime);
+        ++frames;
+    }
+
+    // Runs `count` frames of the input script, whose frame numbers count from this call.
+    void Drive(const std::vector<InputStep>& script, int count)
+    {
+        size_t next = 0;
+        for (int frame = 0; frame < count; ++frame)
+        {
+            while (next < script.size() && script[next].frame == frame)
+                Hold(script[next++].held);
+            Frame();
+        }
+    }
+
+    void Hold(const std::vector<int>& codes)
+    {
+        const std::set<int> wanted(codes.begin(), codes.end());
+        for (int code : held)
+            if (!wanted.count(code))
+                Hx::Input_::HandleKey(code, false);
+        for (int code : wanted)
+            if (!held.count(code))
+                Hx::Input_::HandleKey(code, true);
+        held = wanted;
+    }
+
+    void StartLog()
+    {
+        testing::internal::CaptureStdout();
+        logging = true;
+    }
+    std::string StopLog()
+    {
+        if (!logging)
+            return "";
+        logging = false;
+        return testing::internal::GetCapturedStdout();
+    }
+
+    Hx::Vec3 Position() const { return body->GetPosition(); }
+    Hx::Vec3 Velocity() const { return body->GetLinearVelocity(); }
+    Hx::Vec3 Axis(int column) const { return body->GetOrientation().GetColumn(column); }
+
+    Debug::GlobalLogger logger;
+    Hx::LuaState lua;
+    Hx::Core* core = nullptr;
+    Hx::Factory_* factory = nullptr;
+    Hx::GameStateManager_* states = nullptr;
+    CarLogic* car = nullptr;
+    Vo::BodyRigid* body = nullptr;
+    std::set<int> held;
+    int frames = 0;
+    bool logging = false;
+};

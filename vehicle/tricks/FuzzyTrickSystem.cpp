@@ -127,7 +127,7 @@ void FuzzyTrickSystem::CompleteTrick()
     {
         phrase = "Ultracombo";
     }
-    TrickCompletion::Complete("FuzzyTrickSystem", points, parts,
+    TrickCompletion::Complete(owner, "FuzzyTrickSystem", points, parts,
                               phrase ? TrickPhrase::Id(phrase) : TrickPhrase::RandomPraise, phrase != nullptr,
                               odometer, record.GetWallMiles(), record.GetCeilingMiles());
     ResetTricks();

@@ -356,7 +356,7 @@ void TrickSystem2::CompleteTrick()
     }
     // A chosen phrase is announced as it is; without one the feedback layer picks its own.
     const bool announce = phrase != nullptr;
-    TrickCompletion::Complete("TrickSystem2", static_cast<float>(points), partCount,
+    TrickCompletion::Complete(owner, "TrickSystem2", static_cast<float>(points), partCount,
                               phrase ? TrickPhrase::Id(phrase) : TrickPhrase::RandomPraise, announce,
                               odometer, wall.rideDistance, ceiling.rideDistance);
     ResetTricks();

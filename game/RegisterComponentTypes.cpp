@@ -4,6 +4,8 @@
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
 #include "gameplay/TurnOffBlur.h"
+#include "gameplay/cameras/ChaseCameraLogic.h"
+#include "gameplay/props/StartTunnelLogic.h"
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/animation/Armature.h"
 #include "graphics/animation/RagdollLogic.h"
@@ -127,6 +129,8 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::CustomDeathSpeed>(factory, Hx::CID_CustomDeathSpeed);
     Register<GravityCenterLogic>(factory, Hx::CID_GravityCenterLogic);
     Register<CarFrictionScalar>(factory, Hx::CID_CarFrictionScalar);
+    Register<StartTunnelLogic>(factory, Hx::CID_StartTunnelLogic);
+    Register<ChaseCameraLogic>(factory, Hx::CID_ChaseCameraLogic);
     Register<Vo::TrickSystem2>(factory, Hx::CID_TrickSystem2);
     Register<Vo::FuzzyCarAnalyzer>(factory, Hx::CID_FuzzyCarAnalyzer);
     Register<Vo::FuzzyTrickSystem>(factory, Hx::CID_FuzzyTrickSystem);

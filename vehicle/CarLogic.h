@@ -188,6 +188,7 @@ private:
     void UpdateSmoothedVelocity();
     void UpdateHeat(float dt);
     void FallTest();
+    void HandleCollisions();
 
     // State machine.
     void StateStep(float dt);
@@ -200,7 +201,7 @@ private:
     // The hit fraction along the ray, or `miss` when nothing is hit.
     float RayFraction(const Hx::Vec3& origin, const Hx::Vec3& delta, bool ignoreSelf, float miss) const;
     void SleepCar(bool asleep);
-    // The death message with its cause (1 hard reset, 4 overheat, 5 fall).
+    // The death message with its cause (1 hard reset, 2 deadly surface, 4 overheat, 5 fall).
     void ReportDeath(int cause);
     // The tunnel car's run toward (rate above 0) or away from the portal.
     static void StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,

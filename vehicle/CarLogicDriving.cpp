@@ -1,14 +1,17 @@
 #include "vehicle/CarLogic.h"
 
 #include "graphics/GraphicsManager_.h"
+#include "graphics/components/Material.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/math/ScalarMath.h"
 #include "hexmoor/objects/GameObject.h"
 #include "physics/BodyRigid.h"
+#include "physics/CollisionInfoCollector.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/RayCastHit.h"
+#include "physics/colliders/ColliderAbstract.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
 
@@ -404,4 +407,36 @@ void CarLogic::FallTest()
         Explode();
         ReportDeath(5);
     }
+}
+
+// Touching a deadly surface (material 1, a kill plane) wrecks the car with the velocities it
+// met it with; any contact closes the wings.
+void CarLogic::HandleCollisions()
+{
+    const Vo::CollisionInfoCollector* collector =
+        owner ? static_cast<Vo::CollisionInfoCollector*>(
+                    owner->GetComponent(Vo::CollisionInfoCollector::ComponentId))
+              : nullptr;
+    if (!collector)
+        return;
+    for (const Vo::CollectedCollision& record : collector->GetRecords())
+    {
+        Hx::GameObject* other = record.other ? record.other->GetOwner() : nullptr;
+        if (!other)
+            continue;
+        const Material* material = static_cast<Material*>(other->GetComponent(Material::ComponentId));
+        if (material && material->materialId == 1)
+        {
+            if (Vo::BodyRigid* body = GetBody())
+            {
+                body->SetVelocity(record.linearVelocity);
+                body->SetAngularVelocity(record.angularVelocity);
+            }
+            Explode();
+            ReportDeath(2);
+            break;
+        }
+    }
+    if (collector->GetCount() > 0)
+        wings = false;
 }

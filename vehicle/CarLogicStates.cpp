@@ -42,6 +42,7 @@ void CarLogic::VUpdate(float dt)
     else
         UpdateWings(dt);
     UpdateBoost(dt);
+    HandleCollisions();
     ApplyStickyWheels(dt);
     UpdateSteering(dt);
     UpdatePedals(dt);

@@ -44,8 +44,8 @@ void GravityCenterLogic::VUpdate(float dt)
         Hx::ShowErrorBox("GravityCenterLogic", 32, nullptr);
         return;
     }
-    auto* collector =
-        static_cast<Vo::CollisionInfoCollector*>(owner->GetComponent(Vo::CollisionInfoCollector::ComponentId));
+    auto* collector = static_cast<Vo::CollisionInfoCollector*>(
+        owner->GetComponent(Vo::CollisionInfoCollector::ComponentId));
     if (!collector)
     {
         Hx::ShowErrorBox("GravityCenterLogic", 33, nullptr);

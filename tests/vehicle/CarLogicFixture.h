@@ -22,6 +22,7 @@
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -71,7 +72,10 @@ protected:
 
     void TearDown() override
     {
-        StopLog();
+        // The captured log holds the failure reports of the assertions made while it ran.
+        const std::string log = StopLog();
+        if (HasFailure())
+            std::fputs(log.c_str(), stdout);
         factory->DestroyAllGameObjects();
         core->ShutdownSystems();
         Hx::Core::Destroy();
@@ -108,6 +112,9 @@ protected:
                 Hold(script[next++].held);
             Frame();
         }
+        // A step at the end holds from the next call on: a key pressed for one frame is let go.
+        while (next < script.size() && script[next].frame == count)
+            Hold(script[next++].held);
     }
 
     void Hold(const std::vector<int>& codes)

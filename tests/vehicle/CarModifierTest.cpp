@@ -50,21 +50,40 @@ template <typename T> void ReadTwice(T& component, const char* typeName, const s
 template <typename T> std::vector<std::pair<std::string, float>> Written(T& component, const char* typeName)
 {
     Hx::HexialDataMap map;
+    map.getRoot()->setTypeName("Components");
     {
         Hx::HexialOutStream out(map.getRoot());
         component.Serialize(&out, typeName);
     }
     std::vector<std::pair<std::string, float>> values;
     const Hx::HexialValue* node = map.getRoot()->getFirstChild();
-    for (const Hx::HexialValue* value = node ? node->getFirstChild() : nullptr; value; value = value->getNext())
+    for (const Hx::HexialValue* value = node ? node->getFirstChild() : nullptr; value;
+         value = value->getNext())
         if (value->getTypeName() == "Float")
             values.emplace_back(value->getName(), value->getFloat());
     return values;
 }
 
+// The car world with the modifiers' types (and the render mesh the intro car feeds).
+struct ModifierWorld : CarWorld
+{
+    ModifierWorld()
+    {
+        Register<GravityCenterLogic>("GravityCenterLogic");
+        Register<CarFrictionScalar>("CarFrictionScalar");
+        Register<IntroCarLogic>("IntroCarLogic");
+        Register<RenderMesh>("RenderMesh");
+    }
+
+    template <typename T> void Register(const char* name)
+    {
+        factory.RegisterComponent(name, T::ComponentId, new Hx::ComponentCreator<T>);
+    }
+};
+
 // The car stands level, its roof axis turned to world -X (rolled onto its left side), so that
 // "along the car's up axis" differs from world Z.
-struct GravityWorld : CarWorld
+struct GravityWorld : ModifierWorld
 {
     GravityWorld()
     {
@@ -161,7 +180,7 @@ TEST(GravityCenterLogic, AContactHoldsTheCarOnTheGround)
 // Without a controller or a collector the component reports its place and leaves the body.
 TEST(GravityCenterLogic, MissingPartsAreReported)
 {
-    CarWorld world;
+    ModifierWorld world;
     Hx::GameObject* bare = world.Object(Hx::Vec3());
     world.AddBody(bare, 0.5f);
     GravityCenterLogic* gravity = bare->AddComponent<GravityCenterLogic>();
@@ -188,7 +207,7 @@ TEST(GravityCenterLogic, MissingPartsAreReported)
 // component; a new initialisation scales the already scaled values again.
 TEST(CarFrictionScalar, ScalesTheCarsWheelFrictionOncePerInitialisation)
 {
-    CarWorld world;
+    ModifierWorld world;
     Hx::GameObject* level = world.Object(Hx::Vec3());
     CarFrictionScalar* scalar = level->AddComponent<CarFrictionScalar>();
     scalar->scalar = 0.5f;
@@ -224,7 +243,7 @@ TEST(CarFrictionScalar, ScalesTheCarsWheelFrictionOncePerInitialisation)
 // renderer's portal vector (direction in the car's frame, distance).
 TEST(IntroCarLogic, ProgressRunsToItsEndAndStops)
 {
-    CarWorld world;
+    ModifierWorld world;
     Vo::GraphicsManager_ graphics;
     struct Case
     {
@@ -284,16 +303,17 @@ TEST(IntroCarLogic, ProgressRunsToItsEndAndStops)
 TEST(CarModifiers, SettingsReadAndWriteByName)
 {
     GravityCenterLogic gravity;
-    ReadTwice(gravity, "GravityCenterLogic",
-              "<GravityCenterLogic version=\"3\"><Float name=\"Air Offset\" value=\"0.3\"/>"
-              "<Float name=\"Ground Offset\" value=\"-0.2\"/><Float name=\"Air To Ground Speed\" value=\"2\"/>"
-              "<Float name=\"Ground To Air Speed\" value=\"0.8\"/>"
-              "<Float name=\"Ground Time Bias\" value=\"0.5\"/></GravityCenterLogic>");
+    ReadTwice(
+        gravity, "GravityCenterLogic",
+        "<GravityCenterLogic version=\"3\"><Float name=\"Air Offset\" value=\"0.3\"/>"
+        "<Float name=\"Ground Offset\" value=\"-0.2\"/><Float name=\"Air To Ground Speed\" value=\"2\"/>"
+        "<Float name=\"Ground To Air Speed\" value=\"0.8\"/>"
+        "<Float name=\"Ground Time Bias\" value=\"0.5\"/></GravityCenterLogic>");
     const std::vector<std::pair<std::string, float>> expected = {{"Air Offset", 0.3f},
-                                                                  {"Ground Offset", -0.2f},
-                                                                  {"Air To Ground Speed", 2.0f},
-                                                                  {"Ground To Air Speed", 0.8f},
-                                                                  {"Ground Time Bias", 0.5f}};
+                                                                 {"Ground Offset", -0.2f},
+                                                                 {"Air To Ground Speed", 2.0f},
+                                                                 {"Ground To Air Speed", 0.8f},
+                                                                 {"Ground Time Bias", 0.5f}};
     EXPECT_EQ(Written(gravity, "GravityCenterLogic"), expected);
 
     CarFrictionScalar scalar;
@@ -305,8 +325,9 @@ TEST(CarModifiers, SettingsReadAndWriteByName)
     EXPECT_EQ(scalar.scalar, 0.75f);
 
     Vo::CustomDeathSpeed death;
-    ReadTwice(death, "CustomDeathSpeed",
-              "<CustomDeathSpeed version=\"0\"><Float name=\"Death Speed\" value=\"35\"/></CustomDeathSpeed>");
+    ReadTwice(
+        death, "CustomDeathSpeed",
+        "<CustomDeathSpeed version=\"0\"><Float name=\"Death Speed\" value=\"35\"/></CustomDeathSpeed>");
     EXPECT_EQ(death.deathSpeed, 35.0f);
     CaptureStdout();
     ReadTwice(death, "CustomDeathSpeed",

@@ -26,9 +26,10 @@ public:
             return;
         for (const Hx::LevelLayer* layer : file->GetLayers())
             for (const Hx::GameObjectHandle& handle : layer->GetObjects())
-                if (Hx::GameObject* object = handle.getNonConst();
-                    object && object->GetBlueprintName() == "Car")
-                    object->NameObject("Car");
+                if (Hx::GameObject* object = handle.getNonConst())
+                    for (const char* name : {"Car", "StartTunnel", "EndTunnel"})
+                        if (object->GetBlueprintName() == name)
+                            object->NameObject(name);
     }
     void VUnload() override
     {

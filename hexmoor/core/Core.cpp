@@ -32,6 +32,7 @@ Core::~Core()
 
 void Core::UseFixedStep(int framesPerSecond)
 {
+    // The old clock steps aside first, so that the new one hands back to the wall clock.
     fixedClock.reset();
     fixedClock = std::make_unique<FixedStepClock>(framesPerSecond);
     // Both stopwatches took the old clock's frequency when they were made.

@@ -14,8 +14,8 @@ namespace Hx
 class InputRecording
 {
 public:
-    // Replaces the contents with the lines of `text`. On the first bad line nothing is kept and
-    // `error` says "<source>:<line>: <reason>".
+    // Replaces the contents with the lines of `text`. On the first bad line the recording stays
+    // as it was and `error` says "<source>:<line>: <reason>".
     bool Parse(std::string_view text, const std::string& source, std::string& error);
     bool LoadFile(const std::string& path, std::string& error);
 

@@ -1,8 +1,10 @@
 #include "hexmoor/input/InputRecording.h"
+#include "hexmoor/core/ISystem.h"
 #include "hexmoor/input/InputFrame.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/input/InputRecorder.h"
 #include "hexmoor/input/Input_.h"
+#include "tests/hexmoor/FixedStepDrive.h"
 #include "tests/hexmoor/TempFolder.h"
 
 #include <fstream>
@@ -326,6 +328,49 @@ TEST_F(InputReplayTest, RecordingsStreamToTheirFile)
 
     EXPECT_FALSE(recorder.Open(folder.path + "/no/such.txt", error));
     EXPECT_EQ(error, folder.path + "/no/such.txt" + ": cannot create: No such file or directory");
+}
+
+// Notes what a component updated after the input system would see each frame.
+class ActionProbe : public ISystem
+{
+public:
+    const char* VName() override { return "Probe"; }
+    void VReadConfig(ConfigFile&) override {}
+    void VInitialize() override {}
+    void VShutdown() override {}
+    void VUpdate(float dt) override
+    {
+        steps.push_back(dt);
+        gas.push_back(Input_::GetAnalog("Gas"));
+        jumps.push_back(Input_::GetDigitalTriggered("Jump"));
+    }
+
+    std::vector<float> steps;
+    std::vector<float> gas;
+    std::vector<bool> jumps;
+};
+
+// The drive of a test: a built core runs a scripted input at exactly 1/60 s a frame.
+TEST(FixedStepDrive, RunsAScriptThroughABuiltCore)
+{
+    Core* core = Core::Create();
+    {
+        core->AddSystem(new Input_, true);
+        ActionProbe probe;
+        core->AddSystem(&probe, false);
+        core->InitializeSystems();
+        Input_::BindAnalog("Gas", key_S, key_W);
+        Input_::BindDigital("Jump", key_SPACE);
+
+        FixedStepDrive drive(*core);
+        ASSERT_TRUE(drive.Load("2 key_W\n4 key_W key_SPACE\n5 key_S\n"));
+        drive.Run(6);
+        EXPECT_EQ(drive.GetFrame(), 6);
+        EXPECT_EQ(probe.steps, std::vector<float>(6, static_cast<float>(1 / 60.0)));
+        EXPECT_EQ(probe.gas, (std::vector<float>{0, 1, 1, 1, -1, -1}));
+        EXPECT_EQ(probe.jumps, (std::vector<bool>{false, false, false, true, false, false}));
+    }
+    Core::Destroy();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/vehicle/CarLogicFixture.h"
 #include "tests/vehicle/tricks/TrickInbox.h"
 #include "vehicle/tricks/TrickPhrase.h"
+#include "vehicle/tricks/TrickSystem2.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -73,6 +74,24 @@ TEST_F(TrickPark, BarrelRollOffTheKickerLandsTheSameTwice)
     TearDown();
     SetUp();
     EXPECT_EQ(Replay("barrel_roll.txt", 30.0f), first);
+}
+
+// A car whose heat maximum is 0 holds no heat to share out: the trick cools it by nothing and
+// its trick-heat share reads 0, never a division by zero.
+TEST_F(TrickPark, ACarThatHoldsNoHeatIsCooledByNothing)
+{
+    Enter(TrickParkLevel);
+    auto* tricks =
+        static_cast<Vo::TrickSystem2*>(car->GetOwner()->GetComponent(Vo::TrickSystem2::ComponentId));
+    ASSERT_NE(tricks, nullptr);
+    car->heatMax = 0.0f;
+    car->heat = 5.0f;
+    tricks->rotations[Vo::RotationClassifier::Backflip] = 1;
+    tricks->ComputeScore();
+    tricks->CompleteTrick();
+    EXPECT_EQ(car->heat, 5.0f);
+    EXPECT_EQ(car->pulse.green, 1.0f);
+    EXPECT_FALSE(tricks->IsTrickRunning());
 }
 
 } // namespace

@@ -33,7 +33,7 @@ struct Landed
     }
 };
 
-// The points of the rides and postures of a running trick by the Part's table: a wall ride
+// The points of the rides and postures of a running trick by the scoring table: a wall ride
 // of more than 0.01 mile at 0.5 a foot, wheelies at 400, 600 and 500 a second over 0.15 s.
 int RideAndPosturePoints(const Vo::TrickSystem2& tricks)
 {

@@ -16,6 +16,7 @@
 #include "physics/RayCastHit.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
+#include "vehicle/IChaseCamera.h"
 #include "vehicle/IntroCarLogic.h"
 
 #include <algorithm>
@@ -304,12 +305,16 @@ void CarLogic::CreateAttachments()
     {
         Debug::Log(__FILE__, __LINE__, "CarLogic::CreateAttachments",
                    "no \"ChaseCamera\" blueprint: the car drives without its camera");
-        reportedCamera = true;
         return;
     }
     camera->NameObject(cameraName);
     camera->Initialize(0);
     cameraObject = camera->GetHandle();
+    if (Vo::IChaseCamera* chase = ChaseCamera())
+    {
+        chase->Reset();
+        chase->SetBumperCamOffset(bumperCamPos);
+    }
     if (Camera* view = static_cast<Camera*>(camera->GetComponent(Hx::CID_Camera)))
         view->Activate();
 }
@@ -419,6 +424,11 @@ void CarLogic::Explode()
             explosion->GetTransform().SetPos(owner->GetTransform().GetPos());
             explosion->Initialize(0);
         }
+    if (Vo::IChaseCamera* chase = ChaseCamera())
+    {
+        chase->SetMode(Vo::IChaseCamera::ModeFrameWreck);
+        chase->AddShake(explodeShakeAmount);
+    }
     heat = 0.0f;
     PlaceAtRespawnPoint();
     SleepCar(true);
@@ -518,10 +528,12 @@ void CarLogic::DriveOutOfStartTunnel()
     SleepCar(true);
     transform.SetPos(transform.GetLocalPos() + Hx::Vec3(0.0f, 0.0f, 100.0f));
     if (introCar)
-        StartTunnelCar(
-            *introCar,
-            TunnelPoint("StartTunnel", reportedStartTunnel, -36.0f, introCar->GetTransform().GetPos()),
-            0.217f, 0.0f);
+    {
+        Hx::GameObject* startTunnel = FindNamed("StartTunnel", reportedStartTunnel);
+        StartTunnelCar(*introCar,
+                       startTunnel ? TunnelPortal(*startTunnel, -36.0f) : introCar->GetTransform().GetPos(),
+                       0.217f, 0.0f);
+    }
 }
 
 void CarLogic::DriveIntoEndTunnel(bool useEndTunnel)
@@ -564,23 +576,36 @@ void CarLogic::DriveIntoEndTunnel(bool useEndTunnel)
         body->SetAngularVelocity(Hx::Vec3());
     }
     const Hx::Vec3 above = (body ? body->GetPosition() : carPosition) + Hx::Vec3(0.0f, 0.0f, 10.0f);
+    Hx::GameObject* endTunnel = useEndTunnel ? FindNamed("EndTunnel", reportedEndTunnel) : nullptr;
+    const Hx::Vec3 portal = endTunnel ? TunnelPortal(*endTunnel, -37.0f) : above;
+    if (Vo::IChaseCamera* chase = ChaseCamera())
+    {
+        chase->SetMode(endTunnel ? Vo::IChaseCamera::ModeFrameFinish : Vo::IChaseCamera::ModeIdle);
+        if (endTunnel)
+        {
+            if (finishCar)
+                chase->AddFramingTarget(finishCar);
+            chase->SetFramingPoint(portal);
+        }
+    }
     if (finishCar)
-        StartTunnelCar(*finishCar,
-                       useEndTunnel ? TunnelPoint("EndTunnel", reportedEndTunnel, -37.0f, above) : above,
-                       -0.217f, 0.85f);
+        StartTunnelCar(*finishCar, portal, -0.217f, 0.85f);
     PlaceAtRespawnPoint();
     HideCar();
 }
 
-// The portal of a tunnel object: `depth` along its Y axis (scaled) and its height above it.
-Hx::Vec3 CarLogic::TunnelPoint(const char* name, bool& reported, float depth, const Hx::Vec3& fallback) const
+// The portal deep inside a tunnel: `depth` along its Y axis (scaled), at its height.
+Hx::Vec3 CarLogic::TunnelPortal(Hx::GameObject& tunnel, float depth)
 {
-    Hx::GameObject* tunnel = FindNamed(name, reported);
-    if (!tunnel)
-        return fallback;
-    Hx::Transform& transform = tunnel->GetTransform();
+    Hx::Transform& transform = tunnel.GetTransform();
     const Hx::Vec3& scale = transform.GetScale();
     return transform.GetPos() + transform.GetOrient() * Hx::Vec3(0.0f, depth * scale.y, scale.z);
+}
+
+Vo::IChaseCamera* CarLogic::ChaseCamera() const
+{
+    Hx::GameObject* camera = cameraObject.getNonConst();
+    return camera ? dynamic_cast<Vo::IChaseCamera*>(camera->GetComponent(Hx::CID_ChaseCameraLogic)) : nullptr;
 }
 
 void CarLogic::StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,

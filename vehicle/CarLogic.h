@@ -22,6 +22,7 @@ class BodyRigid;
 class ColliderAbstract;
 class ControllerCar;
 class ControllerWings;
+class IChaseCamera;
 } // namespace Vo
 
 // The player's car: reads the named input actions, drives the car and wings controllers,
@@ -126,7 +127,7 @@ public:
     // The freezing states' inputs: no roll mode, pedals, steering, air control or requests.
     void ClearDriveInputs();
 
-    // Changes the state, logging the transition in the developer log.
+    // Changes the state and restarts the time in it; a change is logged under --verbose.
     void SetState(CarState next);
     CarState GetState() const { return carState; }
 
@@ -206,12 +207,12 @@ private:
     // The tunnel car's run toward (rate above 0) or away from the portal.
     static void StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,
                                float progress);
-    Hx::Vec3 TunnelPoint(const char* name, bool& reported, float depth, const Hx::Vec3& fallback) const;
+    static Hx::Vec3 TunnelPortal(Hx::GameObject& tunnel, float depth);
+    // The chase camera's logic, or null while the camera object or its logic is missing.
+    Vo::IChaseCamera* ChaseCamera() const;
 
     // Attachments.
     void CreateAttachments();
-    Hx::GameObject* CreateNamedChild(const std::string& blueprint, Hx::GameObject* parent,
-                                     const std::string& name);
 
     // Properties.
     void ReadLists(const Hx::HexialValue* component);
@@ -293,14 +294,8 @@ private:
     float turnInput = 0.0f;
     bool boostHeld = false;
     bool jumpRequested = false;
-    // The handles of attached objects.
-    Hx::GameObjectHandle wingsParent;
-    Hx::GameObjectHandle boostersParent;
-    Hx::GameObjectHandle jetsParent;
-    Hx::GameObjectHandle boosterObject;
 
     // Named objects reported missing, once each.
-    mutable bool reportedCamera = false;
     mutable bool reportedStartTunnel = false;
     mutable bool reportedEndTunnel = false;
 };

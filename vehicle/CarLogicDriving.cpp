@@ -14,6 +14,7 @@
 #include "physics/colliders/ColliderAbstract.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
+#include "vehicle/IChaseCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -387,6 +388,16 @@ void CarLogic::UpdateHeat(float dt)
         if (!infiniteHeat)
             Overheat();
     }
+    // Near the limit the camera trembles while the car boosts or glides.
+    Vo::IChaseCamera* chase = ChaseCamera();
+    const float rate = boostForce * (1.0f / 30.0f) * heatMultiplier;
+    if (!chase || rate <= 0.0f || heatMax <= 0.0f || !(wings || Hx::Input_::GetDigital("CarBoost")))
+        return;
+    const float d = 0.9f / rate;
+    if (d >= 1.0f)
+        return;
+    const float c = std::max(0.0f, heat / heatMax - d) / (1.0f - d);
+    chase->AddShake(c * c * 0.01f);
 }
 
 // Below -70 the car has fallen off the world.

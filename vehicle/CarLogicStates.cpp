@@ -11,6 +11,7 @@
 #include "physics/RayCastHit.h"
 #include "physics/colliders/ColliderAbstract.h"
 #include "vehicle/ControllerCar.h"
+#include "vehicle/IChaseCamera.h"
 
 #include <cmath>
 
@@ -318,6 +319,11 @@ void CarLogic::ResetAtCheckpoint()
 
 void CarLogic::PrepareRespawnCamera()
 {
+    if (Vo::IChaseCamera* chase = ChaseCamera())
+    {
+        chase->SetMode(Vo::IChaseCamera::ModeRespawnCapture);
+        chase->ClearFramingTargets();
+    }
 }
 
 void CarLogic::HideCar()

@@ -40,8 +40,8 @@ void TriggerBase::VSaveToLevelLayer(Hx::HexialValue* objectComponent, Hx::Hexial
 
 void TriggerBase::VReflect(Hx::ReflectionVisitorInterface* visitor)
 {
-    visitor->VVisitButton([](void* trigger) { static_cast<TriggerBase*>(trigger)->Trigger(); }, "Test Incoming",
-                          this, nullptr);
+    visitor->VVisitButton([](void* trigger) { static_cast<TriggerBase*>(trigger)->Trigger(); },
+                          "Test Incoming", this, nullptr);
     visitor->VVisitString(&incoming, "Incoming Trigger", nullptr);
     visitor->VVisitString(&outgoing, "Outgoing Trigger", nullptr);
     visitor->VVisitString(&debugMessage, "Debug Message", nullptr);

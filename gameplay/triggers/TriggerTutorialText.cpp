@@ -33,7 +33,8 @@ void TriggerTutorialText::VOnTriggered()
     TriggerBase::VOnTriggered();
     Hx::GameObject* object = G::Factory ? G::Factory->GetGameObject("Tutorial_Display") : nullptr;
     auto* display =
-        object ? static_cast<TutorialInfoDisplay*>(object->GetComponent(TutorialInfoDisplay::ComponentId)) : nullptr;
+        object ? static_cast<TutorialInfoDisplay*>(object->GetComponent(TutorialInfoDisplay::ComponentId))
+               : nullptr;
     if (!display)
         return;
     if (hidesTutorial)

@@ -29,7 +29,10 @@ namespace
 class TriggerSampleLevel : public Hx::Level
 {
 public:
-    void VLoad() override { file = Hx::LevelLayerManager::GetInstance()->LoadLayerFile("Levels/triggers.xml"); }
+    void VLoad() override
+    {
+        file = Hx::LevelLayerManager::GetInstance()->LoadLayerFile("Levels/triggers.xml");
+    }
     void VUnload() override
     {
         if (file)

@@ -171,7 +171,8 @@ TEST_F(CheckpointTest, TheFadeStartsAgainAfterAReset)
         DriveTo(after);
         ASSERT_TRUE(gate->IsUsed()) << pass;
         DriveTo(after);
-        const Hx::Vec4 expected = gate->activatedStartColor * (1.0f - Frame) + gate->activatedEndColor * Frame;
+        const Hx::Vec4 expected =
+            gate->activatedStartColor * (1.0f - Frame) + gate->activatedEndColor * Frame;
         EXPECT_NEAR(gate->GetCurrentColor().y, expected.y, 1e-5f) << pass;
         EXPECT_EQ(mesh->color1, RenderMesh::PackColor(gate->GetCurrentColor())) << pass;
         for (int frame = 0; frame < 90; ++frame)

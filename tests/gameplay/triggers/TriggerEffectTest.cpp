@@ -196,7 +196,8 @@ TEST_F(TriggerEffectTest, TheEndOfTheStorySwapsTheCoreAndFinishesTheLevel)
     EXPECT_EQ(replacement->GetTransform().GetScale(), Hx::Vec3(2, 2, 2));
     EXPECT_EQ(static_cast<RenderMesh*>(replacement->GetComponent(RenderMesh::ComponentId))->color1,
               RenderMesh::PackColor(Hx::Vec4(1, 0, 0, 1)));
-    EXPECT_EQ(static_cast<Light*>(replacement->GetComponent(Light::ComponentId))->GetColor(), Hx::Vec4(0, 0, 1, 2));
+    EXPECT_EQ(static_cast<Light*>(replacement->GetComponent(Light::ComponentId))->GetColor(),
+              Hx::Vec4(0, 0, 1, 2));
 
     triggers.FireTrigger("end");
     EXPECT_EQ(Ran(), "");

@@ -57,7 +57,12 @@ TEST_F(TriggerFlowTest, TheDelayFiresAfterItsTimeAndNotBefore)
     EXPECT_FALSE(delay->IsRunning());
 
     triggers.FireTrigger("go");
-    EXPECT_EQ(Firings(10, [this](int quarter) { if (quarter == 3) triggers.FireTrigger("go"); }),
+    EXPECT_EQ(Firings(10,
+                      [this](int quarter)
+                      {
+                          if (quarter == 3)
+                              triggers.FireTrigger("go");
+                      }),
               (std::vector<int>{7}));
 
     triggers.FireTrigger("go");
@@ -132,12 +137,16 @@ public:
     void VVisitFloat(float*, const Hx::String&, const char*) override {}
     void VVisitInt(int*, const Hx::String&, const char*) override {}
     void VVisitBool(bool*, const Hx::String&, const char*) override {}
-    void VVisitButton(ButtonCallback callback, const Hx::String& label, void* clientData, const char*) override
+    void VVisitButton(ButtonCallback callback, const Hx::String& label, void* clientData,
+                      const char*) override
     {
         if (std::string(label.CStr()) == "Test Incoming")
             callback(clientData);
     }
-    void VVisitColorProperty(SetCallback, GetCallback, int, int, const Hx::String&, void*, const char*) override {}
+    void VVisitColorProperty(SetCallback, GetCallback, int, int, const Hx::String&, void*,
+                             const char*) override
+    {
+    }
     void VVisitMathProperty(SetCallback, GetCallback, int, const Hx::String&, void*, const char*) override {}
 };
 

@@ -49,7 +49,8 @@ protected:
     {
         RegisterComponentTypes(factory);
         for (const char* file : {"triggers", "scenery", "lights"})
-            factory.AddBlueprint((std::string(TARVIC_SOURCE_DIR "/content/Objects/") + file + ".xml").c_str());
+            factory.AddBlueprint(
+                (std::string(TARVIC_SOURCE_DIR "/content/Objects/") + file + ".xml").c_str());
     }
 
     // The wiring: every active trigger's type, names and saved properties, in list order.
@@ -71,7 +72,8 @@ protected:
 // and the children "Incoming" and "Outgoing", then its own.
 TEST_F(TriggerLevelLayerTest, ATriggerWritesItsWholePropertySet)
 {
-    const auto map = Parse(R"(<TriggerBase version="7" Play="0"><Float name="Old" value="3" /></TriggerBase>)");
+    const auto map =
+        Parse(R"(<TriggerBase version="7" Play="0"><Float name="Old" value="3" /></TriggerBase>)");
     Vo::TriggerBase* relay = MakeTrigger("never saved", "a", "b");
     relay->VSaveToLevelLayer(map->getRoot(), nullptr);
     EXPECT_EQ(Describe(map->getRoot()), "@version Integer 0\nIncoming String [a]\nOutgoing String [b]\n");
@@ -96,8 +98,9 @@ TEST_F(TriggerLevelLayerTest, TheRespawnLocationIsWrittenOnlyWhereItDiffers)
     auto* respawn = MakeTrigger<Vo::TriggerRespawnLocation>("", "r", "");
     respawn->respawnLocation = Hx::Vec3(1, 2, 3.000005f);
     respawn->VSaveToLevelLayer(node->getRoot(), blueprint->getRoot());
-    EXPECT_EQ(Describe(node->getRoot()),
-              "@version Integer 0\nIncoming String [r]\nOutgoing String []\nAbsolute Positioning Boolean 0\n");
+    EXPECT_EQ(
+        Describe(node->getRoot()),
+        "@version Integer 0\nIncoming String [r]\nOutgoing String []\nAbsolute Positioning Boolean 0\n");
     respawn->respawnLocation = Hx::Vec3(1, 2, 4);
     respawn->VSaveToLevelLayer(node->getRoot(), blueprint->getRoot());
     EXPECT_NE(Describe(node->getRoot()).find("Respawn Location Vector3 1 2 4\n"), std::string::npos);

@@ -52,16 +52,22 @@ TEST_F(TriggerZoneTest, EachShapeFiresOnEnteringAndNotAgainWhileInside)
 {
     const Hx::Vec3 at(100, 0, 0);
     const ShapeCase cases[] = {
-        {"sphere", [at](TriggerZoneTest& w) { return w.MakeTrigger<Vo::TriggerSphereZone>("in", "", "", at); },
-         {105, 0, 5}, {108, 0, 8}},
-        {"cylinder", [at](TriggerZoneTest& w) { return w.MakeTrigger<Vo::TriggerCylinderZone>("in", "", "", at); },
-         {105, 5, 25}, {108, 8, 0}},
+        {"sphere",
+         [at](TriggerZoneTest& w) { return w.MakeTrigger<Vo::TriggerSphereZone>("in", "", "", at); },
+         {105, 0, 5},
+         {108, 0, 8}},
+        {"cylinder",
+         [at](TriggerZoneTest& w) { return w.MakeTrigger<Vo::TriggerCylinderZone>("in", "", "", at); },
+         {105, 5, 25},
+         {108, 8, 0}},
         {"axis-aligned box",
          [at](TriggerZoneTest& w) { return w.MakeTrigger<Vo::TriggerZoneAABox>("in", "", "", at); },
-         {120, -20, 19}, {120.5f, 0, 0}},
+         {120, -20, 19},
+         {120.5f, 0, 0}},
         {"oriented box",
          [at](TriggerZoneTest& w) { return w.MakeTrigger<Vo::TriggerZoneOrientedBox>("in", "", "", at); },
-         {80, 20, -20}, {100, 0, 20.5f}},
+         {80, 20, -20},
+         {100, 0, 20.5f}},
     };
     for (const ShapeCase& c : cases)
     {

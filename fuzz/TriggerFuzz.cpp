@@ -50,14 +50,6 @@
 namespace
 {
 
-bool PrepareFolder()
-{
-    setenv("TARVIC_NO_ERROR_BOX", "1", 1);
-    FuzzWorkingFolder::Enter({"config"});
-    std::ofstream("config/core_config.ini") << "[Factory]\nObjectInFormat=xml\n";
-    return true;
-}
-
 template <typename T> void Register(Hx::Factory_& factory)
 {
     factory.RegisterComponent(Hx::FindComponentType(T::ComponentId)->typeName, T::ComponentId,
@@ -100,7 +92,7 @@ std::vector<std::pair<Hx::GameObjectHandle, int>> ListTriggers(Vo::TriggerManage
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool prepared = PrepareFolder();
+    static const bool prepared = FuzzWorkingFolder::EnterWithXmlBlueprints();
     (void)prepared;
     std::ofstream("input.xml", std::ios::binary | std::ios::trunc)
         << std::string(reinterpret_cast<const char*>(data), size);

@@ -17,6 +17,7 @@
 #include "scripting/LuaComponentManager.h"
 #include "scripting/LuaState.h"
 #include "scripting/bindings/HxComponentsPackage.h"
+#include "tests/game/LayerFileLevel.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -24,26 +25,6 @@
 
 namespace
 {
-
-// The sample wiring level as a race level will load it.
-class TriggerSampleLevel : public Hx::Level
-{
-public:
-    void VLoad() override
-    {
-        file = Hx::LevelLayerManager::GetInstance()->LoadLayerFile("Levels/triggers.xml");
-    }
-    void VUnload() override
-    {
-        if (file)
-            Hx::LevelLayerManager::GetInstance()->UnloadLayerFile(file);
-        file = nullptr;
-    }
-    void VOnUpdate(float) override {}
-
-private:
-    Hx::LevelLayerFile* file = nullptr;
-};
 
 // Records the debug messages the triggers print, with the frame they came in.
 class MessageClock : public Hx::IDebugDraw
@@ -114,7 +95,7 @@ TEST(TriggerLevel, ACarDrivenThroughTheSampleLevelRunsItsWiring)
         auto* triggers = new Vo::TriggerManager;
         core->AddSystem(triggers, true);
         RegisterComponentTypes(*factory);
-        states->RegisterLevel(new TriggerSampleLevel, "TriggerSampleLevel");
+        states->RegisterLevel(new LayerFileLevel("Levels/triggers.xml"), "TriggerSampleLevel");
         factory->LoadBlueprintManifest("Objects/objects.manifest");
         factory->RebuildFastBlueprintLookupMap();
         states->ChangeLevelTo("TriggerSampleLevel");

@@ -13,6 +13,9 @@ const char* CommandLine::Usage()
            "  --log-input    log every input code as it changes, with its name\n"
            "  --crash-test   crash on purpose after start-up (tests the crash dump)\n"
            "  --dump-objects print the object tree at the end of the run\n"
+           "  --fixed-step   every frame advances the game by exactly 1/60 s, whatever the wall clock says\n"
+           "  --input FILE   replay the input recording FILE in place of keyboard, mouse and pads\n"
+           "  --record-input FILE  write this run's input to FILE (the format --input reads)\n"
            "  --help         this text\n";
 }
 
@@ -45,6 +48,12 @@ bool CommandLine::Parse(int argc, char** argv)
             crashTest = true;
         else if (std::strcmp(arg, "--dump-objects") == 0)
             dumpObjects = true;
+        else if (std::strcmp(arg, "--fixed-step") == 0)
+            fixedStep = true;
+        else if (std::strcmp(arg, "--input") == 0 && hasValue)
+            inputFile = argv[++i];
+        else if (std::strcmp(arg, "--record-input") == 0 && hasValue)
+            recordInputFile = argv[++i];
         else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
             help = true;
         else

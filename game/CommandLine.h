@@ -18,6 +18,11 @@ public:
     bool logInput = false;
     bool crashTest = false;
     bool dumpObjects = false;
+    // Deterministic runs: every frame advances the game by exactly 1/60 s.
+    bool fixedStep = false;
+    // An input recording replayed in place of the devices, and one written from this run.
+    std::string inputFile;
+    std::string recordInputFile;
     bool help = false;
     std::string error;
 };

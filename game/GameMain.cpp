@@ -26,6 +26,8 @@
 #include "hexmoor/core/MiniDumpHandler.h"
 #include "hexmoor/core/MiniDumpSettings.h"
 #include "hexmoor/data/NamedVariables.h"
+#include "hexmoor/input/InputRecorder.h"
+#include "hexmoor/input/InputRecording.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/input/Window_.h"
 #include "hexmoor/levels/Factory.h"
@@ -69,7 +71,20 @@ void CrashOnPurpose()
 
 int GameMain(const CommandLine& options)
 {
+    // A recording that cannot be read or written stops the run before anything starts.
+    Hx::InputRecording replay;
+    Hx::InputRecorder recorder;
+    std::string inputError;
+    if ((!options.inputFile.empty() && !replay.LoadFile(options.inputFile, inputError)) ||
+        (!options.recordInputFile.empty() && !recorder.Open(options.recordInputFile, inputError)))
+    {
+        std::fprintf(stderr, "tarvic: %s\n", inputError.c_str());
+        return 1;
+    }
+
     Hx::Core* core = Hx::Core::Create();
+    if (options.fixedStep)
+        core->UseFixedStep(60);
 
     {
         Debug::GlobalLogger logger;
@@ -186,6 +201,10 @@ int GameMain(const CommandLine& options)
 
         core->InitializeSystems();
         Hx::Input_::SetLogChanges(options.logInput);
+        if (!options.inputFile.empty())
+            Hx::Input_::SetReplay(&replay);
+        if (!options.recordInputFile.empty())
+            Hx::Input_::SetRecorder(&recorder);
 
         if (Hx::GhostEngine_::GetInstance()->GetAudioSubsystem())
         {

@@ -5,6 +5,8 @@
 #include "audio/TunnelReverbLogic.h"
 #include "frontend/TutorialInfoDisplay.h"
 #include "gameplay/TurnOffBlur.h"
+#include "gameplay/cameras/ChaseCameraLogic.h"
+#include "gameplay/props/StartTunnelLogic.h"
 #include "gameplay/triggers/CheckpointLogic.h"
 #include "gameplay/triggers/TriggerAchievement.h"
 #include "gameplay/triggers/TriggerAnnouncer.h"
@@ -54,12 +56,17 @@
 #include "physics/volumes/TV_RadialForce.h"
 #include "physics/volumes/TV_RadialImpulse.h"
 #include "scripting/LuaLogic.h"
+#include "vehicle/CarLogic.h"
 #include "vehicle/CarWheelLogic.h"
 #include "vehicle/ControllerCar.h"
+#include "vehicle/CarFrictionScalar.h"
 #include "vehicle/ControllerWings.h"
+#include "vehicle/CustomDeathSpeed.h"
 #include "vehicle/CycleWheelLogic.h"
 #include "vehicle/DeadCarLogic.h"
 #include "vehicle/DeadJetLogic.h"
+#include "vehicle/GravityCenterLogic.h"
+#include "vehicle/IntroCarLogic.h"
 #include "vehicle/TireTrailFadeLogic.h"
 #include "vehicle/TireTrailLogic.h"
 
@@ -129,6 +136,13 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<TireTrailFadeLogic>(factory, Hx::CID_TireTrailFadeLogic);
     Register<DeadJetLogic>(factory, Hx::CID_DeadJetLogic);
     Register<CycleWheelLogic>(factory, Hx::CID_CycleWheelLogic);
+    Register<CarLogic>(factory, Hx::CID_CarLogic);
+    Register<IntroCarLogic>(factory, Hx::CID_IntroCarLogic);
+    Register<Vo::CustomDeathSpeed>(factory, Hx::CID_CustomDeathSpeed);
+    Register<GravityCenterLogic>(factory, Hx::CID_GravityCenterLogic);
+    Register<CarFrictionScalar>(factory, Hx::CID_CarFrictionScalar);
+    Register<StartTunnelLogic>(factory, Hx::CID_StartTunnelLogic);
+    Register<ChaseCameraLogic>(factory, Hx::CID_ChaseCameraLogic);
     Register<Vo::TriggerBase>(factory, Hx::CID_TriggerBase);
     Register<Vo::TriggerDelay>(factory, Hx::CID_TriggerDelay);
     Register<Vo::TriggerSphereZone>(factory, Hx::CID_TriggerSphereZone);

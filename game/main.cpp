@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -20,13 +21,16 @@ int main(int argc, char** argv)
         std::printf("%s", CommandLine::Usage());
         return 0;
     }
-    // A screenshot path names a file from where the game was started, not inside its data tree.
-    if (!options.screenshot.empty())
+    // File paths of the options name files from where the game was started, not inside its
+    // data tree.
+    for (std::string* path : {&options.screenshot, &options.inputFile, &options.recordInputFile})
     {
+        if (path->empty())
+            continue;
         std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(options.screenshot, error);
+        const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
         if (!error)
-            options.screenshot = absolute.string();
+            *path = absolute.string();
     }
     // The game runs with its data tree as the working directory, as beside its executable.
     if (!options.dataDirectory.empty() && chdir(options.dataDirectory.c_str()) != 0)

@@ -1,6 +1,6 @@
 #include "gameplay/TurnOffBlur.h"
 
-#include "gameplay/ChaseCameraLogic.h"
+#include "gameplay/cameras/ChaseCameraLogic.h"
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/objects/GameObject.h"
 

@@ -61,6 +61,8 @@ public:
     ~GraphicsManager_() override;
 
     static GraphicsManager_* GetInstance() { return instance; }
+    // The object whose camera was made current last; may be empty or stale.
+    const Hx::GameObjectHandle& GetCameraObject() const { return cameraObject; }
 
     const char* VName() override { return "Graphics"; }
     void VInitialize() override;
@@ -90,6 +92,9 @@ public:
 
     void SetRadialColor(const Hx::Vec4& color) { radialColor = color; }
     void ClearRadialEffect();
+    // The tunnel portal seen from the intro car: direction in the car's frame and distance.
+    void SetPortalPositionLS(const Hx::Vec4& value) { portalPositionLS = value; }
+    const Hx::Vec4& GetPortalPositionLS() const { return portalPositionLS; }
 
     void DrawFullscreenQuad(Hx::EffectResource* effect, Hx::TextureResource* texture);
     void DrawLoadingScreen();

@@ -81,6 +81,7 @@ public:
     const Hx::Quat& GetQuaternion() const { return quaternion; }
     const Hx::Vec3& GetWorldCenterOfMass() const { return worldCenterOfMass; }
     const Hx::Vec3& GetSavedPosition() const { return savedPosition; }
+    void SetSavedPosition(const Hx::Vec3& value) { savedPosition = value; }
     const Hx::Quat& GetSavedQuaternion() const { return savedQuaternion; }
     // The list of the constraints that join the body, in joining order.
     void LinkConstraint(ConstraintNode* node);

@@ -1,6 +1,7 @@
 -- Advanced controls: the pad's triggers are the pedals, the left stick steers and pitches,
 -- and while the left shoulder button (or Q) is held it rolls the car instead of steering.
--- The right stick turns the chase camera.
+-- The right stick turns the chase camera; the pad's cross (or Z and X) rolls and pitches the
+-- car directly.
 
 local folder = debug.getinfo(1, "S").source:match("^@(.-)[^/\\]*$") or ""
 local digital, analog = dofile(folder .. "ControlSchemeBindings.lua")
@@ -11,12 +12,14 @@ digital("CarBrake", Hx.key_DOWN, Hx.key_S, Hx.xpad1_TRIGGER_L)
 analog("CarBrake", {Hx.xpad1_TRIGGER_L}, {0, Hx.key_DOWN}, {0, Hx.key_S})
 analog("CarTurn", {Hx.xpad1_AXIS_LX_N}, {Hx.key_LEFT, Hx.key_RIGHT}, {Hx.key_A, Hx.key_D})
 analog("CarPitch", {Hx.xpad1_AXIS_LY_N}, {Hx.key_DOWN, Hx.key_UP}, {Hx.key_S, Hx.key_W})
-analog("CarMove", {Hx.xpad1_AXIS_LY_N})
+analog("CarMove", {Hx.xpad1_AXIS_LY_N}, {Hx.key_DOWN, Hx.key_UP}, {Hx.key_S, Hx.key_W})
 
--- Button roll mode only: no stick roll.
-analog("CarRollX")
-analog("CarRollY")
-analog("CarRollMode")
+-- The right stick belongs to the camera, so the cross (or Z and X) is the roll stick; the
+-- pitch keys keep pitching there (the roll stick's Y is negated into pitch).
+analog("CarRollX", {Hx.xpad1_DPAD_L, Hx.xpad1_DPAD_R}, {Hx.key_Z, Hx.key_X})
+analog("CarRollY", {Hx.xpad1_DPAD_U, Hx.xpad1_DPAD_D}, {Hx.key_UP, Hx.key_DOWN}, {Hx.key_W, Hx.key_S})
+analog("CarRollMode", {Hx.xpad1_DPAD_L, Hx.xpad1_DPAD_R}, {Hx.xpad1_DPAD_U, Hx.xpad1_DPAD_D},
+    {Hx.key_Z, Hx.key_X})
 digital("CarRollMode", Hx.key_Q, Hx.xpad1_LSHOULDER)
 
 digital("CarBoost", Hx.key_SHIFT, Hx.xpad1_X)

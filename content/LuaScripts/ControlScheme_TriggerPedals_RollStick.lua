@@ -1,6 +1,6 @@
 -- Basic controls: the pad's triggers are the pedals, the left stick steers and pitches,
 -- the right stick rolls the car in the air. On the keyboard the arrows or W, A, S, D drive
--- and lean, Q held turns steering into roll.
+-- and lean, Q held turns steering into roll, and Z and X roll the car directly.
 
 local folder = debug.getinfo(1, "S").source:match("^@(.-)[^/\\]*$") or ""
 local digital, analog = dofile(folder .. "ControlSchemeBindings.lua")
@@ -11,12 +11,13 @@ digital("CarBrake", Hx.key_DOWN, Hx.key_S, Hx.xpad1_TRIGGER_L)
 analog("CarBrake", {Hx.xpad1_TRIGGER_L}, {0, Hx.key_DOWN}, {0, Hx.key_S})
 analog("CarTurn", {Hx.xpad1_AXIS_LX_N}, {Hx.key_LEFT, Hx.key_RIGHT}, {Hx.key_A, Hx.key_D})
 analog("CarPitch", {Hx.xpad1_AXIS_LY_N}, {Hx.key_DOWN, Hx.key_UP}, {Hx.key_S, Hx.key_W})
-analog("CarMove", {Hx.xpad1_AXIS_LY_N})
+analog("CarMove", {Hx.xpad1_AXIS_LY_N}, {Hx.key_DOWN, Hx.key_UP}, {Hx.key_S, Hx.key_W})
 
--- Moving the right stick switches to stick roll mode.
-analog("CarRollX", {Hx.xpad1_AXIS_RX_N})
-analog("CarRollY", {Hx.xpad1_AXIS_RY_N})
-analog("CarRollMode", {Hx.xpad1_AXIS_RX_N}, {Hx.xpad1_AXIS_RY_N})
+-- Moving the right stick, or holding Z or X, switches to stick roll mode; the pitch keys keep
+-- pitching there (the roll stick's Y is negated into pitch).
+analog("CarRollX", {Hx.xpad1_AXIS_RX_N}, {Hx.key_Z, Hx.key_X})
+analog("CarRollY", {Hx.xpad1_AXIS_RY_N}, {Hx.key_UP, Hx.key_DOWN}, {Hx.key_W, Hx.key_S})
+analog("CarRollMode", {Hx.xpad1_AXIS_RX_N}, {Hx.xpad1_AXIS_RY_N}, {Hx.key_Z, Hx.key_X})
 digital("CarRollMode", Hx.key_Q, Hx.xpad1_LSHOULDER)
 
 digital("CarBoost", Hx.key_SHIFT, Hx.xpad1_X)

@@ -30,6 +30,17 @@ Core::~Core()
         delete system;
 }
 
+void Core::UseFixedStep(int framesPerSecond)
+{
+    // The old clock steps aside first, so that the new one hands back to the wall clock.
+    fixedClock.reset();
+    fixedClock = std::make_unique<FixedStepClock>(framesPerSecond);
+    // Both stopwatches took the old clock's frequency when they were made.
+    engineClock = Stopwatch();
+    frameLimiter.GetStopwatch() = Stopwatch();
+    frameTime = smoothedFrameTime = fixedClock->GetStep();
+}
+
 void Core::AddSystem(ISystem* system, bool owned)
 {
     if (!system)
@@ -79,10 +90,16 @@ void Core::Update()
     ++frameNumber;
     frameLimiter.Restart();
 
-    const double raw = frameLimiter.GetLastMeasured();
-    // A long frame (loading, a debugger stop) must not become one huge step.
-    double step = raw > 0.5 ? 0.016 : raw;
-    step = 0.1 * step + 0.9 * smoothedFrameTime;
+    double step = 0.0;
+    if (fixedClock)
+        step = fixedClock->GetStep();
+    else
+    {
+        const double raw = frameLimiter.GetLastMeasured();
+        // A long frame (loading, a debugger stop) must not become one huge step.
+        step = raw > 0.5 ? 0.016 : raw;
+        step = 0.1 * step + 0.9 * smoothedFrameTime;
+    }
     smoothedFrameTime = step;
     frameTime = step;
 
@@ -105,7 +122,10 @@ void Core::Update()
         scope.Close();
     }
 
-    frameLimiter.Wait();
+    if (fixedClock)
+        fixedClock->AdvanceFrame();
+    else
+        frameLimiter.Wait();
 }
 
 } // namespace Hx

@@ -1,7 +1,9 @@
 #pragma once
+#include "hexmoor/core/FixedStepClock.h"
 #include "hexmoor/core/FrameLimiter.h"
 #include "hexmoor/core/Stopwatch.h"
 
+#include <memory>
 #include <vector>
 
 namespace Hx
@@ -26,6 +28,11 @@ public:
     void InitializeSystems();
     void Update();
     void ShutdownSystems();
+    // Deterministic runs: from the next frame on every frame advances the game by exactly
+    // 1/framesPerSecond s, the engine clock counts whole frames and no frame waits for the
+    // wall clock. It lasts as long as the core.
+    void UseFixedStep(int framesPerSecond);
+    bool IsFixedStep() const { return fixedClock != nullptr; }
 
     // Seconds of the engine clock since the core was constructed.
     double GetTime();
@@ -56,6 +63,7 @@ private:
     Stopwatch engineClock;
     FrameLimiter frameLimiter;
     int frameNumber = 0;
+    std::unique_ptr<FixedStepClock> fixedClock;
 };
 
 } // namespace Hx

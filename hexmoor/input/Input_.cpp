@@ -3,6 +3,8 @@
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/IInputFilter.h"
+#include "hexmoor/input/InputRecorder.h"
+#include "hexmoor/input/InputRecording.h"
 #include "platform/GamePads.h"
 
 #include <algorithm>
@@ -40,6 +42,13 @@ void SetFollowing(unsigned char* pressed, unsigned char* releaseMask, int code, 
     pressed[code] = on ? 1 : 0;
     releaseMask[code] = on ? 1 : 0;
 }
+
+static_assert(InputFrame::PadCount == Input_::PadCount, "a recording keeps every pad");
+
+// A pad's fields in the order of a recording's axes.
+constexpr float Input_::Pad::*PadAxisFields[InputFrame::AxisCount] = {&Input_::Pad::lx, &Input_::Pad::ly,
+                                                                      &Input_::Pad::rx, &Input_::Pad::ry,
+                                                                      &Input_::Pad::lt, &Input_::Pad::rt};
 
 } // namespace
 
@@ -105,15 +114,22 @@ void Input_::VUpdate(float)
     for (int code = mouse_SCROLL_U; code <= mouse_SCROLL_R; ++code)
         current[code] = 0;
 
-    for (IInputFilter* filter : filters)
-        filter->Filter(pressed, releaseMask);
+    if (replay)
+        ApplyReplayFrame();
+    else
+    {
+        for (IInputFilter* filter : filters)
+            filter->Filter(pressed, releaseMask);
 
-    std::memcpy(previous, current, sizeof current);
-    // A release wins over a press of the same frame: a tap between two updates never shows.
-    for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
-        current[code] = (current[code] | pressed[code]) & releaseMask[code];
+        std::memcpy(previous, current, sizeof current);
+        // A release wins over a press of the same frame: a tap between two updates never shows.
+        for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
+            current[code] = (current[code] | pressed[code]) & releaseMask[code];
 
-    UpdatePads();
+        UpdatePads();
+    }
+    if (recorder)
+        recorder->Capture(CaptureFrame());
     UpdateActions();
     if (logChanges)
         LogChanges();
@@ -188,6 +204,34 @@ void Input_::UpdatePads()
         current[base + 22] = reading.leftTrigger > 75 ? 1 : 0;
         current[base + 23] = reading.rightTrigger > 75 ? 1 : 0;
     }
+}
+
+void Input_::ApplyReplayFrame()
+{
+    const InputFrame& frame = replay->GetFrame(++replayFrame);
+    std::memcpy(previous, current, sizeof current);
+    for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
+        current[code] = frame.held.test(code) ? 1 : 0;
+    for (int p = 0; p < PadCount; ++p)
+    {
+        pads[p].connected = frame.connected[p];
+        for (int axis = 0; axis < InputFrame::AxisCount; ++axis)
+            pads[p].*PadAxisFields[axis] = frame.axes[p][axis];
+    }
+}
+
+InputFrame Input_::CaptureFrame() const
+{
+    InputFrame frame;
+    for (int code = 1; code < INPUT_KEY_BUFFER_SIZE; ++code)
+        frame.held.set(code, current[code] != 0);
+    for (int p = 0; p < PadCount; ++p)
+    {
+        frame.connected[p] = pads[p].connected;
+        for (int axis = 0; axis < InputFrame::AxisCount; ++axis)
+            frame.axes[p][axis] = pads[p].*PadAxisFields[axis];
+    }
+    return frame;
 }
 
 void Input_::UpdateActions()
@@ -545,7 +589,7 @@ void Input_::AddInputFilter(IInputFilter* filter)
 
 void Input_::HandleKey(int virtualKey, bool down)
 {
-    if (!instance || virtualKey <= 0 || virtualKey > 255)
+    if (!instance || instance->replay || virtualKey <= 0 || virtualKey > 255)
         return;
     if (down)
         instance->pressed[virtualKey] = 1;
@@ -555,7 +599,7 @@ void Input_::HandleKey(int virtualKey, bool down)
 
 void Input_::HandleMouseButton(int code, bool down)
 {
-    if (!instance || code < mouse_BUTTON1 || code > mouse_BUTTON5)
+    if (!instance || instance->replay || code < mouse_BUTTON1 || code > mouse_BUTTON5)
         return;
     if (down)
         instance->pressed[code] = 1;
@@ -565,7 +609,7 @@ void Input_::HandleMouseButton(int code, bool down)
 
 void Input_::HandleMouseWheel(int x, int y)
 {
-    if (!instance)
+    if (!instance || instance->replay)
         return;
     if (y != 0)
     {
@@ -581,7 +625,7 @@ void Input_::HandleMouseWheel(int x, int y)
 
 void Input_::HandleMouseMotion(int dx, int dy)
 {
-    if (!instance)
+    if (!instance || instance->replay)
         return;
     instance->deltaX += dx;
     instance->deltaY += dy;
@@ -589,7 +633,7 @@ void Input_::HandleMouseMotion(int dx, int dy)
 
 void Input_::Handle3DMouseReport(const uint8_t* report, size_t size)
 {
-    if (!instance || !report || size < 1)
+    if (!instance || instance->replay || !report || size < 1)
         return;
     unsigned char* pressed = instance->pressed;
     unsigned char* releaseMask = instance->releaseMask;
@@ -629,7 +673,7 @@ void Input_::Handle3DMouseReport(const uint8_t* report, size_t size)
 
 void Input_::SetTypedCharacter(char character)
 {
-    if (instance)
+    if (instance && !instance->replay)
         instance->typedCharacter = character;
 }
 
@@ -641,7 +685,8 @@ char Input_::GetLastTypedCharacter()
 void Input_::DetectXPads()
 {
     Platform::GamePads::Detect();
-    if (!instance)
+    // A replay says which pads are connected.
+    if (!instance || instance->replay)
         return;
     for (int p = 0; p < PadCount; ++p)
     {
@@ -654,6 +699,21 @@ void Input_::SetLogChanges(bool enabled)
 {
     if (instance)
         instance->logChanges = enabled;
+}
+
+void Input_::SetReplay(const InputRecording* recording)
+{
+    if (!instance)
+        return;
+    instance->replay = recording;
+    instance->replayFrame = 0;
+    instance->deltaX = instance->deltaY = instance->lastDeltaX = instance->lastDeltaY = 0;
+}
+
+void Input_::SetRecorder(InputRecorder* recorder)
+{
+    if (instance)
+        instance->recorder = recorder;
 }
 
 void Input_::LogChanges() const

@@ -15,6 +15,9 @@ namespace Hx
 {
 
 class IInputFilter;
+class InputRecorder;
+class InputRecording;
+struct InputFrame;
 
 // Keyboard, mouse, four pads and the 3D mouse in one table of input codes, the named
 // actions bound to them, and the filters that see each frame's events first. One instance;
@@ -108,12 +111,21 @@ public:
     // Developer log (`--log-input`): every code that changes, with its display name.
     static void SetLogChanges(bool enabled);
 
+    // Deterministic runs. A replay stands in for every device from the next update on: update n
+    // after this call takes frame n of the recording (the codes held, the pads and their axes)
+    // and device events are ignored. Null returns to the devices. Not owned.
+    static void SetReplay(const InputRecording* recording);
+    // Each update's input also goes to the recorder (null: none). Not owned.
+    static void SetRecorder(InputRecorder* recorder);
+
     // Pad stick dead zone: raw -32768..32767 to about -1..1.
     static float StickValue(int16_t raw);
 
 private:
     static float PadAxis(int pad, float Pad::*axis);
     void UpdatePads();
+    void ApplyReplayFrame();
+    InputFrame CaptureFrame() const;
     void UpdateActions();
     void LogChanges() const;
 
@@ -139,6 +151,9 @@ private:
     std::map<std::string, DigitalAction> digitalActions;
     std::map<std::string, AnalogAction> analogActions;
     std::vector<IInputFilter*> filters;
+    const InputRecording* replay = nullptr;
+    int replayFrame = 0;
+    InputRecorder* recorder = nullptr;
 };
 
 } // namespace Hx

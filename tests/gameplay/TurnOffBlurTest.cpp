@@ -1,5 +1,5 @@
 #include "gameplay/TurnOffBlur.h"
-#include "gameplay/ChaseCameraLogic.h"
+#include "gameplay/cameras/ChaseCameraLogic.h"
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/ComponentManager_.h"

@@ -42,7 +42,10 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/texts.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/culled.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/vehicle.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/driving.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/driving.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/tunnels.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/stunts.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/cameras.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

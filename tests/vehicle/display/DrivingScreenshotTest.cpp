@@ -180,7 +180,7 @@ TEST_F(DrivingScene, EveryVehicleAndDrivingBlueprintBuilds)
     Drive(0.1f, 0.0f, 0.0f, 0.0f);
     const std::string printed =
         testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-    EXPECT_EQ(count, 17);
+    EXPECT_EQ(count, 19);
     std::string rest = printed;
     for (size_t at = rest.find('\n'); at != std::string::npos; at = rest.find('\n'))
     {

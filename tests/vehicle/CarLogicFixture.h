@@ -1,0 +1,125 @@
+#pragma once
+#include "game/RegisterComponentTypes.h"
+#include "graphics/resources/ResourceManager_.h"
+#include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/core/Core.h"
+#include "hexmoor/core/GlobalLogger.h"
+#include "hexmoor/input/Input_.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/levels/LevelLayerManager.h"
+#include "hexmoor/messages/Message_System.h"
+#include "hexmoor/objects/ComponentManager_.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/objects/Transformer_.h"
+#include "physics/BodyRigid.h"
+#include "physics/PhysicsManager_.h"
+#include "scripting/LuaState.h"
+#include "scripting/bindings/HxComponentsPackage.h"
+#include "tests/hexmoor/FixedStepDrive.h"
+#include "tests/vehicle/CarTestLevel.h"
+#include "vehicle/CarLogic.h"
+#include "vehicle/ControllerCar.h"
+#include "vehicle/ControllerWings.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+// The systems a drive needs, in the game's order, with the game's component types and
+// blueprints and the advanced control scheme, run as `tarvic --fixed-step --input FILE` runs:
+// every frame exactly 1/60 s, input from the recordings in tests/vehicle/drives/.
+class CarLogicFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core = Hx::Core::Create();
+        logger.SetVerbose(true);
+        lua.initialize();
+        Hx::LuaState::SetInstance(&lua);
+        tolua_HxComponents_open(lua.GetState());
+        lua.executeInitScript();
+        core->AddSystem(Hx::Message_System::GetInstance(), false);
+        core->AddSystem(new Hx::LevelLayerManager, true);
+        core->AddSystem(new Hx::Input_, true);
+        factory = new Hx::Factory_;
+        core->AddSystem(factory, true);
+        states = new Hx::GameStateManager_;
+        core->AddSystem(states, true);
+        core->AddSystem(new Vo::PhysicsManager_, true);
+        core->AddSystem(new Hx::ComponentManager_, true);
+        core->AddSystem(new Hx::Transformer_, true);
+        core->AddSystem(new Hx::ResourceManager_, true);
+        RegisterComponentTypes(*factory);
+        factory->LoadBlueprintManifest("Objects/objects.manifest");
+        factory->RebuildFastBlueprintLookupMap();
+        Hx::ConfigFile config("core_config");
+        core->ConfigureSystems(config);
+        core->InitializeSystems();
+        drive.emplace(*core);
+        ASSERT_TRUE(Hx::LuaState::executeFile("ControlScheme_TriggerPedals_RollMode.lua"));
+    }
+
+    void TearDown() override
+    {
+        // The captured log holds the failure reports of the assertions made while it ran.
+        const std::string log = StopLog();
+        if (HasFailure())
+            std::fputs(log.c_str(), stdout);
+        drive.reset();
+        factory->DestroyAllGameObjects();
+        core->ShutdownSystems();
+        Hx::Core::Destroy();
+    }
+
+    // Enters the level of that layer file and runs until the car stands in it.
+    void Enter(const std::string& layerFile)
+    {
+        states->RegisterLevel(new CarTestLevel(layerFile), "CarTestLevel");
+        states->ChangeLevelTo("CarTestLevel");
+        for (int frame = 0; frame < 5 && states->GetState() != Hx::GameStateManager_::StateRunning; ++frame)
+            Run(1);
+        car = CarTestLevel::Car();
+        ASSERT_NE(car, nullptr);
+        body = car->GetBody();
+        ASSERT_NE(body, nullptr);
+    }
+
+    // Replays the recording from its first frame for that many frames.
+    void Play(const std::string& recording, int frames)
+    {
+        ASSERT_TRUE(drive->LoadFile(std::string(TARVIC_SOURCE_DIR) + "/tests/vehicle/drives/" + recording));
+        Run(frames);
+    }
+    // More frames of the recording playing (its last line holds on), or of no input.
+    void Run(int frames) { drive->Run(frames); }
+
+    void StartLog()
+    {
+        testing::internal::CaptureStdout();
+        logging = true;
+    }
+    std::string StopLog()
+    {
+        if (!logging)
+            return "";
+        logging = false;
+        return testing::internal::GetCapturedStdout();
+    }
+
+    Hx::Vec3 Position() const { return body->GetPosition(); }
+    Hx::Vec3 Velocity() const { return body->GetLinearVelocity(); }
+    Hx::Vec3 Axis(int column) const { return body->GetOrientation().GetColumn(column); }
+
+    Debug::GlobalLogger logger;
+    Hx::LuaState lua;
+    Hx::Core* core = nullptr;
+    Hx::Factory_* factory = nullptr;
+    Hx::GameStateManager_* states = nullptr;
+    CarLogic* car = nullptr;
+    Vo::BodyRigid* body = nullptr;
+    std::optional<FixedStepDrive> drive;
+    bool logging = false;
+};

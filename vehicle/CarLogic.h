@@ -1,0 +1,308 @@
+#pragma once
+#include "hexmoor/math/Mtx33.h"
+#include "hexmoor/math/Quat.h"
+#include "hexmoor/math/Vec3.h"
+#include "hexmoor/math/Vec4.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "hexmoor/objects/GameObjectHandle.h"
+#include "hexmoor/objects/IUpdateComponent.h"
+
+#include <string>
+#include <vector>
+
+namespace Hx
+{
+class GameObject;
+class HexialValue;
+} // namespace Hx
+
+namespace Vo
+{
+class BodyRigid;
+class ColliderAbstract;
+class ControllerCar;
+class ControllerWings;
+class IChaseCamera;
+} // namespace Vo
+
+// The player's car: reads the named input actions, drives the car and wings controllers,
+// adds boost, jumps and air control to the body, runs the car's state machine (self-righting,
+// wreck and respawn) and owns the objects attached to the car, the chase camera first.
+// Levels, hazards, cameras and triggers reach the car through the operations and the public
+// fields below.
+class CarLogic : public Hx::IUpdateComponent
+{
+public:
+    static constexpr int ComponentId = Hx::CID_CarLogic;
+
+    enum CarState : int
+    {
+        StateNotStarted = 0,
+        StateDriving = 1,
+        StateRollLeft = 2,
+        StateRollRight = 3,
+        StateRollLeftThenHop = 4,
+        StateRollRightThenHop = 5,
+        StateRockingFree = 6,
+        StateWrecked = 7,
+        StateRespawnPrepared = 8,
+        StateRespawn = 9,
+        StateRunOver = 10,
+        StateHidden = 11,
+    };
+
+    // The colour flash of the car's lines; a time above 0 starts one.
+    struct PulseRecord
+    {
+        float red = 0.0f;
+        float green = 0.0f;
+        float blue = 0.0f;
+        float glow = 0.0f;
+        float width = 0.0f;
+        float timeLeft = 0.0f;
+        bool sounded = false;
+    };
+
+    struct JetEntry
+    {
+        bool isFront = false;
+        bool isBack = false;
+        bool isRight = false;
+        bool isLeft = false;
+        std::string objectName;
+        Hx::GameObjectHandle jetObject;
+        bool jetSounding = false;
+    };
+
+    // kind: 0 the boosters parent, 1 the wings parent, 2 the car itself; others make nothing.
+    struct ChildEntry
+    {
+        int parentKind = 0;
+        std::string objectName;
+        std::vector<std::string> childNames;
+    };
+
+    CarLogic() = default;
+    ~CarLogic() override = default;
+
+    int VGetID() override { return ComponentId; }
+    unsigned VGetVersion() override { return 0; }
+    void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
+    void VInitialize(int arg) override;
+    void VSerialize(Hx::IStream* stream, unsigned version) override;
+    void VUpdate(float dt) override;
+
+    // The car becomes its wreck and waits, hidden, at the respawn point (state 7).
+    void Explode();
+    // The wreck, then the death report with cause 4.
+    void Overheat();
+    // On the ground below the respawn point (or at it when nothing is below), at rest.
+    void PlaceAtRespawnPoint();
+    // Race start: the intro car drives out of "StartTunnel" while the real car waits above.
+    void DriveOutOfStartTunnel();
+    // Race finish: the finish car drives into "EndTunnel" (when asked and present); the real
+    // car is hidden.
+    void DriveIntoEndTunnel(bool useEndTunnel);
+    bool IsRunStalled() const;
+    void EndRun();
+    void StartDriving();
+    void Cool(float amount);
+    void SetHeat(float value);
+    float GetHeat() const { return heat; }
+    float GetHeatMax() const { return heatMax; }
+    // The heat that one boost step of length dt adds.
+    float HeatRateForStep(float dt) const;
+    // colour: red, green, blue and the glow in w.
+    void StartPulse(const Hx::Vec4& colour, float time);
+
+    // Upright where the car is, keeping its heading; the state stays.
+    void SoftReset();
+    // The wreck with death cause 1; the car comes back through states 7, 8 and 9.
+    void HardReset();
+    // Put back at the checkpoint after a wreck: awake, input unlocked, re-arm message sent.
+    void ResetAtCheckpoint();
+    void PrepareRespawnCamera();
+    // Placed at the respawn point, asleep, 15 below it (state 11); not in state 7.
+    void HideCar();
+    // The freezing states' inputs: no roll mode, pedals, steering, air control or requests.
+    void ClearDriveInputs();
+
+    // Changes the state, logging the transition in the developer log.
+    void SetState(CarState next);
+    CarState GetState() const { return carState; }
+
+    const std::vector<JetEntry>& GetJets() const { return jets; }
+    const std::vector<ChildEntry>& GetChildren() const { return children; }
+    const std::vector<Hx::Vec3>& GetBackLightPositions() const { return backLightPositions; }
+    const std::vector<std::string>& GetDeadCarGibNames() const { return deadCarGibNames; }
+
+    Vo::BodyRigid* GetBody() const;
+    Vo::ControllerCar* GetController() const;
+    Vo::ControllerWings* GetWings() const;
+
+    // Heat; hazards, coolers, tricks and the HUD read and change them.
+    float heatMax = 50.0f;
+    bool infiniteHeat = false;
+    float heat = 0.0f;
+    // The player wants the wings open; boost force was applied in the last boost step.
+    bool wings = false;
+    bool boosting = false;
+    float wingsToggleCooldown = 0.0f;
+    CarState carState = StateNotStarted;
+    float timeInState = 0.0f;
+    // While set, toggles and resets are ignored and the air controls read zero.
+    bool inputLocked = true;
+    bool raceStarted = false;
+    bool respawnAllowed = true;
+    Hx::Vec3 respawnPosition;
+    Hx::Mtx33 respawnOrientation = Hx::Mtx33::Identity();
+    PulseRecord pulse;
+    float boostForce = 0.0f;
+    float heatMultiplier = 0.0f;
+    float addedCameraLeashDistance = 0.0f;
+    // The chase camera's object, named after cameraName.
+    Hx::GameObjectHandle cameraObject;
+    std::string cameraName;
+    // The car driving out of or into a tunnel; the level stores the intro camera.
+    Hx::GameObjectHandle tunnelCar;
+    Hx::GameObjectHandle introCamera;
+    Hx::Vec3 finishVelocity;
+    float stuckTimer = 0.0f;
+
+private:
+    // Driving and input.
+    void ReadInput();
+    void UpdatePedals(float dt);
+    void UpdateSteering(float dt);
+    void ApplyAirControl(float dt);
+    void RollLeft(float x);
+    void RollRight(float x);
+    void PitchUp(float x);
+    void PitchDown(float x);
+    void AirImpulse(const Hx::Vec3& linear, const Hx::Vec3& angular);
+    void UpdateBoost(float dt);
+    bool TryJump();
+    bool WallJump();
+    void SpawnShockwave(const Hx::Mtx33* orientation);
+    void UpdateWings(float dt);
+    void ApplyStickyWheels(float dt);
+    void UpdateSmoothedVelocity();
+    void UpdateHeat(float dt);
+    void FallTest();
+    void HandleCollisions();
+
+    // State machine.
+    void StateStep(float dt);
+    void StuckTest(float dt);
+    void RollState(float dt, float rollDirection);
+    void RollThenHopState(float dt, float rollDirection, CarState next);
+    void RockingFreeState(float dt);
+    void WreckedState();
+    void RunOverState(float dt);
+    // The hit fraction along the ray, or `miss` when nothing is hit.
+    float RayFraction(const Hx::Vec3& origin, const Hx::Vec3& delta, bool ignoreSelf, float miss) const;
+    void SleepCar(bool asleep);
+    // The death message with its cause (1 hard reset, 2 deadly surface, 4 overheat, 5 fall).
+    void ReportDeath(int cause);
+    // The tunnel car's run toward (rate above 0) or away from the portal.
+    static void StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,
+                               float progress);
+    static Hx::Vec3 TunnelPortal(Hx::GameObject& tunnel, float depth);
+    // The chase camera's logic, or null while the camera object or its logic is missing.
+    Vo::IChaseCamera* ChaseCamera() const;
+
+    // Attachments.
+    void CreateAttachments();
+    Hx::GameObject* CreateNamedChild(const std::string& blueprint, Hx::GameObject* parent,
+                                     const std::string& name);
+
+    // Properties.
+    void ReadLists(const Hx::HexialValue* component);
+    void WriteLists(Hx::HexialValue* component);
+    void LateValues(Hx::IStream* stream);
+    template <typename Value, typename Vector> void EachLateValue(Value value, Vector vector);
+
+    int WheelsTouching() const;
+    bool InPlay() const;
+    // A named object the car looks up; a missing one is reported once, then quietly skipped.
+    Hx::GameObject* FindNamed(const char* name, bool& reported) const;
+
+    // Tuning from the blueprint.
+    float jumpImpulse = 0.0f;
+    float maxJumpVelocity = 0.0f;
+    float brakeTime = 0.0f;
+    float steerReductionStartVelocity = 0.0f;
+    float steerReductionFactor = 0.0f;
+    float explodeShakeAmount = 0.0f;
+    float crashShakeMult = 0.0f;
+    float crashShakeMax = 0.0f;
+    float minorRollFactor = 0.223f;
+    float minorFlipFactor = 0.316f;
+    float tireSlipAmount = 0.0f;
+    float stickyWheelDistance = 0.0f;
+    bool shouldPulseLines = false;
+    Hx::Vec3 bumperCamPos;
+    Hx::Vec3 rightHeadLightOffset;
+    Hx::Vec3 rightTubeLightOffset;
+    std::vector<Hx::Vec3> backLightPositions;
+
+    // Names from the blueprint.
+    std::string playEngineSoundEventName;
+    std::string stopEngineSoundEventName;
+    std::string explosionObjectName;
+    std::string deadCarBodyName;
+    std::vector<std::string> deadCarGibNames;
+    std::string deadTiresName;
+    std::string boostersEmptyName;
+    std::string wingsEmptyName;
+    std::string jetsEmptyName;
+    std::vector<JetEntry> jets;
+    std::vector<ChildEntry> children;
+    std::string boosterName;
+    std::string jumpShockwaveObjectName;
+    std::string playHornSoundEventName;
+    std::string stopHornSoundEventName;
+    std::string ghostDummyObjectName;
+    std::string wingLeftOuterName;
+    std::string wingRightOuterName;
+    std::string introCarObjectName;
+    std::string introCameraObjectName;
+    std::string finishCarObjectName;
+
+    // Per-run state.
+    float boostLevel = 0.0f;
+    float smoothedSpeed = 0.0f;
+    float airTime = 0.0f;
+    float reverseDelayTimer = 0.0f;
+    bool forwardEnabled = true;
+    bool reverseEnabled = true;
+    bool rollMode = false;
+    bool rollStick = false;
+    bool fellDeep = false;
+    bool arrowKeyLeaning = false;
+    float wingsOpenness = 0.0f;
+    // The wings' state in the previous frame, per car so that a new car starts closed.
+    bool wingsWereOpen = false;
+    Hx::Quat wingsTarget = Hx::Quat(1, 0, 0, 0);
+    Hx::Vec3 smoothedLinearVelocity;
+    Hx::Vec3 smoothedAngularVelocity;
+    Hx::Vec3 previousLinearVelocity;
+    Hx::Vec3 previousAngularVelocity;
+    float wingYawInput = 0.0f;
+    float rollInput = 0.0f;
+    float pitchInput = 0.0f;
+    float gasInput = 0.0f;
+    float brakeInput = 0.0f;
+    float turnInput = 0.0f;
+    bool boostHeld = false;
+    bool jumpRequested = false;
+    // The handles of attached objects.
+    Hx::GameObjectHandle wingsParent;
+    Hx::GameObjectHandle boostersParent;
+    Hx::GameObjectHandle jetsParent;
+    Hx::GameObjectHandle boosterObject;
+
+    // Named objects reported missing, once each.
+    mutable bool reportedStartTunnel = false;
+    mutable bool reportedEndTunnel = false;
+};

@@ -19,10 +19,14 @@ public:
     void LoadAtStartup();
     void SaveData(const std::string& path);
     const std::string& GetCurrentSavePath() const { return currentSavePath; }
+    // The setting "control_scheme": 0 basic controls, 1 advanced controls.
+    int GetControlScheme() const { return controlScheme; }
+    void SetControlScheme(int scheme) { controlScheme = scheme; }
 
 private:
     static PlayerData* instance;
     std::string currentSavePath;
+    int controlScheme = 0;
 };
 
 } // namespace Vo

@@ -16,6 +16,17 @@ PlayerFeedbackTracking::~PlayerFeedbackTracking()
         instance = nullptr;
 }
 
+void PlayerFeedbackTracking::AwardAchievement(int index)
+{
+    if (index >= 0 && index < AchievementCount)
+        awarded[index] = true;
+}
+
+bool PlayerFeedbackTracking::IsAwarded(int index) const
+{
+    return index >= 0 && index < AchievementCount && awarded[index];
+}
+
 } // namespace Vo
 
 void InitListedAchievements()

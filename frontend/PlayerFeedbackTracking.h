@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 
 namespace Vo
 {
@@ -14,8 +15,15 @@ public:
 
     static PlayerFeedbackTracking* GetInstance() { return instance; }
 
+    // The achievement table's length: indices 0 to 48.
+    static constexpr int AchievementCount = 49;
+    // Marks the achievement done, once; an index outside the table changes nothing.
+    void AwardAchievement(int index);
+    bool IsAwarded(int index) const;
+
 private:
     static PlayerFeedbackTracking* instance;
+    std::array<bool, AchievementCount> awarded{};
 };
 
 } // namespace Vo

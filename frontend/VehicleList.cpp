@@ -20,4 +20,11 @@ void VehicleList::Load()
 {
 }
 
+const VehicleInfo* VehicleList::GetSelectedVehicle() const
+{
+    if (selected < 0 || static_cast<size_t>(selected) >= vehicles.size())
+        return nullptr;
+    return &vehicles[static_cast<size_t>(selected)];
+}
+
 } // namespace Vo

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,16 @@ public:
         for (const char* subfolder : subfolders)
             if (mkdir(subfolder, 0700) != 0)
                 std::abort();
+    }
+
+    // A working folder whose configuration makes objects from XML blueprints; error boxes
+    // never show. True, for a static's first initialisation.
+    static bool EnterWithXmlBlueprints()
+    {
+        setenv("TARVIC_NO_ERROR_BOX", "1", 1);
+        Enter({"config"});
+        std::ofstream("config/core_config.ini") << "[Factory]\nObjectInFormat=xml\n";
+        return true;
     }
 
 private:

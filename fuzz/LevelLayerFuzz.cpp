@@ -24,23 +24,9 @@
 #include <memory>
 #include <string>
 
-namespace
-{
-
-// A working folder of its own with a configuration that makes objects from XML blueprints.
-bool PrepareFolder()
-{
-    setenv("TARVIC_NO_ERROR_BOX", "1", 1);
-    FuzzWorkingFolder::Enter({"config"});
-    std::ofstream("config/core_config.ini") << "[Factory]\nObjectInFormat=xml\n";
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool prepared = PrepareFolder();
+    static const bool prepared = FuzzWorkingFolder::EnterWithXmlBlueprints();
     (void)prepared;
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::ofstream("input.xml", std::ios::binary | std::ios::trunc) << text;

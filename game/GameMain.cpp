@@ -14,7 +14,7 @@
 #include "frontend/VehicleList.h"
 #include "game/CommandLine.h"
 #include "game/RegisterComponentTypes.h"
-#include "gameplay/TriggerManager.h"
+#include "gameplay/triggers/TriggerManager.h"
 #include "graphics/animation/AnimationManager_.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/resources/ResourceManager_.h"

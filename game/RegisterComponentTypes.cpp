@@ -3,9 +3,24 @@
 #include "audio/OneShotRadiusAudioLogic.h"
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
+#include "frontend/TutorialInfoDisplay.h"
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/props/StartTunnelLogic.h"
+#include "gameplay/triggers/CheckpointLogic.h"
+#include "gameplay/triggers/TriggerAchievement.h"
+#include "gameplay/triggers/TriggerAnnouncer.h"
+#include "gameplay/triggers/TriggerAtFinish.h"
+#include "gameplay/triggers/TriggerBranchOnVehicle.h"
+#include "gameplay/triggers/TriggerControlScheme.h"
+#include "gameplay/triggers/TriggerCylinderZone.h"
+#include "gameplay/triggers/TriggerDelay.h"
+#include "gameplay/triggers/TriggerEndStory.h"
+#include "gameplay/triggers/TriggerRespawnLocation.h"
+#include "gameplay/triggers/TriggerSphereZone.h"
+#include "gameplay/triggers/TriggerTutorialText.h"
+#include "gameplay/triggers/TriggerZoneAABox.h"
+#include "gameplay/triggers/TriggerZoneOrientedBox.h"
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/animation/Armature.h"
 #include "graphics/animation/RagdollLogic.h"
@@ -134,4 +149,20 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::TrickSystem2>(factory, Hx::CID_TrickSystem2);
     Register<Vo::FuzzyCarAnalyzer>(factory, Hx::CID_FuzzyCarAnalyzer);
     Register<Vo::FuzzyTrickSystem>(factory, Hx::CID_FuzzyTrickSystem);
+    Register<Vo::TriggerBase>(factory, Hx::CID_TriggerBase);
+    Register<Vo::TriggerDelay>(factory, Hx::CID_TriggerDelay);
+    Register<Vo::TriggerSphereZone>(factory, Hx::CID_TriggerSphereZone);
+    Register<Vo::TriggerCylinderZone>(factory, Hx::CID_TriggerCylinderZone);
+    Register<Vo::TriggerTutorialText>(factory, Hx::CID_TriggerTutorialText);
+    Register<Vo::TriggerAnnouncer>(factory, Hx::CID_TriggerAnnouncer);
+    Register<Vo::TriggerControlScheme>(factory, Hx::CID_TriggerControlScheme);
+    Register<Vo::TriggerRespawnLocation>(factory, Hx::CID_TriggerRespawnLocation);
+    Register<Vo::TriggerAchievement>(factory, Hx::CID_TriggerAchievement);
+    Register<Vo::TriggerEndStory>(factory, Hx::CID_TriggerEndStory);
+    Register<Vo::TriggerZoneAABox>(factory, Hx::CID_TriggerZoneAABox);
+    Register<Vo::TriggerZoneOrientedBox>(factory, Hx::CID_TriggerZoneOrientedBox);
+    Register<Vo::TriggerAtFinish>(factory, Hx::CID_TriggerAtFinish);
+    Register<Vo::TriggerBranchOnVehicle>(factory, Hx::CID_TriggerBranchOnVehicle);
+    Register<Vo::CheckpointLogic>(factory, Hx::CID_CheckpointLogic);
+    Register<TutorialInfoDisplay>(factory, Hx::CID_TutorialInfoDisplay);
 }

@@ -1,4 +1,5 @@
 #include "game/RegisterComponentTypes.h"
+#include "tests/game/LayerFileLevel.h"
 #include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
@@ -22,26 +23,6 @@
 
 namespace
 {
-
-// A level that is only its layer file, as the race levels will load theirs.
-class ScriptedLevel : public Hx::Level
-{
-public:
-    void VLoad() override
-    {
-        file = Hx::LevelLayerManager::GetInstance()->LoadLayerFile("Levels/scripted.xml");
-    }
-    void VUnload() override
-    {
-        if (file)
-            Hx::LevelLayerManager::GetInstance()->UnloadLayerFile(file);
-        file = nullptr;
-    }
-    void VOnUpdate(float) override {}
-
-private:
-    Hx::LevelLayerFile* file = nullptr;
-};
 
 std::vector<Hx::GameObject*> Markers(const Hx::Factory_& factory)
 {
@@ -78,7 +59,7 @@ TEST(ScriptedLevel, LuaLogicRunsOnceAtInitialisationAndThenEveryFrame)
         core->AddSystem(new Hx::ComponentManager_, true);
         core->AddSystem(new Hx::Transformer_, true);
         RegisterComponentTypes(*factory);
-        states->RegisterLevel(new ScriptedLevel, "ScriptedLevel");
+        states->RegisterLevel(new LayerFileLevel("Levels/scripted.xml"), "ScriptedLevel");
         factory->LoadBlueprintManifest("Objects/objects.manifest");
         factory->RebuildFastBlueprintLookupMap();
         states->ChangeLevelTo("ScriptedLevel");

@@ -1,0 +1,65 @@
+#pragma once
+#include "hexmoor/core/ISystem.h"
+
+#include <string>
+#include <vector>
+
+namespace Vo
+{
+
+class TriggerBase;
+
+// Delivers trigger names: every active trigger whose Incoming name equals a fired name is
+// triggered at once, plain triggers before updating ones, each group in activation order,
+// and a triggered trigger's own chain runs before the pass goes on (depth first). It also
+// updates the triggers that run every frame (zones, delays). The lists point to triggers
+// only while they are active; they own none.
+class TriggerManager : public Hx::ISystem
+{
+public:
+    TriggerManager();
+    ~TriggerManager() override;
+    TriggerManager(const TriggerManager&) = delete;
+    TriggerManager& operator=(const TriggerManager&) = delete;
+
+    // Null while none exists.
+    static TriggerManager* GetInstance() { return instance; }
+
+    const char* VName() override { return "TriggerManager"; }
+    void VUpdate(float dt) override;
+
+    void FireTrigger(const std::string& name);
+    // Triggers one trigger, unless it is already running in the current chain: a level whose
+    // chain leads back to a running trigger stops there (reported once per trigger).
+    void Run(TriggerBase* trigger);
+
+    void AddTrigger(TriggerBase* trigger);
+    void AddUpdatingTrigger(TriggerBase* trigger);
+    void RemoveTrigger(TriggerBase* trigger);
+    void RemoveUpdatingTrigger(TriggerBase* trigger);
+
+    // Active entries, in order (for the tests and the editor).
+    std::vector<TriggerBase*> GetTriggers() const;
+    std::vector<TriggerBase*> GetUpdatingTriggers() const;
+
+private:
+    using List = std::vector<TriggerBase*>;
+
+    // While a pass runs, a removed entry becomes a hole, so that no other entry shifts under
+    // the pass (and is skipped or visited twice); the holes close when the outermost pass ends.
+    template <typename Visit> void Pass(List& list, Visit visit);
+    void Remove(List& list, TriggerBase* trigger);
+    void CloseHoles();
+    static List Active(const List& list);
+
+    static inline TriggerManager* instance = nullptr;
+
+    List triggers;
+    List updatingTriggers;
+    // The triggers whose action is running, outermost first.
+    List chain;
+    int passDepth = 0;
+    bool holes = false;
+};
+
+} // namespace Vo

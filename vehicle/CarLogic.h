@@ -23,6 +23,7 @@ class ColliderAbstract;
 class ControllerCar;
 class ControllerWings;
 class IChaseCamera;
+class TrickSystem2;
 } // namespace Vo
 
 // The player's car: reads the named input actions, drives the car and wings controllers,
@@ -139,6 +140,7 @@ public:
     Vo::BodyRigid* GetBody() const;
     Vo::ControllerCar* GetController() const;
     Vo::ControllerWings* GetWings() const;
+    Vo::TrickSystem2* GetTricks() const;
 
     // Heat; hazards, coolers, tricks and the HUD read and change them.
     float heatMax = 50.0f;

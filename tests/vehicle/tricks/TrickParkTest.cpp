@@ -1,5 +1,4 @@
 #include "hexmoor/data/RandomStream.h"
-#include "hexmoor/input/InputRecording.h"
 #include "tests/vehicle/CarLogicFixture.h"
 #include "vehicle/TrickCompleteMessage.h"
 #include "vehicle/tricks/TrickPhrase.h"
@@ -90,17 +89,15 @@ protected:
         RandomSeed(123456789, 362436069, 521288629, 88675123);
         Enter(TrickParkLevel);
         car->heat = heat;
-        Hx::InputRecording recording;
-        std::string error;
-        EXPECT_TRUE(recording.LoadFile(std::string(TARVIC_TEST_DATA "/tricks/") + file, error)) << error;
         TrickWatch watch(
             static_cast<Vo::TrickSystem2*>(car->GetOwner()->GetComponent(Vo::TrickSystem2::ComponentId)));
-        Hx::Input_::SetReplay(&recording);
-        for (int frame = 1; frame <= recording.GetLastFrame() + 120; ++frame)
+        if (!drive->LoadFile(std::string(TARVIC_TEST_DATA "/tricks/") + file))
+            return {};
+        for (int frame = 1; frame <= drive->GetRecording().GetLastFrame() + 120; ++frame)
         {
             const float heatBefore = car->heat;
             const size_t before = watch.landed.size();
-            Frame();
+            Run(1);
             for (size_t i = before; i < watch.landed.size(); ++i)
             {
                 watch.landed[i].heatBefore = heatBefore;
@@ -110,7 +107,6 @@ protected:
             // Self-righting would turn the car through a roll of its own.
             EXPECT_LE(car->GetState(), CarLogic::StateDriving) << file << " frame " << frame;
         }
-        Hx::Input_::SetReplay(nullptr);
         return watch.landed;
     }
 };

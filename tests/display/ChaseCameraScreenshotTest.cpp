@@ -1,9 +1,7 @@
-#include "gameplay/cameras/ChaseCameraLogic.h"
 #include "graphics/GraphicsManager_.h"
-#include "graphics/components/Camera.h"
 #include "hexmoor/input/InputRecording.h"
 #include "hexmoor/math/Vec4.h"
-#include "tests/vehicle/CarLogicFixture.h"
+#include "tests/gameplay/ChaseCameraDriveFixture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -14,12 +12,12 @@ namespace
 {
 
 // The stunt course drawn through the car's own chase camera while a recorded drive replays.
-class ChaseCameraScreenshots : public CarLogicFixture
+class ChaseCameraScreenshots : public ChaseCameraDriveFixture
 {
 protected:
     void SetUp() override
     {
-        CarLogicFixture::SetUp();
+        ChaseCameraDriveFixture::SetUp();
         if (HasFatalFailure())
             return;
         graphics = std::make_unique<Vo::GraphicsManager_>();
@@ -31,7 +29,7 @@ protected:
     void TearDown() override
     {
         Hx::Input_::SetReplay(nullptr);
-        CarLogicFixture::TearDown();
+        ChaseCameraDriveFixture::TearDown();
         graphics.reset();
     }
 
@@ -53,8 +51,6 @@ protected:
     }
 
     std::unique_ptr<Vo::GraphicsManager_> graphics;
-    ChaseCameraLogic* chase = nullptr;
-    Camera* view = nullptr;
 };
 
 // At 0, 5 and 10 seconds of the drive the picture shows the car from behind on the track: the
@@ -62,20 +58,14 @@ protected:
 TEST_F(ChaseCameraScreenshots, ShowTheCarFromBehindOnTheTrack)
 {
     Enter("Levels/stunts.xml");
-    Hx::GameObject* object = factory->GetGameObject("Car Camera");
-    ASSERT_NE(object, nullptr);
-    chase = static_cast<ChaseCameraLogic*>(object->GetComponent(ChaseCameraLogic::ComponentId));
-    view = static_cast<Camera*>(object->GetComponent(Camera::ComponentId));
-    ASSERT_NE(chase, nullptr);
-    ASSERT_NE(view, nullptr);
+    FindCarCamera();
+    if (HasFatalFailure())
+        return;
     // The intro car drives out of the start tunnel first; the drive starts when the car is let go.
     for (int frame = 0; frame < 600 && car->GetState() != CarLogic::StateDriving; ++frame)
         DrawnFrame();
     ASSERT_EQ(car->GetState(), CarLogic::StateDriving);
-    // What the race start of a level does.
-    view->Activate();
-    chase->Reset();
-    chase->mode = ChaseCameraLogic::ModeChase;
+    StartCamera();
 
     Hx::InputRecording recording;
     std::string error;

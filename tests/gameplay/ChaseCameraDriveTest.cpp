@@ -1,8 +1,6 @@
-#include "gameplay/cameras/ChaseCameraLogic.h"
-#include "graphics/components/Camera.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/math/Quat.h"
-#include "tests/vehicle/CarLogicFixture.h"
+#include "tests/gameplay/ChaseCameraDriveFixture.h"
 
 #include <cmath>
 
@@ -13,23 +11,17 @@ using namespace Hx;
 
 constexpr const char* DrivingLevel = "Levels/driving.xml";
 
-// The car's own camera ("Car Camera" from the "ChaseCamera" blueprint) on the driving sample
-// level, started as a race level starts it: made current, re-centred and chasing.
-class ChaseCameraDrive : public CarLogicFixture
+// The driving sample level with the car's own camera, started at once.
+class ChaseCameraDrive : public ChaseCameraDriveFixture
 {
 protected:
     void EnterAndStart()
     {
         Enter(DrivingLevel);
-        Hx::GameObject* object = factory->GetGameObject("Car Camera");
-        ASSERT_NE(object, nullptr);
-        chase = static_cast<ChaseCameraLogic*>(object->GetComponent(ChaseCameraLogic::ComponentId));
-        view = static_cast<Camera*>(object->GetComponent(Camera::ComponentId));
-        ASSERT_NE(chase, nullptr);
-        ASSERT_NE(view, nullptr);
-        view->Activate();
-        chase->Reset();
-        chase->mode = ChaseCameraLogic::ModeChase;
+        FindCarCamera();
+        if (HasFatalFailure())
+            return;
+        StartCamera();
         Drive({}, 30);
     }
 
@@ -54,9 +46,6 @@ protected:
     {
         return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
     }
-
-    ChaseCameraLogic* chase = nullptr;
-    Camera* view = nullptr;
 };
 
 // Under gas and boost the camera stays the leash (7) behind and above the car, and the speed

@@ -253,19 +253,24 @@ TEST(ChaseCamera, BlursAndWidensItsViewWithSquaredSpeed)
 
 // The radial colour reddens past the heat threshold: with boost force 30 and multiplier 1 the
 // threshold is 0.75, and at heat 45 of 50 (coolness 0.1) the red share is (1 - 0.1 - 0.75) / 0.25.
-// Outside the chase the car counts as cool; an "arvics" object lends its colour to the base.
+// Outside the chase the car counts as cool; an "arvics" object lends its colour to the base. A
+// threshold of exactly 1 (force 22.5) or a heat maximum of 0 would divide by zero: no red.
 TEST(ChaseCamera, RadialColourReddensAsTheCarOverheats)
 {
     struct Case
     {
         int mode;
         bool arvics;
+        float heatMax;
+        float boostForce;
         float red;
     };
     const Case cases[] = {
-        {ChaseCameraLogic::ModeChase, false, 0.6f},
-        {ChaseCameraLogic::ModeFrameWreck, false, (1.0f - 0.127f - 0.75f) / 0.25f},
-        {ChaseCameraLogic::ModeChase, true, 0.6f},
+        {ChaseCameraLogic::ModeChase, false, 50.0f, 30.0f, 0.6f},
+        {ChaseCameraLogic::ModeFrameWreck, false, 50.0f, 30.0f, (1.0f - 0.127f - 0.75f) / 0.25f},
+        {ChaseCameraLogic::ModeChase, true, 50.0f, 30.0f, 0.6f},
+        {ChaseCameraLogic::ModeChase, false, 50.0f, 22.5f, 0.0f},
+        {ChaseCameraLogic::ModeChase, false, 0.0f, 30.0f, (1.0f - 0.127f - 0.75f) / 0.25f},
     };
     for (const Case& c : cases)
     {
@@ -280,9 +285,9 @@ TEST(ChaseCamera, RadialColourReddensAsTheCarOverheats)
             arvics->AddComponent<RenderMesh>()->SetColor1(Hx::Vec4(1.0f, 0.6f, 0.2f, 1.0f));
             base = Hx::Vec3(1.0f, 153.0f / 255.0f, 51.0f / 255.0f) * 0.65f;
         }
-        world.carLogic->heatMax = 50.0f;
+        world.carLogic->heatMax = c.heatMax;
         world.carLogic->heat = 45.0f;
-        world.carLogic->boostForce = 30.0f;
+        world.carLogic->boostForce = c.boostForce;
         world.carLogic->heatMultiplier = 1.0f;
         world.chase->smoothedCoolness = 0.1f;
         world.chase->blurAmount = 0.5f;
@@ -290,7 +295,8 @@ TEST(ChaseCamera, RadialColourReddensAsTheCarOverheats)
         world.Frame(0.1f);
         const float a = c.red;
         const Hx::Vec4& colour = world.graphics.radialColor;
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " force " << c.boostForce << " max " << c.heatMax);
         EXPECT_NEAR((1.0f - a) * base.x + 0.7f * a, colour.x, 1e-4f);
         EXPECT_NEAR((1.0f - a) * base.y + 0.025f * a, colour.y, 1e-4f);
         EXPECT_NEAR((1.0f - a) * base.z + 0.01f * a, colour.z, 1e-4f);

@@ -25,7 +25,9 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 // The systems a drive needs, in the game's order, with the game's component types and
 // blueprints and the advanced control scheme, run as `tarvic --fixed-step --input FILE` runs:
@@ -95,6 +97,36 @@ protected:
     }
     // More frames of the recording playing (its last line holds on), or of no input.
     void Run(int frames) { drive->Run(frames); }
+    void Frame() { Run(1); }
+
+    // Keys held by hand, for drives that steer by what the car does (no recording loaded):
+    // from each listed frame of the `count` run on, the listed codes are held.
+    struct InputStep
+    {
+        int frame;
+        std::vector<int> held;
+    };
+    void Drive(const std::vector<InputStep>& script, int count)
+    {
+        size_t next = 0;
+        for (int frame = 0; frame < count; ++frame)
+        {
+            while (next < script.size() && script[next].frame == frame)
+                Hold(script[next++].held);
+            Run(1);
+        }
+    }
+    void Hold(const std::vector<int>& codes)
+    {
+        const std::set<int> wanted(codes.begin(), codes.end());
+        for (int code : held)
+            if (!wanted.count(code))
+                Hx::Input_::HandleKey(code, false);
+        for (int code : wanted)
+            if (!held.count(code))
+                Hx::Input_::HandleKey(code, true);
+        held = wanted;
+    }
 
     void StartLog()
     {
@@ -121,5 +153,6 @@ protected:
     CarLogic* car = nullptr;
     Vo::BodyRigid* body = nullptr;
     std::optional<FixedStepDrive> drive;
+    std::set<int> held;
     bool logging = false;
 };

@@ -65,6 +65,8 @@ TEST_F(CheckpointDrive, TheCarPassesTheGatesAndRespawnsAtTheLastOne)
     EXPECT_LT(heatAfter, 0.5f);
     EXPECT_EQ(car->respawnPosition, Hx::Vec3(0, -40, 0));
     EXPECT_EQ(audio.CountQueuedLines(), 1u);
+    EXPECT_EQ(car->pulse.green, 1.0f);
+    EXPECT_NEAR(car->pulse.timeLeft, 1.5f, 0.05f);
 
     // Through the lap gate: the first is armed again.
     DriveThrough(lap, heatBefore, heatAfter);

@@ -1,6 +1,7 @@
 #include "gameplay/triggers/CheckpointLogic.h"
 
 #include "audio/AudioLogic.h"
+#include "audio/GhostEngine_.h"
 #include "frontend/AnnouncerPhraseTable.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
@@ -10,6 +11,8 @@
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
+#include "platform/sound/NameHash.h"
+#include "vehicle/CarLogic.h"
 
 #include <cmath>
 
@@ -204,6 +207,26 @@ void CheckpointLogic::Activate()
     if (AudioLogic* audio = AudioLogic::GetInstance())
         audio->QueueAnnouncer(AnnouncerPhraseTable::EventId(AnnouncerPhraseTable::Find("Checkpoint")), 0.0f,
                               Hx::Vec4(1.0f, 1.0f, 1.0f, 1.0f), "%s", "Checkpoint");
+
+    Hx::GameObject* car = G::Factory ? G::Factory->GetGameObject("Car") : nullptr;
+    auto* logic = car ? static_cast<CarLogic*>(car->GetComponent(CarLogic::ComponentId)) : nullptr;
+    if (!logic)
+        return;
+    pulseColor = Hx::Vec4(0.2f, 1.0f, 0.3f, 50.0f);
+    logic->respawnPosition = gate.GetPos();
+    logic->respawnOrientation = gate.GetOrient();
+    // The engine hears the heat the checkpoint took away.
+    if (Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance())
+        sound->SetRTPCValue(Snd::HashName("heat_level"),
+                            logic->GetHeatMax() > 0.0f ? logic->GetHeat() / logic->GetHeatMax() : 0.0f,
+                            Hx::GhostEngine_::SoundObjectOf(car));
+    logic->SetHeat(0.0f);
+    logic->pulse.red = pulseColor.x;
+    logic->pulse.green = pulseColor.y;
+    logic->pulse.blue = pulseColor.z;
+    logic->pulse.glow = pulseColor.w;
+    logic->pulse.width = 0.75f;
+    logic->pulse.timeLeft = 1.5f;
 }
 
 } // namespace Vo

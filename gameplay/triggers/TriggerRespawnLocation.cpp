@@ -2,10 +2,12 @@
 
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/data/IStream.h"
+#include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/LevelLayerSaveStream.h"
 #include "hexmoor/math/Mtx33.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
+#include "vehicle/CarLogic.h"
 
 #include <cmath>
 
@@ -62,6 +64,9 @@ bool TriggerRespawnLocation::GetRespawnPoint(Hx::Vec3& position, Hx::Mtx33& orie
 
 void TriggerRespawnLocation::VOnTriggered()
 {
+    Hx::GameObject* car = G::Factory ? G::Factory->GetGameObject("Car") : nullptr;
+    if (auto* logic = car ? static_cast<CarLogic*>(car->GetComponent(CarLogic::ComponentId)) : nullptr)
+        GetRespawnPoint(logic->respawnPosition, logic->respawnOrientation);
 }
 
 } // namespace Vo

@@ -68,6 +68,23 @@ protected:
     }
 };
 
+// Every blueprint of the trigger file builds without a report, and each trigger kind but the
+// at-finish one joins one of the manager's lists.
+TEST_F(TriggerLevelLayerTest, EveryTriggerBlueprintBuildsQuietly)
+{
+    const char* file = TARVIC_SOURCE_DIR "/content/Objects/triggers.xml";
+    testing::internal::CaptureStderr();
+    for (const std::string& name : factory.GetBlueprintNames(file))
+    {
+        Hx::GameObject* object = factory.CreateObject(name.c_str());
+        ASSERT_NE(object, nullptr) << name;
+        object->Initialize(0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(factory.GetBlueprintNames(file).size(), 16u);
+    EXPECT_EQ(triggers.GetTriggers().size() + triggers.GetUpdatingTriggers().size(), 13u);
+}
+
 // A trigger writes its whole property set, whatever its node held: the attribute "version"
 // and the children "Incoming" and "Outgoing", then its own.
 TEST_F(TriggerLevelLayerTest, ATriggerWritesItsWholePropertySet)

@@ -52,6 +52,7 @@
 #include "scripting/LuaComponentManager.h"
 #include "scripting/LuaState.h"
 #include "scripting/bindings/HxComponentsPackage.h"
+#include "vehicle/tricks/FuzzySelfTest.h"
 
 #include <cstdio>
 #include <optional>
@@ -89,6 +90,7 @@ int GameMain(const CommandLine& options)
     {
         Debug::GlobalLogger logger;
         logger.SetVerbose(options.verbose);
+        Hx::Fuzzy::RunSelfTest();
         Vo::GameEventDispatcher gameEvents;
         Hx::LuaState luaState;
         Vo::UserFolders userFolders;

@@ -54,6 +54,9 @@
 #include "vehicle/IntroCarLogic.h"
 #include "vehicle/TireTrailFadeLogic.h"
 #include "vehicle/TireTrailLogic.h"
+#include "vehicle/tricks/FuzzyCarAnalyzer.h"
+#include "vehicle/tricks/FuzzyTrickSystem.h"
+#include "vehicle/tricks/TrickSystem2.h"
 
 namespace
 {
@@ -128,4 +131,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<CarFrictionScalar>(factory, Hx::CID_CarFrictionScalar);
     Register<StartTunnelLogic>(factory, Hx::CID_StartTunnelLogic);
     Register<ChaseCameraLogic>(factory, Hx::CID_ChaseCameraLogic);
+    Register<Vo::TrickSystem2>(factory, Hx::CID_TrickSystem2);
+    Register<Vo::FuzzyCarAnalyzer>(factory, Hx::CID_FuzzyCarAnalyzer);
+    Register<Vo::FuzzyTrickSystem>(factory, Hx::CID_FuzzyTrickSystem);
 }

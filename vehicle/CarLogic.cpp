@@ -18,6 +18,7 @@
 #include "vehicle/ControllerWings.h"
 #include "vehicle/IChaseCamera.h"
 #include "vehicle/IntroCarLogic.h"
+#include "vehicle/tricks/TrickSystem2.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -336,6 +337,12 @@ Vo::ControllerWings* CarLogic::GetWings() const
                  : nullptr;
 }
 
+Vo::TrickSystem2* CarLogic::GetTricks() const
+{
+    return owner ? static_cast<Vo::TrickSystem2*>(owner->GetComponent(Vo::TrickSystem2::ComponentId))
+                 : nullptr;
+}
+
 int CarLogic::WheelsTouching() const
 {
     const Vo::ControllerCar* controller = GetController();
@@ -415,6 +422,8 @@ void CarLogic::StartDriving()
 
 void CarLogic::Explode()
 {
+    if (Vo::TrickSystem2* tricks = GetTricks())
+        tricks->ResetTricks();
     fellDeep = false;
     wings = false;
     boosting = false;

@@ -23,6 +23,7 @@ class ColliderAbstract;
 class ControllerCar;
 class ControllerWings;
 class IChaseCamera;
+class TrickSystem2;
 } // namespace Vo
 
 // The player's car: reads the named input actions, drives the car and wings controllers,
@@ -127,7 +128,7 @@ public:
     // The freezing states' inputs: no roll mode, pedals, steering, air control or requests.
     void ClearDriveInputs();
 
-    // Changes the state, logging the transition in the developer log.
+    // Changes the state and restarts the time in it; a change is logged under --verbose.
     void SetState(CarState next);
     CarState GetState() const { return carState; }
 
@@ -139,6 +140,7 @@ public:
     Vo::BodyRigid* GetBody() const;
     Vo::ControllerCar* GetController() const;
     Vo::ControllerWings* GetWings() const;
+    Vo::TrickSystem2* GetTricks() const;
 
     // Heat; hazards, coolers, tricks and the HUD read and change them.
     float heatMax = 50.0f;
@@ -213,8 +215,6 @@ private:
 
     // Attachments.
     void CreateAttachments();
-    Hx::GameObject* CreateNamedChild(const std::string& blueprint, Hx::GameObject* parent,
-                                     const std::string& name);
 
     // Properties.
     void ReadLists(const Hx::HexialValue* component);
@@ -296,11 +296,6 @@ private:
     float turnInput = 0.0f;
     bool boostHeld = false;
     bool jumpRequested = false;
-    // The handles of attached objects.
-    Hx::GameObjectHandle wingsParent;
-    Hx::GameObjectHandle boostersParent;
-    Hx::GameObjectHandle jetsParent;
-    Hx::GameObjectHandle boosterObject;
 
     // Named objects reported missing, once each.
     mutable bool reportedStartTunnel = false;

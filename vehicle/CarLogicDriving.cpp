@@ -15,6 +15,7 @@
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
 #include "vehicle/IChaseCamera.h"
+#include "vehicle/tricks/TrickSystem2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,7 +247,9 @@ bool CarLogic::TryJump()
 {
     if (!jumpRequested)
         return false;
-    if (WheelsTouching() < 2)
+    // A wheelie on two wheels or fewer still jumps off the ground.
+    const Vo::TrickSystem2* tricks = GetTricks();
+    if (WheelsTouching() < 2 && !(tricks && tricks->IsWheelieActive()))
         return WallJump();
     Vo::BodyRigid* body = GetBody();
     if (!body)

@@ -12,6 +12,7 @@
 #include "physics/colliders/ColliderAbstract.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/IChaseCamera.h"
+#include "vehicle/tricks/TrickSystem2.h"
 
 #include <cmath>
 
@@ -127,6 +128,8 @@ void CarLogic::StuckTest(float dt)
         stuckTimer = 0.0f;
     if (stuckTimer <= 1.5f)
         return;
+    if (Vo::TrickSystem2* tricks = GetTricks())
+        tricks->ResetTricks();
     const int touching = WheelsTouching();
     if (touching >= 3)
     {

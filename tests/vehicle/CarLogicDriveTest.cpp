@@ -1,9 +1,11 @@
 #include "hexmoor/data/NamedVariables.h"
-#include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/math/Quat.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -34,7 +36,7 @@ protected:
     void EnterAndSettle()
     {
         Enter(DrivingLevel);
-        Drive({}, 30);
+        Run(30);
         ASSERT_EQ(car->GetController()->wheelsOnGround, 4);
     }
 
@@ -69,17 +71,14 @@ TEST_F(CarDrive, BoostOutrunsGasAloneAndHeatsTheCar)
             SetUp();
         }
         EnterAndSettle();
-        std::vector<int> keys = {key_W};
-        if (boosted)
-            keys.push_back(key_SHIFT);
-        Drive({{0, keys}}, 120);
+        Play(boosted ? "boost.txt" : "gas.txt", 120);
         speeds[boosted] = ForwardSpeed();
         EXPECT_NEAR(car->GetHeat(), boosted ? 12.0f : 0.0f, 0.05f);
     }
     EXPECT_GT(speeds[0], 5.0f);
     EXPECT_GT(speeds[1], speeds[0] + 10.0f) << speeds[0] << " " << speeds[1];
     // Without boost the heat falls back by 2 a second.
-    Drive({{0, {}}}, 60);
+    Run(60);
     EXPECT_NEAR(car->GetHeat(), 10.0f, 0.05f);
 }
 
@@ -90,16 +89,16 @@ TEST_F(CarDrive, GroundJumpLiftsTheCarTwoUnitsAndItLands)
     EnterAndSettle();
     const float rest = Position().z;
     const float before = Velocity().z;
-    Drive({{0, {key_SPACE}}, {1, {}}}, 1);
+    Play("jump.txt", 1);
     EXPECT_NEAR(Velocity().z - before, 10.0f, 0.01f);
     float peak = rest;
     for (int frame = 0; frame < 90; ++frame)
     {
-        Drive({{0, {}}}, 1);
+        Run(1);
         peak = std::max(peak, Position().z);
     }
     EXPECT_NEAR(peak - rest, 2.0f, 0.35f);
-    Drive({}, 60);
+    Run(60);
     EXPECT_EQ(car->GetController()->wheelsOnGround, 4);
     EXPECT_NEAR(Position().z, rest, 0.05f);
 }
@@ -112,12 +111,12 @@ TEST_F(CarDrive, WallJumpPushesTheCarBackOffTheSurfaceAhead)
     EnterAndSettle();
     const Mtx33 noseDown(Vec3(1, 0, 0), Vec3(0, 0, -1), Vec3(0, 1, 0));
     Place(Vec3(0, -50, 1.5f), noseDown);
-    Drive({{0, {key_SPACE}}, {1, {}}}, 1);
+    Play("jump.txt", 1);
     EXPECT_NEAR(Velocity().z, 10.0f, 0.5f);
     EXPECT_NEAR(Velocity().x, 0.0f, 0.1f);
 
     Place(Vec3(0, -50, 20.0f), Mtx33::Identity());
-    Drive({{0, {key_SPACE}}, {1, {}}}, 1);
+    Play("jump.txt", 1);
     EXPECT_LT(Velocity().z, 0.0f);
 }
 
@@ -128,21 +127,21 @@ TEST_F(CarDrive, WingsOpenInTheAirOnlyAndCloseOnTheNextPress)
 {
     EnterAndSettle();
     StartLog();
-    Drive({{0, {key_E}}, {1, {}}}, 10);
+    Play("wings.txt", 10);
     std::string log = StopLog();
     EXPECT_NE(log.find("\"In Air Only\""), std::string::npos) << log;
     EXPECT_FALSE(car->wings);
     // The refused press still started the 0.3 s toggle cooldown.
-    Drive({}, 20);
+    Run(20);
 
     Place(Vec3(0, -50, 30.0f), Mtx33::Identity());
     body->SetVelocity(Vec3(0, 20, -5));
     StartLog();
-    Drive({{0, {key_E}}, {1, {}}}, 30);
+    Play("wings_open_close.txt", 30);
     EXPECT_TRUE(car->wings);
     EXPECT_FLOAT_EQ(car->GetWings()->deployment, 1.0f);
     EXPECT_GT(Velocity().Normalize().Dot(Axis(1)), 0.99f);
-    Drive({{0, {key_E}}, {1, {}}}, 21);
+    Run(21);
     log = StopLog();
     EXPECT_FALSE(car->wings);
     EXPECT_EQ(car->GetWings()->deployment, 0.0f);
@@ -158,25 +157,25 @@ TEST_F(CarDrive, AirRollAndPitchFollowRollModeAndTheLeaningOption)
 {
     struct Case
     {
-        const char* name;
-        std::vector<int> keys;
+        const char* recording;
         bool leaning;
         float roll;
         float pitch;
     };
     const float frame = 1.0f / 60.0f;
+    // Leaning turns the steering into roll = -(-1 x 0.223): 0.223^2 x 25.225 a second.
+    const float lean = 0.223f * 0.223f * 25.225f * frame;
     const Case cases[] = {
-        {"roll mode, steer left: roll right", {key_Q, key_A}, false, 25.225f * frame, 0.0f},
-        {"roll mode, pitch up", {key_Q, key_UP}, false, 0.0f, 13.475f * frame},
-        {"keyboard steering in the air", {key_A}, false, 0.0f, 0.0f},
-        {"keyboard pitch in the air", {key_UP}, false, 0.0f, 0.0f},
-        // Leaning: roll = -(-1 x 0.223), below the 0.05 threshold squared? 0.223 > 0.05, so it
-        // rolls by 0.223^2 x 25.225 / 60.
-        {"leaning option, steer left", {key_A}, true, 0.223f * 0.223f * 25.225f * frame, 0.0f},
+        {"roll_mode_left.txt", false, 25.225f * frame, 0.0f},
+        {"roll_mode_pitch_up.txt", false, 0.0f, 13.475f * frame},
+        {"steer_left.txt", false, 0.0f, 0.0f},
+        {"pitch_up.txt", false, 0.0f, 0.0f},
+        {"steer_left.txt", true, lean, 0.0f},
+        {"pad_steer_left.txt", false, lean, 0.0f},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.recording) + (c.leaning ? " with leaning" : ""));
         TearDown();
         NamedVariables::GetInstance()
             ->GetOrCreate("ArrowKeyLeaning", "false")
@@ -184,10 +183,9 @@ TEST_F(CarDrive, AirRollAndPitchFollowRollModeAndTheLeaningOption)
         SetUp();
         Enter(DrivingLevel);
         Place(Vec3(0, -50, 40.0f), Mtx33::Identity());
-        Drive({{0, c.keys}}, 1);
+        Play(c.recording, 1);
         EXPECT_NEAR(body->GetAngularVelocity().Dot(Axis(1)), c.roll, 0.002f);
         EXPECT_NEAR(body->GetAngularVelocity().Dot(Axis(0)), c.pitch, 0.002f);
-        Hold({});
     }
     NamedVariables::GetInstance()->GetOrCreate("ArrowKeyLeaning", "false")->SetText("0");
 }
@@ -204,7 +202,7 @@ TEST_F(CarDrive, StuckCarUpsideDownRightsItselfWithinThreeSeconds)
     int upright = -1;
     for (int frame = 0; frame < 180 && upright < 0; ++frame)
     {
-        Drive({}, 1);
+        Run(1);
         if (Axis(2).z > 0.9f && car->GetController()->wheelsOnGround >= 3)
             upright = frame;
     }
@@ -224,7 +222,7 @@ TEST_F(CarDrive, SoftResetStandsTheCarUprightOneUnitHigherKeepingItsHeading)
     // Heading (-s, c) on the ground plane, rolled onto its right side.
     const Mtx33 onSide(Vec3(0, 0, -1), Vec3(-s, c, 0), Vec3(c, s, 0));
     Place(Vec3(5, -50, 0.9f), onSide);
-    Drive({{0, {key_R}}, {1, {}}}, 1);
+    Play("soft_reset.txt", 1);
     EXPECT_NEAR(Axis(2).z, 1.0f, 1e-3f);
     EXPECT_NEAR(Axis(1).x, -s, 1e-3f);
     EXPECT_NEAR(Axis(1).y, c, 1e-3f);
@@ -237,12 +235,12 @@ TEST_F(CarDrive, SoftResetStandsTheCarUprightOneUnitHigherKeepingItsHeading)
 TEST_F(CarDrive, HardResetWrecksTheCarAndRespawnsItThroughStatesSevenEightNine)
 {
     EnterAndSettle();
-    Drive({{0, {key_W}}}, 60);
+    Play("hard_reset.txt", 60);
     EXPECT_GT(ForwardSpeed(), 3.0f);
     StartLog();
-    Drive({{0, {key_W, key_BACK}}, {1, {}}}, 1);
+    Run(1);
     EXPECT_EQ(car->GetState(), CarLogic::StateWrecked);
-    Drive({}, 125);
+    Run(125);
     const std::string log = StopLog();
     for (const char* line : {"car state 1 -> 7", "car state 7 -> 8", "car state 8 -> 9", "car state 9 -> 1"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
@@ -250,7 +248,7 @@ TEST_F(CarDrive, HardResetWrecksTheCarAndRespawnsItThroughStatesSevenEightNine)
     EXPECT_EQ(car->GetState(), CarLogic::StateDriving);
     EXPECT_NEAR(Position().x, car->respawnPosition.x, 0.05f);
     EXPECT_NEAR(Position().y, car->respawnPosition.y, 0.05f);
-    Drive({}, 30);
+    Run(30);
     EXPECT_EQ(car->GetController()->wheelsOnGround, 4);
     EXPECT_LT(Velocity().Length(), 0.5f);
 }
@@ -265,9 +263,9 @@ TEST_F(CarDrive, RaceStartsOutOfTheStartTunnel)
     EXPECT_EQ(car->GetState(), CarLogic::StateNotStarted);
     EXPECT_GT(car->GetOwner()->GetTransform().GetPos().z, 90.0f);
     ASSERT_NE(car->tunnelCar.get(), nullptr);
-    Drive({}, 240);
+    Play("tunnel_start.txt", 240);
     EXPECT_EQ(car->GetState(), CarLogic::StateNotStarted);
-    Drive({}, 60);
+    Run(60);
     std::string log = StopLog();
     EXPECT_NE(log.find("car state 0 -> 1"), std::string::npos) << log;
     EXPECT_EQ(car->tunnelCar.get(), nullptr);
@@ -275,7 +273,7 @@ TEST_F(CarDrive, RaceStartsOutOfTheStartTunnel)
     EXPECT_NEAR(Position().y, car->respawnPosition.y, 0.05f);
     EXPECT_LT(Position().z, 2.0f);
     const float start = Position().y;
-    Drive({{0, {key_W}}}, 120);
+    Run(120);
     EXPECT_GT(Position().y, start + 5.0f);
     EXPECT_EQ(car->GetController()->wheelsOnGround, 4);
 }
@@ -290,7 +288,7 @@ TEST_F(CarDrive, FinishWithoutAnEndTunnelHidesTheCarWithOneMessage)
     EXPECT_EQ(car->GetState(), CarLogic::StateHidden);
     EXPECT_TRUE(car->IsRunStalled());
     car->DriveIntoEndTunnel(true);
-    Drive({}, 5);
+    Run(5);
     const std::string log = StopLog();
     const std::string message = "no object named \"EndTunnel\"";
     const size_t first = log.find(message);
@@ -298,6 +296,44 @@ TEST_F(CarDrive, FinishWithoutAnEndTunnelHidesTheCarWithOneMessage)
     EXPECT_EQ(log.find(message, first + 1), std::string::npos) << log;
     EXPECT_LT(car->GetOwner()->GetTransform().GetPos().z, -10.0f);
     EXPECT_EQ(car->GetState(), CarLogic::StateHidden);
+}
+
+// A run along the stunt course (out of the tunnel, gas, boost, a jump, the wings, a roll and a
+// hard reset) replayed twice gives the same positions, velocities and states frame for frame.
+TEST_F(CarDrive, TheSameRecordingDrivesTheSameRunTwice)
+{
+    std::string runs[2];
+    std::string logs[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        if (run)
+        {
+            TearDown();
+            SetUp();
+        }
+        StartLog();
+        Enter("Levels/stunts.xml");
+        Play("stunt_run.txt", 1);
+        std::ostringstream trace;
+        for (int frame = 2; frame <= 800; ++frame)
+        {
+            Run(1);
+            const Vec3 p = Position();
+            const Vec3 v = Velocity();
+            trace << frame << ' ' << car->GetState() << ' ' << p.x << ' ' << p.y << ' ' << p.z << ' ' << v.x
+                  << ' ' << v.y << ' ' << v.z << '\n';
+        }
+        runs[run] = trace.str();
+        std::istringstream lines(StopLog());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("car state", 0) == 0 || line.rfind("[car]", 0) == 0)
+                logs[run] += line + '\n';
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(logs[0], logs[1]);
+    for (const char* line : {"car state 0 -> 1", "[car] jump", "[car] wings open", "[car] wings closed",
+                             "car state 1 -> 7", "car state 9 -> 1"})
+        EXPECT_NE(logs[0].find(line), std::string::npos) << line << "\n" << logs[0];
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/GlobalLogger.h"
-#include "hexmoor/core/ISystem.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
@@ -17,6 +16,7 @@
 #include "physics/PhysicsManager_.h"
 #include "scripting/LuaState.h"
 #include "scripting/bindings/HxComponentsPackage.h"
+#include "tests/hexmoor/FixedStepDrive.h"
 #include "tests/vehicle/CarTestLevel.h"
 #include "vehicle/CarLogic.h"
 #include "vehicle/ControllerCar.h"
@@ -24,24 +24,17 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 // The systems a drive needs, in the game's order, with the game's component types and
-// blueprints and the advanced control scheme, stepped at exactly 60 frames a second. Input
-// comes as a script: from each listed frame on, the listed codes are held.
+// blueprints and the advanced control scheme, run as `tarvic --fixed-step --input FILE` runs:
+// every frame exactly 1/60 s, input from the recordings in tests/vehicle/drives/.
 class CarLogicFixture : public ::testing::Test
 {
 protected:
-    static constexpr float FrameTime = 1.0f / 60.0f;
-
-    struct InputStep
-    {
-        int frame;
-        std::vector<int> held;
-    };
-
     void SetUp() override
     {
         core = Hx::Core::Create();
@@ -67,6 +60,7 @@ protected:
         Hx::ConfigFile config("core_config");
         core->ConfigureSystems(config);
         core->InitializeSystems();
+        drive.emplace(*core);
         ASSERT_TRUE(Hx::LuaState::executeFile("ControlScheme_TriggerPedals_RollMode.lua"));
     }
 
@@ -76,6 +70,7 @@ protected:
         const std::string log = StopLog();
         if (HasFailure())
             std::fputs(log.c_str(), stdout);
+        drive.reset();
         factory->DestroyAllGameObjects();
         core->ShutdownSystems();
         Hx::Core::Destroy();
@@ -87,22 +82,30 @@ protected:
         states->RegisterLevel(new CarTestLevel(layerFile), "CarTestLevel");
         states->ChangeLevelTo("CarTestLevel");
         for (int frame = 0; frame < 5 && states->GetState() != Hx::GameStateManager_::StateRunning; ++frame)
-            Frame();
+            Run(1);
         car = CarTestLevel::Car();
         ASSERT_NE(car, nullptr);
         body = car->GetBody();
         ASSERT_NE(body, nullptr);
     }
 
-    // One frame of every system, in order.
-    void Frame()
+    // Replays the recording from its first frame for that many frames.
+    void Play(const std::string& recording, int frames)
     {
-        for (Hx::ISystem* system : core->GetSystems())
-            system->VUpdate(FrameTime);
-        ++frames;
+        ASSERT_TRUE(drive->LoadFile(std::string(TARVIC_SOURCE_DIR) + "/tests/vehicle/drives/" + recording));
+        Run(frames);
     }
+    // More frames of the recording playing (its last line holds on), or of no input.
+    void Run(int frames) { drive->Run(frames); }
+    void Frame() { Run(1); }
 
-    // Runs `count` frames of the input script, whose frame numbers count from this call.
+    // Keys held by hand, for drives that steer by what the car does (no recording loaded):
+    // from each listed frame of the `count` run on, the listed codes are held.
+    struct InputStep
+    {
+        int frame;
+        std::vector<int> held;
+    };
     void Drive(const std::vector<InputStep>& script, int count)
     {
         size_t next = 0;
@@ -110,13 +113,9 @@ protected:
         {
             while (next < script.size() && script[next].frame == frame)
                 Hold(script[next++].held);
-            Frame();
+            Run(1);
         }
-        // A step at the end holds from the next call on: a key pressed for one frame is let go.
-        while (next < script.size() && script[next].frame == count)
-            Hold(script[next++].held);
     }
-
     void Hold(const std::vector<int>& codes)
     {
         const std::set<int> wanted(codes.begin(), codes.end());
@@ -153,7 +152,7 @@ protected:
     Hx::GameStateManager_* states = nullptr;
     CarLogic* car = nullptr;
     Vo::BodyRigid* body = nullptr;
+    std::optional<FixedStepDrive> drive;
     std::set<int> held;
-    int frames = 0;
     bool logging = false;
 };

@@ -1,0 +1,19 @@
+#pragma once
+#include "vehicle/tricks/FuzzySet.h"
+
+namespace Hx::Fuzzy
+{
+
+// Fuzzy "or": the larger of two sets' degrees. The sets are not owned.
+class FuzzySetUnion : public FuzzySet
+{
+public:
+    FuzzySetUnion(const FuzzySet* first, const FuzzySet* second) : a(first), b(second) {}
+    float Membership(float x) const override;
+
+private:
+    const FuzzySet* a;
+    const FuzzySet* b;
+};
+
+} // namespace Hx::Fuzzy

@@ -1,5 +1,4 @@
 #include "graphics/GraphicsManager_.h"
-#include "hexmoor/input/InputRecording.h"
 #include "hexmoor/math/Vec4.h"
 #include "tests/gameplay/ChaseCameraDriveFixture.h"
 
@@ -28,7 +27,6 @@ protected:
     }
     void TearDown() override
     {
-        Hx::Input_::SetReplay(nullptr);
         ChaseCameraDriveFixture::TearDown();
         graphics.reset();
     }
@@ -36,7 +34,7 @@ protected:
     void DrawnFrame()
     {
         Frame();
-        graphics->VUpdate(FrameTime);
+        graphics->VUpdate(1.0f / 60.0f);
     }
 
     // Where a world point lands in the picture, in pixels from the top left.
@@ -67,16 +65,12 @@ TEST_F(ChaseCameraScreenshots, ShowTheCarFromBehindOnTheTrack)
     ASSERT_EQ(car->GetState(), CarLogic::StateDriving);
     StartCamera();
 
-    Hx::InputRecording recording;
-    std::string error;
-    ASSERT_TRUE(recording.LoadFile(TARVIC_TEST_DATA "/input/chase_camera_drive.txt", error)) << error;
-    Hx::Input_::SetReplay(&recording);
+    ASSERT_TRUE(drive->LoadFile(TARVIC_TEST_DATA "/input/chase_camera_drive.txt"));
     std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
-    const int start = frames;
     for (int second = 0; second <= 10; second += 5)
     {
         SCOPED_TRACE(second);
-        while (frames - start < second * 60)
+        while (drive->GetFrame() < second * 60)
             DrawnFrame();
         DrawnFrame();
         const std::string path =

@@ -4,7 +4,11 @@
 namespace Vo
 {
 
-// Awards achievements from game events; published while it lives. Its rules come with the front end.
+class GameEvent;
+
+// Awards achievements from game events and speaks each landed trick; published while it lives.
+// It listens to the dispatcher that exists when it is made. Its other rules come with the
+// front end.
 class PlayerFeedbackTracking
 {
 public:
@@ -20,6 +24,9 @@ public:
     // Marks the achievement done, once; an index outside the table changes nothing.
     void AwardAchievement(int index);
     bool IsAwarded(int index) const;
+
+    // Queues the announcer line of a "Trick Complete" event.
+    void OnTrickComplete(GameEvent* event);
 
 private:
     static PlayerFeedbackTracking* instance;

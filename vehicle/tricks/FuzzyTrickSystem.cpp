@@ -127,9 +127,8 @@ void FuzzyTrickSystem::CompleteTrick()
     {
         phrase = "Ultracombo";
     }
-    TrickCompletion::Complete(owner, "FuzzyTrickSystem", points, parts,
-                              phrase ? TrickPhrase::Id(phrase) : TrickPhrase::RandomPraise, phrase != nullptr,
-                              odometer, record.GetWallMiles(), record.GetCeilingMiles());
+    TrickCompletion::Complete(owner, "FuzzyTrickSystem", points, parts, phrase, odometer, record.GetWallMiles(),
+                              record.GetCeilingMiles());
     ResetTricks();
 }
 

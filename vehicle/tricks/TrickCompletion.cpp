@@ -1,6 +1,8 @@
 #include "vehicle/tricks/TrickCompletion.h"
 
 #include "audio/GhostEngine_.h"
+#include "frontend/GameEventDispatcher.h"
+#include "frontend/TrickCompleteEvent.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/objects/GameObject.h"
@@ -9,6 +11,7 @@
 #include "vehicle/TrickCompleteMessage.h"
 #include "vehicle/tricks/FiniteOrZero.h"
 #include "vehicle/tricks/LifetimeRideDistances.h"
+#include "vehicle/tricks/TrickPhrase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +41,7 @@ void CoolCar(Hx::GameObject* object, float worth)
 } // namespace
 
 int TrickCompletion::Complete(Hx::GameObject* car, const char* source, float points, float partCount,
-                              uint32_t phraseId, bool announce, float odometerMiles, float wallMiles,
-                              float ceilingMiles)
+                              const char* phrase, float odometerMiles, float wallMiles, float ceilingMiles)
 {
     CoolCar(car, points * partCount);
 
@@ -47,8 +49,11 @@ int TrickCompletion::Complete(Hx::GameObject* car, const char* source, float poi
     const int score = std::isfinite(total) && std::fabs(total) < 2e9f ? static_cast<int>(total) : 0;
 
     // The kind of trick travels in its phrase; the part counts stay zero.
-    Trick trick(static_cast<int>(phraseId));
+    const bool announce = phrase != nullptr;
+    Trick trick(static_cast<int>(phrase ? TrickPhrase::Id(phrase) : TrickPhrase::RandomPraise));
     trick.flags = announce ? 1 : 0;
+    if (auto* events = GameEventDispatcher::GetInstance())
+        events->RaiseEvent(new TrickCompleteEvent(trick, announce, score, phrase), true);
     TrickCompleteMessage message(trick, score);
     Hx::Message_System::GetInstance()->Send(&message);
 

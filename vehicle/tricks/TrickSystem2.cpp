@@ -354,11 +354,8 @@ void TrickSystem2::CompleteTrick()
         if (RandomInt(0, 9) < 5)
             phrase = "Ultracombo";
     }
-    // A chosen phrase is announced as it is; without one the feedback layer picks its own.
-    const bool announce = phrase != nullptr;
-    TrickCompletion::Complete(owner, "TrickSystem2", static_cast<float>(points), partCount,
-                              phrase ? TrickPhrase::Id(phrase) : TrickPhrase::RandomPraise, announce,
-                              odometer, wall.rideDistance, ceiling.rideDistance);
+    TrickCompletion::Complete(owner, "TrickSystem2", static_cast<float>(points), partCount, phrase, odometer,
+                              wall.rideDistance, ceiling.rideDistance);
     ResetTricks();
 }
 

@@ -1,3 +1,7 @@
+#include "audio/AudioLogic.h"
+#include "frontend/GameEventDispatcher.h"
+#include "frontend/PlayerFeedbackTracking.h"
+#include "frontend/TrickCompleteEvent.h"
 #include "hexmoor/data/RandomStream.h"
 #include "tests/vehicle/CarLogicFixture.h"
 #include "vehicle/TrickCompleteMessage.h"
@@ -113,10 +117,29 @@ protected:
 
 // A barrel roll off the kicker is one "Barrel Roll" of 150 points, the same on a second run.
 // Landing it cools the car by 150 / 450 of its heat maximum of 50 (and the frame's own 2 a
-// second) and flashes its lines green.
+// second) and flashes its lines green; the "Trick Complete" game event goes out once, and the
+// player feedback queues the one announcer line of the phrase with the score.
 TEST_F(TrickPark, BarrelRollOffTheKickerLandsTheSameTwice)
 {
+    Vo::GameEventDispatcher events;
+    Vo::AudioLogic audio;
+    Vo::PlayerFeedbackTracking feedback;
+    int trickEvents = 0;
+    events.AddListener(Vo::TrickCompleteEvent::Name, this, [&trickEvents](Vo::GameEvent* event) {
+        const auto* trick = static_cast<Vo::TrickCompleteEvent*>(event);
+        EXPECT_EQ(static_cast<uint32_t>(trick->trick.id), Vo::TrickPhrase::Id("Barrel Roll"));
+        EXPECT_TRUE(trick->announce);
+        EXPECT_EQ(trick->score, 150);
+        ++trickEvents;
+    });
+
     const std::vector<Landed> first = Replay("barrel_roll.txt", 30.0f);
+    EXPECT_EQ(trickEvents, 1);
+    ASSERT_EQ(audio.CountQueuedLines(), 1u);
+    // The line's turn: it leaves the queue and holds the announcer.
+    audio.VUpdate(0.0f);
+    EXPECT_EQ(audio.GetCurrentAnnouncerEntry().eventId, Vo::TrickPhrase::Id("Barrel Roll"));
+    EXPECT_EQ(audio.GetCurrentAnnouncerEntry().text, "Barrel Roll\n150 Points");
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].phrase, Vo::TrickPhrase::Id("Barrel Roll"));
     EXPECT_EQ(first[0].points, 150);

@@ -151,6 +151,20 @@ TEST_F(TrickPark, BarrelRollOffTheKickerLandsTheSameTwice)
     EXPECT_EQ(Replay("barrel_roll.txt", 30.0f), first);
 }
 
+// A boosted backflip off the kicker is one "Backflip" of 300 points (one flip at 300 a flip),
+// the same on a second run.
+TEST_F(TrickPark, BackflipOffTheKickerLandsTheSameTwice)
+{
+    const std::vector<Landed> first = Replay("backflip.txt", 0.0f);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].phrase, Vo::TrickPhrase::Id("Backflip"));
+    EXPECT_EQ(first[0].points, 300);
+
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Replay("backflip.txt", 0.0f), first);
+}
+
 // A car whose heat maximum is 0 holds no heat to share out: the trick cools it by nothing and
 // its trick-heat share reads 0, never a division by zero.
 TEST_F(TrickPark, ACarThatHoldsNoHeatIsCooledByNothing)

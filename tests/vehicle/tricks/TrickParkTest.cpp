@@ -25,6 +25,7 @@ struct Landed
     int trickPoints = 0;
     float parts = 0.0f;
     float wallMiles = 0.0f;
+    float grindFeet = 0.0f;
     int expectedPoints = 0;
     // The car's heat in the frame before the landing and right after it.
     float heatBefore = 0.0f;
@@ -74,6 +75,7 @@ public:
         trick.trickPoints = tricks->points;
         trick.parts = tricks->partCount;
         trick.wallMiles = tricks->wall.rideDistance;
+        trick.grindFeet = tricks->grindDistance;
         trick.expectedPoints = RideAndPosturePoints(*tricks);
         landed.push_back(trick);
     }
@@ -163,6 +165,21 @@ TEST_F(TrickPark, BackflipOffTheKickerLandsTheSameTwice)
     TearDown();
     SetUp();
     EXPECT_EQ(Replay("backflip.txt", 0.0f), first);
+}
+
+// Boosted, lined up with the rail and jumped onto it, the car grinds along it on its belly for
+// more than the 100 feet that count: one "Grind" worth 2 points a foot, the same on a second run.
+TEST_F(TrickPark, GrindAlongTheRailScoresTwoPointsAFoot)
+{
+    const std::vector<Landed> first = Replay("grind.txt", 0.0f);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].phrase, Vo::TrickPhrase::Id("Grind"));
+    EXPECT_GT(first[0].grindFeet, 100.0f);
+    EXPECT_EQ(first[0].points, static_cast<int>(2.0f * first[0].grindFeet + 0.5f));
+
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Replay("grind.txt", 0.0f), first);
 }
 
 // A car whose heat maximum is 0 holds no heat to share out: the trick cools it by nothing and

@@ -115,6 +115,17 @@ protected:
         }
         return watch.landed;
     }
+
+    // Replays the file twice, from a fresh level each time, and expects the same tricks; returns
+    // those of the first run.
+    std::vector<Landed> ReplayTwice(const char* file, float heat)
+    {
+        const std::vector<Landed> first = Replay(file, heat);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(Replay(file, heat), first) << file;
+        return first;
+    }
 };
 
 // A barrel roll off the kicker is one "Barrel Roll" of 150 points, the same on a second run.
@@ -157,29 +168,21 @@ TEST_F(TrickPark, BarrelRollOffTheKickerLandsTheSameTwice)
 // the same on a second run.
 TEST_F(TrickPark, BackflipOffTheKickerLandsTheSameTwice)
 {
-    const std::vector<Landed> first = Replay("backflip.txt", 0.0f);
+    const std::vector<Landed> first = ReplayTwice("backflip.txt", 0.0f);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].phrase, Vo::TrickPhrase::Id("Backflip"));
     EXPECT_EQ(first[0].points, 300);
-
-    TearDown();
-    SetUp();
-    EXPECT_EQ(Replay("backflip.txt", 0.0f), first);
 }
 
 // Boosted, lined up with the rail and jumped onto it, the car grinds along it on its belly for
 // more than the 100 feet that count: one "Grind" worth 2 points a foot, the same on a second run.
 TEST_F(TrickPark, GrindAlongTheRailScoresTwoPointsAFoot)
 {
-    const std::vector<Landed> first = Replay("grind.txt", 0.0f);
+    const std::vector<Landed> first = ReplayTwice("grind.txt", 0.0f);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].phrase, Vo::TrickPhrase::Id("Grind"));
     EXPECT_GT(first[0].grindFeet, 100.0f);
     EXPECT_EQ(first[0].points, static_cast<int>(2.0f * first[0].grindFeet + 0.5f));
-
-    TearDown();
-    SetUp();
-    EXPECT_EQ(Replay("grind.txt", 0.0f), first);
 }
 
 // A car whose heat maximum is 0 holds no heat to share out: the trick cools it by nothing and
@@ -205,15 +208,11 @@ TEST_F(TrickPark, ACarThatHoldsNoHeatIsCooledByNothing)
 // score is their points times the kinds of part.
 TEST_F(TrickPark, WallRideOverSixtyFeetScoresByTheTable)
 {
-    const std::vector<Landed> first = Replay("wall_ride.txt", 0.0f);
+    const std::vector<Landed> first = ReplayTwice("wall_ride.txt", 0.0f);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_GT(first[0].wallMiles * 5280.0f, 60.0f);
     EXPECT_EQ(first[0].trickPoints, first[0].expectedPoints);
     EXPECT_EQ(first[0].points, static_cast<int>(first[0].trickPoints * first[0].parts + 0.5f));
-
-    TearDown();
-    SetUp();
-    EXPECT_EQ(Replay("wall_ride.txt", 0.0f), first);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "vehicle/tricks/TrickSystem2.h"
 
+#include "frontend/PlayerFeedbackTracking.h"
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/DebugDraw.h"
@@ -126,6 +127,7 @@ void TrickSystem2::VUpdate(float frameTime)
     AccumulateRotation(*inputs.body, dt);
     UpdateGrind(dt);
     ComputeScore();
+    AwardRideAchievements();
 
     if (inputs.wheelsInContact > 2 && points > 0 && (!IsRiding() || air.airborneWithPoints))
         CompleteTrick();
@@ -134,6 +136,19 @@ void TrickSystem2::VUpdate(float frameTime)
         ResetTricks();
     if (inputs.wheelsInContact > 0)
         odometer += dt / 3600.0f * inputs.speed;
+}
+
+void TrickSystem2::AwardRideAchievements() const
+{
+    Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance();
+    if (!tracking)
+        return;
+    if (wheelies.times[WheelieTracker::Wheelie] > 5.0f)
+        tracking->AwardAchievement(WheelieOfFortune);
+    if (wall.rideTime > 3.0f)
+        tracking->AwardAchievement(WallRideAchievement);
+    if (ceiling.rideTime > 1.5f)
+        tracking->AwardAchievement(GravityNoCare);
 }
 
 void TrickSystem2::UpdateWheelies(const Hx::Vec3& up, float dt, float speed)

@@ -57,6 +57,7 @@ public:
     bool IsTrickRunning() const { return points > 0; }
     bool IsWheelieActive() const { return wheelies.IsWheelieActive(); }
 
+    void AwardRideAchievements() const;
     void UpdateWheelies(const Hx::Vec3& up, float dt, float speed);
     void UpdateSurfaceRides(const Hx::Vec3& up, float dt, float speed);
     void AccumulateRotation(const BodyRigid& body, float dt);
@@ -64,6 +65,11 @@ public:
     void ComputeScore();
     void ClassifyRotation();
     void CompleteTrick();
+
+    // Achievement indices of the long wheelie, wall ride and ceiling ride.
+    static constexpr int WheelieOfFortune = 37;
+    static constexpr int WallRideAchievement = 9;
+    static constexpr int GravityNoCare = 10;
 
     bool IsRiding() const { return wall.pending || wall.riding || ceiling.pending || ceiling.riding; }
 

@@ -1,3 +1,4 @@
+#include "frontend/PlayerFeedbackTracking.h"
 #include "tests/vehicle/tricks/TrickCar.h"
 #include "vehicle/tricks/LifetimeRideDistances.h"
 #include "vehicle/tricks/TrickPhrase.h"
@@ -284,6 +285,35 @@ TEST_F(TrickSystem2Test, GrindsBridgeShortBreaks)
     Frames(1);
     ASSERT_EQ(inbox.received.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(inbox.received[0].trick.id), TrickPhrase::Id("Grind"));
+}
+
+// A wheelie longer than 5 s, a wall ride longer than 3 s and a ceiling ride longer than 1.5 s
+// award achievements 37, 9 and 10 in the frame they pass their time; exactly the time is not
+// enough.
+TEST_F(TrickSystem2Test, LongWheeliesAndRidesAwardTheirAchievements)
+{
+    struct Case
+    {
+        float wheelie, wall, ceiling;
+        bool wheelieOfFortune, wallRide, gravityNoCare;
+    };
+    const Case cases[] = {
+        {5.0f, 3.0f, 1.5f, false, false, false},
+        {5.01f, 0.0f, 0.0f, true, false, false},
+        {0.0f, 3.01f, 0.0f, false, true, false},
+        {0.0f, 0.0f, 1.51f, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        Vo::PlayerFeedbackTracking tracking;
+        tricks->wheelies.times[WheelieTracker::Wheelie] = c.wheelie;
+        tricks->wall.rideTime = c.wall;
+        tricks->ceiling.rideTime = c.ceiling;
+        tricks->AwardRideAchievements();
+        EXPECT_EQ(c.wheelieOfFortune, tracking.IsAwarded(37)) << c.wheelie;
+        EXPECT_EQ(c.wallRide, tracking.IsAwarded(9)) << c.wall;
+        EXPECT_EQ(c.gravityNoCare, tracking.IsAwarded(10)) << c.ceiling;
+    }
 }
 
 TEST_F(TrickSystem2Test, ATrickIdleForFiveSecondsIsDroppedWithoutAMessage)

@@ -450,6 +450,11 @@ void CarLogic::HandleCollisions()
             ReportDeath(2);
             break;
         }
+        if (Vo::IChaseCamera* camera = ChaseCamera())
+        {
+            const float impact = record.relativeVelocity.Dot(record.normal);
+            camera->AddShake(std::min(crashShakeMult * impact * (1.0f / 60.0f), crashShakeMax));
+        }
     }
     if (collector->GetCount() > 0)
         wings = false;

@@ -2,6 +2,7 @@
 #include "hexmoor/math/Quat.h"
 #include "tests/gameplay/ChaseCameraDriveFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -90,6 +91,27 @@ TEST_F(ChaseCameraDrive, TumblesWhileTheCarFallsAndTakesUpTheChaseOnItsWheels)
     ASSERT_EQ(onWheels, 60);
     // Sixty frame times of 1/60 s add up to a hair under 1 in floats.
     EXPECT_NEAR(0.0f, chase->tumbleAmount, 1e-5f);
+}
+
+// A drop of 20 lands hard enough for the body to meet the ground: each contact shakes the
+// camera by "Crash Shake Mult" (0.2) x impact speed / 60, at most "Crash Shake Max" (0.3).
+// Falling 20 under the game's gravity of 25 gives at most sqrt(2 x 25 x 20) = 31.6 across the
+// contact (the springs take some of it), so 0.105 at most.
+TEST_F(ChaseCameraDrive, ShakesWhenTheCarLandsHard)
+{
+    EnterAndStart();
+    Place(Position() + Vec3(0.0f, 0.0f, 20.0f));
+    Drive({}, 2);
+    EXPECT_EQ(chase->shakeX.amplitude, 0.0f);
+    float largest = 0.0f;
+    for (int frame = 0; frame < 240; ++frame)
+    {
+        Frame();
+        largest = std::max(largest, chase->shakeX.amplitude);
+        EXPECT_EQ(chase->shakeX.amplitude, chase->shakeY.amplitude);
+    }
+    EXPECT_GT(largest, 0.005f);
+    EXPECT_LE(largest, 0.2f * 31.63f / 60.0f);
 }
 
 // V cycles the views: the long leash backs the camera out to 7 + 6 behind; the bumper view

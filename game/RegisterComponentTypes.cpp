@@ -72,6 +72,8 @@
 #include "vehicle/tricks/FuzzyCarAnalyzer.h"
 #include "vehicle/tricks/FuzzyTrickSystem.h"
 #include "vehicle/tricks/TrickSystem2.h"
+#include "vehicle/CarCooler.h"
+#include "vehicle/ProximityCarCooler.h"
 
 namespace
 {
@@ -165,4 +167,6 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::TriggerBranchOnVehicle>(factory, Hx::CID_TriggerBranchOnVehicle);
     Register<Vo::CheckpointLogic>(factory, Hx::CID_CheckpointLogic);
     Register<TutorialInfoDisplay>(factory, Hx::CID_TutorialInfoDisplay);
+    Register<CarCooler>(factory, Hx::CID_CarCooler);
+    Register<Vo::ProximityCarCooler>(factory, Hx::CID_ProximityCarCooler);
 }

@@ -74,6 +74,7 @@
 #include "vehicle/tricks/TrickSystem2.h"
 #include "vehicle/CarCooler.h"
 #include "vehicle/ProximityCarCooler.h"
+#include "vehicle/TargetIndicator.h"
 
 namespace
 {
@@ -169,4 +170,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<TutorialInfoDisplay>(factory, Hx::CID_TutorialInfoDisplay);
     Register<CarCooler>(factory, Hx::CID_CarCooler);
     Register<Vo::ProximityCarCooler>(factory, Hx::CID_ProximityCarCooler);
+    Register<Vo::TargetIndicator>(factory, Hx::CID_TargetIndicator);
 }

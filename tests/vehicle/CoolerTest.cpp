@@ -3,6 +3,7 @@
 #include "tests/vehicle/CarLogicFixture.h"
 #include "vehicle/CarCooler.h"
 #include "vehicle/ProximityCarCooler.h"
+#include "vehicle/TargetIndicator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,160 @@ TEST_F(Coolers, ProximityCoolersRegisterWhileActive)
     Run(1);
     EXPECT_TRUE(Registered(second));
     EXPECT_EQ(Vo::LoudMultiplayerManager::GetCoolers().size(), 1u);
+}
+
+// The first cooler brings one indicator, without its light; it goes with the last cooler.
+TEST_F(Coolers, TheIndicatorLivesWhileAnyCoolerIsActive)
+{
+    Hx::GameObject* first = factory->CreateObject("ProximityCooler");
+    Hx::GameObject* second = factory->CreateObject("ProximityCooler");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->Initialize(0);
+    const Hx::GameObjectHandle indicator = Vo::LoudMultiplayerManager::GetIndicator();
+    Hx::GameObject* pointer = factory->GetGameObject(indicator);
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_NE(pointer->GetComponent(Vo::TargetIndicator::ComponentId), nullptr);
+    EXPECT_NE(pointer->GetComponent(RenderMesh::ComponentId), nullptr);
+    EXPECT_EQ(pointer->GetComponent(Hx::CID_Light), nullptr);
+    EXPECT_FLOAT_EQ(static_cast<Vo::TargetIndicator*>(pointer->GetComponent(Vo::TargetIndicator::ComponentId))
+                        ->distanceOffHost,
+                    2.0f);
+
+    second->Initialize(0);
+    EXPECT_EQ(factory->GetGameObject(Vo::LoudMultiplayerManager::GetIndicator()), pointer);
+    first->Destroy();
+    Run(1);
+    EXPECT_EQ(factory->GetGameObject(indicator), pointer);
+    // The cooler leaves at the next factory update, the indicator at the one after.
+    second->Destroy();
+    Run(2);
+    EXPECT_EQ(factory->GetGameObject(indicator), nullptr);
+}
+
+// Green inside 100 units, through yellow-brown at 300 to red from 800, in squared distances.
+TEST_F(Coolers, TheIndicatorColourFollowsTheSquaredDistance)
+{
+    Hx::GameObject* object = factory->CreateObject("TargetIndicator");
+    ASSERT_NE(object, nullptr);
+    object->Initialize(0);
+    auto* pointer = static_cast<Vo::TargetIndicator*>(object->GetComponent(Vo::TargetIndicator::ComponentId));
+    ASSERT_NE(pointer, nullptr);
+    struct Case
+    {
+        float d2;
+        Hx::Vec4 colour;
+    };
+    const Case cases[] = {
+        {0.0f, Hx::Vec4(0.0f, 1.0f, 0.25f, 1.0f)},       {9999.0f, Hx::Vec4(0.0f, 1.0f, 0.25f, 1.0f)},
+        {10000.0f, Hx::Vec4(0.0f, 1.0f, 0.25f, 1.0f)},   {50000.0f, Hx::Vec4(0.4f, 0.85f, 0.175f, 1.0f)},
+        {90000.0f, Hx::Vec4(0.8f, 0.7f, 0.1f, 1.0f)},    {365000.0f, Hx::Vec4(0.9f, 0.35f, 0.05f, 1.0f)},
+        {640000.0f, Hx::Vec4(1.0f, 0.0f, 0.0f, 1.0f)},   {2000000.0f, Hx::Vec4(1.0f, 0.0f, 0.0f, 1.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.d2);
+        const Hx::Vec4 colour = pointer->GetColor(c.d2);
+        EXPECT_NEAR(colour.x, c.colour.x, 1e-5f);
+        EXPECT_NEAR(colour.y, c.colour.y, 1e-5f);
+        EXPECT_NEAR(colour.z, c.colour.z, 1e-5f);
+        EXPECT_EQ(colour.w, 1.0f);
+    }
+    // 0.8, 0.7, 0.1 times 255 truncated, and the fourth byte 1 x 10.
+    pointer->ApplyColor(90000.0f);
+    auto* mesh = static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->color1, (10u << 24) | (204u << 16) | (178u << 8) | 25u);
+}
+
+class CoolersWithTheLanManager : public Coolers
+{
+protected:
+    void SetUp() override
+    {
+        Coolers::SetUp();
+        Enter(DrivingLevel);
+        UnitBoostRate();
+        carPosition = car->GetOwner()->GetTransform().GetPos();
+        Hx::GameObject* object = factory->CreateObject("ProximityCooler");
+        ASSERT_NE(object, nullptr);
+        object->Initialize(0);
+        cooler = object;
+    }
+    void PutCoolerAt(const Hx::Vec3& offset) { cooler->GetTransform().SetPos(carPosition + offset); }
+
+    Vo::LoudMultiplayerManager manager;
+    Hx::Vec3 carPosition;
+    Hx::GameObject* cooler = nullptr;
+};
+
+// With a step of 0.5 s the car's boost heat rate is 3 below 90 % of its maximum of 50: the
+// nearest cooler takes its cool factor of that off or adds its heat factor of it.
+TEST_F(CoolersWithTheLanManager, TheNearestCoolerCoolsOrHeatsTheCarWhenTheSettingIsOn)
+{
+    manager.heatsAndCools = true;
+    struct Case
+    {
+        Hx::Vec3 offset;
+        float expected;
+    };
+    const Case cases[] = {
+        {Hx::Vec3(0.0f, 50.0f, 0.0f), 17.0f},              // full cooling
+        {Hx::Vec3(0.0f, 270.0f, 0.0f), 20.0f - 3.0f * 0.64125f}, // 3 x (1 - 62900 / 80000)
+        {Hx::Vec3(550.0f, 0.0f, 0.0f), 20.0f + 3.0f * (212500.0f / 550000.0f)},
+        {Hx::Vec3(0.0f, 0.0f, 900.0f), 23.0f},            // full heating beyond 800
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        PutCoolerAt(c.offset);
+        car->SetHeat(20.0f);
+        manager.VUpdate(0.5f);
+        EXPECT_NEAR(car->GetHeat(), c.expected, 1e-3f);
+    }
+    // A nearer second cooler takes over.
+    PutCoolerAt(Hx::Vec3(0.0f, 0.0f, 900.0f));
+    Hx::GameObject* near = factory->CreateObject("ProximityCooler");
+    ASSERT_NE(near, nullptr);
+    near->Initialize(0);
+    near->GetTransform().SetPos(carPosition + Hx::Vec3(10.0f, 0.0f, 0.0f));
+    car->SetHeat(20.0f);
+    manager.VUpdate(0.5f);
+    EXPECT_NEAR(car->GetHeat(), 17.0f, 1e-3f);
+}
+
+TEST_F(CoolersWithTheLanManager, WithTheSettingOffTheHeatStays)
+{
+    PutCoolerAt(Hx::Vec3(0.0f, 0.0f, 900.0f));
+    car->SetHeat(20.0f);
+    manager.VUpdate(0.5f);
+    EXPECT_FLOAT_EQ(car->GetHeat(), 20.0f);
+}
+
+// The indicator stands 2 units off the car toward the cooler, red at 900 units, with the
+// cooler's distances.
+TEST_F(CoolersWithTheLanManager, TheIndicatorPointsFromTheCarToTheNearestCooler)
+{
+    PutCoolerAt(Hx::Vec3(0.0f, 0.0f, 900.0f));
+    manager.VUpdate(0.5f);
+    Hx::GameObject* object = factory->GetGameObject(Vo::LoudMultiplayerManager::GetIndicator());
+    ASSERT_NE(object, nullptr);
+    auto* pointer = static_cast<Vo::TargetIndicator*>(object->GetComponent(Vo::TargetIndicator::ComponentId));
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->host, car->GetOwner()->GetHandle());
+    EXPECT_EQ(pointer->target, cooler->GetHandle());
+    EXPECT_FLOAT_EQ(pointer->greenDistance, 10000.0f);
+    EXPECT_FLOAT_EQ(pointer->yellowDistance, 90000.0f);
+    EXPECT_FLOAT_EQ(pointer->redDistance, 640000.0f);
+
+    pointer->VUpdate(0.0f);
+    const Hx::Vec3 at = object->GetTransform().GetPos();
+    EXPECT_NEAR(at.x, carPosition.x, 1e-3f);
+    EXPECT_NEAR(at.y, carPosition.y, 1e-3f);
+    EXPECT_NEAR(at.z, carPosition.z + 2.0f, 1e-3f);
+    auto* mesh = static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->color1, (10u << 24) | (255u << 16));
 }
 
 } // namespace

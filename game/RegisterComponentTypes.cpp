@@ -6,6 +6,7 @@
 #include "frontend/TutorialInfoDisplay.h"
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
+#include "gameplay/props/BoostRingLogic.h"
 #include "gameplay/props/StartTunnelLogic.h"
 #include "gameplay/triggers/CheckpointLogic.h"
 #include "gameplay/triggers/TriggerAchievement.h"
@@ -165,4 +166,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::TriggerBranchOnVehicle>(factory, Hx::CID_TriggerBranchOnVehicle);
     Register<Vo::CheckpointLogic>(factory, Hx::CID_CheckpointLogic);
     Register<TutorialInfoDisplay>(factory, Hx::CID_TutorialInfoDisplay);
+    Register<BoostRingLogic>(factory, Hx::CID_BoostRingLogic);
 }

@@ -7,7 +7,9 @@
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
+#include "gameplay/props/ScreenBreaker.h"
 #include "gameplay/props/StartTunnelLogic.h"
+#include "gameplay/props/StreetlightBreaker.h"
 #include "gameplay/triggers/CheckpointLogic.h"
 #include "gameplay/triggers/TriggerAchievement.h"
 #include "gameplay/triggers/TriggerAnnouncer.h"
@@ -167,4 +169,6 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::CheckpointLogic>(factory, Hx::CID_CheckpointLogic);
     Register<TutorialInfoDisplay>(factory, Hx::CID_TutorialInfoDisplay);
     Register<BoostRingLogic>(factory, Hx::CID_BoostRingLogic);
+    Register<ScreenBreaker>(factory, Hx::CID_ScreenBreaker);
+    Register<StreetlightBreaker>(factory, Hx::CID_StreetlightBreaker);
 }

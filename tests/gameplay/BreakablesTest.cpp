@@ -31,7 +31,8 @@ protected:
 
 // The pieces stand 1, 3, 5 and 7 above the pole in its own units: with the pole at (5, 2, 7)
 // scaled by 2 they land at heights 4, 8, 12 and 16, twice their own size, and each takes 0.3 of
-// the car's velocity (inverse mass 1). A second hit does nothing; developer pause restores all.
+// the car's velocity (inverse mass 1), and the pole's collider sleeps. A second hit does nothing;
+// developer pause restores all.
 TEST_F(Breakables, AStreetLightFallsApartOnceAndDeveloperPauseRestoresIt)
 {
     Hx::GameObject* pole = Make("StreetLight", Hx::Vec3(5.0f, 2.0f, 7.0f), Hx::Vec3(2.0f, 2.0f, 2.0f));
@@ -39,6 +40,9 @@ TEST_F(Breakables, AStreetLightFallsApartOnceAndDeveloperPauseRestoresIt)
     ASSERT_NE(breaker, nullptr);
     auto* light = static_cast<Light*>(pole->GetComponent(Light::ComponentId));
     ASSERT_NE(light, nullptr);
+    Hx::Component* collider = pole->GetComponent(Hx::CID_ColliderTriMesh);
+    ASSERT_NE(collider, nullptr);
+    ASSERT_TRUE(collider->IsActive());
 
     breaker->Break(Hx::Vec3(5.0f, 3.0f, 7.0f), Hx::Vec3(10.0f, 0.0f, 0.0f));
     ASSERT_EQ(breaker->pieces.size(), 4u);
@@ -56,6 +60,8 @@ TEST_F(Breakables, AStreetLightFallsApartOnceAndDeveloperPauseRestoresIt)
     }
     EXPECT_TRUE(breaker->broken);
     EXPECT_FALSE(light->visible);
+    EXPECT_TRUE(collider->IsAsleep());
+    EXPECT_FALSE(collider->IsActive());
 
     const std::vector<Hx::GameObjectHandle> pieces = breaker->pieces;
     breaker->Break(Hx::Vec3(5.0f, 3.0f, 7.0f), Hx::Vec3(10.0f, 0.0f, 0.0f));
@@ -65,6 +71,8 @@ TEST_F(Breakables, AStreetLightFallsApartOnceAndDeveloperPauseRestoresIt)
     EXPECT_TRUE(breaker->pieces.empty());
     EXPECT_FALSE(breaker->broken);
     EXPECT_TRUE(light->visible);
+    EXPECT_FALSE(collider->IsAsleep());
+    EXPECT_TRUE(collider->IsActive());
     Frame();
     for (const Hx::GameObjectHandle& piece : pieces)
         EXPECT_EQ(piece.get(), nullptr);

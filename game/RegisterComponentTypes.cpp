@@ -6,7 +6,10 @@
 #include "frontend/TutorialInfoDisplay.h"
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
+#include "gameplay/props/BoostRingLogic.h"
+#include "gameplay/props/ScreenBreaker.h"
 #include "gameplay/props/StartTunnelLogic.h"
+#include "gameplay/props/StreetlightBreaker.h"
 #include "gameplay/triggers/CheckpointLogic.h"
 #include "gameplay/triggers/TriggerAchievement.h"
 #include "gameplay/triggers/TriggerAnnouncer.h"
@@ -171,4 +174,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<CarCooler>(factory, Hx::CID_CarCooler);
     Register<Vo::ProximityCarCooler>(factory, Hx::CID_ProximityCarCooler);
     Register<Vo::TargetIndicator>(factory, Hx::CID_TargetIndicator);
+    Register<BoostRingLogic>(factory, Hx::CID_BoostRingLogic);
+    Register<ScreenBreaker>(factory, Hx::CID_ScreenBreaker);
+    Register<StreetlightBreaker>(factory, Hx::CID_StreetlightBreaker);
 }

@@ -7,6 +7,7 @@
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
+#include "gameplay/props/FlameLogic.h"
 #include "gameplay/props/ScreenBreaker.h"
 #include "gameplay/props/StartTunnelLogic.h"
 #include "gameplay/props/StreetlightBreaker.h"
@@ -177,4 +178,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<BoostRingLogic>(factory, Hx::CID_BoostRingLogic);
     Register<ScreenBreaker>(factory, Hx::CID_ScreenBreaker);
     Register<StreetlightBreaker>(factory, Hx::CID_StreetlightBreaker);
+    Register<FlameLogic>(factory, Hx::CID_FlameLogic);
 }

@@ -5,25 +5,19 @@
 // at its respawn point so that it stays on the course.
 #include "Silence.h"
 
-#include "game/RegisterComponentTypes.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
-#include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
+#include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
-#include "hexmoor/levels/LevelLayerManager.h"
-#include "hexmoor/messages/Message_System.h"
-#include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/objects/GameObject.h"
-#include "hexmoor/objects/Transformer_.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "scripting/LuaState.h"
-#include "scripting/bindings/HxComponentsPackage.h"
+#include "tests/vehicle/CarSystems.h"
 #include "tests/vehicle/CarTestLevel.h"
 #include "vehicle/CarLogic.h"
 
@@ -46,28 +40,10 @@ struct CarLevel
         std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
         Silence quiet;
         core = Hx::Core::Create();
-        lua.initialize();
-        Hx::LuaState::SetInstance(&lua);
-        tolua_HxComponents_open(lua.GetState());
-        lua.executeInitScript();
-        core->AddSystem(Hx::Message_System::GetInstance(), false);
-        core->AddSystem(new Hx::LevelLayerManager, true);
-        core->AddSystem(new Hx::Input_, true);
-        factory = new Hx::Factory_;
-        core->AddSystem(factory, true);
-        states = new Hx::GameStateManager_;
-        core->AddSystem(states, true);
-        physics = new Vo::PhysicsManager_;
-        core->AddSystem(physics, true);
-        core->AddSystem(new Hx::ComponentManager_, true);
-        core->AddSystem(new Hx::Transformer_, true);
-        core->AddSystem(new Hx::ResourceManager_, true);
-        RegisterComponentTypes(*factory);
-        factory->LoadBlueprintManifest("Objects/objects.manifest");
-        factory->RebuildFastBlueprintLookupMap();
-        Hx::ConfigFile config("core_config");
-        core->ConfigureSystems(config);
-        core->InitializeSystems();
+        const CarSystems systems(*core, lua);
+        factory = systems.factory;
+        states = systems.states;
+        physics = systems.physics;
         Hx::LuaState::executeFile("ControlScheme_TriggerPedals_RollMode.lua");
         states->RegisterLevel(new CarTestLevel("Levels/stunts.xml"), "CarTestLevel");
         states->ChangeLevelTo("CarTestLevel");

@@ -1,5 +1,6 @@
 #include "game/RegisterComponentTypes.h"
 #include "tests/game/LayerFileLevel.h"
+#include "tests/game/ObjectSystems.h"
 #include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
@@ -44,24 +45,10 @@ TEST(ScriptedLevel, LuaLogicRunsOnceAtInitialisationAndThenEveryFrame)
     {
         Debug::GlobalLogger logger;
         Hx::LuaState lua;
-        lua.initialize();
-        Hx::LuaState::SetInstance(&lua);
-        tolua_HxComponents_open(lua.GetState());
-        lua.executeInitScript();
-
-        core->AddSystem(Hx::Message_System::GetInstance(), false);
-        core->AddSystem(new Hx::LevelLayerManager, true);
-        core->AddSystem(new Hx::LuaComponentManager, true);
-        Hx::Factory_* factory = new Hx::Factory_;
-        core->AddSystem(factory, true);
-        Hx::GameStateManager_* states = new Hx::GameStateManager_;
-        core->AddSystem(states, true);
-        core->AddSystem(new Hx::ComponentManager_, true);
-        core->AddSystem(new Hx::Transformer_, true);
-        RegisterComponentTypes(*factory);
+        const ObjectSystems systems(*core, lua);
+        Hx::Factory_* factory = systems.factory;
+        Hx::GameStateManager_* states = systems.states;
         states->RegisterLevel(new LayerFileLevel("Levels/scripted.xml"), "ScriptedLevel");
-        factory->LoadBlueprintManifest("Objects/objects.manifest");
-        factory->RebuildFastBlueprintLookupMap();
         states->ChangeLevelTo("ScriptedLevel");
         Hx::ConfigFile config("core_config");
         core->ConfigureSystems(config);

@@ -18,6 +18,7 @@
 #include "scripting/LuaState.h"
 #include "scripting/bindings/HxComponentsPackage.h"
 #include "tests/game/LayerFileLevel.h"
+#include "tests/game/ObjectSystems.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -78,26 +79,12 @@ TEST(TriggerLevel, ACarDrivenThroughTheSampleLevelRunsItsWiring)
         MessageClock clock;
         Hx::IDebugDraw::SetCurrent(&clock);
         Hx::LuaState lua;
-        lua.initialize();
-        Hx::LuaState::SetInstance(&lua);
-        tolua_HxComponents_open(lua.GetState());
-        lua.executeInitScript();
-
-        core->AddSystem(Hx::Message_System::GetInstance(), false);
-        core->AddSystem(new Hx::LevelLayerManager, true);
-        core->AddSystem(new Hx::LuaComponentManager, true);
-        Hx::Factory_* factory = new Hx::Factory_;
-        core->AddSystem(factory, true);
-        Hx::GameStateManager_* states = new Hx::GameStateManager_;
-        core->AddSystem(states, true);
-        core->AddSystem(new Hx::ComponentManager_, true);
-        core->AddSystem(new Hx::Transformer_, true);
+        const ObjectSystems systems(*core, lua);
+        Hx::Factory_* factory = systems.factory;
+        Hx::GameStateManager_* states = systems.states;
         auto* triggers = new Vo::TriggerManager;
         core->AddSystem(triggers, true);
-        RegisterComponentTypes(*factory);
         states->RegisterLevel(new LayerFileLevel("Levels/triggers.xml"), "TriggerSampleLevel");
-        factory->LoadBlueprintManifest("Objects/objects.manifest");
-        factory->RebuildFastBlueprintLookupMap();
         states->ChangeLevelTo("TriggerSampleLevel");
         Hx::ConfigFile config("core_config");
         core->ConfigureSystems(config);

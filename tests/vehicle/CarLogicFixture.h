@@ -1,22 +1,15 @@
 #pragma once
-#include "game/RegisterComponentTypes.h"
-#include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
-#include "hexmoor/levels/LevelLayerManager.h"
-#include "hexmoor/messages/Message_System.h"
-#include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/objects/GameObject.h"
-#include "hexmoor/objects/Transformer_.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "scripting/LuaState.h"
-#include "scripting/bindings/HxComponentsPackage.h"
 #include "tests/hexmoor/FixedStepDrive.h"
+#include "tests/vehicle/CarSystems.h"
 #include "tests/vehicle/CarTestLevel.h"
 #include "vehicle/CarLogic.h"
 #include "vehicle/ControllerCar.h"
@@ -39,27 +32,9 @@ protected:
     {
         core = Hx::Core::Create();
         logger.SetVerbose(true);
-        lua.initialize();
-        Hx::LuaState::SetInstance(&lua);
-        tolua_HxComponents_open(lua.GetState());
-        lua.executeInitScript();
-        core->AddSystem(Hx::Message_System::GetInstance(), false);
-        core->AddSystem(new Hx::LevelLayerManager, true);
-        core->AddSystem(new Hx::Input_, true);
-        factory = new Hx::Factory_;
-        core->AddSystem(factory, true);
-        states = new Hx::GameStateManager_;
-        core->AddSystem(states, true);
-        core->AddSystem(new Vo::PhysicsManager_, true);
-        core->AddSystem(new Hx::ComponentManager_, true);
-        core->AddSystem(new Hx::Transformer_, true);
-        core->AddSystem(new Hx::ResourceManager_, true);
-        RegisterComponentTypes(*factory);
-        factory->LoadBlueprintManifest("Objects/objects.manifest");
-        factory->RebuildFastBlueprintLookupMap();
-        Hx::ConfigFile config("core_config");
-        core->ConfigureSystems(config);
-        core->InitializeSystems();
+        const CarSystems systems(*core, lua);
+        factory = systems.factory;
+        states = systems.states;
         drive.emplace(*core);
         ASSERT_TRUE(Hx::LuaState::executeFile("ControlScheme_TriggerPedals_RollMode.lua"));
     }

@@ -110,8 +110,10 @@ bool BankReader::Read(const char* text, size_t size, const std::string& fileName
 {
     bank = Bank();
     // TinyXML reads up to a terminating zero; a zero inside the file ends the text early,
-    // which the root check below then reports.
-    const std::string terminated(text, size);
+    // which the root check below then reports. Inside a broken UTF-8 sequence it may step up to
+    // three bytes past the terminator, so three more zero bytes follow it.
+    std::string terminated(text, size);
+    terminated.append(3, '\0');
     if (!WithinLimits(terminated, fileName, error))
         return false;
     TiXmlDocument document;

@@ -6,6 +6,7 @@
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 #include "hexmoor/objects/IUpdateComponent.h"
+#include "vehicle/CarSoundRole.h"
 
 #include <string>
 #include <vector>
@@ -115,6 +116,26 @@ public:
     float HeatRateForStep(float dt) const;
     // colour: red, green, blue and the glow in w.
     void StartPulse(const Hx::Vec4& colour, float time);
+
+    // The music's layers that follow the car; every track's event is posted so that whichever
+    // track plays follows.
+    enum MusicLayer : int
+    {
+        MusicBoost = 0,
+        MusicWings = 1,
+        MusicJump = 2,
+        MusicAlarm = 3,
+    };
+    // On the car's own sound object.
+    void PlaySound(CarSoundRole role);
+    // On another object's sound object; the default object when it is null.
+    void PlaySoundOn(CarSoundRole role, const Hx::GameObject* target);
+    // A bank event named in the car's data, on the car; an empty name posts nothing.
+    void PostNamedEvent(const std::string& name);
+    // The jump layer ignores `on`.
+    void SetMusicLayer(MusicLayer layer, bool on);
+    // Both music state groups: wrecked, or driving again.
+    void SetMusicStates(bool wrecked);
 
     // Upright where the car is, keeping its heading; the state stays.
     void SoftReset();
@@ -296,6 +317,21 @@ private:
     float turnInput = 0.0f;
     bool boostHeld = false;
     bool jumpRequested = false;
+
+    // Sound, music and rumble.
+    bool musicLayerOn[4] = {false, false, false, false};
+    float smallCrashStrength = 0.0f;
+    float smallCrashTimer = 0.0f;
+    float bigCrashStrength = 0.0f;
+    float bigCrashTimer = 0.0f;
+    float explosionRumbleTimer = 0.0f;
+    float jumpRumbleTimer = 0.0f;
+    float wingsRumbleTimer = 0.0f;
+    // What the frame's steps add to the pad's coarse (left) and fine (right) motors.
+    float rumbleLeftSum = 0.0f;
+    float rumbleRightSum = 0.0f;
+    bool sparksSounding = false;
+    bool wingsClosedSounded = true;
 
     // Named objects reported missing, once each.
     mutable bool reportedStartTunnel = false;

@@ -189,6 +189,8 @@ public:
     // The car driving out of or into a tunnel; the level stores the intro camera.
     Hx::GameObjectHandle tunnelCar;
     Hx::GameObjectHandle introCamera;
+    // The sparks emitter ("SparkBitch") that the car's scrapes move and fire.
+    Hx::GameObjectHandle sparksObject;
     Hx::Vec3 finishVelocity;
     float stuckTimer = 0.0f;
 

@@ -290,6 +290,7 @@ void CarLogic::VInitialize(int arg)
     pulse.sounded = false;
     fellDeep = false;
     respawnAllowed = true;
+    ResetSoundState();
     const Hx::NamedVariable* leaning =
         Hx::NamedVariables::GetInstance()->GetOrCreate("ArrowKeyLeaning", "false");
     arrowKeyLeaning = leaning && (leaning->GetInt() != 0 || leaning->GetText() == "true");
@@ -543,6 +544,7 @@ void CarLogic::DriveOutOfStartTunnel()
                        startTunnel ? TunnelPortal(*startTunnel, -36.0f) : introCar->GetTransform().GetPos(),
                        0.217f, 0.0f);
     }
+    PlaySoundOn(CarSoundRole::StartTunnel, introCar);
 }
 
 void CarLogic::DriveIntoEndTunnel(bool useEndTunnel)
@@ -601,6 +603,7 @@ void CarLogic::DriveIntoEndTunnel(bool useEndTunnel)
         StartTunnelCar(*finishCar, portal, -0.217f, 0.85f);
     PlaceAtRespawnPoint();
     HideCar();
+    PlaySoundOn(CarSoundRole::FinishTunnel, finishCar);
 }
 
 // The portal deep inside a tunnel: `depth` along its Y axis (scaled), at its height.

@@ -85,7 +85,7 @@ public:
     };
 
     CarLogic() = default;
-    ~CarLogic() override = default;
+    ~CarLogic() override;
 
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
@@ -136,6 +136,12 @@ public:
     void SetMusicLayer(MusicLayer layer, bool on);
     // Both music state groups: wrecked, or driving again.
     void SetMusicStates(bool wrecked);
+
+    // The car's own sound feedback.
+    // The engine stopped, the car's loops and music layers off and the pad's motors still.
+    void StopAllSounds();
+    // The last value sent to the engine sound (0.01 to 1); the one-shot radius sound reads it.
+    float GetEngineValue() const { return engineValue; }
 
     // Upright where the car is, keeping its heading; the state stays.
     void SoftReset();
@@ -334,6 +340,27 @@ private:
     float rumbleRightSum = 0.0f;
     bool sparksSounding = false;
     bool wingsClosedSounded = true;
+
+    // Sound feedback: the engine, the horn, the heat alarm, the tyres, the boost, jumps, the
+    // wings and the pad's motors.
+    void UpdateEngineSound(float dt);
+    void UpdateHorn();
+    void UpdateHeatAlarm();
+    void UpdateTireSqueal();
+    void UpdateRumble(float dt);
+    // The first boosting frame and the first frame after boosting; the boost's rumble while it
+    // lasts.
+    void BoostFeedback();
+    void JumpFeedback();
+    // The first open frame and the first closed frame.
+    void WingsFeedback();
+    void ResetSoundState();
+    float revs = 0.0f;
+    float airborneSpin = 0.0f;
+    float engineValue = 0.01f;
+    bool hornSilent = true;
+    bool squealSounding = false;
+    bool boostOffSounded = true;
 
     // Named objects reported missing, once each.
     mutable bool reportedStartTunnel = false;

@@ -95,6 +95,7 @@ void CarLogic::ReadInput()
     }
     boostHeld = Hx::Input_::GetDigital("CarBoost");
     jumpRequested = Hx::Input_::GetDigitalTriggered("CarJump");
+    UpdateHorn();
 }
 
 // On a slow car both pedals are live and the first one pressed locks out the other; a
@@ -241,6 +242,7 @@ void CarLogic::UpdateBoost(float dt)
         boosting = false;
         boostLevel = std::max(0.0f, boostLevel - 2.0f * dt);
     }
+    BoostFeedback();
 }
 
 bool CarLogic::TryJump()
@@ -256,6 +258,7 @@ bool CarLogic::TryJump()
         return false;
     SpawnShockwave(nullptr);
     body->GetLinearVelocity() += body->GetOrientation().GetColumn(2) * (jumpImpulse * body->GetInverseMass());
+    JumpFeedback();
     Debug::Verbose("[car] jump");
     return true;
 }
@@ -275,6 +278,7 @@ bool CarLogic::WallJump()
                            orientation.GetColumn(1) * -1.0f);
     SpawnShockwave(&facing);
     body->GetLinearVelocity() -= orientation.GetColumn(1) * (jumpImpulse * body->GetInverseMass());
+    JumpFeedback();
     Debug::Verbose("[car] wall jump");
     return true;
 }
@@ -337,6 +341,7 @@ void CarLogic::UpdateWings(float dt)
     if (wings != wingsWereOpen)
         Debug::Verbose("[car] wings %s", wings ? "open" : "closed");
     wingsWereOpen = wings;
+    WingsFeedback();
     if (body && wings && wingsOpenness > 0.0f && wingsOpenness < 1.0f)
     {
         body->SetOrientation(Hx::Quat::Nlerp(wingsTarget, body->GetQuaternion(), 0.2f * wingsOpenness));

@@ -189,4 +189,48 @@ TEST_F(CarSound, StopAllSoundsStopsTheEngineAndTurnsTheLayersOff)
     EXPECT_EQ(UnknownEvents(), expected);
 }
 
+// A hard reset wrecks the car; 2 s later the respawn camera sets both music state groups back to
+// driving (here the wrecked state holds the music at a quarter, set as the wreck would) and two
+// frames after that the car comes back with its respawn sound.
+TEST_F(CarSound, TheCarRespawnsWithItsSoundAndTheMusicDrivesAgain)
+{
+    const double respawn = 600.0;
+    const double base = 240.0;
+    EnterAndSettle({{"Play_Respawn", respawn}}, true);
+    Engine().SetState(Snd::HashName("car_music_state_1"), Snd::HashName("wrecked"));
+    // A hard reset needs half a second of driving.
+    Run(30);
+    Hold({key_BACK});
+    const auto levels = Listen(150, {respawn, base});
+    ASSERT_EQ(car->GetState(), CarLogic::StateDriving);
+    int heard = -1;
+    for (size_t frame = 0; frame < levels.size() && heard < 0; ++frame)
+        if (levels[frame][0] > 0.05)
+            heard = static_cast<int>(frame) + 1;
+    // Wrecked at frame 1; the respawn camera at the first frame past 2 s, states 8 and 9 after.
+    EXPECT_GE(heard, 122);
+    EXPECT_LE(heard, 124);
+    EXPECT_NEAR(levels[heard - 1][1] / levels[heard - 10][1], 4.0, 0.4);
+}
+
+// The tunnel cars carry their own sounds: the start tunnel's as the intro car drives out at the
+// race start, the finish tunnel's as the finish car drives in.
+TEST_F(CarSound, TheTunnelCarsSoundAsTheyDriveOutAndIn)
+{
+    const double start = 360.0;
+    const double finish = 420.0;
+    LoadBanks({{"Play_Start_Tunnel", start}, {"Play_Finish_Tunnel", finish}}, false);
+    Enter("Levels/stunts.xml");
+    ASSERT_NE(car->tunnelCar.get(), nullptr);
+    auto levels = Listen(1, {start, finish});
+    EXPECT_GT(levels[0][0], 0.05);
+    EXPECT_LT(levels[0][1], 0.01);
+    Listen(300, {});
+    ASSERT_EQ(car->GetState(), CarLogic::StateDriving);
+    car->DriveIntoEndTunnel(true);
+    levels = Listen(1, {start, finish});
+    EXPECT_LT(levels[0][0], 0.01);
+    EXPECT_GT(levels[0][1], 0.05);
+}
+
 } // namespace

@@ -71,7 +71,9 @@ protected:
   <Bus name="master"/><Bus name="sfx" parent="master"/><Bus name="music" parent="master"/>
   <GameParameter name="engine_revs" default="0.01"/>
   <GameParameter name="boost" default="1"/>
-  <StateGroup name="car_music_state_1" default="driving"><State name="driving"/><State name="wrecked"/></StateGroup>
+  <StateGroup name="car_music_state_1" default="driving" transition="0">
+    <State name="driving"/><State name="wrecked"><BusLevel bus="music" volume="0.25"/></State>
+  </StateGroup>
   <StateGroup name="car_music_state_2" default="driving"><State name="driving"/><State name="wrecked"/></StateGroup>
 </SoundBank>)");
         std::string car = "<SoundBank>\n";

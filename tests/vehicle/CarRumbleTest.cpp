@@ -56,6 +56,14 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 
+    // Five frames of boost: the fine motor runs.
+    void BoostUntilRumbling()
+    {
+        Hold({key_SHIFT});
+        Run(5);
+        ASSERT_GT(sent.fine, 0.2f);
+    }
+
     // What the input system sends at its next update.
     Motors Next()
     {
@@ -101,9 +109,7 @@ TEST_F(CarRumble, TheMotorsFollowTheRumbleMix)
 // when rumble comes back on, ten frames of boost without it add up to one frame's share.
 TEST_F(CarRumble, WithoutRumbleTheMotorsStayStillAndTheSumsReset)
 {
-    Hold({key_SHIFT});
-    Run(5);
-    ASSERT_GT(sent.fine, 0.2f);
+    BoostUntilRumbling();
     Input_::SetRumbleEnabled(false);
     EXPECT_EQ(Next().fine, 0.0f);
     Run(10);
@@ -117,9 +123,7 @@ TEST_F(CarRumble, WithoutRumbleTheMotorsStayStillAndTheSumsReset)
 // Stopping all of the car's sounds stills both motors, whatever the car was doing.
 TEST_F(CarRumble, StopAllSoundsStillsTheMotors)
 {
-    Hold({key_SHIFT});
-    Run(5);
-    ASSERT_GT(sent.fine, 0.2f);
+    BoostUntilRumbling();
     car->StopAllSounds();
     EXPECT_EQ(Input_::GetPad(0)->rumbleFine, 0.0f);
     EXPECT_EQ(Input_::GetPad(0)->rumbleCoarse, 0.0f);

@@ -158,12 +158,7 @@ TEST_F(CarSound, EngineValueFollowsTheRevsAndRacesInTheAir)
 TEST_F(CarSound, TheHornStopsWhenTheGamePauses)
 {
     const double horn = 1620.0;
-    EnterAndSettle({{"Play_Horn", horn, true}});
-    // The stop event stops what the start event plays.
-    std::ofstream(folder + "/Horn.bnk")
-        << R"(<SoundBank><Event name="Stop_Horn"><Stop sound="tone_Play_Horn"/></Event></SoundBank>)";
-    Snd::BankId id = 0;
-    ASSERT_EQ(Engine().LoadBank("Horn.bnk", id), Snd::Result::Success);
+    EnterAndSettle({{"Play_Horn", horn, "Stop_Horn"}});
     Hold({key_H});
     EXPECT_GT(Listen(10, {horn}).back()[0], 0.1);
     states->SetActiveState(ActivationPause);
@@ -231,6 +226,23 @@ TEST_F(CarSound, TheTunnelCarsSoundAsTheyDriveOutAndIn)
     levels = Listen(1, {start, finish});
     EXPECT_LT(levels[0][0], 0.01);
     EXPECT_GT(levels[0][1], 0.05);
+}
+
+// Full steering with the brake at speed makes the tyres slip (grip below the car's "Tire Slip
+// Amount" of 0.6): the squeal loops while they slip and stops once the car rolls straight.
+TEST_F(CarSound, TheTyresSquealWhileTheySlip)
+{
+    const double squeal = 1680.0;
+    EnterAndSettle({{"Play_Tire_Squeal", squeal, "Stop_Tire_Squeal"}});
+    Hold({key_W});
+    EXPECT_LT(Listen(120, {squeal}).back()[0], 0.01);
+    Hold({key_D, key_S});
+    double loudest = 0.0;
+    for (const auto& frame : Listen(48, {squeal}))
+        loudest = std::max(loudest, frame[0]);
+    EXPECT_GT(loudest, 0.1);
+    Hold({});
+    EXPECT_LT(Listen(120, {squeal}).back()[0], 0.01);
 }
 
 } // namespace

@@ -27,7 +27,8 @@ public:
     {
         const char* event;
         double frequency;
-        bool loop = false;
+        // A loop, and the event that stops it; a one-shot without.
+        const char* stopEvent = nullptr;
     };
 
 protected:
@@ -80,10 +81,14 @@ protected:
         for (const Tone& tone : tones)
         {
             const std::string name = std::string("tone_") + tone.event;
-            WriteToneFile(folder + "/" + name + ".wav", SampleRate, tone.loop ? 1.0 : 0.15, tone.frequency, 0.3);
+            const bool loop = tone.stopEvent != nullptr;
+            WriteToneFile(folder + "/" + name + ".wav", SampleRate, loop ? 1.0 : 0.15, tone.frequency, 0.3);
             car += "  <Sound name=\"" + name + "\" file=\"" + name + ".wav\" bus=\"sfx\" loop=\"" +
-                   (tone.loop ? "true" : "false") + "\"/>\n  <Event name=\"" + tone.event + "\"><Play sound=\"" +
+                   (loop ? "true" : "false") + "\"/>\n  <Event name=\"" + tone.event + "\"><Play sound=\"" +
                    name + "\"/></Event>\n";
+            if (loop)
+                car += std::string("  <Event name=\"") + tone.stopEvent + "\"><Stop sound=\"" + name +
+                       "\"/></Event>\n";
         }
         car += "</SoundBank>\n";
         Write("Car.bnk", car);

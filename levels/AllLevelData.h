@@ -18,10 +18,15 @@ public:
 
     int GetCurrentSet() const { return currentSet; }
     int GetCurrentLevel() const { return currentLevel; }
+    // Whether the current level lets the car open its wings; every level does until the level
+    // sets say otherwise.
+    bool AreWingsEnabled() const { return wingsEnabled; }
+    void SetWingsEnabled(bool enabled) { wingsEnabled = enabled; }
 
 private:
     int currentSet = -1;
     int currentLevel = -1;
+    bool wingsEnabled = true;
     static AllLevelData* instance;
 };
 

@@ -7,6 +7,7 @@
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/math/ScalarMath.h"
 #include "hexmoor/objects/GameObject.h"
+#include "levels/AllLevelData.h"
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
 #include "physics/PhysicsManager_.h"
@@ -303,7 +304,14 @@ void CarLogic::UpdateWings(float dt)
     const int touching = WheelsTouching();
     if (wings && Hx::Input_::GetDigitalTriggered("CarWings"))
     {
-        if (touching >= 3)
+        const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
+        if (levels && !levels->AreWingsEnabled())
+        {
+            ShowWarning("Wings Disabled", 0.7f);
+            PlaySoundOn(CarSoundRole::WingsDenied, nullptr);
+            wings = false;
+        }
+        else if (touching >= 3)
         {
             ShowWarning("In Air Only", 0.7f);
             wings = false;

@@ -1,4 +1,5 @@
 #include "hexmoor/math/Quat.h"
+#include "levels/AllLevelData.h"
 #include "tests/vehicle/CarSoundWorld.h"
 
 #include <string>
@@ -243,6 +244,24 @@ TEST_F(CarSound, TheTyresSquealWhileTheySlip)
     EXPECT_GT(loudest, 0.1);
     Hold({});
     EXPECT_LT(Listen(120, {squeal}).back()[0], 0.01);
+}
+
+// Where the level forbids wings, opening them in the air plays the denied sound on the default
+// object and leaves them closed: no open sound.
+TEST_F(CarSound, WingsDeniedByTheLevelPlayTheDeniedSound)
+{
+    const double denied = 540.0;
+    const double open = 1200.0;
+    EnterAndSettle({{"Play_Wings_Denied", denied}, {"Play_Wings_Open", open}});
+    Vo::AllLevelData levels;
+    levels.SetWingsEnabled(false);
+    Hold({key_SPACE});
+    Listen(9, {});
+    Hold({key_E});
+    const auto levelsHeard = Listen(3, {denied, open});
+    EXPECT_FALSE(car->wings);
+    EXPECT_GT(levelsHeard[0][0], 0.05);
+    EXPECT_LT(levelsHeard[2][1], 0.01);
 }
 
 } // namespace

@@ -239,6 +239,24 @@ private:
     // Attachments.
     void CreateAttachments();
 
+public:
+    // Heat, collisions and death.
+    // The wreck piece of that blueprint, thrown from where the car is with the car's motion and
+    // a random push; null when it cannot be made.
+    Hx::GameObject* SpawnWreckPiece(const std::string& blueprint);
+    // How far the wheels ride off the surface of a deadly cylinder (its X scale's units); 1200
+    // when the car is not along its side.
+    float WheelGapToCylinder(Hx::GameObject& other) const;
+
+private:
+    // Whether a hit on that object at that impact speed is hard enough to wreck the car (the
+    // roof-axis rule aside).
+    bool IsKillCandidate(Hx::GameObject& other, int materialId, float impact) const;
+    void EmitSparks(const Hx::Vec3& point, const Hx::Vec3& normal, float scrape);
+    // Orientated along the contact normal, turned at random about it.
+    void SpawnCrater(const Hx::Vec3& point, const Hx::Vec3& normal);
+    void SpawnDeadTires();
+
     // Properties.
     void ReadLists(const Hx::HexialValue* component);
     void WriteLists(Hx::HexialValue* component);

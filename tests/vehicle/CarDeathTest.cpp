@@ -458,7 +458,7 @@ TEST_F(CarDeath, FallingOnTheKillBlockKills)
     EXPECT_NE(car->GetState(), CarLogic::StateDriving);
 }
 
-// Up the ramp and through the ring with gas held: the ring pulls the car to its axis, opens its
+// Up the ramp and through the ring at y -61 with gas held: the ring pulls the car to its axis, opens its
 // wings (the car is in the air), heals 25 of its heat and pushes it on by 400 x 0.5 x 0.1 = 20.
 TEST_F(CarDeath, TheBoostRingThrowsTheCarThroughOpensItsWingsAndHealsIt)
 {
@@ -478,12 +478,12 @@ TEST_F(CarDeath, TheBoostRingThrowsTheCarThroughOpensItsWingsAndHealsIt)
     }
     ASSERT_TRUE(opened) << Position().y;
     EXPECT_NEAR(Position().x, 0.0f, 1.0f);
-    EXPECT_NEAR(Position().y, -56.0f, 2.5f);
-    // The car's own cooling (2 a second) has no share: the ring heals after the car's update.
-    EXPECT_NEAR(car->GetHeat(), heatBefore - 25.0f, 0.05f);
+    EXPECT_NEAR(Position().y, -61.0f, 2.5f);
+    // Open wings count as boosting, which adds 12 / 60 of heat on that frame.
+    EXPECT_NEAR(car->GetHeat(), heatBefore - 25.0f + 0.2f, 0.01f);
     Run(6);
     EXPECT_GT(Velocity().y, speedBefore + 15.0f);
-    EXPECT_GT(Position().y, -54.0f);
+    EXPECT_GT(Position().y, -61.0f);
 }
 
 // The cooler, once switched on, takes the boost rate's 6 times (force 30 over 30, multiplier 2:

@@ -240,8 +240,8 @@ bool CarLogic::IsKillCandidate(Hx::GameObject& other, int materialId, float impa
 void CarLogic::EmitSparks(const Hx::Vec3& point, const Hx::Vec3& normal, float scrape)
 {
     Hx::GameObject* sparks = sparksObject.getNonConst();
-    auto* emitter = sparks ? static_cast<ParticleEmitter*>(sparks->GetComponent(ParticleEmitter::ComponentId))
-                           : nullptr;
+    auto* emitter =
+        sparks ? static_cast<ParticleEmitter*>(sparks->GetComponent(ParticleEmitter::ComponentId)) : nullptr;
     if (!emitter)
         return;
     Hx::Transform& transform = sparks->GetTransform();
@@ -417,5 +417,6 @@ float CarLogic::WheelGapToCylinder(Hx::GameObject& other) const
     if (std::fabs(a.z) > halfHeight || std::fabs(b.z) > halfHeight)
         return NotAlongCylinder;
     const Hx::Vec3 middle = (a + b) * 0.5f;
-    return (std::sqrt(middle.x * middle.x + middle.y * middle.y) - cylinder->GetRadius()) * transform.GetScaleX();
+    return (std::sqrt(middle.x * middle.x + middle.y * middle.y) - cylinder->GetRadius()) *
+           transform.GetScaleX();
 }

@@ -25,7 +25,10 @@ public:
     // Once, at the car's contact point with the car's velocity there; later calls do nothing
     // until the light is restored.
     void Break(const Hx::Vec3& contact, const Hx::Vec3& carVelocity);
-    void VBreakByCar(const Hx::Vec3& contact, const Hx::Vec3& carVelocity) override { Break(contact, carVelocity); }
+    void VBreakByCar(const Hx::Vec3& contact, const Hx::Vec3& carVelocity) override
+    {
+        Break(contact, carVelocity);
+    }
     void Restore();
 
     bool broken = false;

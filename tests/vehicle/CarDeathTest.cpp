@@ -3,10 +3,11 @@
 #include "frontend/PlayerFeedbackTracking.h"
 #include "gameplay/props/ScreenBreaker.h"
 #include "gameplay/props/StreetlightBreaker.h"
+#include "graphics/components/ParticleEmitter.h"
+#include "hexmoor/objects/GameObjectTable.h"
 #include "physics/CollisionInfoCollector.h"
 #include "physics/colliders/ColliderAbstract.h"
 #include "physics/colliders/ColliderOrientedBox.h"
-#include "hexmoor/objects/GameObjectTable.h"
 #include "tests/vehicle/CarLogicFixture.h"
 #include "vehicle/CarCooler.h"
 #include "vehicle/DeadCarLogic.h"
@@ -35,7 +36,8 @@ protected:
         CarLogicFixture::SetUp();
         events.emplace();
         tracking.emplace();
-        events->AddListener(Vo::CarDeathEvent::Name, this, [this](Vo::GameEvent* event)
+        events->AddListener(Vo::CarDeathEvent::Name, this,
+                            [this](Vo::GameEvent* event)
                             { causes.push_back(static_cast<Vo::CarDeathEvent*>(event)->cause); });
     }
     void TearDown() override
@@ -154,10 +156,10 @@ TEST_F(CarContacts, TheKillRulesFollowTheObjectTheSpeedAndTheSideOfTheHit)
         {"static wall nose-first at 61", "CrashWall", nose, 61.0f, false, true},
         {"static wall nose-first at 60", "CrashWall", nose, 60.0f, false, false},
         {"flat landing at 200", "CrashWall", roof, 200.0f, false, false},
-        {"a hit 40 degrees off the roof at 100", "CrashWall",
-         Vec3(0, -std::sin(0.7f), std::cos(0.7f)), 100.0f, false, false},
-        {"a hit 50 degrees off the roof at 100", "CrashWall",
-         Vec3(0, -std::sin(0.9f), std::cos(0.9f)), 100.0f, false, true},
+        {"a hit 40 degrees off the roof at 100", "CrashWall", Vec3(0, -std::sin(0.7f), std::cos(0.7f)),
+         100.0f, false, false},
+        {"a hit 50 degrees off the roof at 100", "CrashWall", Vec3(0, -std::sin(0.9f), std::cos(0.9f)),
+         100.0f, false, true},
         {"loose barrel at 100", "CrashBarrel", nose, 100.0f, false, false},
         {"death-speed wall at 26", "DeathSpeedWall", nose, 26.0f, false, true},
         {"death-speed wall at 24", "DeathSpeedWall", nose, 24.0f, false, false},
@@ -242,6 +244,29 @@ TEST_F(CarContacts, StreetLightsAndScreensBreakAbove15AndThePoleLetsTheCarThroug
     EXPECT_TRUE(glass->broken);
     EXPECT_EQ(car->GetState(), CarLogic::StateDriving);
     EXPECT_TRUE(causes.empty());
+}
+
+// The sparks emitter moves to each contact and throws its sparks along the normal at
+// min(scrape / 3, 15) x 5: a scrape of 9 across the normal gives 15, one of 60 the cap of 75.
+TEST_F(CarContacts, SparksFlyFromTheContactAsFastAsTheCarScrapes)
+{
+    GameObject* sparks = factory->CreateObject("SparkEmitter");
+    ASSERT_NE(sparks, nullptr);
+    sparks->Initialize(0);
+    car->sparksObject = sparks->GetHandle();
+    auto* emitter = static_cast<ParticleEmitter*>(sparks->GetComponent(ParticleEmitter::ComponentId));
+    ASSERT_NE(emitter, nullptr);
+    for (const auto& [scrape, speed] : {std::pair{9.0f, 15.0f}, std::pair{60.0f, 75.0f}})
+    {
+        SCOPED_TRACE(scrape);
+        const Vec3 point = Position() + Vec3(0.5f, 0, 0);
+        Contact(ColliderOf("CrashWall"), Vec3(-1, 0, 0), Vec3(0, -scrape, 0));
+        EXPECT_FLOAT_EQ(emitter->speed, speed);
+        EXPECT_FLOAT_EQ(emitter->direction.x, -1.0f);
+        EXPECT_FLOAT_EQ(sparks->GetTransform().GetPos().x, point.x);
+        EXPECT_FLOAT_EQ(sparks->GetTransform().GetPos().y, point.y);
+    }
+    EXPECT_EQ(car->GetState(), CarLogic::StateDriving);
 }
 
 // A contact whose other collider has no object is skipped, and said once however many frames

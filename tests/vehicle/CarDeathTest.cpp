@@ -483,11 +483,13 @@ TEST_F(CarDeath, FallingOnTheKillBlockKills)
     EXPECT_NE(car->GetState(), CarLogic::StateDriving);
 }
 
-// Up the ramp and through the ring at y -61 with gas held: the ring pulls the car to its axis, opens its
-// wings (the car is in the air), heals 25 of its heat and pushes it on by 400 x 0.5 x 0.1 = 20.
+// Up the ramp of the west lane (x -75) and through the ring at y -61 with gas held: the ring pulls the car to
+// its axis, opens its wings (the car is in the air), heals 25 of its heat and pushes it on by 400 x 0.5 x 0.1
+// = 20.
 TEST_F(CarDeath, TheBoostRingThrowsTheCarThroughOpensItsWingsAndHealsIt)
 {
     EnterAndSettle();
+    Place(Vec3(-75, -85, Position().z), Vec3());
     car->SetHeat(40.0f);
     Play("gas_long.txt", 1);
     bool opened = false;
@@ -502,13 +504,50 @@ TEST_F(CarDeath, TheBoostRingThrowsTheCarThroughOpensItsWingsAndHealsIt)
         opened = car->wings;
     }
     ASSERT_TRUE(opened) << Position().y;
-    EXPECT_NEAR(Position().x, 0.0f, 1.0f);
+    EXPECT_NEAR(Position().x, -75.0f, 1.0f);
     EXPECT_NEAR(Position().y, -61.0f, 2.5f);
     // Open wings count as boosting, which adds 12 / 60 of heat on that frame.
     EXPECT_NEAR(car->GetHeat(), heatBefore - 25.0f + 0.2f, 0.01f);
     Run(6);
     EXPECT_GT(Velocity().y, speedBefore + 15.0f);
     EXPECT_GT(Position().y, -61.0f);
+}
+
+// Down the middle lane with gas held the car drives through the street light at y -55 (about
+// 22 by then: it breaks and the car goes on above 15) and smashes the screen across the lane at
+// y -20 (about 25), bouncing off it unhurt. In the next lane west it knocks the loose barrel
+// away unhurt.
+TEST_F(CarDeath, TheMiddleLaneSmashesTheStreetLightAndTheScreenAndTheBarrelFliesOff)
+{
+    EnterAndSettle();
+    auto* light =
+        static_cast<StreetlightBreaker*>(Named("StreetLight")->GetComponent(StreetlightBreaker::ComponentId));
+    auto* glass =
+        static_cast<ScreenBreaker*>(Named("BreakableScreen")->GetComponent(ScreenBreaker::ComponentId));
+    Play("gas_long.txt", 1);
+    while (!light->broken && Position().y < -50.0f)
+        Run(1);
+    EXPECT_TRUE(light->broken);
+    Run(30);
+    EXPECT_GT(Position().y, -53.0f);
+    EXPECT_GT(Velocity().y, 15.0f);
+    while (!glass->broken && Position().y < -15.0f)
+        Run(1);
+    EXPECT_TRUE(glass->broken);
+    Run(10);
+    EXPECT_LT(Position().y, -21.0f);
+    EXPECT_TRUE(causes.empty());
+    EXPECT_EQ(car->GetState(), CarLogic::StateDriving);
+
+    Restart();
+    EnterAndSettle();
+    GameObject* barrel = Named("CrashBarrel");
+    ASSERT_NE(barrel, nullptr);
+    Place(Vec3(-12, -85, Position().z), Vec3());
+    Play("gas_long.txt", 240);
+    EXPECT_GT((barrel->GetTransform().GetPos() - Vec3(-12, -60, 0.45f)).Length(), 3.0f);
+    EXPECT_GT(Position().y, -58.0f);
+    EXPECT_TRUE(causes.empty());
 }
 
 // The cooler, once switched on, takes the boost rate's 6 times (force 30 over 30, multiplier 2:

@@ -227,7 +227,8 @@ private:
     // The hit fraction along the ray, or `miss` when nothing is hit.
     float RayFraction(const Hx::Vec3& origin, const Hx::Vec3& delta, bool ignoreSelf, float miss) const;
     void SleepCar(bool asleep);
-    // The death message with its cause (1 hard reset, 2 deadly surface, 4 overheat, 5 fall).
+    // The "Car Death" event, then the death message, with the cause (1 hard reset, 2 deadly
+    // surface, 3 crash, 4 overheat, 5 fall).
     void ReportDeath(int cause);
     // The tunnel car's run toward (rate above 0) or away from the portal.
     static void StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,

@@ -439,7 +439,8 @@ TEST_F(CarDeath, FiveSecondsOfBoostOverheatTheCar)
 
 // Driven nose-first into a wall just above its death speed the car is wrecked (cause 3) and a
 // crater marks the wall; just below it bounces off. The car is set rolling 1 short of the wall
-// with no pedal pressed: it meets the wall within a few passes at nearly that speed.
+// with the gas held: it meets the wall within a few passes at nearly that speed. Each run,
+// made twice, ends the same.
 TEST_F(CarDeath, ANoseFirstWallHitKillsJustAboveTheDeathSpeed)
 {
     struct Case
@@ -455,21 +456,30 @@ TEST_F(CarDeath, ANoseFirstWallHitKillsJustAboveTheDeathSpeed)
                           Case{"CrashWall", -50, 63.0f, true}, Case{"CrashWall", -50, 57.0f, false}})
     {
         SCOPED_TRACE(std::string(c.wall) + " " + std::to_string(c.speed));
-        Restart();
-        EnterAndSettle();
-        Place(Vec3(c.x, -23.3f, Position().z), Vec3(0, c.speed, 0));
-        Run(20);
-        EXPECT_EQ(causes, c.dies ? std::vector<int>{3} : std::vector<int>{});
-        EXPECT_EQ(Count("crater"), c.dies ? 1 : 0);
-        if (GameObject* crater = Named("crater"))
+        std::string ends[2];
+        for (std::string& end : ends)
         {
-            EXPECT_NEAR(crater->GetTransform().GetPos().y, -20.5f, 0.3f);
-            EXPECT_NEAR(crater->GetTransform().GetOrient().GetColumn(2).y, -1.0f, 0.05f);
+            Restart();
+            EnterAndSettle();
+            Place(Vec3(c.x, -23.3f, Position().z), Vec3(0, c.speed, 0));
+            Play("gas.txt", 20);
+            EXPECT_EQ(causes, c.dies ? std::vector<int>{3} : std::vector<int>{});
+            EXPECT_EQ(Count("crater"), c.dies ? 1 : 0);
+            if (GameObject* crater = Named("crater"))
+            {
+                EXPECT_NEAR(crater->GetTransform().GetPos().y, -20.5f, 0.3f);
+                EXPECT_NEAR(crater->GetTransform().GetOrient().GetColumn(2).y, -1.0f, 0.05f);
+            }
+            if (!c.dies)
+            {
+                EXPECT_LT(Velocity().y, 0.0f);
+            }
+            std::ostringstream trace;
+            trace << car->GetState() << ' ' << Position().x << ' ' << Position().y << ' ' << Position().z
+                  << ' ' << Velocity().y;
+            end = trace.str();
         }
-        if (!c.dies)
-        {
-            EXPECT_LT(Velocity().y, 0.0f);
-        }
+        EXPECT_EQ(ends[0], ends[1]);
     }
 }
 

@@ -95,6 +95,18 @@ protected:
             marks.begin(), marks.end(), [](const Hx::GameObjectHandle& h) { return h.get() != nullptr; }));
     }
 
+    // Two frames seen from `eye` toward `target`, the last kept as test-artifacts/NAME.png.
+    void KeepPicture(const Hx::Vec3& eye, const Hx::Vec3& target, const char* name)
+    {
+        MakeCamera(eye, target, 60.0f);
+        Frame();
+        Frame();
+        std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
+        const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + name + ".png";
+        EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
+        std::printf("picture: %s\n", path.c_str());
+    }
+
     Rgba PixelAt(const Hx::Vec3& point)
     {
         unsigned x = 0;
@@ -134,13 +146,7 @@ TEST_F(DrivingScene, ScriptedSkidLeavesTrailsBehindTheCarOnItsWheels)
 
     // Behind and to the side of the car, looking at the skid.
     const Hx::Vec3 at = body->GetPosition();
-    MakeCamera(at + Hx::Vec3(-9.0f, -12.0f, 8.0f), at + Hx::Vec3(0.0f, -5.0f, 0.0f), 60.0f);
-    Frame();
-    Frame();
-    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
-    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/driving_skid.png";
-    EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
-    std::printf("picture: %s\n", path.c_str());
+    KeepPicture(at + Hx::Vec3(-9.0f, -12.0f, 8.0f), at + Hx::Vec3(0.0f, -5.0f, 0.0f), "driving_skid");
 
     // The car body shows red; a mark's middle is darker than the open ground beside the car.
     const Rgba carPixel = PixelAt(at + Hx::Vec3(0, 0, 0.3f));
@@ -180,13 +186,7 @@ TEST_F(DrivingScene, TheWreckLiesOnTheGroundAfterAnOverheat)
     EXPECT_LT(at.z, 1.5f);
     EXPECT_LT(carObject->GetTransform().GetPos().z, start.z - 10.0f);
 
-    MakeCamera(at + Hx::Vec3(-7.0f, -9.0f, 6.0f), at, 60.0f);
-    Frame();
-    Frame();
-    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
-    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/wreck_after_overheat.png";
-    EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
-    std::printf("picture: %s\n", path.c_str());
+    KeepPicture(at + Hx::Vec3(-7.0f, -9.0f, 6.0f), at, "wreck_after_overheat");
 
     const Rgba wreck = PixelAt(at + Hx::Vec3(0, 0, 0.3f));
     const Rgba ground = PixelAt(at + Hx::Vec3(5.0f, 0.0f, 0.0f));

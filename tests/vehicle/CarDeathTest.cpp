@@ -135,6 +135,40 @@ protected:
     Vo::CollisionInfoCollector* collector = nullptr;
 };
 
+// With "Boost Force" 30 and "Heat Multiplier" 1 a boost step adds 6 dt below 90 % of the
+// maximum 50, 2.75 dt up to 99 % and 1.125 dt above. Idle, the heat falls by 2 a second; above
+// the maximum it is held there, and only without infinite heat does the car overheat (cause 4).
+TEST_F(CarContacts, HeatRisesByTheBoostStepFallsIdleAndOverheatsAboveTheMaximum)
+{
+    car->boostForce = 30.0f;
+    car->heatMultiplier = 1.0f;
+    struct Case
+    {
+        float heat, rate;
+    };
+    for (const Case& c :
+         {Case{10.0f, 6.0f}, Case{45.0f, 6.0f}, Case{46.0f, 2.75f}, Case{49.5f, 2.75f}, Case{49.9f, 1.125f}})
+    {
+        SCOPED_TRACE(c.heat);
+        car->SetHeat(c.heat);
+        EXPECT_FLOAT_EQ(car->HeatRateForStep(FrameTime), c.rate * FrameTime);
+    }
+    car->SetHeat(20.0f);
+    car->VUpdate(0.5f);
+    EXPECT_NEAR(car->GetHeat(), 19.0f, 1e-4f);
+
+    car->infiniteHeat = true;
+    car->SetHeat(55.0f);
+    car->VUpdate(FrameTime);
+    EXPECT_FLOAT_EQ(car->GetHeat(), 50.0f);
+    EXPECT_EQ(car->GetState(), CarLogic::StateDriving);
+    car->infiniteHeat = false;
+    car->SetHeat(55.0f);
+    car->VUpdate(FrameTime);
+    EXPECT_EQ(car->GetState(), CarLogic::StateWrecked);
+    EXPECT_EQ(causes, std::vector<int>{4});
+}
+
 // The kill rules, each with the hit's normal and speed: a hit on the car's side or nose above
 // the object's death speed wrecks it (cause 3), a hit on the wheels (normal along the roof)
 // never does, nor a loose body; with the wings open 20 is enough.

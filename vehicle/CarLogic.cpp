@@ -7,8 +7,6 @@
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
-#include "hexmoor/messages/Message_System.h"
-#include "hexmoor/messages/PlayerDeathMessage.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
 #include "physics/BodyRigid.h"
@@ -419,54 +417,6 @@ void CarLogic::StartDriving()
     if (const Vo::BodyRigid* body = GetBody(); body && owner)
         owner->GetTransform().SetPos(body->GetPosition());
     SetState(StateDriving);
-}
-
-void CarLogic::Explode()
-{
-    if (Vo::TrickSystem2* tricks = GetTricks())
-        tricks->ResetTricks();
-    fellDeep = false;
-    wings = false;
-    boosting = false;
-    if (G::Factory && !explosionObjectName.empty() && owner)
-        if (Hx::GameObject* explosion = G::Factory->CreateObject(explosionObjectName.c_str()))
-        {
-            explosion->GetTransform().SetPos(owner->GetTransform().GetPos());
-            explosion->Initialize(0);
-        }
-    if (Vo::IChaseCamera* chase = ChaseCamera())
-    {
-        chase->SetMode(Vo::IChaseCamera::ModeFrameWreck);
-        chase->AddShake(explodeShakeAmount);
-    }
-    heat = 0.0f;
-    PlaceAtRespawnPoint();
-    SleepCar(true);
-    if (owner)
-    {
-        Hx::Transform& transform = owner->GetTransform();
-        transform.SetPos(transform.GetLocalPos() - Hx::Vec3(0.0f, 0.0f, 15.0f));
-    }
-    inputLocked = true;
-    SetState(StateWrecked);
-}
-
-void CarLogic::ReportDeath(int cause)
-{
-    Vo::PlayerDeathMessage message(cause);
-    Hx::Message_System::GetInstance()->Send(&message);
-}
-
-void CarLogic::Overheat()
-{
-    Explode();
-    ReportDeath(4);
-}
-
-void CarLogic::HardReset()
-{
-    Explode();
-    ReportDeath(1);
 }
 
 void CarLogic::PlaceAtRespawnPoint()

@@ -233,7 +233,8 @@ private:
     // The hit fraction along the ray, or `miss` when nothing is hit.
     float RayFraction(const Hx::Vec3& origin, const Hx::Vec3& delta, bool ignoreSelf, float miss) const;
     void SleepCar(bool asleep);
-    // The death message with its cause (1 hard reset, 2 deadly surface, 4 overheat, 5 fall).
+    // The "Car Death" event, then the death message, with the cause (1 hard reset, 2 deadly
+    // surface, 3 crash, 4 overheat, 5 fall).
     void ReportDeath(int cause);
     // The tunnel car's run toward (rate above 0) or away from the portal.
     static void StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,
@@ -244,6 +245,24 @@ private:
 
     // Attachments.
     void CreateAttachments();
+
+public:
+    // Heat, collisions and death.
+    // The wreck piece of that blueprint, thrown from where the car is with the car's motion and
+    // a random push; null when it cannot be made.
+    Hx::GameObject* SpawnWreckPiece(const std::string& blueprint);
+    // How far the wheels ride off the surface of a deadly cylinder (its X scale's units); 1200
+    // when the car is not along its side.
+    float WheelGapToCylinder(Hx::GameObject& other) const;
+
+private:
+    // Whether a hit on that object at that impact speed is hard enough to wreck the car (the
+    // roof-axis rule aside).
+    bool IsKillCandidate(Hx::GameObject& other, int materialId, float impact) const;
+    void EmitSparks(const Hx::Vec3& point, const Hx::Vec3& normal, float scrape);
+    // Orientated along the contact normal, turned at random about it.
+    void SpawnCrater(const Hx::Vec3& point, const Hx::Vec3& normal);
+    void SpawnDeadTires();
 
     // Properties.
     void ReadLists(const Hx::HexialValue* component);

@@ -1,7 +1,6 @@
 #include "vehicle/CarLogic.h"
 
 #include "graphics/GraphicsManager_.h"
-#include "graphics/components/Material.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
@@ -9,10 +8,8 @@
 #include "hexmoor/objects/GameObject.h"
 #include "levels/AllLevelData.h"
 #include "physics/BodyRigid.h"
-#include "physics/CollisionInfoCollector.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/RayCastHit.h"
-#include "physics/colliders/ColliderAbstract.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
 #include "vehicle/IChaseCamera.h"
@@ -414,61 +411,4 @@ void CarLogic::UpdateHeat(float dt)
         return;
     const float c = std::max(0.0f, heat / heatMax - d) / (1.0f - d);
     chase->AddShake(c * c * 0.01f);
-}
-
-// Below -70 the car has fallen off the world.
-void CarLogic::FallTest()
-{
-    if (!owner)
-        return;
-    const float z = owner->GetTransform().GetPos().z;
-    if (z > -40.0f)
-    {
-        fellDeep = false;
-        return;
-    }
-    if (z < -60.0f)
-        fellDeep = true;
-    if (z < -70.0f)
-    {
-        Explode();
-        ReportDeath(5);
-    }
-}
-
-// Touching a deadly surface (material 1, a kill plane) wrecks the car with the velocities it
-// met it with; any contact closes the wings.
-void CarLogic::HandleCollisions()
-{
-    const Vo::CollisionInfoCollector* collector =
-        owner ? static_cast<Vo::CollisionInfoCollector*>(
-                    owner->GetComponent(Vo::CollisionInfoCollector::ComponentId))
-              : nullptr;
-    if (!collector)
-        return;
-    for (const Vo::CollectedCollision& record : collector->GetRecords())
-    {
-        Hx::GameObject* other = record.other ? record.other->GetOwner() : nullptr;
-        if (!other)
-            continue;
-        const Material* material = static_cast<Material*>(other->GetComponent(Material::ComponentId));
-        if (material && material->materialId == 1)
-        {
-            if (Vo::BodyRigid* body = GetBody())
-            {
-                body->SetVelocity(record.linearVelocity);
-                body->SetAngularVelocity(record.angularVelocity);
-            }
-            Explode();
-            ReportDeath(2);
-            break;
-        }
-        if (Vo::IChaseCamera* camera = ChaseCamera())
-        {
-            const float impact = record.relativeVelocity.Dot(record.normal);
-            camera->AddShake(std::min(crashShakeMult * impact * (1.0f / 60.0f), crashShakeMax));
-        }
-    }
-    if (collector->GetCount() > 0)
-        wings = false;
 }

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(catalogue.SetCurrentLevelNumber(level));
             const Vo::LevelData* record = catalogue.GetCurrentLevelData();
             Check(record && record->fileKey == record->xmlFile && record->fileKey.size() >= 4);
-            Check(record->levelType >= Vo::LevelType_Campaign && record->levelType <= Vo::LevelType_Challenge);
+            Check(record->levelType >= Vo::LevelType_Campaign &&
+                  record->levelType <= Vo::LevelType_Challenge);
             Check(!record->imgFile.empty());
             Check(!Vo::AllLevelData::IsLevelUnlocked(*record) || !catalogue.IsLevelLocked(record->fileKey));
             Check(catalogue.GetNextLevelFile().empty() == catalogue.IsLastLevelInSet());

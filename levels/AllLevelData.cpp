@@ -58,8 +58,8 @@ void ReadText(const Hx::HexialValue* entry, const char* key, std::string& out)
 void ReportSkippedEntry(const LevelData& record, const LevelSet& set, const char* reason)
 {
     Debug::Warning(3, __FILE__, __LINE__, "Vo::AllLevelData::ParseLevelEntry",
-                   "AllLevelData> Level [%s] of the set [%s] in [%s] %s; it is left out.", record.name.c_str(),
-                   set.name.c_str(), set.file.c_str(), reason);
+                   "AllLevelData> Level [%s] of the set [%s] in [%s] %s; it is left out.",
+                   record.name.c_str(), set.name.c_str(), set.file.c_str(), reason);
 }
 
 } // namespace
@@ -109,9 +109,10 @@ void AllLevelData::LoadLevelSet(const std::string& path)
     const Hx::HexialValue* description = root->isContainer() ? root->getFirstChild() : nullptr;
     if (!description)
     {
-        Debug::Warning(3, __FILE__, __LINE__, "Vo::AllLevelData::LoadLevelSet",
-                       "AllLevelData> The level set [%s] holds neither a description nor levels; it is left out.",
-                       path.c_str());
+        Debug::Warning(
+            3, __FILE__, __LINE__, "Vo::AllLevelData::LoadLevelSet",
+            "AllLevelData> The level set [%s] holds neither a description nor levels; it is left out.",
+            path.c_str());
         return;
     }
     LevelSet set;
@@ -161,7 +162,8 @@ void AllLevelData::ParseLevelEntry(Hx::HexialValue* entry, LevelSet& set)
     if (!IsNoFile(record.xmlFile))
     {
         if (!EndsWithXml(record.xmlFile))
-            return ReportSkippedEntry(record, set, "names a level file that is not a name ending in \".xml\"");
+            return ReportSkippedEntry(record, set,
+                                      "names a level file that is not a name ending in \".xml\"");
         const std::string path = Platform::ResolvePath(LevelFolder + record.xmlFile);
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error))
@@ -235,10 +237,12 @@ LevelData* AllLevelData::SetCurrentLevelData()
     std::vector<LevelData>& levels = sets[static_cast<size_t>(currentSet)].levels;
     if (currentLevel >= static_cast<int>(levels.size()))
     {
-        Debug::Warning(3, __FILE__, __LINE__, "Vo::AllLevelData::SetCurrentLevelData",
-                       "AllLevelData> Failed to GetCurrentLevelData().  Level number %d is beyond the %d levels "
-                       "of the set [%s].",
-                       currentLevel, static_cast<int>(levels.size()), sets[static_cast<size_t>(currentSet)].name.c_str());
+        Debug::Warning(
+            3, __FILE__, __LINE__, "Vo::AllLevelData::SetCurrentLevelData",
+            "AllLevelData> Failed to GetCurrentLevelData().  Level number %d is beyond the %d levels "
+            "of the set [%s].",
+            currentLevel, static_cast<int>(levels.size()),
+            sets[static_cast<size_t>(currentSet)].name.c_str());
         return nullptr;
     }
     current = &levels[static_cast<size_t>(currentLevel)];
@@ -334,8 +338,8 @@ bool AllLevelData::StartCurrentLevel()
     if (!states || !states->FindLevel(className))
     {
         Debug::Warning(3, __FILE__, __LINE__, "Vo::AllLevelData::StartCurrentLevel",
-                       "AllLevelData> No level class [%s] is registered to play [%s]; nothing starts.", className,
-                       current->fileKey.c_str());
+                       "AllLevelData> No level class [%s] is registered to play [%s]; nothing starts.",
+                       className, current->fileKey.c_str());
         return false;
     }
     // A locked level that is started anyway (a developer's choice) stays unlocked for good.
@@ -382,7 +386,8 @@ void AllLevelData::UnlockNextLevel()
 {
     if (IsLastLevelInSet() || currentLevel < 0)
         return;
-    const LevelData& next = sets[static_cast<size_t>(currentSet)].levels[static_cast<size_t>(currentLevel + 1)];
+    const LevelData& next =
+        sets[static_cast<size_t>(currentSet)].levels[static_cast<size_t>(currentLevel + 1)];
     LevelUnlockedEvent event(next.name, next.fileKey);
     if (GameEventDispatcher* events = GameEventDispatcher::GetInstance())
         events->RaiseEvent(&event, false);
@@ -403,7 +408,9 @@ bool AllLevelData::LoadCurrentLevelFile()
             Debug::Warning(3, __FILE__, __LINE__, "Vo::AllLevelData::LoadCurrentLevelFile",
                            "AllLevelData> No level layer manager to load [%s].", path.c_str());
     }
-    Hx::NamedVariables::GetInstance()->GetOrCreate("TestLevel_LastLevelLoaded", "NO_FILE")->SetText(path.c_str());
+    Hx::NamedVariables::GetInstance()
+        ->GetOrCreate("TestLevel_LastLevelLoaded", "NO_FILE")
+        ->SetText(path.c_str());
     NewLevelLoadedMessage loaded;
     Hx::Message_System::GetInstance()->Send(&loaded);
     return true;

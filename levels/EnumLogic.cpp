@@ -96,9 +96,10 @@ void EnumLogic::VSerialize(Hx::IStream* stream, unsigned)
     time = 0.0f;
     stream->Serialize(type, "Type", "Integer");
     if (type == EL_CAR_START)
-        Hx::ShowErrorBox(__FILE__, __LINE__,
-                         "CarStart is being used.  This is now deprecated!  The StartTunnel handles the car's "
-                         "starting position, so just don't even use CarStart anymore.");
+        Hx::ShowErrorBox(
+            __FILE__, __LINE__,
+            "CarStart is being used.  This is now deprecated!  The StartTunnel handles the car's "
+            "starting position, so just don't even use CarStart anymore.");
     else if (type == EL_CHECKPOINT)
         Hx::ShowErrorBox(__FILE__, __LINE__,
                          "checkpoint is being used via EnumLogic.  This is now deprecated!  Use the "

@@ -14,8 +14,10 @@ void LevelDataComponent::VReflect(Hx::ReflectionVisitorInterface* visitor)
                           "Change Music Now", this, nullptr);
     visitor->VVisitInt(reinterpret_cast<int*>(&levelId), "Level ID", nullptr);
     visitor->VVisitFloat(&devFastestTime, "Dev. Fastest Time", nullptr);
-    visitor->VVisitCustomEnum(reinterpret_cast<int*>(&music), "Music", "MusicTrack", " group='LevelDataComponent' ");
-    visitor->VVisitCustomEnum(reinterpret_cast<int*>(&hxLevel), "HxLevel", "HxLevel", " group='LevelDataComponent' ");
+    visitor->VVisitCustomEnum(reinterpret_cast<int*>(&music), "Music", "MusicTrack",
+                              " group='LevelDataComponent' ");
+    visitor->VVisitCustomEnum(reinterpret_cast<int*>(&hxLevel), "HxLevel", "HxLevel",
+                              " group='LevelDataComponent' ");
 }
 
 void LevelDataComponent::VInitialize(int)

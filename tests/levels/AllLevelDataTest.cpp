@@ -1,3 +1,4 @@
+#include "levels/AllLevelData.h"
 #include "frontend/GameEventDispatcher.h"
 #include "frontend/LevelUnlockedEvent.h"
 #include "frontend/PlayerData.h"
@@ -6,12 +7,11 @@
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/levels/Level.h"
-#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/levels/LevelLayerFile.h"
 #include "hexmoor/levels/LevelLayerManager.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/NewLevelLoadedMessage.h"
-#include "levels/AllLevelData.h"
+#include "hexmoor/objects/GameObject.h"
 #include "tests/hexmoor/TempFolder.h"
 #include "tests/levels/Inbox.h"
 
@@ -29,8 +29,8 @@ using testing::internal::GetCapturedStderr;
 // A set file: the root named `name`, its description, then the entries.
 std::string SetFile(const std::string& name, const std::string& entries)
 {
-    return "<Object name=\"" + name + "\"><String name=\"description\">About " + name + "</String>" + entries +
-           "</Object>";
+    return "<Object name=\"" + name + "\"><String name=\"description\">About " + name + "</String>" +
+           entries + "</Object>";
 }
 
 std::string Entry(const std::string& name, const std::string& children)
@@ -128,9 +128,10 @@ TEST_F(AllLevelDataTest, LevelEntriesReadTheirKeysAndBadEntriesAreLeftOut)
          {{"Plain", "a.xml", 0, none, 1, 0, true, true}},
          {}},
         {"every key",
-         Entry("Full", Number("Boolean", "unlocked", "0") + Number("Integer", "hx_level", "3") + XmlFile("b.xml") +
-                           "<String name=\"img_file\">full.tga</String>" + Number("Integer", "music", "4") +
-                           Number("Integer", "score_style", "1") + Number("Boolean", "wings_enabled", "0")),
+         Entry("Full", Number("Boolean", "unlocked", "0") + Number("Integer", "hx_level", "3") +
+                           XmlFile("b.xml") + "<String name=\"img_file\">full.tga</String>" +
+                           Number("Integer", "music", "4") + Number("Integer", "score_style", "1") +
+                           Number("Boolean", "wings_enabled", "0")),
          {{"Full", "b.xml", 3, "full.tga", 4, 1, false, false}},
          {}},
         {"only the first child of a name counts",
@@ -139,24 +140,28 @@ TEST_F(AllLevelDataTest, LevelEntriesReadTheirKeysAndBadEntriesAreLeftOut)
          {{"Twice", "a.xml", 0, none, 5, 0, true, true}},
          {}},
         {"keys of a required kind keep their default in another kind; the others take any kind",
-         Entry("Kinds", Number("Integer", "unlocked", "0") + Number("Float", "hx_level", "2") + XmlFile("c.xml") +
-                            Number("Integer", "img_file", "3") + Number("Boolean", "score_style", "1") +
-                            Number("Integer", "wings_enabled", "0")) +
+         Entry("Kinds", Number("Integer", "unlocked", "0") + Number("Float", "hx_level", "2") +
+                            XmlFile("c.xml") + Number("Integer", "img_file", "3") +
+                            Number("Boolean", "score_style", "1") + Number("Integer", "wings_enabled", "0")) +
              Entry("EmptyImage", XmlFile("a.xml") + "<String name=\"img_file\"></String>"),
          {{"Kinds", "c.xml", 2, none, 1, 1, true, false}, {"EmptyImage", "a.xml", 0, none, 1, 0, true, true}},
          {}},
         {"the two names for no file load nothing and need no file",
          Entry("Null", XmlFile("NullLevel.xml")) + Entry("None", XmlFile("NO_FILE")),
-         {{"Null", "NullLevel.xml", 0, none, 1, 0, true, true}, {"None", "NO_FILE", 0, none, 1, 0, true, true}},
+         {{"Null", "NullLevel.xml", 0, none, 1, 0, true, true},
+          {"None", "NO_FILE", 0, none, 1, 0, true, true}},
          {}},
         {"entries without a usable level file or class are reported and left out",
-         Entry("NoFile", Number("Integer", "music", "3")) + Entry("NumberFile", Number("Integer", "xml_file", "1")) +
+         Entry("NoFile", Number("Integer", "music", "3")) +
+             Entry("NumberFile", Number("Integer", "xml_file", "1")) +
              Entry("Missing", XmlFile("missing.xml")) + Entry("NotXml", XmlFile("ab")) +
-             Entry("BareExtension", XmlFile(".xml")) + Entry("Stunt4", XmlFile("a.xml") + Number("Integer", "hx_level", "4")) +
+             Entry("BareExtension", XmlFile(".xml")) +
+             Entry("Stunt4", XmlFile("a.xml") + Number("Integer", "hx_level", "4")) +
              Entry("Negative", XmlFile("a.xml") + Number("Integer", "hx_level", "-1")) +
              "<String name=\"Text\">a.xml</String>" + Entry("Good", XmlFile("b.xml")),
          {{"Good", "b.xml", 0, none, 1, 0, true, true}},
-         {"[NoFile]", "[NumberFile]", "[Missing]", "[NotXml]", "[BareExtension]", "[Stunt4]", "[Negative]", "[Text]"}},
+         {"[NoFile]", "[NumberFile]", "[Missing]", "[NotXml]", "[BareExtension]", "[Stunt4]", "[Negative]",
+          "[Text]"}},
     };
     for (const ParseCase& c : cases)
     {
@@ -189,7 +194,8 @@ TEST_F(AllLevelDataTest, LevelEntriesReadTheirKeysAndBadEntriesAreLeftOut)
         }
         for (const std::string& report : c.reports)
             EXPECT_NE(reported.find("Level " + report + " of the set [Set]"), std::string::npos)
-                << report << "\n" << reported;
+                << report << "\n"
+                << reported;
         if (c.reports.empty())
         {
             EXPECT_EQ(reported.find("warning"), std::string::npos) << reported;
@@ -219,7 +225,8 @@ TEST_F(AllLevelDataTest, SetsWithoutLevelsAndUnreadableSetsAreLeftOutAndTheFirst
     EXPECT_EQ(catalogue.GetCurrentLevelFile(), "a.xml");
     for (const char* file : {"only_description.xml", "no_children.xml", "not_a_container.xml", "all_bad.xml",
                              "broken.xml", "absent.xml"})
-        EXPECT_NE(reported.find(std::string("LevelSets/") + file + "]"), std::string::npos) << file << reported;
+        EXPECT_NE(reported.find(std::string("LevelSets/") + file + "]"), std::string::npos)
+            << file << reported;
 }
 
 TEST_F(AllLevelDataTest, WithoutAManifestNothingIsCurrentAndNothingStarts)
@@ -234,7 +241,8 @@ TEST_F(AllLevelDataTest, WithoutAManifestNothingIsCurrentAndNothingStarts)
     EXPECT_TRUE(catalogue.GetLevelSets().empty());
     EXPECT_EQ(catalogue.GetCurrentLevelData(), nullptr);
     EXPECT_EQ(states.GetNextLevel(), nullptr);
-    EXPECT_NE(reported.find("Couldn't read the level-set manifest [LevelSets/absent.manifest]"), std::string::npos)
+    EXPECT_NE(reported.find("Couldn't read the level-set manifest [LevelSets/absent.manifest]"),
+              std::string::npos)
         << reported;
     EXPECT_NE(reported.find("No level set came from"), std::string::npos) << reported;
 }
@@ -270,9 +278,11 @@ TEST_F(AllLevelDataTest, SelectionFindsTheFirstSetOfANameAndKeepsTheLevelOfTheCu
     EXPECT_FALSE(catalogue.SetCurrentLevelSet(-1));
     EXPECT_FALSE(catalogue.SetCurrentLevelNumber(2));
     const std::string reported = GetCapturedStderr();
-    EXPECT_NE(reported.find("Couldn't SetCurrentLevelSet(\"Nobody\").  No set has this name."), std::string::npos);
+    EXPECT_NE(reported.find("Couldn't SetCurrentLevelSet(\"Nobody\").  No set has this name."),
+              std::string::npos);
     EXPECT_NE(reported.find("Couldn't SetCurrentLevelSet(3).  Index out of range [0,3)."), std::string::npos);
-    EXPECT_NE(reported.find("Couldn't SetCurrentLevelSet(-1).  Index out of range [0,3)."), std::string::npos);
+    EXPECT_NE(reported.find("Couldn't SetCurrentLevelSet(-1).  Index out of range [0,3)."),
+              std::string::npos);
     EXPECT_NE(reported.find("Level number 2 is beyond the 2 levels of the set [Twin]"), std::string::npos)
         << reported;
     EXPECT_EQ(catalogue.GetCurrentSet(), 0);
@@ -316,7 +326,7 @@ TEST_F(AllLevelDataTest, ALevelIsLockedUnlessSomeRecordOfItsKeyOrTheSaveUnlocksI
 TEST_F(AllLevelDataTest, WingsFollowTheRecordExceptInTheCredits)
 {
     LoadManifest({{"one.xml", SetFile("One", Entry("Grounded", XmlFile("a.xml") +
-                                                                  Number("Boolean", "wings_enabled", "0")) +
+                                                                   Number("Boolean", "wings_enabled", "0")) +
                                                  Entry("Flying", XmlFile("b.xml")))}});
     Hx::NamedVariable* credits = Hx::NamedVariables::GetInstance()->GetOrCreate("Currently In Credits", "0");
     credits->SetText("0");
@@ -356,7 +366,8 @@ TEST_F(AllLevelDataTest, StartingALevelChoosesTheClassOfItsTypeAndNeverOneThatIs
         EXPECT_EQ(states.GetNextLevel(), c.started ? states.FindLevel(c.started) : nullptr);
         if (!c.started)
         {
-            EXPECT_NE(reported.find("No level class [StuntLevel] is registered to play [a.xml]"), std::string::npos)
+            EXPECT_NE(reported.find("No level class [StuntLevel] is registered to play [a.xml]"),
+                      std::string::npos)
                 << reported;
         }
     }
@@ -378,10 +389,11 @@ TEST_F(AllLevelDataTest, StartingALockedLevelUnlocksItAndTheSetMovesOnToItsLastL
                            auto* level = static_cast<Vo::LevelUnlockedEvent*>(event);
                            unlocked.push_back(level->levelName + " " + level->levelFile);
                        });
-    LoadManifest({{"first.xml", SetFile("First", Entry("Only", XmlFile("c.xml")))},
-                  {"run.xml", SetFile("Run", Entry("Open", XmlFile("a.xml")) +
-                                                 Entry("Shut", XmlFile("b.xml") + Number("Boolean", "unlocked", "0") +
-                                                                   Number("Integer", "hx_level", "3")))}});
+    LoadManifest(
+        {{"first.xml", SetFile("First", Entry("Only", XmlFile("c.xml")))},
+         {"run.xml", SetFile("Run", Entry("Open", XmlFile("a.xml")) +
+                                        Entry("Shut", XmlFile("b.xml") + Number("Boolean", "unlocked", "0") +
+                                                          Number("Integer", "hx_level", "3")))}});
 
     EXPECT_TRUE(catalogue.StartLevelSet("Run"));
     EXPECT_EQ(catalogue.GetCurrentLevelFile(), "a.xml");
@@ -420,7 +432,8 @@ TEST_F(AllLevelDataTest, LoadingTheLevelFileReplacesEveryObjectAndAnnouncesTheNe
     Hx::Factory_ factory;
     factory.VInitialize();
     Inbox<Vo::NewLevelLoadedMessage> announced;
-    LoadManifest({{"one.xml", SetFile("One", Entry("A", XmlFile("a.xml")) + Entry("Null", XmlFile("NullLevel.xml")))}});
+    LoadManifest({{"one.xml",
+                   SetFile("One", Entry("A", XmlFile("a.xml")) + Entry("Null", XmlFile("NullLevel.xml")))}});
     Hx::GameObject* before = factory.CreateGameObject();
     const Hx::GameObjectHandle handle = before->GetHandle();
 
@@ -457,9 +470,10 @@ TEST(ShippedLevelSets, TheCampaignChallengeAndTutorialSetsNameTheirLevelsAndClas
         const char* set;
         std::vector<std::string> files;
         int levelType;
-    } expected[] = {{"Campaign", {"campaign_1.xml", "campaign_2.xml", "campaign_3.xml"}, Vo::LevelType_Campaign},
-                    {"Challenges", {"challenge_1.xml"}, Vo::LevelType_Challenge},
-                    {"Tutorial", {"tutorial_1.xml"}, Vo::LevelType_Tutorial}};
+    } expected[] = {
+        {"Campaign", {"campaign_1.xml", "campaign_2.xml", "campaign_3.xml"}, Vo::LevelType_Campaign},
+        {"Challenges", {"challenge_1.xml"}, Vo::LevelType_Challenge},
+        {"Tutorial", {"tutorial_1.xml"}, Vo::LevelType_Tutorial}};
     ASSERT_EQ(catalogue.GetLevelSets().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
     {

@@ -1,3 +1,4 @@
+#include "levels/EnumLogic.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
@@ -5,7 +6,6 @@
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/data/TextFileDataStream.h"
 #include "hexmoor/messages/LevelFinishedMessage.h"
-#include "levels/EnumLogic.h"
 #include "physics/BodyRigid.h"
 #include "tests/hexmoor/TempFolder.h"
 #include "tests/levels/Inbox.h"
@@ -96,7 +96,8 @@ TEST_F(EnumLogicTest, TheTextFormReadsWhatEachTypeHolds)
         {"4 1 1 0 0 1 0 0 1 0 7", 0, 4, 1.0f, 1.0f, 7.0f, true, ""},
         {"6 0.5 1 0 0 1 0 0 1 0", 0, 6, 0.5f, 0.0f, 4.0f, true, ""},
         {"7 3", 0, 7, 0.0f, 0.0f, 4.0f, false, ""},
-        {"1 2 1 0 0 1 0 0 1 0", 1, 3, 0.0f, 0.0f, 4.0f, false, "unrecognized version on EnumLogic::VLoad <1>\n"},
+        {"1 2 1 0 0 1 0 0 1 0", 1, 3, 0.0f, 0.0f, 4.0f, false,
+         "unrecognized version on EnumLogic::VLoad <1>\n"},
     };
     for (const auto& c : cases)
     {
@@ -121,26 +122,27 @@ TEST_F(EnumLogicTest, TheTextFormReadsWhatEachTypeHolds)
 TEST_F(EnumLogicTest, TheDataMapFormsReadTheValuesOfTheType)
 {
     TempFolder folder;
-    const std::string colors = "<Vector4 name=\"Start Color\"><Float value=\"1\" /><Float value=\"0\" /><Float "
-                               "value=\"0\" /><Float value=\"1\" /></Vector4>"
-                               "<Vector4 name=\"End Color\"><Float value=\"0\" /><Float value=\"0\" /><Float "
-                               "value=\"1\" /><Float value=\"0\" /></Vector4>";
-    world.AddBlueprints(folder,
-                 "<GameObjectBlueprints>"
-                 "<GameObjectBlueprint name=\"Fade\"><Components><EnumLogic version=\"0\">"
-                 "<Integer name=\"Type\" value=\"1\" /><Float name=\"Time\" value=\"2\" />" +
-                     colors +
-                     "</EnumLogic></Components></GameObjectBlueprint>"
-                     "<GameObjectBlueprint name=\"Grow\"><Components><EnumLogic version=\"0\">"
-                     "<Integer name=\"Type\" value=\"4\" /><Float name=\"Time\" value=\"3\" />" +
-                     colors +
-                     "<Float name=\"Speed\" value=\"5\" /></EnumLogic></Components></GameObjectBlueprint>"
-                     "<GameObjectBlueprint name=\"Gate\"><Components><EnumLogic version=\"0\">"
-                     "<Integer name=\"Type\" value=\"6\" /><Float name=\"Time\" value=\"8\" />"
-                     "</EnumLogic></Components></GameObjectBlueprint>"
-                     "<GameObjectBlueprint name=\"Start\"><Components><EnumLogic version=\"0\">"
-                     "<Integer name=\"Type\" value=\"5\" /></EnumLogic></Components></GameObjectBlueprint>"
-                     "</GameObjectBlueprints>");
+    const std::string colors =
+        "<Vector4 name=\"Start Color\"><Float value=\"1\" /><Float value=\"0\" /><Float "
+        "value=\"0\" /><Float value=\"1\" /></Vector4>"
+        "<Vector4 name=\"End Color\"><Float value=\"0\" /><Float value=\"0\" /><Float "
+        "value=\"1\" /><Float value=\"0\" /></Vector4>";
+    world.AddBlueprints(
+        folder, "<GameObjectBlueprints>"
+                "<GameObjectBlueprint name=\"Fade\"><Components><EnumLogic version=\"0\">"
+                "<Integer name=\"Type\" value=\"1\" /><Float name=\"Time\" value=\"2\" />" +
+                    colors +
+                    "</EnumLogic></Components></GameObjectBlueprint>"
+                    "<GameObjectBlueprint name=\"Grow\"><Components><EnumLogic version=\"0\">"
+                    "<Integer name=\"Type\" value=\"4\" /><Float name=\"Time\" value=\"3\" />" +
+                    colors +
+                    "<Float name=\"Speed\" value=\"5\" /></EnumLogic></Components></GameObjectBlueprint>"
+                    "<GameObjectBlueprint name=\"Gate\"><Components><EnumLogic version=\"0\">"
+                    "<Integer name=\"Type\" value=\"6\" /><Float name=\"Time\" value=\"8\" />"
+                    "</EnumLogic></Components></GameObjectBlueprint>"
+                    "<GameObjectBlueprint name=\"Start\"><Components><EnumLogic version=\"0\">"
+                    "<Integer name=\"Type\" value=\"5\" /></EnumLogic></Components></GameObjectBlueprint>"
+                    "</GameObjectBlueprints>");
     const struct
     {
         const char* blueprint;
@@ -148,7 +150,8 @@ TEST_F(EnumLogicTest, TheDataMapFormsReadTheValuesOfTheType)
         float time;
         float duration;
         float speed;
-    } cases[] = {{"Fade", 1, 2.0f, 2.0f, 10.0f}, {"Grow", 4, 3.0f, 3.0f, 5.0f}, {"Gate", 6, 0.0f, 0.0f, 10.0f}};
+    } cases[] = {
+        {"Fade", 1, 2.0f, 2.0f, 10.0f}, {"Grow", 4, 3.0f, 3.0f, 5.0f}, {"Gate", 6, 0.0f, 0.0f, 10.0f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.blueprint);
@@ -167,12 +170,14 @@ TEST_F(EnumLogicTest, TheDataMapFormsReadTheValuesOfTheType)
 
     CaptureStderr();
     EXPECT_NE(world.factory.CreateObject("Start"), nullptr);
-    EXPECT_NE(GetCapturedStderr().find("CarStart is being used.  This is now deprecated!"), std::string::npos);
+    EXPECT_NE(GetCapturedStderr().find("CarStart is being used.  This is now deprecated!"),
+              std::string::npos);
 
     // The plain data-map form is read by position.
-    std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::parseXmlFromBuffer(
-        ("<EnumLogic><Integer value=\"4\" /><Float value=\"2\" />" + colors + "<Float value=\"3\" /></EnumLogic>")
-            .c_str()));
+    std::unique_ptr<Hx::HexialDataMap> map(
+        Hx::HexialDataMap::parseXmlFromBuffer(("<EnumLogic><Integer value=\"4\" /><Float value=\"2\" />" +
+                                               colors + "<Float value=\"3\" /></EnumLogic>")
+                                                  .c_str()));
     ASSERT_NE(map, nullptr);
     EnumLogic plain;
     plain.VSerializeIn(map->getRoot(), false);
@@ -190,8 +195,8 @@ TEST_F(EnumLogicTest, TimedTypesRemoveTheirObjectOnTheFirstUpdateAfterTheTimePas
         int type;
         float time;
         int removedAt;
-    } cases[] = {{1, 0.5f, 4}, {3, 0.5f, 4}, {4, 0.5f, 4}, {1, 0.0f, 2}, {3, 0.0f, 2}, {4, 0.0f, 2},
-                 {5, 9.0f, 1}, {0, 0.0f, 0}, {2, 0.0f, 0}, {7, 0.0f, 0}};
+    } cases[] = {{1, 0.5f, 4}, {3, 0.5f, 4}, {4, 0.5f, 4}, {1, 0.0f, 2}, {3, 0.0f, 2},
+                 {4, 0.0f, 2}, {5, 9.0f, 1}, {0, 0.0f, 0}, {2, 0.0f, 0}, {7, 0.0f, 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.time));
@@ -267,7 +272,8 @@ TEST_F(EnumLogicTest, TheFinishGateFiresOnceWhenTheCarCrossesItsWindow)
         {"under the window", Hx::Vec3(1, 1, 1), Hx::Vec3(0, -5, 1), Hx::Vec3(0, 1, 1), false},
         {"near the top", Hx::Vec3(1, 1, 1), Hx::Vec3(0, -5, 17.5f), Hx::Vec3(0, 1, 17.5f), true},
         {"over the window", Hx::Vec3(1, 1, 1), Hx::Vec3(0, -5, 18), Hx::Vec3(0, 1, 18), false},
-        {"a leap over the watched distance", Hx::Vec3(1, 1, 1), Hx::Vec3(0, -5, 5), Hx::Vec3(0, 21, 5), false},
+        {"a leap over the watched distance", Hx::Vec3(1, 1, 1), Hx::Vec3(0, -5, 5), Hx::Vec3(0, 21, 5),
+         false},
         {"staying on one side", Hx::Vec3(1, 1, 1), Hx::Vec3(0, -5, 5), Hx::Vec3(0, -1, 5), false},
         {"a stretched gate", Hx::Vec3(2, 1, 2), Hx::Vec3(17, -5, 34), Hx::Vec3(17, 1, 34), true},
     };

@@ -1,10 +1,10 @@
+#include "levels/LevelDataComponent.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/messages/ChangeMusicMessage.h"
 #include "hexmoor/messages/SetColorFromPaletteMessage.h"
 #include "levels/EnumLogic.h"
 #include "levels/LevelColorPalette.h"
-#include "levels/LevelDataComponent.h"
 #include "levels/LevelSwitch.h"
 #include "levels/ObjectLevelDataComponent.h"
 #include "tests/hexmoor/TempFolder.h"
@@ -45,12 +45,13 @@ TEST(LevelDataComponent, ReadsItsValuesAndStartsTheLevelsMusicWhenInitialised)
 {
     TempFolder folder;
     MarkerWorld world;
-    world.AddBlueprints(folder, "<GameObjectBlueprints><GameObjectBlueprint name=\"Data\"><Components>"
-                             "<LevelDataComponent version=\"0\" Play=\"1\" Pause=\"1\" DevPause=\"1\">"
-                             "<Integer name=\"hx_level\" value=\"3\" /><Integer name=\"music\" value=\"4\" />"
-                             "<Integer name=\"level_id\" value=\"12\" /><Float name=\"dev_fastest_time\" "
-                             "value=\"61.5\" /></LevelDataComponent></Components></GameObjectBlueprint>"
-                             "</GameObjectBlueprints>");
+    world.AddBlueprints(folder,
+                        "<GameObjectBlueprints><GameObjectBlueprint name=\"Data\"><Components>"
+                        "<LevelDataComponent version=\"0\" Play=\"1\" Pause=\"1\" DevPause=\"1\">"
+                        "<Integer name=\"hx_level\" value=\"3\" /><Integer name=\"music\" value=\"4\" />"
+                        "<Integer name=\"level_id\" value=\"12\" /><Float name=\"dev_fastest_time\" "
+                        "value=\"61.5\" /></LevelDataComponent></Components></GameObjectBlueprint>"
+                        "</GameObjectBlueprints>");
     Inbox<Vo::ChangeMusicMessage> music;
     Hx::GameObject* object = world.factory.CreateObject("Data");
     ASSERT_NE(object, nullptr);
@@ -72,9 +73,9 @@ TEST(LevelDataComponent, ReadsItsValuesAndStartsTheLevelsMusicWhenInitialised)
     for (const Hx::HexialValue* value = map.getRoot()->getFirstChild(); value; value = value->getNext())
         written.push_back(value->getTypeName() + " " + value->getName() + " " +
                           (value->getKind() == Hx::HexialFloat ? std::to_string(value->getFloat())
-                                                                : std::to_string(value->getInteger())));
-    EXPECT_EQ(written, (std::vector<std::string>{"Integer hx_level 3", "Integer music 4", "Integer level_id 12",
-                                                 "Float dev_fastest_time 61.500000"}));
+                                                               : std::to_string(value->getInteger())));
+    EXPECT_EQ(written, (std::vector<std::string>{"Integer hx_level 3", "Integer music 4",
+                                                 "Integer level_id 12", "Float dev_fastest_time 61.500000"}));
     unsigned version = 9;
     EXPECT_TRUE(Hx::HexialValue::getAttribute(map.getRoot(), "version", version));
     EXPECT_EQ(version, 0u);
@@ -86,8 +87,8 @@ TEST(LevelDataComponent, ShowsTheTweakBarsAMusicButtonAndItsValues)
     data.music = 2;
     LabelVisitor visitor;
     data.VReflect(&visitor);
-    EXPECT_EQ(visitor.labels,
-              (std::vector<std::string>{"Change Music Now", "Level ID", "Dev. Fastest Time", "Music", "HxLevel"}));
+    EXPECT_EQ(visitor.labels, (std::vector<std::string>{"Change Music Now", "Level ID", "Dev. Fastest Time",
+                                                        "Music", "HxLevel"}));
     EXPECT_EQ(visitor.customTypes["Music"], "MusicTrack");
     EXPECT_EQ(visitor.customTypes["HxLevel"], "HxLevel");
     EXPECT_EQ(visitor.options["Music"], " group='LevelDataComponent' ");

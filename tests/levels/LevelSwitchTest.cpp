@@ -1,6 +1,6 @@
+#include "levels/LevelSwitch.h"
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/messages/LevelFinishedMessage.h"
-#include "levels/LevelSwitch.h"
 #include "tests/levels/Inbox.h"
 #include "tests/levels/MarkerWorld.h"
 
@@ -71,8 +71,10 @@ TEST(LevelSwitch, FiresWhenTheCarIsInsideItsHalfCylinder)
         {"just above the plane", straight, Hx::Vec3(1, 1, 1), at + Hx::Vec3(0, 0, 0.05f), true},
         {"on the plane", straight, Hx::Vec3(1, 1, 1), at, false},
         {"below the plane", straight, Hx::Vec3(1, 1, 1), at + Hx::Vec3(0, 0, -1), false},
-        {"turned and stretched: inside along its X", turned, Hx::Vec3(2, 1, 1), at + Hx::Vec3(0, 17, 2), true},
-        {"turned and stretched: outside along its X", turned, Hx::Vec3(2, 1, 1), at + Hx::Vec3(0, 19, 2), false},
+        {"turned and stretched: inside along its X", turned, Hx::Vec3(2, 1, 1), at + Hx::Vec3(0, 17, 2),
+         true},
+        {"turned and stretched: outside along its X", turned, Hx::Vec3(2, 1, 1), at + Hx::Vec3(0, 19, 2),
+         false},
         {"turned: inside along its Y", turned, Hx::Vec3(2, 1, 1), at + Hx::Vec3(-18.5f, 0, 2), true},
         {"turned: outside along its Y", turned, Hx::Vec3(2, 1, 1), at + Hx::Vec3(-19.5f, 0, 2), false},
     };

@@ -119,7 +119,7 @@ void AllLevelData::LoadLevelSet(const std::string& path)
     set.name = root->getName();
     set.file = path;
     set.description = description->getText();
-    for (Hx::HexialValue* entry = description->getNext(); entry; entry = entry->getNext())
+    for (const Hx::HexialValue* entry = description->getNext(); entry; entry = entry->getNext())
         ParseLevelEntry(entry, set);
     if (set.levels.empty())
     {
@@ -131,7 +131,7 @@ void AllLevelData::LoadLevelSet(const std::string& path)
     sets.push_back(std::move(set));
 }
 
-void AllLevelData::ParseLevelEntry(Hx::HexialValue* entry, LevelSet& set)
+void AllLevelData::ParseLevelEntry(const Hx::HexialValue* entry, LevelSet& set)
 {
     LevelData record;
     record.name = entry->getName();
@@ -220,7 +220,7 @@ bool AllLevelData::SetCurrentLevelNumber(int number)
     return SetCurrentLevelData() != nullptr;
 }
 
-LevelData* AllLevelData::SetCurrentLevelData()
+const LevelData* AllLevelData::SetCurrentLevelData()
 {
     if (!IsValidSet(currentSet))
     {
@@ -249,7 +249,7 @@ LevelData* AllLevelData::SetCurrentLevelData()
     return current;
 }
 
-LevelSet* AllLevelData::GetCurrentLevelSet()
+const LevelSet* AllLevelData::GetCurrentLevelSet() const
 {
     return IsValidSet(currentSet) ? &sets[static_cast<size_t>(currentSet)] : nullptr;
 }

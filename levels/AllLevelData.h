@@ -37,17 +37,17 @@ public:
     // Appends the set when the file reads and holds at least one level.
     void LoadLevelSet(const std::string& path);
     // Appends the entry's record to the set, unless the entry is reported as unusable.
-    void ParseLevelEntry(Hx::HexialValue* entry, LevelSet& set);
+    void ParseLevelEntry(const Hx::HexialValue* entry, LevelSet& set);
 
     bool SetCurrentLevelSet(const std::string& name);
     bool SetCurrentLevelSet(int index);
     bool SetCurrentLevelNumber(int number);
     // The record of the current set and level number, or null (reported) when there is none;
     // `current` then keeps its previous value.
-    LevelData* SetCurrentLevelData();
+    const LevelData* SetCurrentLevelData();
 
-    LevelData* GetCurrentLevelData() const { return current; }
-    LevelSet* GetCurrentLevelSet();
+    const LevelData* GetCurrentLevelData() const { return current; }
+    const LevelSet* GetCurrentLevelSet() const;
     const std::vector<LevelSet>& GetLevelSets() const { return sets; }
     int GetCurrentSet() const { return currentSet; }
     int GetCurrentLevel() const { return currentLevel; }

@@ -3,9 +3,9 @@
 namespace Vo
 {
 
-LevelData* LevelSet::FindLevel(const std::string& fileKey)
+const LevelData* LevelSet::FindLevel(const std::string& fileKey) const
 {
-    for (LevelData& level : levels)
+    for (const LevelData& level : levels)
         if (level.fileKey == fileKey)
             return &level;
     return nullptr;

@@ -12,7 +12,7 @@ namespace Vo
 struct LevelSet
 {
     // The record with this file key, or null.
-    LevelData* FindLevel(const std::string& fileKey);
+    const LevelData* FindLevel(const std::string& fileKey) const;
 
     std::string name;
     std::string file;

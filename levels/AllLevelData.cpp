@@ -48,11 +48,13 @@ bool ReadNumber(const Hx::HexialValue* entry, const char* key, int requiredKind,
     return true;
 }
 
-void ReadText(const Hx::HexialValue* entry, const char* key, std::string& out)
+bool ReadText(const Hx::HexialValue* entry, const char* key, std::string& out)
 {
     const Hx::HexialValue* value = entry->findChild(key);
-    if (value && value->getKind() == Hx::HexialString)
-        out = value->getText();
+    if (!value || value->getKind() != Hx::HexialString)
+        return false;
+    out = value->getText();
+    return true;
 }
 
 void ReportSkippedEntry(const LevelData& record, const LevelSet& set, const char* reason)
@@ -142,9 +144,7 @@ void AllLevelData::ParseLevelEntry(const Hx::HexialValue* entry, LevelSet& set)
         if (ReadNumber(entry, "unlocked", Hx::HexialBoolean, number))
             record.unlocked = number != 0;
         ReadNumber(entry, "hx_level", Hx::HexialNull, record.levelType);
-        const Hx::HexialValue* xmlFile = entry->findChild("xml_file");
-        hasXmlFile = xmlFile && xmlFile->getKind() == Hx::HexialString;
-        ReadText(entry, "xml_file", record.xmlFile);
+        hasXmlFile = ReadText(entry, "xml_file", record.xmlFile);
         ReadText(entry, "img_file", record.imgFile);
         ReadNumber(entry, "music", Hx::HexialNull, record.music);
         ReadNumber(entry, "score_style", Hx::HexialNull, record.scoreStyle);

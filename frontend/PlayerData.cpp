@@ -24,4 +24,9 @@ void PlayerData::SaveData(const std::string&)
 {
 }
 
+bool PlayerData::IsLevelUnlocked(const std::string& fileKey)
+{
+    return instance && instance->unlockedLevels.count(fileKey) > 0;
+}
+
 } // namespace Vo

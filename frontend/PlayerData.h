@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 
 namespace Vo
@@ -22,11 +23,16 @@ public:
     // The setting "control_scheme": 0 basic controls, 1 advanced controls.
     int GetControlScheme() const { return controlScheme; }
     void SetControlScheme(int scheme) { controlScheme = scheme; }
+    // The levels unlocked beyond their sets' own flags, by file key; kept in memory only until
+    // the save is built. False when there is no save data.
+    static bool IsLevelUnlocked(const std::string& fileKey);
+    void UnlockLevel(const std::string& fileKey) { unlockedLevels.insert(fileKey); }
 
 private:
     static PlayerData* instance;
     std::string currentSavePath;
     int controlScheme = 0;
+    std::set<std::string> unlockedLevels;
 };
 
 } // namespace Vo

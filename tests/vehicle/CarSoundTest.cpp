@@ -246,15 +246,14 @@ TEST_F(CarSound, TheTyresSquealWhileTheySlip)
     EXPECT_LT(Listen(120, {squeal}).back()[0], 0.01);
 }
 
-// Where the level forbids wings, opening them in the air plays the denied sound on the default
-// object and leaves them closed: no open sound.
+// Where the level forbids wings (a catalogue with no current level allows none), opening them in
+// the air plays the denied sound on the default object and leaves them closed: no open sound.
 TEST_F(CarSound, WingsDeniedByTheLevelPlayTheDeniedSound)
 {
     const double denied = 540.0;
     const double open = 1200.0;
     EnterAndSettle({{"Play_Wings_Denied", denied}, {"Play_Wings_Open", open}});
     Vo::AllLevelData levels;
-    levels.SetWingsEnabled(false);
     Hold({key_SPACE});
     Listen(9, {});
     Hold({key_E});

@@ -1,0 +1,71 @@
+#include "tests/content/RaceLevelWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using FirstCampaignLevel = RaceLevelWorld;
+
+// Inside the level switch that the end tunnel carries: a cylinder of radius 9 about the
+// tunnel's axis, raised 2, reaching 19 either side of its mouth, and only its upper half.
+bool InEndTunnelSwitch(const Hx::GameObject& endTunnel, const Hx::Vec3& position)
+{
+    Hx::Transform& at = const_cast<Hx::GameObject&>(endTunnel).GetTransform();
+    const Hx::Vec3 d = position - at.GetLocalPos();
+    const Hx::Mtx33& axes = at.GetOrient();
+    const float x = axes.GetColumn(0).Dot(d);
+    const float y = axes.GetColumn(1).Dot(d);
+    const float z = axes.GetColumn(2).Dot(d) - 2.0f;
+    return x * x + z * z < 81.0f && std::fabs(y) < 19.0f && z > -2.0f;
+}
+
+// The recorded run of tests/data/race/campaign_1.txt drives the level from the start tunnel to
+// the end tunnel's switch, through every checkpoint in order and without a wreck, in the
+// 40 s to 2 min a first-time player takes.
+TEST_F(FirstCampaignLevel, RecordedRunReachesTheEndTunnelsSwitch)
+{
+    Enter("Levels/campaign_1.xml");
+    ASSERT_TRUE(drive->LoadFile(std::string(TARVIC_TEST_DATA) + "/race/campaign_1.txt"));
+    const Hx::GameObject* endTunnel = factory->GetGameObject("EndTunnel");
+    ASSERT_NE(endTunnel, nullptr);
+    std::vector<Hx::Vec3> gates;
+    for (const Hx::LevelLayer* layer : level->GetFile()->GetLayers())
+        for (const Hx::GameObjectHandle& handle : layer->GetObjects())
+            if (Hx::GameObject* object = handle.getNonConst();
+                object && object->GetBlueprintName() == "Checkpoint")
+                gates.push_back(object->GetTransform().GetLocalPos());
+    ASSERT_EQ(gates.size(), 3u);
+
+    int started = -1;
+    int reached = -1;
+    size_t gatesPassed = 0;
+    bool wrecked = false;
+    for (int frame = 1; frame <= 150 * 60 && reached < 0; ++frame)
+    {
+        drive->Run(1);
+        CarLogic* car = RaceLevelFile::Car();
+        ASSERT_NE(car, nullptr);
+        if (!level->IsRacing())
+            continue;
+        if (started < 0)
+            started = frame;
+        wrecked = wrecked || car->GetState() == CarLogic::StateWrecked;
+        if (gatesPassed < gates.size() && (car->respawnPosition - gates[gatesPassed]).Length() < 0.01f)
+            ++gatesPassed;
+        if (InEndTunnelSwitch(*endTunnel, car->GetBody()->GetPosition()))
+            reached = frame;
+    }
+    ASSERT_GT(reached, 0) << "the car stopped short of the end tunnel";
+    const float seconds = static_cast<float>(reached - started) / 60.0f;
+    EXPECT_GE(seconds, 40.0f);
+    EXPECT_LE(seconds, 120.0f);
+    EXPECT_EQ(gatesPassed, gates.size());
+    EXPECT_FALSE(wrecked);
+}
+
+} // namespace

@@ -20,19 +20,25 @@ public:
     explicit RaceLevelFile(std::string layerFile) : path(std::move(layerFile)) {}
 
     static constexpr const char* NamedBlueprints[] = {"StartTunnel", "EndTunnel", "LevelData",
-                                                      "Tutorial_Display"};
+                                                      "Tutorial_Display", "skybox"};
+
+    // Names the file's objects that the race finds by name after their blueprints.
+    static void NameObjects(const Hx::LevelLayerFile& file)
+    {
+        for (const Hx::LevelLayer* layer : file.GetLayers())
+            for (const Hx::GameObjectHandle& handle : layer->GetObjects())
+                if (Hx::GameObject* object = handle.getNonConst())
+                    for (const char* name : NamedBlueprints)
+                        if (object->GetBlueprintName() == name)
+                            object->NameObject(name);
+    }
 
     void VLoad() override
     {
         file = Hx::LevelLayerManager::GetInstance()->LoadLayerFile(path.c_str());
         if (!file)
             return;
-        for (const Hx::LevelLayer* layer : file->GetLayers())
-            for (const Hx::GameObjectHandle& handle : layer->GetObjects())
-                if (Hx::GameObject* object = handle.getNonConst())
-                    for (const char* name : NamedBlueprints)
-                        if (object->GetBlueprintName() == name)
-                            object->NameObject(name);
+        NameObjects(*file);
         if (Hx::GameObject* car = G::Factory->CreateObject("Car"))
         {
             car->NameObject("Car");

@@ -1,4 +1,5 @@
 #include "game/RegisterComponentTypes.h"
+#include "tests/content/RaceLevelFile.h"
 #include "tests/graphics/SceneFixture.h"
 
 #include <cstdio>
@@ -10,7 +11,7 @@ namespace
 {
 
 // Each race level as the player first sees it: the car at the start tunnel's mouth and the
-// road ahead, from behind and above the tunnel.
+// road ahead, from inside the tunnel.
 class RaceLevelPicture : public SceneFixture, public testing::WithParamInterface<const char*>
 {
 protected:
@@ -24,18 +25,20 @@ protected:
 };
 
 // The picture is kept in build/test-artifacts/. The road under the car's nose shows in the
-// road's colours (not the black of an unlit surface nor the sky's blue), and the sky fills the
-// top of the picture.
+// road's colours (not the black of an unlit surface), and the sky's blue fills the top of the
+// picture.
 TEST_P(RaceLevelPicture, FromTheStart)
 {
     const std::string name = GetParam();
-    ASSERT_NE(LoadLevel(("Levels/" + name + ".xml").c_str()), nullptr);
+    const Hx::LevelLayerFile* file = LoadLevel(("Levels/" + name + ".xml").c_str());
+    ASSERT_NE(file, nullptr);
+    RaceLevelFile::NameObjects(*file);
     if (Hx::GameObject* car = factory.CreateObject("Car"))
     {
         car->GetTransform().SetPos(Hx::Vec3(0.0f, 2.0f, 0.75f));
         car->Initialize(0);
     }
-    MakeCamera(Hx::Vec3(0.0f, -16.0f, 15.0f), Hx::Vec3(0.0f, 45.0f, 0.0f), 70.0f);
+    MakeCamera(Hx::Vec3(0.0f, -7.0f, 4.5f), Hx::Vec3(0.0f, 40.0f, 0.0f), 70.0f);
     for (int i = 0; i < 4; ++i)
         Frame();
     std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
@@ -45,13 +48,13 @@ TEST_P(RaceLevelPicture, FromTheStart)
 
     unsigned x = 0;
     unsigned y = 0;
-    ASSERT_TRUE(Project(Hx::Vec3(3.0f, 20.0f, 0.0f), x, y));
+    ASSERT_TRUE(Project(Hx::Vec3(3.0f, 24.0f, 0.0f), x, y));
     const Rgba road = Pixel(x, y);
     ASSERT_EQ(road.size(), 4u);
     EXPECT_GT(road[0] + road[1] + road[2], 60) << int(road[0]) << " " << int(road[1]) << " " << int(road[2]);
     const Rgba sky = Pixel(graphics->backBufferSize[0] / 2, 5);
     ASSERT_EQ(sky.size(), 4u);
-    EXPECT_GT(sky[2], 60);
+    EXPECT_GT(sky[2], sky[0] + 20) << int(sky[0]) << " " << int(sky[1]) << " " << int(sky[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RaceLevelPicture,

@@ -9,8 +9,6 @@
 namespace
 {
 
-using FirstCampaignLevel = RaceLevelWorld;
-
 // Inside the level switch that the end tunnel carries: a cylinder of radius 9 about the
 // tunnel's axis, raised 2, reaching 19 either side of its mouth, and only its upper half.
 bool InEndTunnelSwitch(const Hx::GameObject& endTunnel, const Hx::Vec3& position)
@@ -24,13 +22,18 @@ bool InEndTunnelSwitch(const Hx::GameObject& endTunnel, const Hx::Vec3& position
     return x * x + z * z < 81.0f && std::fabs(y) < 19.0f && z > -2.0f;
 }
 
-// The recorded run of tests/data/race/campaign_1.txt drives the level from the start tunnel to
-// the end tunnel's switch, through every checkpoint in order and without a wreck, in the
-// 40 s to 2 min a first-time player takes.
-TEST_F(FirstCampaignLevel, RecordedRunReachesTheEndTunnelsSwitch)
+class RecordedRun : public RaceLevelWorld, public testing::WithParamInterface<const char*>
 {
-    Enter("Levels/campaign_1.xml");
-    ASSERT_TRUE(drive->LoadFile(std::string(TARVIC_TEST_DATA) + "/race/campaign_1.txt"));
+};
+
+// The recorded run of tests/data/race/LEVEL.txt drives the level from the start tunnel to the
+// end tunnel's switch, through every checkpoint in order and without a wreck, in the 40 s to
+// 2 min a first-time player takes: the level can be raced from start to finish.
+TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
+{
+    const std::string name = GetParam();
+    Enter("Levels/" + name + ".xml");
+    ASSERT_TRUE(drive->LoadFile(std::string(TARVIC_TEST_DATA) + "/race/" + name + ".txt"));
     const Hx::GameObject* endTunnel = factory->GetGameObject("EndTunnel");
     ASSERT_NE(endTunnel, nullptr);
     std::vector<Hx::Vec3> gates;
@@ -39,7 +42,7 @@ TEST_F(FirstCampaignLevel, RecordedRunReachesTheEndTunnelsSwitch)
             if (Hx::GameObject* object = handle.getNonConst();
                 object && object->GetBlueprintName() == "Checkpoint")
                 gates.push_back(object->GetTransform().GetLocalPos());
-    ASSERT_EQ(gates.size(), 3u);
+    ASSERT_GE(gates.size(), 3u);
 
     int started = -1;
     int reached = -1;
@@ -67,5 +70,11 @@ TEST_F(FirstCampaignLevel, RecordedRunReachesTheEndTunnelsSwitch)
     EXPECT_EQ(gatesPassed, gates.size());
     EXPECT_FALSE(wrecked);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, RecordedRun,
+                         testing::Values("campaign_1", "campaign_2", "campaign_3", "challenge_1",
+                                         "tutorial_1"),
+                         [](const testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.param); });
 
 } // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include "gameplay/triggers/TriggerManager.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/levels/GameStateManager_.h"
@@ -12,9 +13,9 @@
 #include <optional>
 #include <string>
 
-// The game's systems with a race level file entered through RaceLevelFile, run at a fixed
-// step with the keyboard's control scheme: what `tarvic --fixed-step --input FILE` does on
-// that level.
+// The game's systems (the car's and the triggers') with a race level file entered through
+// RaceLevelFile, run at a fixed step with the keyboard's control scheme: what
+// `tarvic --fixed-step --input FILE` does on that level.
 class RaceLevelWorld : public ::testing::Test
 {
 protected:
@@ -25,6 +26,8 @@ protected:
         factory = systems.factory;
         states = systems.states;
         physics = systems.physics;
+        // The trigger zones of the levels (the tutorial's prompts) run after the car's systems.
+        core->AddSystem(new Vo::TriggerManager, true);
         drive.emplace(*core);
         ASSERT_TRUE(Hx::LuaState::executeFile("ControlScheme_TriggerPedals_RollMode.lua"));
     }

@@ -1,3 +1,4 @@
+#include "graphics/components/Text.h"
 #include "tests/content/RaceLevelWorld.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ class RecordedRun : public RaceLevelWorld, public testing::WithParamInterface<co
 
 // The recorded run of tests/data/race/LEVEL.txt drives the level from the start tunnel to the
 // end tunnel's switch, through every checkpoint in order and without a wreck, in the 40 s to
-// 2 min a first-time player takes: the level can be raced from start to finish.
+// 2 min a first-time player takes: the level can be raced from start to finish. On the way
+// the tutorial shows each of its five lessons' prompts once, in the track's order.
 TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
 {
     const std::string name = GetParam();
@@ -48,6 +50,8 @@ TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
     int reached = -1;
     size_t gatesPassed = 0;
     bool wrecked = false;
+    std::vector<std::string> prompts;
+    const Hx::GameObject* display = factory->GetGameObject("Tutorial_Display");
     for (int frame = 1; frame <= 150 * 60 && reached < 0; ++frame)
     {
         drive->Run(1);
@@ -60,6 +64,12 @@ TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
         wrecked = wrecked || car->GetState() == CarLogic::StateWrecked;
         if (gatesPassed < gates.size() && (car->respawnPosition - gates[gatesPassed]).Length() < 0.01f)
             ++gatesPassed;
+        if (const Text* prompt =
+                display ? static_cast<const Text*>(
+                              const_cast<Hx::GameObject*>(display)->GetComponent(Text::ComponentId))
+                        : nullptr;
+            prompt && !prompt->text.empty() && (prompts.empty() || prompts.back() != prompt->text))
+            prompts.push_back(prompt->text);
         if (InEndTunnelSwitch(*endTunnel, car->GetBody()->GetPosition()))
             reached = frame;
     }
@@ -69,6 +79,18 @@ TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
     EXPECT_LE(seconds, 120.0f);
     EXPECT_EQ(gatesPassed, gates.size());
     EXPECT_FALSE(wrecked);
+    if (name == "tutorial_1")
+    {
+        const std::vector<std::string> lessons = {
+            "Hold W for gas, steer with A and D", "Press Space at the lip to jump the gap",
+            "Hold Shift to boost up the ramp", "Press E at the lip to open the wings and glide",
+            "Steer up the curved wall to ride it"};
+        EXPECT_EQ(prompts, lessons);
+    }
+    else
+    {
+        EXPECT_TRUE(prompts.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RecordedRun,

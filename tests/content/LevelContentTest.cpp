@@ -81,7 +81,7 @@ TEST_P(RaceLevel, LoadsQuietlyWithWhatTheRaceLooksUp)
             }
     const std::string file = c.file;
     for (const std::string& name :
-         std::vector<std::string>{"StartTunnel", "EndTunnel", "LevelData", "skybox",
+         std::vector<std::string>{"StartTunnel", "EndTunnel", "LevelData", "SkyBox",
                                   "Track_" + file + "_road", "Track_" + file + "_trim"})
         EXPECT_EQ(made[name], 1) << name;
     EXPECT_GE(made["KillPlane"], 1);

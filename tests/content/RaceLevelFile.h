@@ -6,6 +6,7 @@
 #include "tests/vehicle/CarTestLevel.h"
 
 #include <string>
+#include <utility>
 
 // A race level file entered the way a race enters it, for the levels' tests: the file's
 // objects that the race finds by name are named after their blueprints, and the car is made
@@ -16,16 +17,21 @@ class RaceLevelFile : public CarTestLevel
 public:
     explicit RaceLevelFile(std::string layerFile) : CarTestLevel(std::move(layerFile)) {}
 
-    static constexpr const char* NamedBlueprints[] = {"StartTunnel", "EndTunnel", "LevelData",
-                                                      "Tutorial_Display", "skybox"};
+    // Blueprints and the names their objects take; the sky box's name makes the renderer keep
+    // it around the camera.
+    static constexpr std::pair<const char*, const char*> NamedBlueprints[] = {
+        {"StartTunnel", "StartTunnel"},
+        {"EndTunnel", "EndTunnel"},
+        {"SkyBox", "skybox"},
+        {"Tutorial_Display", "Tutorial_Display"}};
 
     static void NameObjects(const Hx::LevelLayerFile& file)
     {
         for (const Hx::LevelLayer* layer : file.GetLayers())
             for (const Hx::GameObjectHandle& handle : layer->GetObjects())
                 if (Hx::GameObject* object = handle.getNonConst())
-                    for (const char* name : NamedBlueprints)
-                        if (object->GetBlueprintName() == name)
+                    for (const auto& [blueprint, name] : NamedBlueprints)
+                        if (object->GetBlueprintName() == blueprint)
                             object->NameObject(name);
     }
 

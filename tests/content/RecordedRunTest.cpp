@@ -30,7 +30,8 @@ class RecordedRun : public RaceLevelWorld, public testing::WithParamInterface<co
 // The recorded run of tests/data/race/LEVEL.txt drives the level from the start tunnel to the
 // end tunnel's switch, through every checkpoint in order and without a wreck, in the 40 s to
 // 2 min a first-time player takes: the level can be raced from start to finish. On the way
-// the tutorial shows each of its five lessons' prompts once, in the track's order.
+// the tutorial shows each of its five lessons' prompts once, in the track's order, and
+// nothing reports a fault (the checkpoints' ghosts included).
 TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
 {
     const std::string name = GetParam();
@@ -46,6 +47,8 @@ TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
                 gates.push_back(object->GetTransform().GetLocalPos());
     ASSERT_GE(gates.size(), 3u);
 
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int started = -1;
     int reached = -1;
     size_t gatesPassed = 0;
@@ -56,7 +59,11 @@ TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
     {
         drive->Run(1);
         CarLogic* car = RaceLevelFile::Car();
-        ASSERT_NE(car, nullptr);
+        if (!car)
+        {
+            ADD_FAILURE() << "the car is gone";
+            break;
+        }
         if (!level->IsRacing())
             continue;
         if (started < 0)
@@ -73,6 +80,8 @@ TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
         if (InEndTunnelSwitch(*endTunnel, car->GetBody()->GetPosition()))
             reached = frame;
     }
+    const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("arning"), std::string::npos) << log;
     ASSERT_GT(reached, 0) << "the car stopped short of the end tunnel";
     const float seconds = static_cast<float>(reached - started) / 60.0f;
     EXPECT_GE(seconds, 40.0f);

@@ -20,4 +20,9 @@ void LocalScores::ImportOldScoresFile()
 {
 }
 
+int LocalScores::ComputeLocalRank(float) const
+{
+    return -1;
+}
+
 } // namespace Vo

@@ -15,6 +15,9 @@ public:
     static LocalScores* GetInstance() { return instance; }
 
     void ImportOldScoresFile();
+    // The place a run of that time takes in the current level's table; -1 while there are
+    // no tables.
+    int ComputeLocalRank(float time) const;
 
 private:
     static LocalScores* instance;

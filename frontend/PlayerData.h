@@ -22,11 +22,14 @@ public:
     // The setting "control_scheme": 0 basic controls, 1 advanced controls.
     int GetControlScheme() const { return controlScheme; }
     void SetControlScheme(int scheme) { controlScheme = scheme; }
+    // The setting "show_hud".
+    bool GetShowHud() const { return showHud; }
 
 private:
     static PlayerData* instance;
     std::string currentSavePath;
     int controlScheme = 0;
+    bool showHud = true;
 };
 
 } // namespace Vo

@@ -1,9 +1,20 @@
 #pragma once
+#include "levels/LevelSet.h"
+
+#include <string>
+#include <vector>
+
+namespace Hx
+{
+class HexialValue;
+}
 
 namespace Vo
 {
 
-// The level-set catalogue; published while it lives. Level sets come with the levels subsystem.
+// The catalogue of level sets, read at start-up from "LevelSets/levelsets.manifest"; it
+// holds the current set and level and starts a level by naming its mode's registered level.
+// Published while it lives.
 class AllLevelData
 {
 public:
@@ -15,13 +26,37 @@ public:
     static AllLevelData* GetInstance() { return instance; }
 
     void LoadLevelSets();
+    void LoadLevelSet(const std::string& path);
+    void ParseLevelEntry(const Hx::HexialValue* entry, LevelSet& set);
+
+    bool SetCurrentLevelSet(const std::string& name);
+    bool SetCurrentLevelSet(int index);
+    bool SetCurrentLevelNumber(int number);
+    // Recomputes the current record; null (reported) without a set or a level number.
+    const LevelData* SetCurrentLevelData();
+    const LevelData* GetCurrentLevelData() const { return current; }
+    const LevelSet* GetCurrentLevelSet() const;
+    bool IsLastLevelInSet() const;
+    int GetCurrentLevelMusic() const { return current ? current->music : 1; }
+    std::string GetCurrentLevelFile() const { return current ? current->fileKey : std::string(); }
+    static bool IsInCredits();
+    static const char* GetLevelTypeName(int levelType);
+
+    // Makes the current record's mode the next level; false without a current record.
+    bool StartCurrentLevel();
+    bool StartNextLevel();
+    void UnlockNextLevel();
+    // Replaces every object by those of the current record's layer file; false without one.
+    bool LoadCurrentLevelFile();
 
     int GetCurrentSet() const { return currentSet; }
     int GetCurrentLevel() const { return currentLevel; }
 
 private:
+    std::vector<LevelSet> sets;
     int currentSet = -1;
     int currentLevel = -1;
+    const LevelData* current = nullptr;
     static AllLevelData* instance;
 };
 

@@ -246,12 +246,18 @@ void BaseLevel::RaceStart()
         events->RaiseEvent(new GameEvent("Race Start"), true);
 }
 
+// Only the first finish of a run sets its time: a second report (two finish markers) would
+// otherwise hand the results the time since the first.
 void BaseLevel::OnLevelFinished(Hx::IMessage* message)
 {
     const auto* finished = dynamic_cast<LevelFinishedMessage*>(message);
-    finishTime = static_cast<float>(raceClock);
-    finishWasReal = finished && finished->real;
-    RaceFinish(finishWasReal);
+    const bool real = finished && finished->real;
+    if (raceState == RaceRacing)
+    {
+        finishTime = static_cast<float>(raceClock);
+        finishWasReal = real;
+    }
+    RaceFinish(real);
 }
 
 void BaseLevel::RaceFinish(bool real)

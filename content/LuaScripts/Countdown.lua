@@ -3,6 +3,10 @@
 
 CountdownSeconds = 1
 
+function Countdown_Initialize(object)
+    object:GetTransform():SetPosZ(0)
+end
+
 function Countdown_Update(object, dt)
     local transform = object:GetTransform()
     local age = transform:GetPosZ() + dt

@@ -1,0 +1,101 @@
+#include "tests/levels/RaceFixture.h"
+
+#include "levels/ChallengeLevel.h"
+
+#include <string>
+
+namespace
+{
+
+bool Has(const std::string& log, const char* text)
+{
+    return log.find(text) != std::string::npos;
+}
+
+int Count(const std::string& log, const char* text)
+{
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+using RaceFlow = RaceFixture;
+
+// The first level of the set from its load: intro, the countdown with its numbers, the race
+// with the car driving, the finish in the end tunnel with its log lines, the results passed
+// on by the menus' stand-in, the fade, and the second level of the set through the restarter.
+// The same input gives the same race time on a second run.
+TEST_F(RaceFlow, ScriptedRaceFinishesAndMovesOnToTheNextLevel)
+{
+    float raceTimes[2] = {};
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        if (run)
+        {
+            TearDown();
+            SetUp();
+        }
+        StartLog();
+        StartLevel(0, "race_gas.txt");
+        ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceCountdown; }, 10));
+        EXPECT_EQ(states->GetCurrentLevel()->GetName(), "CampaignLevel");
+        ASSERT_NE(Car(), nullptr);
+        EXPECT_EQ(factory->GetGameObject("Car"), Car()->GetOwner());
+        ASSERT_TRUE(RunUntil([this] { return factory->GetGameObject("countdown_3") != nullptr; }, 300));
+        EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceCountdown);
+        EXPECT_LT(Race()->GetRaceClock(), -2.0);
+        ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 300));
+        EXPECT_EQ(Car()->GetState(), CarLogic::StateDriving);
+        EXPECT_FALSE(Car()->inputLocked);
+        // The countdown takes its six seconds at 1.3 times the real pace.
+        EXPECT_NEAR(drive->GetFrame() / 60.0, 6.0 / 1.3, 0.3);
+
+        ASSERT_TRUE(DriveIntoEndTunnel());
+        EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceFinished);
+        raceTimes[run] = Race()->GetFinishTime();
+        EXPECT_GT(raceTimes[run], 2.0f);
+        EXPECT_LT(raceTimes[run], 20.0f);
+        // A second finish report changes nothing.
+        Vo::LevelFinishedMessage again(true);
+        Hx::Message_System::GetInstance()->Send(&again);
+        EXPECT_EQ(Race()->GetFinishTime(), raceTimes[run]);
+
+        ASSERT_TRUE(RunUntil([this] { return levels.GetCurrentLevel() == 1 && RaceState() == 1; }, 600));
+        EXPECT_EQ(states->GetCurrentLevel()->GetName(), "CampaignLevel");
+        EXPECT_EQ(states->GetPreviousLevel()->GetName(), "LevelRestarterLevel");
+        const std::string log = StopLog();
+        EXPECT_EQ(Count(log, "Finish!!"), 1) << log;
+        EXPECT_TRUE(Has(log, "BaseLevel> Ranking is -1")) << log;
+        EXPECT_TRUE(Has(log, "[level] entering LevelRestarterLevel")) << log;
+        EXPECT_EQ(Count(log, "[level] entering CampaignLevel"), 2) << log;
+        EXPECT_TRUE(Has(log, "[level] CampaignLevel loads Levels/../../tests/data/levels/race_straight.xml")) << log;
+    }
+    EXPECT_EQ(raceTimes[0], raceTimes[1]);
+}
+
+// The challenge: a hard reset wrecks the car, which does not respawn; half a second later the
+// car's message asks for the restart, which fades out and loads the challenge afresh through
+// the restarter.
+TEST_F(RaceFlow, ChallengeWreckRestartsTheLevel)
+{
+    StartLog();
+    StartLevel(2, "challenge_wreck.txt");
+    ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
+    ASSERT_NE(dynamic_cast<Vo::ChallengeLevel*>(Race()), nullptr);
+    EXPECT_FALSE(Car()->respawnAllowed);
+    ASSERT_TRUE(RunUntil([this] { return Car() && Car()->GetState() == CarLogic::StateWrecked; }, 200));
+    ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRestarting; }, 60));
+    EXPECT_EQ(Car()->GetState(), CarLogic::StateHidden);
+    ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "LevelRestarterLevel"; }, 200));
+    ASSERT_TRUE(RunUntil(
+        [this] { return states->GetCurrentLevel()->GetName() == "ChallengeLevel" && RaceState() == 1; }, 20));
+    EXPECT_EQ(levels.GetCurrentLevel(), 2);
+    EXPECT_FALSE(Car()->respawnAllowed);
+    const std::string log = StopLog();
+    EXPECT_EQ(Count(log, "BaseLevel> Restarting now."), 1) << log;
+    EXPECT_EQ(Count(log, "Finish!!"), 0) << log;
+}
+
+} // namespace

@@ -19,6 +19,9 @@ public:
     // no tables.
     int ComputeLocalRank(float time) const;
 
+    // The score category whose ghosts race beside the player.
+    int ghostCategory = 0;
+
 private:
     static LocalScores* instance;
 };

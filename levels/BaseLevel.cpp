@@ -4,6 +4,7 @@
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"
 #include "frontend/PlayerData.h"
+#include "frontend/UserFolders.h"
 #include "frontend/VehicleList.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
@@ -27,7 +28,8 @@
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/text/FormatThousands.h"
 #include "levels/AllLevelData.h"
-#include "levels/FormatRaceTime.h"
+#include "levels/GhostFileStem.h"
+#include "levels/ReplayManager_.h"
 #include "levels/LevelVariable.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace Vo
@@ -213,6 +216,7 @@ void BaseLevel::SetUpRace()
     resultsShown = false;
     hudObjects.clear();
 
+    LoadGhosts();
     CreatePlayerCar();
     if (CarLogic* logic = GetCarLogic())
     {
@@ -250,6 +254,26 @@ void BaseLevel::SetUpRace()
         }
     }
     SetHudVisible(ShowHud());
+}
+
+void BaseLevel::LoadGhosts()
+{
+    const AllLevelData* catalogue = AllLevelData::GetInstance();
+    const LevelData* record = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
+    const UserFolders* folders = UserFolders::GetInstance();
+    ReplayManager_* replays = ReplayManager_::GetInstance();
+    if (!ghostsEnabled || !record || !folders || !replays)
+        return;
+    const LocalScores* scores = LocalScores::GetInstance();
+    const int category = scores ? scores->ghostCategory : 0;
+    const std::string folder = category == 3   ? folders->GetPath(UserFolder_InternalScoreDataRoot) + "Developer/"
+                               : category == 5 ? folders->GetPath(UserFolder_ScoreDataRoot) + "Web/"
+                                               : folders->GetPath(UserFolder_ScoreDataRoot) + "Local/";
+    std::error_code failed;
+    std::filesystem::create_directories(folder + record->fileKey + "/", failed);
+    const std::string stem = GhostFileStem(folder, record->fileKey);
+    for (char place = '0'; place <= '9'; ++place)
+        replays->LoadGhostFromFile(stem + place + ".TzGhostBin", category);
 }
 
 void BaseLevel::CreatePlayerCar()

@@ -130,6 +130,7 @@ private:
     // blueprint is reported once per load.
     Hx::GameObject* CreateNamed(const char* blueprint, bool registerName);
     void NameLevelObjects();
+    void LoadGhosts();
     void CreatePlayerCar();
     void CreateLevelTitle();
     Hx::GameObject* CreateHudText();

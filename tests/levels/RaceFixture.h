@@ -2,51 +2,26 @@
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"
 #include "game/RegisterLevelTypes.h"
-#include "hexmoor/core/Core.h"
-#include "hexmoor/core/GlobalLogger.h"
-#include "hexmoor/levels/Factory.h"
-#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/messages/LevelFinishedMessage.h"
 #include "hexmoor/messages/Message_System.h"
-#include "hexmoor/objects/GameObject.h"
 #include "levels/AllLevelData.h"
 #include "levels/BaseLevel.h"
-#include "scripting/LuaState.h"
-#include "tests/hexmoor/FixedStepDrive.h"
-#include "tests/vehicle/CarSystems.h"
-#include "vehicle/CarLogic.h"
+#include "tests/vehicle/CarLogicFixture.h"
 
-#include <cstdio>
-#include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
-// The game's systems and level classes with the test level set "Race Test"
+// The car's systems with the game's level classes and the test level set "Race Test"
 // (tests/data/LevelSets/race_test.xml) as the catalogue, run as `tarvic --fixed-step --input`
 // runs, with the stand-ins of the menus and the score tables the race calls.
-class RaceFixture : public ::testing::Test
+class RaceFixture : public CarLogicFixture
 {
 protected:
     void SetUp() override
     {
-        core = Hx::Core::Create();
-        logger.SetVerbose(true);
-        const CarSystems systems(*core, lua);
-        factory = systems.factory;
-        states = systems.states;
+        CarLogicFixture::SetUp();
         RegisterLevelTypes(*states);
         levels.LoadLevelSet(TARVIC_TEST_DATA "/LevelSets/race_test.xml");
         ASSERT_TRUE(levels.SetCurrentLevelSet("Race Test"));
-        drive.emplace(*core);
-    }
-
-    void TearDown() override
-    {
-        StopLog();
-        drive.reset();
-        factory->DestroyAllGameObjects();
-        core->ShutdownSystems();
-        Hx::Core::Destroy();
     }
 
     // Starts level n of the set through the catalogue, replaying the recording from the
@@ -79,9 +54,9 @@ protected:
     {
         const bool arrived = RunUntil(
             [this] {
-                const CarLogic* car = Car();
-                return car && car->GetState() == CarLogic::StateDriving &&
-                       car->GetOwner()->GetTransform().GetPos().y > EndTunnelMouthY;
+                const CarLogic* logic = Car();
+                return logic && logic->GetState() == CarLogic::StateDriving &&
+                       logic->GetOwner()->GetTransform().GetPos().y > EndTunnelMouthY;
             },
             1200);
         if (arrived)
@@ -92,33 +67,9 @@ protected:
         return arrived;
     }
 
-    void StartLog()
-    {
-        testing::internal::CaptureStdout();
-        logging = true;
-    }
-    // The captured log holds the reports of the assertions that failed while it ran.
-    std::string StopLog()
-    {
-        if (!logging)
-            return "";
-        logging = false;
-        std::string log = testing::internal::GetCapturedStdout();
-        if (HasFailure())
-            std::fputs(log.c_str(), stdout);
-        return log;
-    }
-
     static constexpr float EndTunnelMouthY = 62.0f;
 
-    Debug::GlobalLogger logger;
-    Hx::LuaState lua;
     Vo::AllLevelData levels;
     Vo::LocalScores scores;
     MenuManager_ menus;
-    Hx::Core* core = nullptr;
-    Hx::Factory_* factory = nullptr;
-    Hx::GameStateManager_* states = nullptr;
-    std::optional<FixedStepDrive> drive;
-    bool logging = false;
 };

@@ -67,6 +67,9 @@ TEST_F(RaceFlow, ScriptedRaceFinishesAndMovesOnToTheNextLevel)
         EXPECT_EQ(states->GetPreviousLevel()->GetName(), "LevelRestarterLevel");
         const std::string log = StopLog();
         EXPECT_EQ(Count(log, "Finish!!"), 1) << log;
+        // Objects the level lacks are reported once per load, however often they are asked for.
+        EXPECT_EQ(Count(log, "no object \"hud_main\""), 2) << log;
+        EXPECT_EQ(Count(log, "no blueprint \"vararav\""), 2) << log;
         EXPECT_TRUE(Has(log, "BaseLevel> Ranking is -1")) << log;
         EXPECT_TRUE(Has(log, "[level] entering LevelRestarterLevel")) << log;
         EXPECT_EQ(Count(log, "[level] entering CampaignLevel"), 2) << log;
@@ -96,6 +99,31 @@ TEST_F(RaceFlow, ChallengeWreckRestartsTheLevel)
     const std::string log = StopLog();
     EXPECT_EQ(Count(log, "BaseLevel> Restarting now."), 1) << log;
     EXPECT_EQ(Count(log, "Finish!!"), 0) << log;
+}
+
+// Escape pauses the race (its clock stands while the game steps by 0) and opens the pause menu;
+// Escape again closes it and the race goes on.
+TEST_F(RaceFlow, EscapePausesAndResumesTheRace)
+{
+    StartLevel(0, "race_gas.txt");
+    ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
+    Run(30);
+    ASSERT_TRUE(drive->Load("1 key_W\n2 key_W key_ESCAPE\n3 key_W\n"));
+    Run(3);
+    EXPECT_EQ(states->GetActiveState(), 1);
+    EXPECT_FALSE(menus.IsPageStackEmpty());
+    const double pausedAt = Race()->GetRaceClock();
+    Run(60);
+    EXPECT_EQ(Race()->GetRaceClock(), pausedAt);
+    EXPECT_EQ(states->GetActiveState(), 1);
+
+    ASSERT_TRUE(drive->Load("1 key_W\n2 key_W key_ESCAPE\n3 key_W\n"));
+    Run(3);
+    EXPECT_EQ(states->GetActiveState(), 0);
+    EXPECT_TRUE(menus.IsPageStackEmpty());
+    Run(30);
+    EXPECT_NEAR(Race()->GetRaceClock(), pausedAt + 0.5, 0.05);
+    EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceRacing);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "graphics/components/Text.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Debug.h"
+#include "hexmoor/input/Window_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/messages/ChangeMusicMessage.h"
@@ -209,10 +210,17 @@ void BaseLevel::ParkCarAboveIntroCar()
         PutBodyAt(*body, intro->GetTransform().GetPos() + Hx::Vec3(0.0f, 0.0f, 100.0f));
 }
 
+// The numbers stand in the middle of the screen, whatever its size.
 void BaseLevel::CreateCountdownObject(const char* name)
 {
-    if (!G::Factory->GetGameObject(name))
-        CreateNamed(name, true);
+    if (G::Factory->GetGameObject(name))
+        return;
+    if (Hx::GameObject* number = CreateNamed(name, true))
+        if (const Hx::Window_* window = Hx::Window_::GetInstance())
+        {
+            number->GetTransform().SetPosX(0.5f * static_cast<float>(window->GetClientWidth()));
+            number->GetTransform().SetPosY(0.5f * static_cast<float>(window->GetClientHeight()));
+        }
 }
 
 void BaseLevel::RaceStart()

@@ -1,10 +1,11 @@
+#include "tests/levels/LinkedDataTree.h"
 #include "tests/levels/RaceFixture.h"
 
 #include "physics/BodyRigid.h"
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <optional>
 
 namespace
 {
@@ -19,26 +20,21 @@ protected:
     void SetUp() override
     {
         home = fs::current_path();
-        tree = fs::temp_directory_path() / ("tarvic-no-countdown-" + std::to_string(getpid()));
-        fs::remove_all(tree);
-        fs::create_directories(tree / "config");
-        for (const fs::directory_entry& entry : fs::directory_iterator(home))
-            if (entry.path().filename() != "config")
-                fs::create_directory_symlink(entry.path(), tree / entry.path().filename());
-        fs::create_symlink(home / "config" / "core_config.ini", tree / "config" / "core_config.ini");
-        std::ofstream(tree / "config" / "tarvic.ini") << "[Cheats]\nPlayCountdown=false\n";
-        fs::current_path(tree);
+        tree.emplace(home, std::initializer_list<const char*>{"config"});
+        fs::create_symlink(home / "config" / "core_config.ini", tree->root / "config" / "core_config.ini");
+        std::ofstream(tree->root / "config" / "tarvic.ini") << "[Cheats]\nPlayCountdown=false\n";
+        fs::current_path(tree->root);
         RaceFixture::SetUp();
     }
     void TearDown() override
     {
         RaceFixture::TearDown();
         fs::current_path(home);
-        fs::remove_all(tree);
+        tree.reset();
     }
 
     fs::path home;
-    fs::path tree;
+    std::optional<LinkedDataTree> tree;
 };
 
 // Without the countdown the race starts once the intro car has driven out of the start

@@ -1,5 +1,6 @@
 #include "levels/BaseLevel.h"
 
+#include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"
@@ -64,6 +65,14 @@ constexpr std::pair<const char*, const char*> NamedBlueprints[] = {
 void PostSound(Snd::EventId event)
 {
     Hx::GhostEngine_::GetInstance()->PostEvent(event, Hx::GhostEngine_::DefaultObject);
+}
+
+// The menu's music (track 1) keeps playing through the pause menu.
+void ToggleMusicPause()
+{
+    const AudioLogic* audio = AudioLogic::GetInstance();
+    if (!audio || audio->GetCurrentMusic() != 1)
+        PostSound(PauseMusicToggle);
 }
 
 float Clamp01(double value)
@@ -552,7 +561,7 @@ void BaseLevel::Pause()
     MenuManager_* menus = MenuManager_::GetInstance();
     if (menus)
         menus->CreatePauseMenu();
-    PostSound(PauseMusicToggle);
+    ToggleMusicPause();
     PostSound(PauseSound);
     Debug::Verbose("[level] paused");
 }
@@ -565,7 +574,7 @@ void BaseLevel::Resume(bool fromToggle)
     if (Hx::Window_* window = Hx::Window_::GetInstance())
         window->ShowCursor(false);
     if (fromToggle)
-        PostSound(PauseMusicToggle);
+        ToggleMusicPause();
     PostSound(ResumeSound);
     Debug::Verbose("[level] resumed");
 }

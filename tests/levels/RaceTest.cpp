@@ -126,4 +126,39 @@ TEST_F(RaceFlow, EscapePausesAndResumesTheRace)
     EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceRacing);
 }
 
+// Where the story goes after a level's end: a level that a later part of the game shows.
+class StoryLevel : public Hx::Level
+{
+public:
+    void VLoad() override {}
+    void VUnload() override {}
+    void VOnUpdate(float) override {}
+};
+
+// The last level of a set in story mode (the default) ends in the campaign's outro, after the
+// results and their fade.
+TEST_F(RaceFlow, LastLevelOfTheSetLeadsToTheOutro)
+{
+    states->RegisterLevel(new StoryLevel, "CampaignOutroLevel");
+    StartLevel(2, "race_gas.txt");
+    ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
+    ASSERT_TRUE(DriveIntoEndTunnel());
+    ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "CampaignOutroLevel"; }, 600));
+}
+
+// The tutorial's finish fades out at once, without results, and in story mode leads into the
+// campaign's intro.
+TEST_F(RaceFlow, TutorialFinishLeadsIntoTheStory)
+{
+    states->RegisterLevel(new StoryLevel, "CampaignIntroLevel");
+    levels.LoadLevelSet(TARVIC_TEST_DATA "/LevelSets/tutorial_test.xml");
+    ASSERT_TRUE(levels.SetCurrentLevelSet("Tutorial Test"));
+    StartLevel(0, "race_gas.txt");
+    ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
+    EXPECT_EQ(states->GetCurrentLevel()->GetName(), "TutorialLevel");
+    ASSERT_TRUE(DriveIntoEndTunnel());
+    EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceFadingOut);
+    ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "CampaignIntroLevel"; }, 300));
+}
+
 } // namespace

@@ -103,18 +103,6 @@ bool AllLevelData::SetCurrentLevelSet(const std::string& name)
     return false;
 }
 
-bool AllLevelData::SetCurrentLevelSet(int index)
-{
-    if (index < 0 || index >= static_cast<int>(sets.size()))
-    {
-        Debug::Warning(3, __FILE__, __LINE__, "AllLevelData::SetCurrentLevelSet",
-                       "Couldn't SetCurrentLevelSet(%d).  Index out of range [0,%d).", index,
-                       static_cast<int>(sets.size()));
-        return false;
-    }
-    return SetCurrentLevelSet(sets[index].name);
-}
-
 bool AllLevelData::SetCurrentLevelNumber(int number)
 {
     currentLevel = number;

@@ -30,7 +30,6 @@ public:
     void ParseLevelEntry(const Hx::HexialValue* entry, LevelSet& set);
 
     bool SetCurrentLevelSet(const std::string& name);
-    bool SetCurrentLevelSet(int index);
     bool SetCurrentLevelNumber(int number);
     // Recomputes the current record; null (reported) without a set or a level number.
     const LevelData* SetCurrentLevelData();
@@ -38,7 +37,6 @@ public:
     const LevelSet* GetCurrentLevelSet() const;
     bool IsLastLevelInSet() const;
     int GetCurrentLevelMusic() const { return current ? current->music : 1; }
-    std::string GetCurrentLevelFile() const { return current ? current->fileKey : std::string(); }
     static bool IsInCredits();
     static const char* GetLevelTypeName(int levelType);
 

@@ -27,12 +27,15 @@ public:
     // the save is built. False when there is no save data.
     static bool IsLevelUnlocked(const std::string& fileKey);
     void UnlockLevel(const std::string& fileKey) { unlockedLevels.insert(fileKey); }
+    // The setting "show_hud".
+    bool GetShowHud() const { return showHud; }
 
 private:
     static PlayerData* instance;
     std::string currentSavePath;
     int controlScheme = 0;
     std::set<std::string> unlockedLevels;
+    bool showHud = true;
 };
 
 } // namespace Vo

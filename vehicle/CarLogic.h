@@ -132,8 +132,11 @@ public:
     void PlaySoundOn(CarSoundRole role, const Hx::GameObject* target);
     // A bank event named in the car's data, on the car; an empty name posts nothing.
     void PostNamedEvent(const std::string& name);
-    // The jump layer ignores `on`.
+    // The layer's event names of every track, in the order they are posted; the jump layer
+    // ignores `on`.
+    static std::vector<std::string> MusicLayerEvents(MusicLayer layer, bool on);
     void SetMusicLayer(MusicLayer layer, bool on);
+    bool IsMusicLayerOn(MusicLayer layer) const { return musicLayerOn[layer]; }
     // Both music state groups: wrecked, or driving again.
     void SetMusicStates(bool wrecked);
 

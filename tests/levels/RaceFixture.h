@@ -49,25 +49,16 @@ protected:
         return condition();
     }
 
-    // What the finish switch in the end tunnel does: the race ends once the car is in it.
+    // The end tunnel's level switch ends the race as the car drives into it: the race is
+    // finished, or, where no results follow, already fading out.
     bool DriveIntoEndTunnel()
     {
-        const bool arrived = RunUntil(
+        return RunUntil(
             [this] {
-                const CarLogic* logic = Car();
-                return logic && logic->GetState() == CarLogic::StateDriving &&
-                       logic->GetOwner()->GetTransform().GetPos().y > EndTunnelMouthY;
+                return RaceState() == Vo::BaseLevel::RaceFinished || RaceState() == Vo::BaseLevel::RaceFadingOut;
             },
             1200);
-        if (arrived)
-        {
-            Vo::LevelFinishedMessage finished(true);
-            Hx::Message_System::GetInstance()->Send(&finished);
-        }
-        return arrived;
     }
-
-    static constexpr float EndTunnelMouthY = 62.0f;
 
     Vo::AllLevelData levels;
     Vo::LocalScores scores;

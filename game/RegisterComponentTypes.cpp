@@ -79,6 +79,7 @@
 #include "vehicle/CarCooler.h"
 #include "vehicle/ProximityCarCooler.h"
 #include "vehicle/TargetIndicator.h"
+#include "levels/TrackPath.h"
 
 namespace
 {
@@ -179,4 +180,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<ScreenBreaker>(factory, Hx::CID_ScreenBreaker);
     Register<StreetlightBreaker>(factory, Hx::CID_StreetlightBreaker);
     Register<FlameLogic>(factory, Hx::CID_FlameLogic);
+    Register<TrackPath>(factory, Hx::CID_TrackPath);
 }

@@ -167,6 +167,25 @@ TEST_F(CarAttachments, TheSampleCarIsDressedWithItsAttachments)
     EXPECT_FLOAT_EQ(marker.z, -70.0f);
 }
 
+// Every blueprint of the car's attachments builds, and quietly.
+TEST_F(CarAttachments, EveryAttachmentBlueprintBuildsQuietly)
+{
+    StartLog();
+    testing::internal::CaptureStderr();
+    const std::vector<std::string> names = factory->GetBlueprintNames("Objects/carparts.xml");
+    EXPECT_EQ(names.size(), 17u);
+    for (const std::string& name : names)
+    {
+        GameObject* object = factory->CreateObject(name.c_str());
+        ASSERT_NE(object, nullptr) << name;
+        object->Initialize(0);
+    }
+    Run(2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string log = StopLog();
+    EXPECT_EQ(log.find("arning"), std::string::npos) << log;
+}
+
 // A child entry is made under the parent of its kind: 0 the boosters parent, 1 the wings
 // parent, 2 the car itself; kind 5 makes nothing (the entry stays in the list).
 TEST_F(CarAttachments, ChildrenHangOnTheParentOfTheirKind)

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -107,16 +108,13 @@ void CarLogic::CreateAttachments()
         CreateJetObject(jet, jetsObject);
     jetsParent = jetsObject ? jetsObject->GetHandle() : Hx::GameObjectHandle();
 
-    for (int side = 0; side < 2; ++side)
+    // The first of each pair keeps its blueprint's place; the second goes to the right.
+    for (const auto& [blueprint, rightOffset] :
+         {std::pair{"CarHeadlight", rightHeadLightOffset}, std::pair{"CarLightTube", rightTubeLightOffset}})
     {
-        Hx::GameObject* headLight = G::Factory->CreateObject("CarHeadlight", owner);
-        Hx::GameObject* tube = G::Factory->CreateObject("CarLightTube", owner);
-        if (side == 0)
-            continue;
-        if (headLight)
-            headLight->GetTransform().SetPos(rightHeadLightOffset);
-        if (tube)
-            tube->GetTransform().SetPos(rightTubeLightOffset);
+        G::Factory->CreateObject(blueprint, owner);
+        if (Hx::GameObject* right = G::Factory->CreateObject(blueprint, owner))
+            right->GetTransform().SetPos(rightOffset);
     }
 
     for (const ChildEntry& child : children)

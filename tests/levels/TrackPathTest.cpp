@@ -1,4 +1,5 @@
 #include "levels/TrackPath.h"
+#include "tests/levels/StraightEdge.h"
 
 #include <cstring>
 #include <filesystem>
@@ -12,20 +13,10 @@ namespace
 
 using Hx::Vec3;
 
+// 2 to either side, 3 high, 1 of margin at the ends.
 TrackPath::Edge MakeEdge(int32_t from, int32_t to, const Vec3& direction, float length)
 {
-    TrackPath::Edge edge;
-    edge.from = from;
-    edge.to = to;
-    edge.width = 2.0f;
-    edge.height = 3.0f;
-    edge.margin = 1.0f;
-    edge.length = length;
-    edge.direction[0] = direction.x;
-    edge.direction[1] = direction.y;
-    edge.direction[2] = direction.z;
-    edge.up[2] = 1.0f;
-    return edge;
+    return StraightEdge(from, to, direction, length, 2.0f, 3.0f, 1.0f);
 }
 
 // One edge from the origin 10 along +Y: 2 to either side, 3 high, 1 of margin at the ends.

@@ -5,6 +5,7 @@
 #include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/levels/Factory.h"
 #include "levels/TrackPath.h"
+#include "tests/levels/StraightEdge.h"
 #include "tests/vehicle/CarLogicFixture.h"
 #include "vehicle/IFlamePower.h"
 
@@ -90,18 +91,7 @@ protected:
         path->points = {{from.x, from.y, from.z, 0}, {from.x + direction.x * length,
                                                       from.y + direction.y * length,
                                                       from.z + direction.z * length, -1}};
-        TrackPath::Edge edge;
-        edge.from = 0;
-        edge.to = 1;
-        edge.width = 20.0f;
-        edge.height = 10.0f;
-        edge.margin = 5.0f;
-        edge.length = length;
-        edge.direction[0] = direction.x;
-        edge.direction[1] = direction.y;
-        edge.direction[2] = direction.z;
-        edge.up[2] = 1.0f;
-        path->edges = {edge};
+        path->edges = {StraightEdge(0, 1, direction, length, 20.0f, 10.0f, 5.0f)};
     }
 
     Text* HintText(const char* blueprint) const

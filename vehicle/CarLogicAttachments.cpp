@@ -42,7 +42,8 @@ Vo::IFlamePower* FlameOf(Hx::GameObject* object)
 float Progress(const AnimBasic* animation)
 {
     const float length = animation ? animation->endTime - animation->startTime : 0.0f;
-    return length > 0.0f ? std::clamp((animation->timeValue - animation->startTime) / length, 0.0f, 1.0f) : 0.0f;
+    return length > 0.0f ? std::clamp((animation->timeValue - animation->startTime) / length, 0.0f, 1.0f)
+                         : 0.0f;
 }
 
 void PlayAnimation(Hx::GameObject* object, bool forward)
@@ -66,7 +67,8 @@ void ShowText(Hx::GameObject* object, bool shown)
 // Created by name as a child of `parent` (none when null) and named after its blueprint.
 Hx::GameObject* CreateNamedChild(const std::string& name, Hx::GameObject* parent)
 {
-    Hx::GameObject* object = G::Factory && !name.empty() ? G::Factory->CreateObject(name.c_str(), parent) : nullptr;
+    Hx::GameObject* object =
+        G::Factory && !name.empty() ? G::Factory->CreateObject(name.c_str(), parent) : nullptr;
     if (object)
         object->NameObject(name);
     return object;
@@ -127,9 +129,8 @@ void CarLogic::CreateAttachments()
             CreateChild(child, parent);
     }
 
-    Hx::GameObject* booster = boosters && !boosterName.empty()
-                                  ? G::Factory->CreateObject(boosterName.c_str(), boosters)
-                                  : nullptr;
+    Hx::GameObject* booster =
+        boosters && !boosterName.empty() ? G::Factory->CreateObject(boosterName.c_str(), boosters) : nullptr;
     if (booster)
         booster->NameObject("CarBoosters");
     boosterObject = booster ? booster->GetHandle() : Hx::GameObjectHandle();
@@ -414,8 +415,8 @@ void CarLogic::UpdatePulseLines(float dt)
         mesh->float1 = std::fmod(t, 1.0f);
         mesh->float2 = 0.2f;
         mesh->float3 = width;
-        mesh->optionFlags |= RenderMesh::Option_Color2 | RenderMesh::Option_Float1 | RenderMesh::Option_Float2 |
-                             RenderMesh::Option_Float3;
+        mesh->optionFlags |= RenderMesh::Option_Color2 | RenderMesh::Option_Float1 |
+                             RenderMesh::Option_Float2 | RenderMesh::Option_Float3;
     }
     pulse.timeLeft -= dt;
 }
@@ -441,13 +442,15 @@ void CarLogic::UpdateTireTrails(float dt)
             trails->EndTrail(i);
             continue;
         }
-        const Hx::Vec3 v = body->GetLinearVelocity() +
-                           body->GetAngularVelocity().Cross(wheel.contactPoint - body->GetWorldCenterOfMass());
+        const Hx::Vec3 v = body->GetLinearVelocity() + body->GetAngularVelocity().Cross(
+                                                           wheel.contactPoint - body->GetWorldCenterOfMass());
         const Hx::Vec3 d = v.Cross(wheel.contactNormal);
-        const bool across = std::fabs(d.x) >= 0.0001f || std::fabs(d.y) >= 0.0001f || std::fabs(d.z) >= 0.0001f;
+        const bool across =
+            std::fabs(d.x) >= 0.0001f || std::fabs(d.y) >= 0.0001f || std::fabs(d.z) >= 0.0001f;
         const float speed = v.Length();
         if (across && speed > 5.0f)
-            trails->AddPoint(i, d * (1.0f / d.Length()), wheel.contactPoint, wheel.contactNormal, speed * dt, speed);
+            trails->AddPoint(i, d * (1.0f / d.Length()), wheel.contactPoint, wheel.contactNormal, speed * dt,
+                             speed);
     }
 }
 
@@ -493,7 +496,8 @@ void CarLogic::UpdateTrackHints(const Hx::Vec3& position, const Hx::Vec3& veloci
     const float height = graphics ? static_cast<float>(graphics->height) : 0.0f;
     const Vo::ITrackPath::Projection projection = path->ProjectPoint(position);
     const Hx::Vec3 d = path->EdgeDirection(projection.edge);
-    if (projection.inside && velocity.LengthSq() > 100.0f && velocity.Dot(d) < -0.5f && forward.Dot(d) < -0.5f)
+    if (projection.inside && velocity.LengthSq() > 100.0f && velocity.Dot(d) < -0.5f &&
+        forward.Dot(d) < -0.5f)
     {
         const float scale = 0.666f * height;
         wrongwayText->scale = Hx::Vec2(scale, scale);

@@ -74,7 +74,8 @@ protected:
             {
                 const int px = static_cast<int>(x) + dx;
                 const int py = static_cast<int>(y) + dy;
-                if (px < 0 || py < 0 || px >= static_cast<int>(pixelsWide) || py >= static_cast<int>(pixelsHigh))
+                if (px < 0 || py < 0 || px >= static_cast<int>(pixelsWide) ||
+                    py >= static_cast<int>(pixelsHigh))
                     continue;
                 const size_t at = (static_cast<size_t>(py) * pixelsWide + static_cast<size_t>(px)) * 4;
                 sum = sum + Hx::Vec3(pixels[at], pixels[at + 1], pixels[at + 2]);

@@ -37,13 +37,13 @@ TEST(TrackPath, ProjectionFindsTheClosestStretchAndItsCorridor)
         Vec3 closest;
         bool inside;
     } cases[] = {
-        {Vec3(0, -0.5f, 1), 0.0f, Vec3(0, 0, 0), true},    // before the start, within the margin
-        {Vec3(0, -2, 1), 0.0f, Vec3(0, 0, 0), false},      // beyond the margin
-        {Vec3(2, 5, 0), 5.0f, Vec3(0, 5, 0), true},        // exactly at the width
-        {Vec3(2.01f, 5, 0), 5.0f, Vec3(0, 5, 0), false},   // just past it
-        {Vec3(0, 5, 3), 5.0f, Vec3(0, 5, 0), true},        // at the height
-        {Vec3(0, 5, -0.01f), 5.0f, Vec3(0, 5, 0), false},  // just below the line
-        {Vec3(0, 12, 0), 10.0f, Vec3(0, 10, 0), false},    // past the end and its margin
+        {Vec3(0, -0.5f, 1), 0.0f, Vec3(0, 0, 0), true},   // before the start, within the margin
+        {Vec3(0, -2, 1), 0.0f, Vec3(0, 0, 0), false},     // beyond the margin
+        {Vec3(2, 5, 0), 5.0f, Vec3(0, 5, 0), true},       // exactly at the width
+        {Vec3(2.01f, 5, 0), 5.0f, Vec3(0, 5, 0), false},  // just past it
+        {Vec3(0, 5, 3), 5.0f, Vec3(0, 5, 0), true},       // at the height
+        {Vec3(0, 5, -0.01f), 5.0f, Vec3(0, 5, 0), false}, // just below the line
+        {Vec3(0, 12, 0), 10.0f, Vec3(0, 10, 0), false},   // past the end and its margin
     };
     for (const auto& c : cases)
     {

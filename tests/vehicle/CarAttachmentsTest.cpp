@@ -49,7 +49,8 @@ protected:
     std::vector<GameObject*> ChildrenOf(GameObject* parent, const std::string& blueprint) const
     {
         std::vector<GameObject*> found;
-        for (GameObject* child = parent->GetChildren().First(); child; child = parent->GetChildren().Next(child))
+        for (GameObject* child = parent->GetChildren().First(); child;
+             child = parent->GetChildren().Next(child))
             if (child->GetBlueprintName() == blueprint)
                 found.push_back(child);
         return found;
@@ -68,7 +69,8 @@ protected:
     float FlamePower(const char* jet) const
     {
         GameObject* object = factory->GetGameObject(jet);
-        const auto* flame = object ? dynamic_cast<Vo::IFlamePower*>(object->GetComponent(CID_FlameLogic)) : nullptr;
+        const auto* flame =
+            object ? dynamic_cast<Vo::IFlamePower*>(object->GetComponent(CID_FlameLogic)) : nullptr;
         return flame ? flame->VGetFlamePower() : -1.0f;
     }
 
@@ -88,9 +90,9 @@ protected:
         auto* path = track->AddComponent<TrackPath>();
         track->Initialize(0);
         track->NameObject("track");
-        path->points = {{from.x, from.y, from.z, 0}, {from.x + direction.x * length,
-                                                      from.y + direction.y * length,
-                                                      from.z + direction.z * length, -1}};
+        path->points = {{from.x, from.y, from.z, 0},
+                        {from.x + direction.x * length, from.y + direction.y * length,
+                         from.z + direction.z * length, -1}};
         path->edges = {StraightEdge(0, 1, direction, length, 20.0f, 10.0f, 5.0f)};
     }
 
@@ -315,7 +317,8 @@ TEST_F(CarAttachments, BoostingLightsTheBoosterAndTheExhaust)
         ASSERT_NE(mesh, nullptr);
         if (!withBooster)
             booster->UnnameObject();
-        const auto* exhaust = static_cast<ParticleEmitter*>(Owner()->GetComponent(ParticleEmitter::ComponentId));
+        const auto* exhaust =
+            static_cast<ParticleEmitter*>(Owner()->GetComponent(ParticleEmitter::ComponentId));
         ASSERT_NE(exhaust, nullptr);
         const uint32_t dark = mesh->color1;
 
@@ -325,7 +328,8 @@ TEST_F(CarAttachments, BoostingLightsTheBoosterAndTheExhaust)
         if (withBooster)
         {
             EXPECT_EQ(mesh->color1, 0x14FFF2F2u);
-            EXPECT_GT(dynamic_cast<Vo::IFlamePower*>(booster->GetComponent(CID_FlameLogic))->VGetFlamePower(), 0.9f);
+            EXPECT_GT(dynamic_cast<Vo::IFlamePower*>(booster->GetComponent(CID_FlameLogic))->VGetFlamePower(),
+                      0.9f);
         }
         else
         {

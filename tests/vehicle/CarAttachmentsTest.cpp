@@ -1,3 +1,4 @@
+#include "graphics/animation/AnimBasic.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/ParticleEmitter.h"
 #include "graphics/components/RenderMesh.h"
@@ -8,6 +9,7 @@
 #include "tests/levels/StraightEdge.h"
 #include "tests/vehicle/CarLogicFixture.h"
 #include "vehicle/IFlamePower.h"
+#include "vehicle/TireTrailLogic.h"
 
 #include <SDL.h>
 #include <cmath>
@@ -449,6 +451,42 @@ TEST_F(CarAttachments, LeavingTheTrackShowsTheResetHintWithTheDevicesKey)
     EXPECT_EQ(pressBack->text, "Press %b to Reset");
     SDL_JoystickDetachVirtual(device);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+// Opening the wings in the air unfolds the wings' parent and, once they are out, the tips
+// trail vapour at half the squared speed (at most 2000); closing folds them again.
+TEST_F(CarAttachments, TheWingsUnfoldAndTheirTipsTrailWithTheSpeed)
+{
+    EnterAndSettle();
+    const Vec3 up(0, 0, 30);
+    body->SetPosition(Position() + up);
+    body->SetVelocity(Axis(1) * 20.0f);
+    body->SaveState();
+    Owner()->GetTransform().SetPos(Position());
+    const auto* parent = static_cast<AnimBasic*>(
+        factory->GetGameObject("CarWings")->GetParent()->GetComponent(AnimBasic::ComponentId));
+    const auto* tip = static_cast<ParticleEmitter*>(
+        factory->GetGameObject("CarWingTipLeft")->GetComponent(ParticleEmitter::ComponentId));
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(tip, nullptr);
+    Play("wings_open_close.txt", 25);
+    ASSERT_TRUE(car->wings);
+    EXPECT_TRUE(parent->forward);
+    // The wings' step reads the speed before the glide's boost of the frame adds 30 x 1 / 60 x
+    // 0.5 = 0.25 along the car.
+    const float speed = Velocity().Length() - 0.25f;
+    EXPECT_NEAR(tip->spawnFrequency, std::min(0.5f * speed * speed, 2000.0f), 2.0f);
+    Run(10);
+    EXPECT_FALSE(car->wings);
+    EXPECT_FALSE(parent->forward);
+}
+
+// A hard turn with the brakes on at speed slides the tyres: the sliding wheels lay marks.
+TEST_F(CarAttachments, SlidingWheelsLaySkidMarks)
+{
+    EnterAndSettle();
+    Drive({{0, {key_W, key_SHIFT}}, {70, {key_D, key_S}}}, 110);
+    EXPECT_FALSE(Live("tire_track").empty());
 }
 
 } // namespace

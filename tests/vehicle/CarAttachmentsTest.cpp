@@ -1,3 +1,4 @@
+#include "frontend/GuiManager.h"
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/ParticleEmitter.h"
@@ -397,7 +398,7 @@ TEST_F(CarAttachments, TheLinesGlowWithinFiveOfTheHeatLimit)
 }
 
 // Driving along the track against its direction faster than 10 shows "wrongway"; standing
-// still on it does not, nor driving with it.
+// still on it does not, nor driving with it, nor a GUI that suppresses its drawing.
 TEST_F(CarAttachments, DrivingAgainstTheTrackShowsWrongWay)
 {
     for (float direction : {-1.0f, 1.0f})
@@ -414,6 +415,11 @@ TEST_F(CarAttachments, DrivingAgainstTheTrackShowsWrongWay)
         Drive({{0, {key_W, key_SHIFT}}}, 90);
         ASSERT_GT(Velocity().LengthSq(), 100.0f);
         EXPECT_EQ(wrongway->drawMode, direction < 0.0f ? Text::DrawHud : 0);
+        // While the GUI suppresses its drawing the hint stays hidden.
+        Vo::GuiManager gui;
+        gui.drawingSuppressed = true;
+        Run(1);
+        EXPECT_EQ(wrongway->drawMode, 0);
     }
 }
 

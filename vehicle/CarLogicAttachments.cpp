@@ -64,11 +64,12 @@ void ShowText(Hx::GameObject* object, bool shown)
         text->drawMode = shown ? Text::DrawHud : 0;
 }
 
-// Created by name as a child of `parent` (none when null) and named after its blueprint.
+// Created by name as a child of `parent` and named after its blueprint; nothing without a
+// parent, so that no attachment stands loose in the world.
 Hx::GameObject* CreateNamedChild(const std::string& name, Hx::GameObject* parent)
 {
     Hx::GameObject* object =
-        G::Factory && !name.empty() ? G::Factory->CreateObject(name.c_str(), parent) : nullptr;
+        G::Factory && parent && !name.empty() ? G::Factory->CreateObject(name.c_str(), parent) : nullptr;
     if (object)
         object->NameObject(name);
     return object;

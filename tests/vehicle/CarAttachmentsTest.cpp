@@ -182,7 +182,8 @@ TEST_F(CarAttachments, EveryAttachmentBlueprintBuildsQuietly)
 }
 
 // A child entry is made under the parent of its kind: 0 the boosters parent, 1 the wings
-// parent, 2 the car itself; kind 5 makes nothing (the entry stays in the list).
+// parent, 2 the car itself; kind 5 makes nothing (the entry stays in the list), and a jet
+// without the jets parent is not made.
 TEST_F(CarAttachments, ChildrenHangOnTheParentOfTheirKind)
 {
     Blueprints(R"(<GameObjectBlueprint name="KindsCar"><Components>
@@ -207,7 +208,9 @@ TEST_F(CarAttachments, ChildrenHangOnTheParentOfTheirKind)
           <String name="Boosters Empty Name">CarBoostersEmpty</String>
           <String name="Wings Empty Name">CarWingsEmpty</String>
           <String name="Jets Empty"></String>
-          <Jets name="Jets" />
+          <Jets name="Jets">
+            <Jet name="Jet"><Boolean name="Is Back" value="1" /><Boolean name="Is Front" value="0" /><Boolean name="Is Left" value="1" /><Boolean name="Is Right" value="0" /><String name="Name">CarWingTipRight</String></Jet>
+          </Jets>
           <Children name="Children">
             <Child name="Child"><Integer name="Child Of Type" value="0" /><String name="Name">CarJetFL</String></Child>
             <Child name="Child"><Integer name="Child Of Type" value="1" /><String name="Name">CarJetFR</String></Child>
@@ -238,6 +241,9 @@ TEST_F(CarAttachments, ChildrenHangOnTheParentOfTheirKind)
     EXPECT_EQ(factory->GetGameObject("CarWingTipLeft")->GetParent(), factory->GetGameObject("CarJetBL"));
     EXPECT_EQ(factory->GetGameObject("CarJetBR"), nullptr);
     EXPECT_TRUE(Live("CarJetBR").empty());
+    // Without a jets parent the jets are not made either.
+    EXPECT_TRUE(Live("CarWingTipRight").empty());
+    EXPECT_EQ(logic->GetJets()[0].jetObject.get(), nullptr);
 }
 
 // The back lights follow the pedal that brakes: 1.3 x + 0.6 strength, 0.35 x + 0.25 near and

@@ -2,6 +2,7 @@
 
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/PathResolver.h"
 
 #include <algorithm>
@@ -158,4 +159,24 @@ bool TrackPath::Load(const std::string& name)
     points = std::move(readPoints);
     edges = std::move(readEdges);
     return true;
+}
+
+bool TrackPath::Save(const std::string& name) const
+{
+    Platform::AtomicFileWriter writer;
+    FILE* file = writer.Open("Tracks/" + name + ".trk");
+    if (!file)
+        return false;
+    const uint32_t pointCount = static_cast<uint32_t>(points.size());
+    const uint32_t edgeCount = static_cast<uint32_t>(edges.size());
+    const bool written = std::fwrite(Header, sizeof Header, 1, file) == 1 &&
+                         std::fwrite(&start, sizeof start, 1, file) == 1 &&
+                         std::fwrite(&reserved, sizeof reserved, 1, file) == 1 &&
+                         std::fwrite(&pointCount, sizeof pointCount, 1, file) == 1 &&
+                         std::fwrite(points.data(), sizeof(Point), points.size(), file) == points.size() &&
+                         std::fwrite(&edgeCount, sizeof edgeCount, 1, file) == 1 &&
+                         std::fwrite(edges.data(), sizeof(Edge), edges.size(), file) == edges.size();
+    if (!written)
+        writer.MarkFailed();
+    return writer.Commit();
 }

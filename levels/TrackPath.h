@@ -10,7 +10,8 @@
 // The centre line of a race track as a graph of points joined by straight edges, each edge a
 // box-shaped corridor (width to either side, height above, margin beyond its ends). A level
 // puts it on the object "track"; the car projects itself on it for its wrong-way and reset
-// hints. The graph is read from "Tracks/<name>.trk" when the component initialises.
+// hints. The graph is read from "Tracks/<name>.trk" when the component initialises; the
+// content tools write it.
 class TrackPath : public Hx::IUpdateComponent, public Vo::ITrackPath
 {
 public:
@@ -51,6 +52,9 @@ public:
     // True when the file opened, carried the header and held a whole, consistent graph, which
     // then replaces this one; otherwise the graph stays as it was.
     bool Load(const std::string& name);
+    // Writes the whole graph to "Tracks/<name>.trk", replacing the file whole or not at all;
+    // false when it could not be written.
+    bool Save(const std::string& name) const;
 
     std::string trackName;
     std::vector<Point> points;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -118,6 +119,32 @@ protected:
     std::filesystem::path previous;
     std::filesystem::path folder;
 };
+
+// Saving and loading give the graph back byte for byte, the chain fields and the reserved
+// value included.
+TEST_F(TrackFile, SavingAndLoadingKeepTheGraph)
+{
+    TrackPath source;
+    MakeStraight(source);
+    source.start = 1;
+    source.reserved = 0xABCDu;
+    source.edges[0].successor = -1;
+    source.edges[0].nextSibling = -1;
+    ASSERT_TRUE(source.Save("round"));
+    std::ifstream file("Tracks/round.trk", std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string expected = Bytes(source);
+    std::memcpy(expected.data() + 10, &source.start, 4);
+    std::memcpy(expected.data() + 14, &source.reserved, 4);
+    EXPECT_EQ(saved, expected);
+    TrackPath loaded;
+    ASSERT_TRUE(loaded.Load("round"));
+    EXPECT_EQ(loaded.start, 1u);
+    EXPECT_EQ(loaded.reserved, 0xABCDu);
+    ASSERT_EQ(loaded.points.size(), 2u);
+    EXPECT_EQ(std::memcmp(loaded.points.data(), source.points.data(), 2 * sizeof(TrackPath::Point)), 0);
+    EXPECT_EQ(std::memcmp(&loaded.edges[0], &source.edges[0], sizeof(TrackPath::Edge)), 0);
+}
 
 TEST_F(TrackFile, AWholeFileReplacesTheGraphAndABrokenOneIsRefused)
 {

@@ -501,4 +501,24 @@ TEST_F(CarAttachments, SlidingWheelsLaySkidMarks)
     EXPECT_FALSE(Live("tire_track").empty());
 }
 
+// The driving level's track comes from its track file (built from content-src/tracks/): the
+// car starts on it, and once it is more than 70.7 beside the road the reset hint shows.
+TEST_F(CarAttachments, TheDrivingLevelsTrackDrivesTheResetHint)
+{
+    EnterAndSettle();
+    GameObject* track = factory->GetGameObject("track");
+    ASSERT_NE(track, nullptr);
+    const auto* path = static_cast<TrackPath*>(track->GetComponent(TrackPath::ComponentId));
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->edges.size(), 1u);
+    EXPECT_TRUE(path->ProjectPoint(Position()).inside);
+    Text* pressBack = HintText("press_back");
+    ASSERT_NE(pressBack, nullptr);
+    EXPECT_EQ(pressBack->drawMode, 0);
+    body->SetPosition(Position() + Vec3(85.0f, 0.0f, 0.0f));
+    body->SaveState();
+    Run(1);
+    EXPECT_EQ(pressBack->drawMode, Text::DrawHud);
+}
+
 } // namespace

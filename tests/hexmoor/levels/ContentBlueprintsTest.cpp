@@ -49,7 +49,8 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/triggers.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/coolers.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/props.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/carparts.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/carparts.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/tracks.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

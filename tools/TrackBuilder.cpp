@@ -101,7 +101,8 @@ bool Build(const std::string& source, TrackPath& path)
             good = false;
         if (!good)
         {
-            std::fprintf(stderr, "build_tracks: %s(%d): cannot read \"%s\"\n", source.c_str(), number, line.c_str());
+            std::fprintf(stderr, "build_tracks: %s(%d): cannot read \"%s\"\n", source.c_str(), number,
+                         line.c_str());
             return false;
         }
     }

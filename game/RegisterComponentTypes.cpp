@@ -83,6 +83,7 @@
 #include "levels/LevelDataComponent.h"
 #include "levels/LevelSwitch.h"
 #include "levels/ObjectLevelDataComponent.h"
+#include "levels/TrackPath.h"
 
 namespace
 {
@@ -187,4 +188,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<LevelSwitch>(factory, Hx::CID_LevelSwitch);
     Register<Vo::LevelDataComponent>(factory, Hx::CID_LevelDataComponent);
     Register<Vo::ObjectLevelDataComponent>(factory, Hx::CID_ObjectLevelDataComponent);
+    Register<TrackPath>(factory, Hx::CID_TrackPath);
 }

@@ -1,4 +1,5 @@
 #include "levels/TrackPath.h"
+#include "tests/hexmoor/TempFolder.h"
 #include "tests/levels/StraightEdge.h"
 
 #include <cstring>
@@ -73,22 +74,11 @@ TEST(TrackPath, OfEquallyCloseEdgesTheLowerIndexWinsAndNoEdgesFindNothing)
     EXPECT_FLOAT_EQ(none.closestPoint.z, 5.0f);
 }
 
-// Track files under Tracks/ in a folder of the test's own.
+// Track files under Tracks/ in a folder of the test's own: the cases run side by side.
 class TrackFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        previous = std::filesystem::current_path();
-        folder = std::filesystem::path(testing::TempDir()) / "track_files";
-        std::filesystem::create_directories(folder / "Tracks");
-        std::filesystem::current_path(folder);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
+    void SetUp() override { std::filesystem::create_directories("Tracks"); }
 
     template <typename T> static void Put(std::string& bytes, const T& value)
     {
@@ -116,8 +106,7 @@ protected:
         std::ofstream("Tracks/" + name + ".trk", std::ios::binary) << bytes;
     }
 
-    std::filesystem::path previous;
-    std::filesystem::path folder;
+    TempFolder folder;
 };
 
 // Saving and loading give the graph back byte for byte, the chain fields and the reserved

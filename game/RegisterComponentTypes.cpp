@@ -4,6 +4,7 @@
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
 #include "frontend/TutorialInfoDisplay.h"
+#include "frontend/menus/MenuButton.h"
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
@@ -179,4 +180,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<ScreenBreaker>(factory, Hx::CID_ScreenBreaker);
     Register<StreetlightBreaker>(factory, Hx::CID_StreetlightBreaker);
     Register<FlameLogic>(factory, Hx::CID_FlameLogic);
+    Register<MenuButton>(factory, Hx::CID_MenuButton);
 }

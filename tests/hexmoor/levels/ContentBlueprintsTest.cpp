@@ -48,7 +48,8 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/cameras.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/triggers.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/coolers.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/props.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/props.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/menus.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

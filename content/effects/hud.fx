@@ -63,6 +63,8 @@ technique Single
         vertex Single
         fragment Tinted
         zenable false
+        colorwriteenable rgb
+        cullmode none
         zwriteenable false
         alphablendenable true
         srcblend srcalpha
@@ -75,6 +77,8 @@ technique Instanced
         vertex Instanced
         fragment Tinted
         zenable false
+        colorwriteenable rgb
+        cullmode none
         zwriteenable false
         alphablendenable true
         srcblend srcalpha

@@ -19,13 +19,13 @@ end
 
 vertex Single
 in vec3 POSITION0;
-in vec2 TEXCOORD0;
 out vec2 uv;
 out vec4 tint;
 out vec4 look;
 void main()
 {
-    uv = TEXCOORD0;
+    // The plate is the -1..1 quad: its corners give the texture's, top left at (0, 0).
+    uv = vec2(POSITION0.x * 0.5 + 0.5, 0.5 - POSITION0.y * 0.5);
     tint = Color;
     look = Color2;
     gl_Position = ViewProj * (WorldView * (ModelWorld * vec4(POSITION0, 1.0)));
@@ -35,7 +35,6 @@ end
 
 vertex Instanced
 in vec3 POSITION0;
-in vec2 TEXCOORD0;
 in vec4 TEXCOORD1;
 in vec4 TEXCOORD2;
 in vec4 TEXCOORD3;
@@ -47,7 +46,8 @@ out vec4 look;
 void main()
 {
     mat4 modelWorld = transpose(mat4(TEXCOORD1, TEXCOORD2, TEXCOORD3, vec4(0.0, 0.0, 0.0, 1.0)));
-    uv = TEXCOORD0;
+    // The plate is the -1..1 quad: its corners give the texture's, top left at (0, 0).
+    uv = vec2(POSITION0.x * 0.5 + 0.5, 0.5 - POSITION0.y * 0.5);
     // A packed colour's fourth byte is ten times its value.
     tint = vec4(TEXCOORD4.rgb, TEXCOORD4.a * 25.5);
     look = vec4(TEXCOORD5.rgb, TEXCOORD5.a * 25.5);
@@ -77,6 +77,8 @@ technique Single
         vertex Single
         fragment Plate
         zenable false
+        colorwriteenable rgb
+        cullmode none
         zwriteenable false
         alphablendenable true
         srcblend srcalpha
@@ -89,6 +91,8 @@ technique Instanced
         vertex Instanced
         fragment Plate
         zenable false
+        colorwriteenable rgb
+        cullmode none
         zwriteenable false
         alphablendenable true
         srcblend srcalpha

@@ -75,7 +75,7 @@ public:
     MenuPage& PushPage();
     MenuPage* GetTopPage() { return pages.empty() ? nullptr : &pages.back(); }
     void PopPage();
-    bool HasPages() const { return !pages.empty(); }
+    bool IsPageStackEmpty() const { return pages.empty(); }
     const std::vector<MenuPage>& GetPages() const { return pages; }
 
     // Page building: every object made is an item of the top page.
@@ -96,6 +96,10 @@ public:
     void CreateMainMenu();
     void CreatePauseMenu();
     void CreateControllerPictureMenu();
+    // Until the results and name-entry pages exist the player goes on as if he had accepted
+    // the name and chosen "Continue".
+    void CreateResultsMenu(int category, int rank, bool fromMenu);
+    void CreateNameEntryMenu();
 
     Hx::ComponentList activeButtons;
     bool mouseMode = false;

@@ -83,7 +83,7 @@ TEST_F(MenuMouse, TheCursorJumpsToTheFocusThenPicksTheItemUnderIt)
     Hx::Input_::HandleMouseButton(Hx::mouse_BUTTON1, false);
     Frame();
     EXPECT_EQ(restarts, 1);
-    EXPECT_FALSE(menus.HasPages());
+    EXPECT_TRUE(menus.IsPageStackEmpty());
     EXPECT_TRUE(menus.pauseBlocked);
     Frame();
     EXPECT_FALSE(menus.mouseMode) << "no page, no mouse mode";

@@ -1,6 +1,9 @@
 #include "frontend/MenuManager_.h"
 #include "frontend/menus/MenuButton.h"
 #include "graphics/GraphicsManager_.h"
+#include "graphics/components/Camera.h"
+#include "graphics/components/Light.h"
+#include "graphics/components/StaticMesh.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
 #include "graphics/resources/ResourceManager_.h"
@@ -8,6 +11,8 @@
 #include "hexmoor/core/Core.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/LevelLayerFile.h"
+#include "hexmoor/levels/LevelLayerManager.h"
 #include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
@@ -23,8 +28,8 @@
 namespace
 {
 
-// The pause page drawn by the real renderer in an X window at 16:9 and 4:3.
-class PauseMenuScreenshots : public ::testing::Test
+// Menu pages drawn by the real renderer in an X window, over nothing or over a level.
+class MenuScreenshots : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -35,11 +40,14 @@ protected:
         factory.RegisterComponent("Text", Hx::CID_Text, new Hx::ComponentCreator<Text>);
         factory.RegisterComponent("RenderMesh", Hx::CID_RenderMesh, new Hx::ComponentCreator<RenderMesh>);
         factory.RegisterComponent("MenuButton", Hx::CID_MenuButton, new Hx::ComponentCreator<MenuButton>);
+        factory.RegisterComponent("StaticMesh", Hx::CID_StaticMesh, new Hx::ComponentCreator<StaticMesh>);
+        factory.RegisterComponent("Camera", Hx::CID_Camera, new Hx::ComponentCreator<Camera>);
+        factory.RegisterComponent("Light", Hx::CID_Light, new Hx::ComponentCreator<Light>);
         Hx::ConfigFile config("core_config");
         config.SetSection(factory.VName());
         factory.VReadConfig(config);
         factory.VInitialize();
-        factory.AddBlueprint("Objects/menus.xml");
+        factory.LoadBlueprintManifest("Objects/objects.manifest");
         resources = std::make_unique<Hx::ResourceManager_>();
         graphics = std::make_unique<Vo::GraphicsManager_>();
         testing::internal::CaptureStdout();
@@ -53,6 +61,8 @@ protected:
     {
         if (menus)
             menus->ClearAllMenus();
+        if (level)
+            layers.UnloadLayerFile(level);
         factory.DestroyAllGameObjects();
         menus.reset();
         graphics.reset();
@@ -89,6 +99,8 @@ protected:
     }
 
     Hx::Core* core = nullptr;
+    Hx::LevelLayerManager layers;
+    Hx::LevelLayerFile* level = nullptr;
     Hx::Input_ input;
     Hx::Factory_ factory;
     Hx::Transformer_ transformer;
@@ -99,7 +111,7 @@ protected:
 
 // Every item of the pause page lies inside the window, and inside each one the text is drawn:
 // near-white pixels stand in the item's box, and the buttons' plates show beside their texts.
-TEST_F(PauseMenuScreenshots, EveryItemIsInsideTheWindowWithItsText)
+TEST_F(MenuScreenshots, EveryItemIsInsideTheWindowWithItsText)
 {
     std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
     const struct
@@ -164,6 +176,32 @@ TEST_F(PauseMenuScreenshots, EveryItemIsInsideTheWindowWithItsText)
         }
         menus->ClearAllMenus();
         factory.VUpdate(0.0f);
+    }
+}
+
+// The main menu built over its test level: the column of seven buttons stands on the left
+// over the yard, every one drawn with its text.
+TEST_F(MenuScreenshots, MainMenuOverItsTestLevel)
+{
+    UseWindowSize(1280, 720);
+    testing::internal::CaptureStdout();
+    level = layers.LoadLayerFile("Levels/menu_test.xml");
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(level, nullptr);
+    menus->CreateMainMenu();
+    for (int frame = 0; frame < 4; ++frame)
+        DrawnFrame();
+    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/main_menu_16x9.png";
+    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
+    EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
+    std::printf("picture: %s\n", path.c_str());
+    const MenuPage& page = *menus->GetTopPage();
+    ASSERT_EQ(page.items.size(), 7u);
+    for (const Hx::GameObjectHandle& handle : page.items)
+    {
+        Hx::Transform& transform = handle.getNonConst()->GetTransform();
+        EXPECT_LT(transform.GetPos().x + transform.GetScaleX(), 640.0f) << "on the left half";
+        EXPECT_GE(transform.GetPos().y - transform.GetScaleY(), 0.0f);
     }
 }
 

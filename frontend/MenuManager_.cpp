@@ -25,11 +25,6 @@ constexpr float RepeatInterval = 0.05f;
 // Mouse counts in one frame that wake the cursor.
 constexpr int MouseWake = 2;
 
-MenuButton* ButtonOf(Hx::GameObject* object)
-{
-    return object ? static_cast<MenuButton*>(object->GetComponent(MenuButton::ComponentId)) : nullptr;
-}
-
 bool MouseMoved()
 {
     return std::abs(Hx::Input_::GetMouseDeltaX()) > MouseWake || std::abs(Hx::Input_::GetMouseDeltaY()) > MouseWake;
@@ -123,7 +118,7 @@ Hx::Vec2 MenuManager_::CursorPosition() const
 
 MenuButton* MenuManager_::FocusedButton(MenuPage& page)
 {
-    return ButtonOf(page.focus.getNonConst());
+    return MenuButton::Of(page.focus.getNonConst());
 }
 
 void MenuManager_::ReadMenuDirection(float dt)
@@ -188,7 +183,7 @@ void MenuManager_::UpdatePage()
         // Items under the cursor take the focus in item order, so the last one wins.
         for (const Hx::GameObjectHandle& item : top->items)
         {
-            MenuButton* button = ButtonOf(item.getNonConst());
+            MenuButton* button = MenuButton::Of(item.getNonConst());
             if (!button || !button->HitTest(cursor))
                 continue;
             top->focus = item;
@@ -231,7 +226,7 @@ void MenuManager_::FadeInTopPage(float dt)
     if (top->alpha < 1.0f)
         top->alpha = std::min(1.0f, top->alpha + 8.0f * dt);
     for (const Hx::GameObjectHandle& item : top->items)
-        if (MenuButton* button = ButtonOf(item.getNonConst()))
+        if (MenuButton* button = MenuButton::Of(item.getNonConst()))
             button->SetAlpha(top->alpha);
     for (const Hx::GameObjectHandle& extra : top->extras)
         if (Hx::GameObject* object = extra.getNonConst())
@@ -247,7 +242,7 @@ void MenuManager_::FadeOutLowerPages(float dt)
         if (page.alpha > 0.0f)
             page.alpha = std::max(0.0f, page.alpha - 5.0f * dt);
         for (const Hx::GameObjectHandle& item : page.items)
-            if (MenuButton* button = ButtonOf(item.getNonConst()))
+            if (MenuButton* button = MenuButton::Of(item.getNonConst()))
                 button->SetAlpha(page.alpha);
         for (const Hx::GameObjectHandle& extra : page.extras)
             if (Hx::GameObject* object = extra.getNonConst())
@@ -327,8 +322,8 @@ void MenuManager_::UpdateIdle(float dt)
 
 void MenuManager_::LinkHorizontal(Hx::GameObject* left, Hx::GameObject* right)
 {
-    MenuButton* a = ButtonOf(left);
-    MenuButton* b = ButtonOf(right);
+    MenuButton* a = MenuButton::Of(left);
+    MenuButton* b = MenuButton::Of(right);
     if (!a || !b)
         return;
     a->neighbours[MenuButton::Right] = right->GetHandle();
@@ -337,8 +332,8 @@ void MenuManager_::LinkHorizontal(Hx::GameObject* left, Hx::GameObject* right)
 
 void MenuManager_::LinkVertical(Hx::GameObject* upper, Hx::GameObject* lower)
 {
-    MenuButton* a = ButtonOf(upper);
-    MenuButton* b = ButtonOf(lower);
+    MenuButton* a = MenuButton::Of(upper);
+    MenuButton* b = MenuButton::Of(lower);
     if (!a || !b)
         return;
     a->neighbours[MenuButton::Down] = lower->GetHandle();
@@ -347,31 +342,31 @@ void MenuManager_::LinkVertical(Hx::GameObject* upper, Hx::GameObject* lower)
 
 void MenuManager_::ClearNeighbour(Hx::GameObject* object, int direction)
 {
-    if (MenuButton* button = ButtonOf(object); button && direction >= 0 && direction < 4)
+    if (MenuButton* button = MenuButton::Of(object); button && direction >= 0 && direction < 4)
         button->neighbours[direction] = Hx::GameObjectHandle();
 }
 
 void MenuManager_::SetButtonScale(Hx::GameObject* object, const Hx::Vec2& scale)
 {
-    if (MenuButton* button = ButtonOf(object))
+    if (MenuButton* button = MenuButton::Of(object))
         button->scale = scale;
 }
 
 void MenuManager_::ShrinkButton(Hx::GameObject* object)
 {
-    if (MenuButton* button = ButtonOf(object))
+    if (MenuButton* button = MenuButton::Of(object))
         button->scale = button->scale * 0.8f;
 }
 
 void MenuManager_::MakeLabel(Hx::GameObject* object)
 {
-    if (MenuButton* button = ButtonOf(object))
+    if (MenuButton* button = MenuButton::Of(object))
         button->kind = MenuButton::KindLabel;
 }
 
 void MenuManager_::MakeToggle(Hx::GameObject* object, bool on)
 {
-    if (MenuButton* button = ButtonOf(object))
+    if (MenuButton* button = MenuButton::Of(object))
     {
         button->kind = MenuButton::KindToggle;
         button->value = on ? 1.0f : 0.0f;

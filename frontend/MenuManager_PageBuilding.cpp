@@ -11,11 +11,6 @@
 namespace
 {
 
-MenuButton* ButtonOf(Hx::GameObject* object)
-{
-    return object ? static_cast<MenuButton*>(object->GetComponent(MenuButton::ComponentId)) : nullptr;
-}
-
 // The title's x offset for the window's shape r = H / W: the known shapes have their own,
 // any other follows the line through them.
 float TitleOffsetX(float ratio)
@@ -47,7 +42,7 @@ Hx::GameObject* MenuManager_::CreateMenuObject(const char* blueprint, const Hx::
     Hx::GameObject* object = G::Factory && top ? G::Factory->CreateObject(blueprint) : nullptr;
     if (!object)
         return nullptr;
-    MenuButton* button = ButtonOf(object);
+    MenuButton* button = MenuButton::Of(object);
     if (!button)
     {
         G::Factory->DestroyGameObject(object);
@@ -71,11 +66,11 @@ Hx::GameObject* MenuManager_::CreateMenuObject(const char* blueprint, const Hx::
 Hx::GameObject* MenuManager_::AddBelow(Hx::GameObject* reference, const std::string& text, const char* blueprint,
                                        int action, float gap)
 {
-    MenuButton* anchor = ButtonOf(reference);
+    MenuButton* anchor = MenuButton::Of(reference);
     if (!anchor)
         return nullptr;
     Hx::GameObject* object = CreateMenuObject(blueprint, anchor->scale, Hx::Vec2(0.0f, gap), text, action, 3, 4);
-    if (MenuButton* button = ButtonOf(object))
+    if (MenuButton* button = MenuButton::Of(object))
     {
         button->anchorX = button->anchorY = reference->GetHandle();
         LinkVertical(reference, object);
@@ -85,12 +80,12 @@ Hx::GameObject* MenuManager_::AddBelow(Hx::GameObject* reference, const std::str
 
 Hx::GameObject* MenuManager_::AddAbove(Hx::GameObject* reference, const std::string& text, int action)
 {
-    MenuButton* anchor = ButtonOf(reference);
+    MenuButton* anchor = MenuButton::Of(reference);
     if (!anchor)
         return nullptr;
     Hx::GameObject* object =
         CreateMenuObject("menu_button", anchor->scale, Hx::Vec2(0.0f, 0.007f), text, action, 3, 5);
-    if (MenuButton* button = ButtonOf(object))
+    if (MenuButton* button = MenuButton::Of(object))
     {
         button->anchorX = button->anchorY = reference->GetHandle();
         LinkVertical(object, reference);
@@ -101,11 +96,11 @@ Hx::GameObject* MenuManager_::AddAbove(Hx::GameObject* reference, const std::str
 Hx::GameObject* MenuManager_::AddRightOf(Hx::GameObject* reference, const std::string& text, const char* blueprint,
                                          int action, float gap)
 {
-    MenuButton* anchor = ButtonOf(reference);
+    MenuButton* anchor = MenuButton::Of(reference);
     if (!anchor)
         return nullptr;
     Hx::GameObject* object = CreateMenuObject(blueprint, anchor->scale, Hx::Vec2(gap, 0.0f), text, action, 5, 3);
-    if (MenuButton* button = ButtonOf(object))
+    if (MenuButton* button = MenuButton::Of(object))
     {
         button->anchorX = button->anchorY = reference->GetHandle();
         LinkHorizontal(reference, object);
@@ -115,12 +110,12 @@ Hx::GameObject* MenuManager_::AddRightOf(Hx::GameObject* reference, const std::s
 
 Hx::GameObject* MenuManager_::AddLeftOf(Hx::GameObject* reference, const std::string& text, int action, float gap)
 {
-    MenuButton* anchor = ButtonOf(reference);
+    MenuButton* anchor = MenuButton::Of(reference);
     if (!anchor)
         return nullptr;
     Hx::GameObject* object =
         CreateMenuObject("menu_button", anchor->scale, Hx::Vec2(gap, 0.0f), text, action, 4, 3);
-    if (MenuButton* button = ButtonOf(object))
+    if (MenuButton* button = MenuButton::Of(object))
     {
         button->anchorX = button->anchorY = reference->GetHandle();
         LinkHorizontal(object, reference);

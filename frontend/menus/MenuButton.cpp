@@ -38,6 +38,11 @@ MenuButton::~MenuButton()
     VDeactivate();
 }
 
+MenuButton* MenuButton::Of(Hx::GameObject* object)
+{
+    return Find<MenuButton>(object);
+}
+
 void MenuButton::VReflect(Hx::ReflectionVisitorInterface* visitor)
 {
     visitor->VVisitFloat(&scale.x, "ButtonSclX", " step = 0.001 ");
@@ -152,7 +157,7 @@ void MenuButton::LayoutAxis(int axis, int mode, const Hx::GameObjectHandle& anch
     case 5:
     {
         Hx::GameObject* reference = anchor.getNonConst();
-        MenuButton* referenceButton = Find<MenuButton>(reference);
+        MenuButton* referenceButton = Of(reference);
         if (!referenceButton)
             return;
         // The anchor is laid out first, so a chain is placed from its root in one frame.

@@ -4,6 +4,11 @@
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 
+namespace Hx
+{
+class GameObject;
+}
+
 // Turns an object with a Text and a RenderMesh into a menu item: places and sizes it on the
 // screen (in units of the window height, by its snap modes), keeps its four navigation links,
 // its kind, value and action code, and drives its look through the mesh's instance colours.
@@ -31,6 +36,9 @@ public:
     };
 
     ~MenuButton() override;
+
+    // The object's button, or null for no object or one without a button.
+    static MenuButton* Of(Hx::GameObject* object);
 
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }

@@ -17,6 +17,7 @@
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
 #include "hexmoor/objects/Transformer_.h"
+#include "tests/frontend/MenuFactory.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,17 +37,10 @@ protected:
     {
         core = Hx::Core::Create();
         input.VInitialize();
-        factory.RegisterComponent("Hx::Transform", Hx::CID_Transform, new Hx::ComponentCreator<Hx::Transform>);
-        factory.RegisterComponent("Text", Hx::CID_Text, new Hx::ComponentCreator<Text>);
-        factory.RegisterComponent("RenderMesh", Hx::CID_RenderMesh, new Hx::ComponentCreator<RenderMesh>);
-        factory.RegisterComponent("MenuButton", Hx::CID_MenuButton, new Hx::ComponentCreator<MenuButton>);
         factory.RegisterComponent("StaticMesh", Hx::CID_StaticMesh, new Hx::ComponentCreator<StaticMesh>);
         factory.RegisterComponent("Camera", Hx::CID_Camera, new Hx::ComponentCreator<Camera>);
         factory.RegisterComponent("Light", Hx::CID_Light, new Hx::ComponentCreator<Light>);
-        Hx::ConfigFile config("core_config");
-        config.SetSection(factory.VName());
-        factory.VReadConfig(config);
-        factory.VInitialize();
+        SetUpMenuFactory(factory);
         factory.LoadBlueprintManifest("Objects/objects.manifest");
         resources = std::make_unique<Hx::ResourceManager_>();
         graphics = std::make_unique<Vo::GraphicsManager_>();

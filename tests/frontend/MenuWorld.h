@@ -4,15 +4,13 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
-#include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/input/InputRecording.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/messages/Message_System.h"
-#include "hexmoor/objects/ComponentCreator.h"
+#include "tests/frontend/MenuFactory.h"
 #include "hexmoor/objects/GameObject.h"
-#include "hexmoor/objects/Transform.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -31,14 +29,7 @@ protected:
         std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
         core = Hx::Core::Create();
         input.VInitialize();
-        factory.RegisterComponent("Hx::Transform", Hx::CID_Transform, new Hx::ComponentCreator<Hx::Transform>);
-        factory.RegisterComponent("Text", Hx::CID_Text, new Hx::ComponentCreator<Text>);
-        factory.RegisterComponent("RenderMesh", Hx::CID_RenderMesh, new Hx::ComponentCreator<RenderMesh>);
-        factory.RegisterComponent("MenuButton", Hx::CID_MenuButton, new Hx::ComponentCreator<MenuButton>);
-        Hx::ConfigFile config("core_config");
-        config.SetSection(factory.VName());
-        factory.VReadConfig(config);
-        factory.VInitialize();
+        SetUpMenuFactory(factory);
         factory.AddBlueprint("Objects/menus.xml");
         SetWindow(1280, 720);
         menus.VInitialize();
@@ -74,10 +65,7 @@ protected:
         factory.VUpdate(dt);
     }
 
-    MenuButton* Button(Hx::GameObject* object)
-    {
-        return object ? static_cast<MenuButton*>(object->GetComponent(MenuButton::ComponentId)) : nullptr;
-    }
+    static MenuButton* Button(Hx::GameObject* object) { return MenuButton::Of(object); }
     MenuPage& Top() { return *menus.GetTopPage(); }
     // The index of the top page's focus among its items, -1 for none.
     int FocusIndex()

@@ -5,8 +5,8 @@
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
 #include "hexmoor/core/Core.h"
-#include "hexmoor/input/Input_.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
+#include "hexmoor/input/Input_.h"
 #include "hexmoor/input/Window_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
@@ -27,7 +27,8 @@ constexpr int MouseWake = 2;
 
 bool MouseMoved()
 {
-    return std::abs(Hx::Input_::GetMouseDeltaX()) > MouseWake || std::abs(Hx::Input_::GetMouseDeltaY()) > MouseWake;
+    return std::abs(Hx::Input_::GetMouseDeltaX()) > MouseWake ||
+           std::abs(Hx::Input_::GetMouseDeltaY()) > MouseWake;
 }
 
 void ShowCursor(bool show)

@@ -81,11 +81,11 @@ public:
     // Page building: every object made is an item of the top page.
     Hx::GameObject* CreateMenuObject(const char* blueprint, const Hx::Vec2& scale, const Hx::Vec2& offset,
                                      const std::string& text, int action, int snapX, int snapY);
-    Hx::GameObject* AddBelow(Hx::GameObject* reference, const std::string& text, const char* blueprint, int action,
-                             float gap);
+    Hx::GameObject* AddBelow(Hx::GameObject* reference, const std::string& text, const char* blueprint,
+                             int action, float gap);
     Hx::GameObject* AddAbove(Hx::GameObject* reference, const std::string& text, int action);
-    Hx::GameObject* AddRightOf(Hx::GameObject* reference, const std::string& text, const char* blueprint, int action,
-                               float gap);
+    Hx::GameObject* AddRightOf(Hx::GameObject* reference, const std::string& text, const char* blueprint,
+                               int action, float gap);
     Hx::GameObject* AddLeftOf(Hx::GameObject* reference, const std::string& text, int action, float gap);
     Hx::GameObject* AddPageTitle(const std::string& text);
     void AddBlackBackground(MenuPage& page);

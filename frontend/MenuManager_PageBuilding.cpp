@@ -35,8 +35,9 @@ void DestroyObject(const Hx::GameObjectHandle& handle)
 
 } // namespace
 
-Hx::GameObject* MenuManager_::CreateMenuObject(const char* blueprint, const Hx::Vec2& scale, const Hx::Vec2& offset,
-                                               const std::string& text, int action, int snapX, int snapY)
+Hx::GameObject* MenuManager_::CreateMenuObject(const char* blueprint, const Hx::Vec2& scale,
+                                               const Hx::Vec2& offset, const std::string& text, int action,
+                                               int snapX, int snapY)
 {
     MenuPage* top = GetTopPage();
     Hx::GameObject* object = G::Factory && top ? G::Factory->CreateObject(blueprint) : nullptr;
@@ -63,13 +64,14 @@ Hx::GameObject* MenuManager_::CreateMenuObject(const char* blueprint, const Hx::
     return object;
 }
 
-Hx::GameObject* MenuManager_::AddBelow(Hx::GameObject* reference, const std::string& text, const char* blueprint,
-                                       int action, float gap)
+Hx::GameObject* MenuManager_::AddBelow(Hx::GameObject* reference, const std::string& text,
+                                       const char* blueprint, int action, float gap)
 {
     MenuButton* anchor = MenuButton::Of(reference);
     if (!anchor)
         return nullptr;
-    Hx::GameObject* object = CreateMenuObject(blueprint, anchor->scale, Hx::Vec2(0.0f, gap), text, action, 3, 4);
+    Hx::GameObject* object =
+        CreateMenuObject(blueprint, anchor->scale, Hx::Vec2(0.0f, gap), text, action, 3, 4);
     if (MenuButton* button = MenuButton::Of(object))
     {
         button->anchorX = button->anchorY = reference->GetHandle();
@@ -93,13 +95,14 @@ Hx::GameObject* MenuManager_::AddAbove(Hx::GameObject* reference, const std::str
     return object;
 }
 
-Hx::GameObject* MenuManager_::AddRightOf(Hx::GameObject* reference, const std::string& text, const char* blueprint,
-                                         int action, float gap)
+Hx::GameObject* MenuManager_::AddRightOf(Hx::GameObject* reference, const std::string& text,
+                                         const char* blueprint, int action, float gap)
 {
     MenuButton* anchor = MenuButton::Of(reference);
     if (!anchor)
         return nullptr;
-    Hx::GameObject* object = CreateMenuObject(blueprint, anchor->scale, Hx::Vec2(gap, 0.0f), text, action, 5, 3);
+    Hx::GameObject* object =
+        CreateMenuObject(blueprint, anchor->scale, Hx::Vec2(gap, 0.0f), text, action, 5, 3);
     if (MenuButton* button = MenuButton::Of(object))
     {
         button->anchorX = button->anchorY = reference->GetHandle();
@@ -108,7 +111,8 @@ Hx::GameObject* MenuManager_::AddRightOf(Hx::GameObject* reference, const std::s
     return object;
 }
 
-Hx::GameObject* MenuManager_::AddLeftOf(Hx::GameObject* reference, const std::string& text, int action, float gap)
+Hx::GameObject* MenuManager_::AddLeftOf(Hx::GameObject* reference, const std::string& text, int action,
+                                        float gap)
 {
     MenuButton* anchor = MenuButton::Of(reference);
     if (!anchor)

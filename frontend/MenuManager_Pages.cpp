@@ -55,8 +55,9 @@ void MenuManager_::CreateMainMenu()
     page.defaultIndex = 0;
     inMainMenu = true;
 
-    Hx::GameObject* story = CreateMenuObject("menu_button", Hx::Vec2(0.1625f, 0.0325f), Hx::Vec2(0.3055f, 0.0845f),
-                                             MenuTexts::StoryButton.GetStdString(), 1, 1, 0);
+    Hx::GameObject* story =
+        CreateMenuObject("menu_button", Hx::Vec2(0.1625f, 0.0325f), Hx::Vec2(0.3055f, 0.0845f),
+                         MenuTexts::StoryButton.GetStdString(), 1, 1, 0);
     if (!story)
         return;
     AddColumn(*this, story,
@@ -80,8 +81,9 @@ void MenuManager_::CreatePauseMenu()
 
     MakeLabel(CreateMenuObject("menu_text", Hx::Vec2(0.2f, 0.05f), Hx::Vec2(0.0f, 0.12f),
                                MenuTexts::PausedText.GetStdString(), 0, 0, 2));
-    Hx::GameObject* resume = CreateMenuObject("menu_button", Hx::Vec2(0.1875f, 0.0375f), Hx::Vec2(0.0f, 0.25f),
-                                              MenuTexts::ResumeButton.GetStdString(), 12, 0, 0);
+    Hx::GameObject* resume =
+        CreateMenuObject("menu_button", Hx::Vec2(0.1875f, 0.0375f), Hx::Vec2(0.0f, 0.25f),
+                         MenuTexts::ResumeButton.GetStdString(), 12, 0, 0);
     if (resume)
         AddColumn(*this, resume,
                   {{&MenuTexts::RestartButton, 30},

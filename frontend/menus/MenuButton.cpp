@@ -134,7 +134,8 @@ void MenuButton::Layout()
     }
 }
 
-void MenuButton::LayoutAxis(int axis, int mode, const Hx::GameObjectHandle& anchor, float windowSize, float height)
+void MenuButton::LayoutAxis(int axis, int mode, const Hx::GameObjectHandle& anchor, float windowSize,
+                            float height)
 {
     Hx::Transform& transform = owner->GetTransform();
     Hx::Vec3 position = transform.GetLocalPos();

@@ -4,10 +4,13 @@
 namespace MenuTexts
 {
 
-Hx::LocalizedString IntercepterDescription("menu", "intercepter description", "A top of the line antivirus car", 128);
-Hx::LocalizedString AvengerDescription("menu", "avenger description", "A bad mamba jamba van with flavor", 128);
+Hx::LocalizedString IntercepterDescription("menu", "intercepter description",
+                                           "A top of the line antivirus car", 128);
+Hx::LocalizedString AvengerDescription("menu", "avenger description", "A bad mamba jamba van with flavor",
+                                       128);
 Hx::LocalizedString AvengerUnlockTask("menu", "avenger unlock task", "Complete the Story to unlock", 128);
-Hx::LocalizedString FriendGroupInfo2("menu", "friend group info 2", "You can change your Online friend group in the Options menu", 128);
+Hx::LocalizedString FriendGroupInfo2("menu", "friend group info 2",
+                                     "You can change your Online friend group in the Options menu", 128);
 Hx::LocalizedString StoryButton("menu", "story button", "Story", 24);
 Hx::LocalizedString ArcadeButton("menu", "arcade button", "Arcade", 24);
 Hx::LocalizedString AchievementsButton("menu", "achievements button", "Achievements", 24);
@@ -27,7 +30,8 @@ Hx::LocalizedString VSyncButton("menu", "v-sync button", " V-Sync", 32);
 Hx::LocalizedString ToggleHudButton("menu", "toggle hud button", " Toggle HUD", 32);
 Hx::LocalizedString ToggleBloomButton("menu", "toggle bloom button", " Toggle Bloom", 32);
 Hx::LocalizedString ToggleMotionBlurButton("menu", "toggle motion blur button", " Toggle Motion Blur", 32);
-Hx::LocalizedString UseAdvancedControlsButton("controls menu", "use advanced controls button", " Use Advanced Controls", 32);
+Hx::LocalizedString UseAdvancedControlsButton("controls menu", "use advanced controls button",
+                                              " Use Advanced Controls", 32);
 Hx::LocalizedString InvertFlightYButton("menu", "invert flight y button", " Invert Flight Y Axis", 32);
 Hx::LocalizedString ToggleRumbleButton("menu", "toggle rumble button", " Toggle Rumble", 32);
 Hx::LocalizedString MusicVolumeLabel("menu", "music volume label", "Music Volume", 32);
@@ -45,7 +49,8 @@ Hx::LocalizedString QuitGameMenuLabel("menu", "quit game menu label", "Quit Game
 Hx::LocalizedString YesButtonLabel("menu", "yes button label", "Yes", 32);
 Hx::LocalizedString NoButtonLabel("menu", "no button label", "No", 32);
 Hx::LocalizedString QuitToMainMenuMenuLabel("menu", "quit to main menu menu label", "Quit To Main Menu?", 32);
-Hx::LocalizedString QuitToCreditsScreenMenuLabel("menu", "quit to credits screen menu label", "Quit To Credits Screen?", 32);
+Hx::LocalizedString QuitToCreditsScreenMenuLabel("menu", "quit to credits screen menu label",
+                                                 "Quit To Credits Screen?", 32);
 Hx::LocalizedString RestartLevelMenuLabel("menu", "restart level menu label", "Restart Current Level?", 32);
 Hx::LocalizedString ConfirmRestartButtonLabel("menu", "confirm restart button label", "Yes, Restart", 32);
 Hx::LocalizedString QuitConfirmMenuLabel("menu", "quit confirm menu label", "Quit?", 32);

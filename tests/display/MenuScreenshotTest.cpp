@@ -3,8 +3,8 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/Light.h"
-#include "graphics/components/StaticMesh.h"
 #include "graphics/components/RenderMesh.h"
+#include "graphics/components/StaticMesh.h"
 #include "graphics/components/Text.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/core/ConfigFile.h"
@@ -164,7 +164,8 @@ TEST_F(MenuScreenshots, EveryItemIsInsideTheWindowWithItsText)
             {
                 // The plate shows beside the text, lighter than the black backdrop.
                 const int x = static_cast<int>(at.x - 0.8f * transform.GetScaleX());
-                const size_t p = (static_cast<size_t>(h - 1 - static_cast<int>(at.y)) * w + static_cast<size_t>(x)) * 4;
+                const size_t p =
+                    (static_cast<size_t>(h - 1 - static_cast<int>(at.y)) * w + static_cast<size_t>(x)) * 4;
                 EXPECT_GT(pixels[p + 2], 40) << text->text << " has no plate";
             }
         }

@@ -51,16 +51,40 @@ TEST_F(MenuLayout, MainAndPausePagesAtSixteenByNineAndFourByThree)
         std::vector<Place> pause;
     };
     const Case cases[] = {
-        {1280, 720,
-         {{336.96f, 420.84f}, {336.96f, 369.0f}, {336.96f, 317.16f}, {336.96f, 265.32f}, {336.96f, 213.48f},
-          {336.96f, 161.64f}, {336.96f, 109.8f}},
-         {{640, 597.6f}, {640, 540}, {640, 480.96f}, {640, 421.92f}, {640, 362.88f}, {640, 303.84f},
-          {640, 244.8f}, {640, 185.76f}}},
-        {1024, 768,
-         {{359.424f, 448.896f}, {359.424f, 393.6f}, {359.424f, 338.304f}, {359.424f, 283.008f},
-          {359.424f, 227.712f}, {359.424f, 172.416f}, {359.424f, 117.12f}},
-         {{512, 637.44f}, {512, 576}, {512, 513.024f}, {512, 450.048f}, {512, 387.072f}, {512, 324.096f},
-          {512, 261.12f}, {512, 198.144f}}},
+        {1280,
+         720,
+         {{336.96f, 420.84f},
+          {336.96f, 369.0f},
+          {336.96f, 317.16f},
+          {336.96f, 265.32f},
+          {336.96f, 213.48f},
+          {336.96f, 161.64f},
+          {336.96f, 109.8f}},
+         {{640, 597.6f},
+          {640, 540},
+          {640, 480.96f},
+          {640, 421.92f},
+          {640, 362.88f},
+          {640, 303.84f},
+          {640, 244.8f},
+          {640, 185.76f}}},
+        {1024,
+         768,
+         {{359.424f, 448.896f},
+          {359.424f, 393.6f},
+          {359.424f, 338.304f},
+          {359.424f, 283.008f},
+          {359.424f, 227.712f},
+          {359.424f, 172.416f},
+          {359.424f, 117.12f}},
+         {{512, 637.44f},
+          {512, 576},
+          {512, 513.024f},
+          {512, 450.048f},
+          {512, 387.072f},
+          {512, 324.096f},
+          {512, 261.12f},
+          {512, 198.144f}}},
     };
     for (const Case& c : cases)
     {
@@ -152,8 +176,11 @@ TEST_F(MenuLayout, PageTitleByWindowShape)
     {
         float width, height, offsetX;
     };
-    const Case cases[] = {{1920, 1080, -0.625f}, {1280, 800, -0.535f}, {1024, 768, -0.4f},
-                          {1280, 1024, -0.36f},  {1000, 700, 0.7f - 1.1875f}};
+    const Case cases[] = {{1920, 1080, -0.625f},
+                          {1280, 800, -0.535f},
+                          {1024, 768, -0.4f},
+                          {1280, 1024, -0.36f},
+                          {1000, 700, 0.7f - 1.1875f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
@@ -175,10 +202,12 @@ TEST_F(MenuLayout, PageTitleByWindowShape)
 TEST_F(MenuLayout, ObjectsThatCannotBeMenuItemsAreRefused)
 {
     menus.PushPage().alpha = 1.0f;
-    EXPECT_EQ(menus.CreateMenuObject("no_such_blueprint", Hx::Vec2(0.1f, 0.1f), Hx::Vec2(), "", 0, 0, 0), nullptr);
+    EXPECT_EQ(menus.CreateMenuObject("no_such_blueprint", Hx::Vec2(0.1f, 0.1f), Hx::Vec2(), "", 0, 0, 0),
+              nullptr);
     EXPECT_EQ(menus.CreateMenuObject("menu_slider", Hx::Vec2(0.1f, 0.1f), Hx::Vec2(), "", 0, 0, 0), nullptr);
     EXPECT_TRUE(Top().items.empty());
-    Hx::GameObject* first = menus.CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.1f), Hx::Vec2(), "", 0, 0, 0);
+    Hx::GameObject* first =
+        menus.CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.1f), Hx::Vec2(), "", 0, 0, 0);
     EXPECT_EQ(menus.AddBelow(first, "x", "no_such_blueprint", 0, 0.007f), nullptr);
     EXPECT_EQ(Button(first)->neighbours[MenuButton::Down].get(), nullptr);
     EXPECT_EQ(Top().items.size(), 1u);
@@ -191,14 +220,19 @@ TEST_F(MenuLayout, PlateStretchAndFlash)
 {
     SetWindow(1000, 1000);
     menus.PushPage().alpha = 1.0f;
-    Hx::GameObject* wide = menus.CreateMenuObject("menu_button", Hx::Vec2(0.2f, 0.05f), Hx::Vec2(), "", 0, 0, 0);
-    Hx::GameObject* square = menus.CreateMenuObject("menu_button", Hx::Vec2(0.05f, 0.05f), Hx::Vec2(), "", 0, 0, 0);
-    Hx::GameObject* toggle = menus.CreateMenuObject("menu_toggle", Hx::Vec2(0.2f, 0.05f), Hx::Vec2(), "", 0, 0, 0);
+    Hx::GameObject* wide =
+        menus.CreateMenuObject("menu_button", Hx::Vec2(0.2f, 0.05f), Hx::Vec2(), "", 0, 0, 0);
+    Hx::GameObject* square =
+        menus.CreateMenuObject("menu_button", Hx::Vec2(0.05f, 0.05f), Hx::Vec2(), "", 0, 0, 0);
+    Hx::GameObject* toggle =
+        menus.CreateMenuObject("menu_toggle", Hx::Vec2(0.2f, 0.05f), Hx::Vec2(), "", 0, 0, 0);
     MenuManager_::MakeToggle(toggle, true);
     Button(wide)->Press();
     menus.VUpdate(0.0f);
-    const auto look = [](Hx::GameObject* object) {
-        return RenderMesh::UnpackColor(static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId))->color2);
+    const auto look = [](Hx::GameObject* object)
+    {
+        return RenderMesh::UnpackColor(
+            static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId))->color2);
     };
     EXPECT_NEAR(look(wide).x, 0.5f, 0.005f);
     EXPECT_NEAR(look(wide).y, 0.5f, 0.005f);
@@ -219,7 +253,8 @@ TEST_F(MenuLayout, PlateStretchAndFlash)
 TEST_F(MenuLayout, SliderFollowsTheMouseWithinItsEnds)
 {
     menus.PushPage().alpha = 1.0f;
-    Hx::GameObject* bar = menus.CreateMenuObject("menu_sliderbar", Hx::Vec2(0.2f, 0.03f), Hx::Vec2(), "", 0, 0, 0);
+    Hx::GameObject* bar =
+        menus.CreateMenuObject("menu_sliderbar", Hx::Vec2(0.2f, 0.03f), Hx::Vec2(), "", 0, 0, 0);
     Button(bar)->MakeSlider(0.3f);
     menus.VUpdate(0.0f);
     const float halfWidth = 0.2f * 720.0f;

@@ -16,8 +16,8 @@ Hx::GameObject* PushColumn(MenuManager_& menus, int count, int action, bool ring
     MenuPage& page = menus.PushPage();
     page.alpha = 1.0f;
     page.kind = 3;
-    Hx::GameObject* first = menus.CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.03f), Hx::Vec2(0.0f, 0.2f), "0",
-                                                   action, 0, 0);
+    Hx::GameObject* first =
+        menus.CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.03f), Hx::Vec2(0.0f, 0.2f), "0", action, 0, 0);
     Hx::GameObject* last = first;
     for (int i = 1; i < count; ++i)
         last = menus.AddBelow(last, std::to_string(i), "menu_button", action, 0.007f);
@@ -60,8 +60,9 @@ TEST_F(MenuNavigation, HoldingAnArrowRepeatsAfterTheDelayAndWrapsAround)
 TEST_F(MenuNavigation, PadDpadAndStickMoveTheFocus)
 {
     menus.CreateMainMenu();
-    Replay("1 xpad1_DPAD_D\n2 xpad1_CONNECTED\n3 xpad1_LY=-1\n4 xpad1_CONNECTED\n5 xpad1_DPAD_U\n"
-           "6 xpad1_CONNECTED\n7 xpad1_LY=1\n8 xpad1_CONNECTED\n9 xpad1_DPAD_L\n10 xpad1_LX=1\n11 key_RIGHT\n");
+    Replay(
+        "1 xpad1_DPAD_D\n2 xpad1_CONNECTED\n3 xpad1_LY=-1\n4 xpad1_CONNECTED\n5 xpad1_DPAD_U\n"
+        "6 xpad1_CONNECTED\n7 xpad1_LY=1\n8 xpad1_CONNECTED\n9 xpad1_DPAD_L\n10 xpad1_LX=1\n11 key_RIGHT\n");
     std::vector<int> seen;
     for (int frame = 1; frame <= 11; ++frame)
     {

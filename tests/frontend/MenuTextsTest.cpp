@@ -23,8 +23,8 @@ std::vector<std::string> TopTexts(MenuManager_& menus)
 TEST_F(MenuTexts_, WithoutATableThePagesShowTheDefaults)
 {
     menus.CreatePauseMenu();
-    EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Paused", "Resume", "Restart", "Achievements", "Controls",
-                                                         "Options", "Main Menu", "Quit Game"}));
+    EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Paused", "Resume", "Restart", "Achievements",
+                                                         "Controls", "Options", "Main Menu", "Quit Game"}));
 }
 
 // With the German table (Locale=de) the pause page speaks German, its letters outside ASCII
@@ -44,16 +44,20 @@ TEST_F(MenuTexts_, TheGermanTableTranslatesThePausePage)
 TEST_F(MenuTexts_, LongTranslationsAreCutToTheirMaximum)
 {
     const std::string path = testing::TempDir() + "menu_texts_long.xml";
-    std::ofstream(path) << "<?xml version=\"1.0\" ?>\n<GameStrings>\n  <Category name=\"menu\" >\n"
-                           "    <String name=\"quit to credits screen menu label\" >"
-                           "Zur\xC3\xBC" "ck zu den Mitwirkenden des ganzen Spiels?</String>\n"
-                           "    <String name=\"back button label\" >123456789012345678901234\xC3\xBC</String>\n"
-                           "  </Category>\n</GameStrings>\n";
+    std::ofstream(path)
+        << "<?xml version=\"1.0\" ?>\n<GameStrings>\n  <Category name=\"menu\" >\n"
+           "    <String name=\"quit to credits screen menu label\" >"
+           "Zur\xC3\xBC"
+           "ck zu den Mitwirkenden des ganzen Spiels?</String>\n"
+           "    <String name=\"back button label\" >123456789012345678901234\xC3\xBC</String>\n"
+           "  </Category>\n</GameStrings>\n";
     Hx::Localization localization;
     ASSERT_TRUE(localization.LoadLocalization(path.c_str()));
-    EXPECT_EQ(MenuTexts::QuitToCreditsScreenMenuLabel.GetStdString(), "Zur\xC3\xBC" "ck zu den Mitwirkenden des ");
+    EXPECT_EQ(MenuTexts::QuitToCreditsScreenMenuLabel.GetStdString(), "Zur\xC3\xBC"
+                                                                      "ck zu den Mitwirkenden des ");
     EXPECT_EQ(MenuTexts::QuitToCreditsScreenMenuLabel.GetStdString().size(), 32u);
-    EXPECT_EQ(MenuTexts::BackButtonLabel.GetStdString(), "123456789012345678901234") << "half a letter is dropped";
+    EXPECT_EQ(MenuTexts::BackButtonLabel.GetStdString(), "123456789012345678901234")
+        << "half a letter is dropped";
     EXPECT_TRUE(MenuTexts::BackButtonLabel.IsResolved());
 }
 

@@ -9,8 +9,8 @@
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/messages/Message_System.h"
-#include "tests/frontend/MenuFactory.h"
 #include "hexmoor/objects/GameObject.h"
+#include "tests/frontend/MenuFactory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
 #include "frontend/TutorialInfoDisplay.h"
+#include "frontend/menus/MenuButton.h"
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
@@ -189,4 +190,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::LevelDataComponent>(factory, Hx::CID_LevelDataComponent);
     Register<Vo::ObjectLevelDataComponent>(factory, Hx::CID_ObjectLevelDataComponent);
     Register<TrackPath>(factory, Hx::CID_TrackPath);
+    Register<MenuButton>(factory, Hx::CID_MenuButton);
 }

@@ -9,7 +9,8 @@ digital("CarGas", Hx.key_UP, Hx.key_W, Hx.xpad1_TRIGGER_R)
 analog("CarGas", {Hx.xpad1_TRIGGER_R}, {0, Hx.key_UP}, {0, Hx.key_W})
 digital("CarBrake", Hx.key_DOWN, Hx.key_S, Hx.xpad1_TRIGGER_L)
 analog("CarBrake", {Hx.xpad1_TRIGGER_L}, {0, Hx.key_DOWN}, {0, Hx.key_S})
-analog("CarTurn", {Hx.xpad1_AXIS_LX_N}, {Hx.key_LEFT, Hx.key_RIGHT}, {Hx.key_A, Hx.key_D})
+-- A positive turn steers left: the stick's left is negative, so its axis is negated.
+analog("CarTurn", {Hx.xpad1_AXIS_LX_N, 0, -1}, {Hx.key_RIGHT, Hx.key_LEFT}, {Hx.key_D, Hx.key_A})
 analog("CarPitch", {Hx.xpad1_AXIS_LY_N}, {Hx.key_DOWN, Hx.key_UP}, {Hx.key_S, Hx.key_W})
 analog("CarMove", {Hx.xpad1_AXIS_LY_N}, {Hx.key_DOWN, Hx.key_UP}, {Hx.key_S, Hx.key_W})
 

@@ -76,7 +76,7 @@ TEST_F(CarFeedbackScreenshots, JetFlamesShowWhileBoostingAndRolling)
     const float boosting = Brightness(MeanColour(Position() - Axis(1) * 2.5f + Axis(2) * 0.15f));
     EXPECT_GT(boosting, rest + 60.0f) << rest << " " << boosting;
 
-    Steps({{{}, 120}, {{key_Q, key_A}, 24}});
+    Steps({{{}, 120}, {{key_Q, key_D}, 24}});
     ASSERT_TRUE(Shot("car_rolling"));
     // The ground 2 to either side of the car: the right jets' flames and lights shine on it.
     const Vec3 right = Axis(0) * 2.0f;

@@ -82,8 +82,9 @@ TEST_F(DeterministicRunTest, ReplayedInputDrivesTheActionsAtTheFixedStepTheSameE
         {1, "frame 1 dt 0.0166666675 gas 0 turn 0 jump false"},
         {2, "frame 2 dt 0.0166666675 gas 1 turn 0 jump false"},
         {31, "frame 31 dt 0.0166666675 gas 1 turn 0 jump true"},
-        {32, "frame 32 dt 0.0166666675 gas 1 turn -1 jump false"},
-        {61, "frame 61 dt 0.0166666675 gas 1 turn -0.5 jump false"},
+        // Steering left, by key or by the stick, is a positive turn.
+        {32, "frame 32 dt 0.0166666675 gas 1 turn 1 jump false"},
+        {61, "frame 61 dt 0.0166666675 gas 1 turn 0.5 jump false"},
         {91, "frame 91 dt 0.0166666675 gas 0 turn 0 jump false"},
         {100, "frame 100 dt 0.0166666675 gas 0 turn 0 jump false"},
     };

@@ -149,20 +149,20 @@ TEST_F(ChaseCameraDrive, StaysFiniteOverALongDriveWithResets)
     EnterAndStart();
     const std::vector<std::vector<int>> moves = {
         {key_W},
-        {key_W, key_A},
+        {key_W, key_D},
         {key_W, key_SHIFT},
         {key_W, key_SPACE},
         {key_E, key_W},
         {key_W, key_J},
         {key_S, key_I},
-        {key_W, key_D, key_L},
+        {key_W, key_A, key_L},
         {key_V},
         {key_C, key_W},
         {key_R},
         {key_W, key_K},
         {key_BACK},
         {},
-        {key_W, key_SHIFT, key_D},
+        {key_W, key_SHIFT, key_A},
     };
     int wrecks = 0;
     bool wasWrecked = false;

@@ -32,8 +32,9 @@ TEST_F(ControlSchemeTest, KeyboardDrivesTheCarActions)
         {RollStick, key_UP, "CarGas", true, 1},
         {RollStick, key_S, "CarBrake", true, 1},
         {RollStick, key_DOWN, "CarBrake", false, 1},
-        {RollStick, key_A, "CarTurn", true, -1},
-        {RollStick, key_RIGHT, "CarTurn", true, 1},
+        // A positive turn steers left: the car's wheel angle turns its nose to the left.
+        {RollStick, key_A, "CarTurn", true, 1},
+        {RollStick, key_RIGHT, "CarTurn", true, -1},
         {RollStick, key_UP, "CarPitch", true, 1},
         {RollStick, key_Q, "CarRollMode", false, 1},
         {RollStick, key_SHIFT, "CarBoost", false, 1},
@@ -47,7 +48,7 @@ TEST_F(ControlSchemeTest, KeyboardDrivesTheCarActions)
         {RollStick, key_L, "CamTurnX", true, 1},
         {RollStick, key_K, "CamTurnY", true, -1},
         {RollMode, key_W, "CarGas", true, 1},
-        {RollMode, key_D, "CarTurn", true, 1},
+        {RollMode, key_D, "CarTurn", true, -1},
         {RollMode, key_Q, "CarRollMode", false, 1},
         {RollMode, key_Q, "CarRollMode", true, 0},
         {RollMode, key_SPACE, "CarJump", false, 1},
@@ -92,7 +93,7 @@ TEST_F(ControlSchemeTest, PadDrivesTheCarActions)
     EXPECT_FLOAT_EQ(Input_::GetAnalog("CarGas"), 1.0f);
     EXPECT_TRUE(Input_::GetDigital("CarGas"));
     EXPECT_FALSE(Input_::GetDigital("CarBrake"));
-    EXPECT_LT(Input_::GetAnalog("CarTurn"), -0.99f);
+    EXPECT_GT(Input_::GetAnalog("CarTurn"), 0.99f); // the stick full left
     EXPECT_GT(Input_::GetAnalog("CarRollX"), 0.99f);
     EXPECT_GT(Input_::GetAnalog("CarRollMode"), 0.01f); // stick roll mode
     EXPECT_EQ(Input_::GetAnalog("CamTurnX"), 0.0f);

@@ -286,8 +286,8 @@ TEST_F(CarAttachments, RollModeFiresTheJetsOnTheSideOfTheLean)
         std::vector<const char*> lit;
         std::vector<const char*> dark;
     } cases[] = {
-        {{key_Q, key_A}, {"CarJetFR", "CarJetBR"}, {"CarJetFL", "CarJetBL"}},
-        {{key_Q, key_D}, {"CarJetFL", "CarJetBL"}, {"CarJetFR", "CarJetBR"}},
+        {{key_Q, key_D}, {"CarJetFR", "CarJetBR"}, {"CarJetFL", "CarJetBL"}},
+        {{key_Q, key_A}, {"CarJetFL", "CarJetBL"}, {"CarJetFR", "CarJetBR"}},
         {{key_Q, key_W}, {"CarJetBL", "CarJetBR"}, {"CarJetFL", "CarJetFR"}},
         {{key_Q, key_S}, {"CarJetFL", "CarJetFR"}, {"CarJetBL", "CarJetBR"}},
     };
@@ -497,7 +497,7 @@ TEST_F(CarAttachments, TheWingsUnfoldAndTheirTipsTrailWithTheSpeed)
 TEST_F(CarAttachments, SlidingWheelsLaySkidMarks)
 {
     EnterAndSettle();
-    Drive({{0, {key_W, key_SHIFT}}, {70, {key_D, key_S}}}, 110);
+    Drive({{0, {key_W, key_SHIFT}}, {70, {key_A, key_S}}}, 110);
     EXPECT_FALSE(Live("tire_track").empty());
 }
 

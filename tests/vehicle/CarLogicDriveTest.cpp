@@ -82,6 +82,17 @@ TEST_F(CarDrive, BoostOutrunsGasAloneAndHeatsTheCar)
     EXPECT_NEAR(car->GetHeat(), 10.0f, 0.05f);
 }
 
+// The left steering key turns the car to its left: a positive steering angle swings the
+// wheels' forward axis toward the car's left (-X while it heads +Y), so its nose follows.
+TEST_F(CarDrive, TheLeftKeySteersTheCarToItsLeft)
+{
+    EnterAndSettle();
+    const Vec3 heading = Axis(1);
+    Play("gas_steer_left.txt", 120);
+    EXPECT_GT(heading.Cross(Axis(1)).z, 0.1f);
+    EXPECT_GT(car->GetController()->steering, 0.0f);
+}
+
 // A jump adds 20 x 0.5 = 10 along the roof: the car rises about 10^2 / (2 x 25) = 2 above its
 // resting height and lands on its wheels again.
 TEST_F(CarDrive, GroundJumpLiftsTheCarTwoUnitsAndItLands)
@@ -163,10 +174,11 @@ TEST_F(CarDrive, AirRollAndPitchFollowRollModeAndTheLeaningOption)
         float pitch;
     };
     const float frame = 1.0f / 60.0f;
-    // Leaning turns the steering into roll = -(-1 x 0.223): 0.223^2 x 25.225 a second.
-    const float lean = 0.223f * 0.223f * 25.225f * frame;
+    // Steering left is a turn of +1; leaning turns it into roll = -(1 x 0.223), a roll to the
+    // left (negative about the forward axis) of 0.223^2 x 25.225 a second.
+    const float lean = -0.223f * 0.223f * 25.225f * frame;
     const Case cases[] = {
-        {"roll_mode_left.txt", false, 25.225f * frame, 0.0f},
+        {"roll_mode_left.txt", false, -25.225f * frame, 0.0f},
         {"roll_mode_pitch_up.txt", false, 0.0f, 13.475f * frame},
         {"steer_left.txt", false, 0.0f, 0.0f},
         {"pitch_up.txt", false, 0.0f, 0.0f},

@@ -244,7 +244,7 @@ TEST_F(CarSound, TheTyresSquealWhileTheySlip)
     EnterAndSettle({{"Play_Tire_Squeal", squeal, "Stop_Tire_Squeal"}});
     Hold({key_W});
     EXPECT_LT(Listen(120, {squeal}).back()[0], 0.01);
-    Hold({key_D, key_S});
+    Hold({key_A, key_S});
     double loudest = 0.0;
     for (const auto& frame : Listen(48, {squeal}))
         loudest = std::max(loudest, frame[0]);

@@ -61,18 +61,6 @@ protected:
         ASSERT_EQ(car->GetController()->wheelsOnGround, 4);
     }
 
-    // The car at that place, upright facing +Y, with that velocity; its respawn point stays.
-    void Place(const Vec3& position, const Vec3& velocity)
-    {
-        body->SetOrientation(Quat(1, 0, 0, 0));
-        body->SetPosition(position);
-        body->SetVelocity(velocity);
-        body->SetAngularVelocity(Vec3());
-        body->SaveState();
-        car->GetOwner()->GetTransform().SetPos(position);
-        car->GetOwner()->GetTransform().SetOrient(Mtx33::Identity());
-    }
-
     std::vector<GameObject*> Made(const char* blueprint) const
     {
         std::vector<GameObject*> made;

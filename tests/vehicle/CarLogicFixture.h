@@ -103,6 +103,18 @@ protected:
         held = wanted;
     }
 
+    // The car at that place, upright facing +Y, with that velocity; its respawn point stays.
+    void Place(const Hx::Vec3& position, const Hx::Vec3& velocity)
+    {
+        body->SetOrientation(Hx::Quat(1, 0, 0, 0));
+        body->SetPosition(position);
+        body->SetVelocity(velocity);
+        body->SetAngularVelocity(Hx::Vec3());
+        body->SaveState();
+        car->GetOwner()->GetTransform().SetPos(position);
+        car->GetOwner()->GetTransform().SetOrient(Hx::Mtx33::Identity());
+    }
+
     void StartLog()
     {
         testing::internal::CaptureStdout();

@@ -2,6 +2,7 @@
 #include "levels/AllLevelData.h"
 #include "tests/vehicle/CarSoundWorld.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,28 @@ const std::vector<CarSoundWorld::Tone> HeardInOrder = {
     {"Play_Jump", 960.0},
     {"Play_Wings_Open", 1200.0},
     {"Play_Wings_Close", 1440.0},
+    {"Play_Crash_Small", 1920.0},
+    {"Play_Car_Explosion", 2400.0},
 };
 
 // A scripted run on the loopback: half a second at rest, half a second of boost, a jump, the wings
-// opened in the air and closed again. Each event is heard first in the run's order, and the
-// music's Boost layer rises while the car boosts and falls away after.
+// opened in the air and closed again; then the car flung nose-first into a static wall at 25, a
+// small crash (above 15, not above 30) that does not wreck it (not above 60), and at last the hard
+// reset, which blows it up. Each event is heard first in the run's order, the big crash never,
+// and the music's Boost layer rises while the car boosts and falls away after.
 TEST_F(CarSound, TheRunsEventsAreHeardInOrderAndTheBoostLayerRises)
 {
-    EnterAndSettle(HeardInOrder, true);
+    const Tone bigCrash{"Play_Crash_Big", 2160.0};
+    std::vector<Tone> tones = HeardInOrder;
+    tones.push_back(bigCrash);
+    EnterAndSettle(tones, true);
+    // Out of the run's way, a wall like the crash sample's: its face at y -60.5.
+    GameObject* wall = factory->CreateObject("CrashWall");
+    ASSERT_NE(wall, nullptr);
+    wall->GetTransform().SetPos(Vec3(60, -60, 2));
+    wall->GetTransform().SetScale(Vec3(4, 0.5f, 2));
+    wall->Initialize(0);
+    const float groundZ = Position().z;
     ASSERT_TRUE(drive->Load(R"(
 1
 31 key_SHIFT
@@ -71,12 +86,20 @@ TEST_F(CarSound, TheRunsEventsAreHeardInOrderAndTheBoostLayerRises)
 132
 156 key_E
 157
+230 key_BACK
+231
 )"));
     std::vector<double> frequencies;
     for (const Tone& tone : HeardInOrder)
         frequencies.push_back(tone.frequency);
     frequencies.push_back(MusicBoostTone);
-    const auto levels = Listen(200, frequencies);
+    frequencies.push_back(bigCrash.frequency);
+    auto levels = Listen(199, frequencies);
+    // From frame 200 the car rolls at 25 toward the wall, its nose (1.8 ahead of its centre) 1
+    // short of it: it meets the wall in the third frame.
+    Place(Vec3(60, -63.3f, groundZ), Vec3(0, 25, 0));
+    const auto crash = Listen(61, frequencies);
+    levels.insert(levels.end(), crash.begin(), crash.end());
 
     std::vector<int> firstHeard(HeardInOrder.size(), -1);
     for (size_t frame = 0; frame < levels.size(); ++frame)
@@ -101,6 +124,13 @@ TEST_F(CarSound, TheRunsEventsAreHeardInOrderAndTheBoostLayerRises)
     EXPECT_EQ(firstHeard[0], 31);
     EXPECT_EQ(firstHeard[1], 61);
     EXPECT_EQ(firstHeard[2], 121);
+    EXPECT_GE(firstHeard[5], 202);
+    EXPECT_LE(firstHeard[5], 204);
+    EXPECT_EQ(firstHeard[6], 230);
+    double loudestBigCrash = 0.0;
+    for (const auto& frame : levels)
+        loudestBigCrash = std::max(loudestBigCrash, frame[boostLayer + 1]);
+    EXPECT_LT(loudestBigCrash, 0.01);
 }
 
 // Every layer event of every track, in the table's orders: 23 Alarm slots, 20 Boost and Wings

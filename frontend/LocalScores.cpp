@@ -20,4 +20,8 @@ void LocalScores::ImportOldScoresFile()
 {
 }
 
+void LocalScores::LoadScoresForLevel(const std::string&)
+{
+}
+
 } // namespace Vo

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace Vo
 {
@@ -15,6 +16,8 @@ public:
     static LocalScores* GetInstance() { return instance; }
 
     void ImportOldScoresFile();
+    // Called for every level the catalogue reads; loads nothing until the tables are built.
+    void LoadScoresForLevel(const std::string& levelId);
 
 private:
     static LocalScores* instance;

@@ -79,6 +79,10 @@
 #include "vehicle/CarCooler.h"
 #include "vehicle/ProximityCarCooler.h"
 #include "vehicle/TargetIndicator.h"
+#include "levels/EnumLogic.h"
+#include "levels/LevelDataComponent.h"
+#include "levels/LevelSwitch.h"
+#include "levels/ObjectLevelDataComponent.h"
 
 namespace
 {
@@ -179,4 +183,8 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<ScreenBreaker>(factory, Hx::CID_ScreenBreaker);
     Register<StreetlightBreaker>(factory, Hx::CID_StreetlightBreaker);
     Register<FlameLogic>(factory, Hx::CID_FlameLogic);
+    Register<EnumLogic>(factory, Hx::CID_EnumLogic);
+    Register<LevelSwitch>(factory, Hx::CID_LevelSwitch);
+    Register<Vo::LevelDataComponent>(factory, Hx::CID_LevelDataComponent);
+    Register<Vo::ObjectLevelDataComponent>(factory, Hx::CID_ObjectLevelDataComponent);
 }

@@ -7,8 +7,6 @@
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
-#include "hexmoor/messages/Message_System.h"
-#include "hexmoor/messages/PlayerDeathMessage.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
 #include "physics/BodyRigid.h"
@@ -290,6 +288,7 @@ void CarLogic::VInitialize(int arg)
     pulse.sounded = false;
     fellDeep = false;
     respawnAllowed = true;
+    ResetSoundState();
     const Hx::NamedVariable* leaning =
         Hx::NamedVariables::GetInstance()->GetOrCreate("ArrowKeyLeaning", "false");
     arrowKeyLeaning = leaning && (leaning->GetInt() != 0 || leaning->GetText() == "true");
@@ -420,54 +419,6 @@ void CarLogic::StartDriving()
     SetState(StateDriving);
 }
 
-void CarLogic::Explode()
-{
-    if (Vo::TrickSystem2* tricks = GetTricks())
-        tricks->ResetTricks();
-    fellDeep = false;
-    wings = false;
-    boosting = false;
-    if (G::Factory && !explosionObjectName.empty() && owner)
-        if (Hx::GameObject* explosion = G::Factory->CreateObject(explosionObjectName.c_str()))
-        {
-            explosion->GetTransform().SetPos(owner->GetTransform().GetPos());
-            explosion->Initialize(0);
-        }
-    if (Vo::IChaseCamera* chase = ChaseCamera())
-    {
-        chase->SetMode(Vo::IChaseCamera::ModeFrameWreck);
-        chase->AddShake(explodeShakeAmount);
-    }
-    heat = 0.0f;
-    PlaceAtRespawnPoint();
-    SleepCar(true);
-    if (owner)
-    {
-        Hx::Transform& transform = owner->GetTransform();
-        transform.SetPos(transform.GetLocalPos() - Hx::Vec3(0.0f, 0.0f, 15.0f));
-    }
-    inputLocked = true;
-    SetState(StateWrecked);
-}
-
-void CarLogic::ReportDeath(int cause)
-{
-    Vo::PlayerDeathMessage message(cause);
-    Hx::Message_System::GetInstance()->Send(&message);
-}
-
-void CarLogic::Overheat()
-{
-    Explode();
-    ReportDeath(4);
-}
-
-void CarLogic::HardReset()
-{
-    Explode();
-    ReportDeath(1);
-}
-
 void CarLogic::PlaceAtRespawnPoint()
 {
     wingsOpenness = 0.0f;
@@ -543,6 +494,7 @@ void CarLogic::DriveOutOfStartTunnel()
                        startTunnel ? TunnelPortal(*startTunnel, -36.0f) : introCar->GetTransform().GetPos(),
                        0.217f, 0.0f);
     }
+    PlaySoundOn(CarSoundRole::StartTunnel, introCar);
 }
 
 void CarLogic::DriveIntoEndTunnel(bool useEndTunnel)
@@ -601,6 +553,7 @@ void CarLogic::DriveIntoEndTunnel(bool useEndTunnel)
         StartTunnelCar(*finishCar, portal, -0.217f, 0.85f);
     PlaceAtRespawnPoint();
     HideCar();
+    PlaySoundOn(CarSoundRole::FinishTunnel, finishCar);
 }
 
 // The portal deep inside a tunnel: `depth` along its Y axis (scaled), at its height.

@@ -85,7 +85,7 @@ public:
     };
 
     CarLogic() = default;
-    ~CarLogic() override = default;
+    ~CarLogic() override;
 
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
@@ -136,6 +136,12 @@ public:
     void SetMusicLayer(MusicLayer layer, bool on);
     // Both music state groups: wrecked, or driving again.
     void SetMusicStates(bool wrecked);
+
+    // The car's own sound feedback.
+    // The engine stopped, the car's loops and music layers off and the pad's motors still.
+    void StopAllSounds();
+    // The last value sent to the engine sound (0.01 to 1); the one-shot radius sound reads it.
+    float GetEngineValue() const { return engineValue; }
 
     // Upright where the car is, keeping its heading; the state stays.
     void SoftReset();
@@ -227,7 +233,8 @@ private:
     // The hit fraction along the ray, or `miss` when nothing is hit.
     float RayFraction(const Hx::Vec3& origin, const Hx::Vec3& delta, bool ignoreSelf, float miss) const;
     void SleepCar(bool asleep);
-    // The death message with its cause (1 hard reset, 2 deadly surface, 4 overheat, 5 fall).
+    // The "Car Death" event, then the death message, with the cause (1 hard reset, 2 deadly
+    // surface, 3 crash, 4 overheat, 5 fall).
     void ReportDeath(int cause);
     // The tunnel car's run toward (rate above 0) or away from the portal.
     static void StartTunnelCar(Hx::GameObject& tunnelObject, const Hx::Vec3& portal, float rate,
@@ -238,6 +245,24 @@ private:
 
     // Attachments.
     void CreateAttachments();
+
+public:
+    // Heat, collisions and death.
+    // The wreck piece of that blueprint, thrown from where the car is with the car's motion and
+    // a random push; null when it cannot be made.
+    Hx::GameObject* SpawnWreckPiece(const std::string& blueprint);
+    // How far the wheels ride off the surface of a deadly cylinder (its X scale's units); 1200
+    // when the car is not along its side.
+    float WheelGapToCylinder(Hx::GameObject& other) const;
+
+private:
+    // Whether a hit on that object at that impact speed is hard enough to wreck the car (the
+    // roof-axis rule aside).
+    bool IsKillCandidate(Hx::GameObject& other, int materialId, float impact) const;
+    void EmitSparks(const Hx::Vec3& point, const Hx::Vec3& normal, float scrape);
+    // Orientated along the contact normal, turned at random about it.
+    void SpawnCrater(const Hx::Vec3& point, const Hx::Vec3& normal);
+    void SpawnDeadTires();
 
     // Properties.
     void ReadLists(const Hx::HexialValue* component);
@@ -334,6 +359,27 @@ private:
     float rumbleRightSum = 0.0f;
     bool sparksSounding = false;
     bool wingsClosedSounded = true;
+
+    // Sound feedback: the engine, the horn, the heat alarm, the tyres, the boost, jumps, the
+    // wings and the pad's motors.
+    void UpdateEngineSound(float dt);
+    void UpdateHorn();
+    void UpdateHeatAlarm();
+    void UpdateTireSqueal();
+    void UpdateRumble(float dt);
+    // The first boosting frame and the first frame after boosting; the boost's rumble while it
+    // lasts.
+    void BoostFeedback();
+    void JumpFeedback();
+    // The first open frame and the first closed frame.
+    void WingsFeedback();
+    void ResetSoundState();
+    float revs = 0.0f;
+    float airborneSpin = 0.0f;
+    float engineValue = 0.01f;
+    bool hornSilent = true;
+    bool squealSounding = false;
+    bool boostOffSounded = true;
 
     // Named objects reported missing, once each.
     mutable bool reportedStartTunnel = false;

@@ -1,17 +1,15 @@
 #include "vehicle/CarLogic.h"
 
 #include "graphics/GraphicsManager_.h"
-#include "graphics/components/Material.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/math/ScalarMath.h"
 #include "hexmoor/objects/GameObject.h"
+#include "levels/AllLevelData.h"
 #include "physics/BodyRigid.h"
-#include "physics/CollisionInfoCollector.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/RayCastHit.h"
-#include "physics/colliders/ColliderAbstract.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
 #include "vehicle/IChaseCamera.h"
@@ -95,6 +93,7 @@ void CarLogic::ReadInput()
     }
     boostHeld = Hx::Input_::GetDigital("CarBoost");
     jumpRequested = Hx::Input_::GetDigitalTriggered("CarJump");
+    UpdateHorn();
 }
 
 // On a slow car both pedals are live and the first one pressed locks out the other; a
@@ -241,6 +240,7 @@ void CarLogic::UpdateBoost(float dt)
         boosting = false;
         boostLevel = std::max(0.0f, boostLevel - 2.0f * dt);
     }
+    BoostFeedback();
 }
 
 bool CarLogic::TryJump()
@@ -256,6 +256,7 @@ bool CarLogic::TryJump()
         return false;
     SpawnShockwave(nullptr);
     body->GetLinearVelocity() += body->GetOrientation().GetColumn(2) * (jumpImpulse * body->GetInverseMass());
+    JumpFeedback();
     Debug::Verbose("[car] jump");
     return true;
 }
@@ -275,6 +276,7 @@ bool CarLogic::WallJump()
                            orientation.GetColumn(1) * -1.0f);
     SpawnShockwave(&facing);
     body->GetLinearVelocity() -= orientation.GetColumn(1) * (jumpImpulse * body->GetInverseMass());
+    JumpFeedback();
     Debug::Verbose("[car] wall jump");
     return true;
 }
@@ -299,7 +301,14 @@ void CarLogic::UpdateWings(float dt)
     const int touching = WheelsTouching();
     if (wings && Hx::Input_::GetDigitalTriggered("CarWings"))
     {
-        if (touching >= 3)
+        const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
+        if (levels && !levels->AreWingsEnabled())
+        {
+            ShowWarning("Wings Disabled", 0.7f);
+            PlaySoundOn(CarSoundRole::WingsDenied, nullptr);
+            wings = false;
+        }
+        else if (touching >= 3)
         {
             ShowWarning("In Air Only", 0.7f);
             wings = false;
@@ -337,6 +346,7 @@ void CarLogic::UpdateWings(float dt)
     if (wings != wingsWereOpen)
         Debug::Verbose("[car] wings %s", wings ? "open" : "closed");
     wingsWereOpen = wings;
+    WingsFeedback();
     if (body && wings && wingsOpenness > 0.0f && wingsOpenness < 1.0f)
     {
         body->SetOrientation(Hx::Quat::Nlerp(wingsTarget, body->GetQuaternion(), 0.2f * wingsOpenness));
@@ -401,61 +411,4 @@ void CarLogic::UpdateHeat(float dt)
         return;
     const float c = std::max(0.0f, heat / heatMax - d) / (1.0f - d);
     chase->AddShake(c * c * 0.01f);
-}
-
-// Below -70 the car has fallen off the world.
-void CarLogic::FallTest()
-{
-    if (!owner)
-        return;
-    const float z = owner->GetTransform().GetPos().z;
-    if (z > -40.0f)
-    {
-        fellDeep = false;
-        return;
-    }
-    if (z < -60.0f)
-        fellDeep = true;
-    if (z < -70.0f)
-    {
-        Explode();
-        ReportDeath(5);
-    }
-}
-
-// Touching a deadly surface (material 1, a kill plane) wrecks the car with the velocities it
-// met it with; any contact closes the wings.
-void CarLogic::HandleCollisions()
-{
-    const Vo::CollisionInfoCollector* collector =
-        owner ? static_cast<Vo::CollisionInfoCollector*>(
-                    owner->GetComponent(Vo::CollisionInfoCollector::ComponentId))
-              : nullptr;
-    if (!collector)
-        return;
-    for (const Vo::CollectedCollision& record : collector->GetRecords())
-    {
-        Hx::GameObject* other = record.other ? record.other->GetOwner() : nullptr;
-        if (!other)
-            continue;
-        const Material* material = static_cast<Material*>(other->GetComponent(Material::ComponentId));
-        if (material && material->materialId == 1)
-        {
-            if (Vo::BodyRigid* body = GetBody())
-            {
-                body->SetVelocity(record.linearVelocity);
-                body->SetAngularVelocity(record.angularVelocity);
-            }
-            Explode();
-            ReportDeath(2);
-            break;
-        }
-        if (Vo::IChaseCamera* camera = ChaseCamera())
-        {
-            const float impact = record.relativeVelocity.Dot(record.normal);
-            camera->AddShake(std::min(crashShakeMult * impact * (1.0f / 60.0f), crashShakeMax));
-        }
-    }
-    if (collector->GetCount() > 0)
-        wings = false;
 }

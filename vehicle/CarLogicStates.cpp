@@ -33,6 +33,7 @@ void CarLogic::VUpdate(float dt)
     timeInState += dt;
     StateStep(dt);
     ApplyAirControl(dt);
+    UpdateHeatAlarm();
     if (carState != StateWrecked && carState != StateHidden)
         FallTest();
     UpdateHeat(dt);
@@ -45,6 +46,9 @@ void CarLogic::VUpdate(float dt)
         UpdateWings(dt);
     UpdateBoost(dt);
     HandleCollisions();
+    UpdateEngineSound(dt);
+    UpdateTireSqueal();
+    UpdateRumble(dt);
     ApplyStickyWheels(dt);
     UpdateSteering(dt);
     UpdatePedals(dt);
@@ -105,6 +109,7 @@ void CarLogic::StateStep(float dt)
     case StateRespawn:
         ClearDriveInputs();
         ResetAtCheckpoint();
+        PlaySound(CarSoundRole::Respawn);
         SetState(StateDriving);
         stuckTimer = -5.0f;
         break;
@@ -322,6 +327,7 @@ void CarLogic::ResetAtCheckpoint()
 
 void CarLogic::PrepareRespawnCamera()
 {
+    SetMusicStates(false);
     if (Vo::IChaseCamera* chase = ChaseCamera())
     {
         chase->SetMode(Vo::IChaseCamera::ModeRespawnCapture);

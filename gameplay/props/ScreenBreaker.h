@@ -2,10 +2,11 @@
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 #include "hexmoor/objects/IUpdateComponent.h"
+#include "vehicle/ICarBreakable.h"
 
 // A screen the car smashes: its own mesh is hidden and a "poster_dead" object takes its place.
 // Developer pause brings it back whole, so the level editor always shows it.
-class ScreenBreaker : public Hx::IUpdateComponent
+class ScreenBreaker : public Hx::IUpdateComponent, public Vo::ICarBreakable
 {
 public:
     static constexpr int ComponentId = Hx::CID_ScreenBreaker;
@@ -18,6 +19,7 @@ public:
 
     // Once; later calls do nothing until the screen is restored.
     void Break();
+    void VBreakByCar(const Hx::Vec3&, const Hx::Vec3&) override { Break(); }
 
     bool broken = false;
     Hx::GameObjectHandle deadScreen;

@@ -3,13 +3,14 @@
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 #include "hexmoor/objects/IUpdateComponent.h"
+#include "vehicle/ICarBreakable.h"
 
 #include <vector>
 
 // A street light the car smashes: the pole falls apart into four pieces that fly off with the
 // car's push, its collider sleeps so the car drives on, and its mesh and light go out.
 // Developer pause brings it back whole, so the level editor always shows it.
-class StreetlightBreaker : public Hx::IUpdateComponent
+class StreetlightBreaker : public Hx::IUpdateComponent, public Vo::ICarBreakable
 {
 public:
     static constexpr int ComponentId = Hx::CID_StreetlightBreaker;
@@ -24,6 +25,10 @@ public:
     // Once, at the car's contact point with the car's velocity there; later calls do nothing
     // until the light is restored.
     void Break(const Hx::Vec3& contact, const Hx::Vec3& carVelocity);
+    void VBreakByCar(const Hx::Vec3& contact, const Hx::Vec3& carVelocity) override
+    {
+        Break(contact, carVelocity);
+    }
     void Restore();
 
     bool broken = false;

@@ -460,10 +460,20 @@ bool Input_::GetRumbleEnabled()
     return instance && instance->rumbleEnabled;
 }
 
+// Switching rumble off also stills the motors: once off, nobody sets them to zero again.
 void Input_::SetRumbleEnabled(bool enabled)
 {
-    if (instance)
-        instance->rumbleEnabled = enabled;
+    if (!instance)
+        return;
+    instance->rumbleEnabled = enabled;
+    if (enabled)
+        return;
+    for (Pad& pad : instance->pads)
+    {
+        pad.rumbleFine = 0.0f;
+        pad.rumbleCoarse = 0.0f;
+        pad.rumbleActive = true;
+    }
 }
 
 void Input_::BindDigital(const std::string& name, int code)

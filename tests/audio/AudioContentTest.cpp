@@ -6,6 +6,7 @@
 #include "hexmoor/messages/Message_System.h"
 #include "platform/sound/NameHash.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace
@@ -256,6 +257,33 @@ TEST_F(AudioContentTest, TheSoundBlueprintsPlaceTheirSounds)
     ASSERT_TRUE(
         Engine().GetRTPCValue(Snd::HashName("tunnel_reverb"), Hx::GhostEngine_::DefaultObject, reverb));
     EXPECT_FLOAT_EQ(reverb, 1.0f);
+}
+
+// What the car sets and posts by name: the engine's revs raise its pitch over the car's range of
+// 0.01 to 1, the boost parameter, the two music state groups with their driving and wrecked
+// states, and the engine and horn events its data names.
+TEST_F(AudioContentTest, TheCarsParametersStatesAndNamedEventsAreThere)
+{
+    const Snd::Bank::GameParameter* revs = Catalog().FindParameter(Snd::HashName("engine_revs"));
+    ASSERT_NE(revs, nullptr);
+    bool pitchRises = false;
+    for (const Snd::Bank::Curve& curve : revs->curves)
+        if (curve.target == Snd::CurveTarget::Pitch && curve.sound == Snd::HashName("car_engine"))
+            pitchRises = curve.Evaluate(1.0f) > 2.0f * curve.Evaluate(0.01f);
+    EXPECT_TRUE(pitchRises);
+    EXPECT_NE(Catalog().FindParameter(Snd::HashName("boost")), nullptr);
+    for (const char* name : {"car_music_state_1", "car_music_state_2"})
+    {
+        const Snd::Bank::StateGroup* group = Catalog().FindStateGroup(Snd::HashName(name));
+        ASSERT_NE(group, nullptr) << name;
+        std::vector<std::string> states;
+        for (const Snd::Bank::State& state : group->states)
+            states.push_back(state.name);
+        EXPECT_NE(std::find(states.begin(), states.end(), "driving"), states.end()) << name;
+        EXPECT_NE(std::find(states.begin(), states.end(), "wrecked"), states.end()) << name;
+    }
+    for (const char* event : {"Play_Engine", "Stop_Engine", "Play_Horn", "Stop_Horn"})
+        EXPECT_NE(Catalog().FindEvent(Snd::HashName(event)), nullptr) << event;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
 #include "platform/sound/SoundEngine.h"
+#include "tests/audio/ToneFile.h"
 #include "tests/hexmoor/TempFolder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <string>
 #include <vector>
 
@@ -29,21 +29,7 @@ protected:
     void WriteTone(const std::string& name, double seconds, double frequency, double amplitude = 0.5,
                    int channels = 1) const
     {
-        SF_INFO info{};
-        info.samplerate = SampleRate;
-        info.channels = channels;
-        const bool ogg = name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0;
-        info.format = ogg ? SF_FORMAT_OGG | SF_FORMAT_VORBIS : SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        SNDFILE* file = sf_open((folder.path + "/" + name).c_str(), SFM_WRITE, &info);
-        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-        const auto frames = static_cast<sf_count_t>(seconds * SampleRate);
-        std::vector<float> samples(static_cast<size_t>(frames * channels));
-        for (sf_count_t i = 0; i < frames; ++i)
-            for (int c = 0; c < channels; ++c)
-                samples[static_cast<size_t>(i * channels + c)] = static_cast<float>(
-                    amplitude * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / SampleRate));
-        sf_writef_float(file, samples.data(), frames);
-        sf_close(file);
+        WriteToneFile(folder.path + "/" + name, SampleRate, seconds, frequency, amplitude, channels);
     }
 
     Snd::InitSettings LoopbackSettings()

@@ -73,6 +73,8 @@ public:
         Hx::GameObject* object = G::Factory ? G::Factory->GetGameObject("Car") : nullptr;
         return object ? static_cast<CarLogic*>(object->GetComponent(CarLogic::ComponentId)) : nullptr;
     }
+    const Hx::LevelLayerFile* GetFile() const { return file; }
+    bool IsWaitingForIntroCar() const { return waitingForIntroCar; }
 
 private:
     std::string path;

@@ -48,7 +48,11 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/cameras.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/triggers.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/coolers.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/props.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/props.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/crashes.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/levels.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/tracks.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/tutorial.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

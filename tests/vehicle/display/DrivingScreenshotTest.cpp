@@ -4,6 +4,7 @@
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "tests/graphics/SceneFixture.h"
+#include "vehicle/CarLogic.h"
 #include "vehicle/CarWheelLogic.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/TireTrailLogic.h"
@@ -94,6 +95,18 @@ protected:
             marks.begin(), marks.end(), [](const Hx::GameObjectHandle& h) { return h.get() != nullptr; }));
     }
 
+    // Two frames seen from `eye` toward `target`, the last kept as test-artifacts/NAME.png.
+    void KeepPicture(const Hx::Vec3& eye, const Hx::Vec3& target, const char* name)
+    {
+        MakeCamera(eye, target, 60.0f);
+        Frame();
+        Frame();
+        std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
+        const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + name + ".png";
+        EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
+        std::printf("picture: %s\n", path.c_str());
+    }
+
     Rgba PixelAt(const Hx::Vec3& point)
     {
         unsigned x = 0;
@@ -133,13 +146,7 @@ TEST_F(DrivingScene, ScriptedSkidLeavesTrailsBehindTheCarOnItsWheels)
 
     // Behind and to the side of the car, looking at the skid.
     const Hx::Vec3 at = body->GetPosition();
-    MakeCamera(at + Hx::Vec3(-9.0f, -12.0f, 8.0f), at + Hx::Vec3(0.0f, -5.0f, 0.0f), 60.0f);
-    Frame();
-    Frame();
-    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
-    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/driving_skid.png";
-    EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
-    std::printf("picture: %s\n", path.c_str());
+    KeepPicture(at + Hx::Vec3(-9.0f, -12.0f, 8.0f), at + Hx::Vec3(0.0f, -5.0f, 0.0f), "driving_skid");
 
     // The car body shows red; a mark's middle is darker than the open ground beside the car.
     const Rgba carPixel = PixelAt(at + Hx::Vec3(0, 0, 0.3f));
@@ -161,6 +168,35 @@ TEST_F(DrivingScene, ScriptedSkidLeavesTrailsBehindTheCarOnItsWheels)
     EXPECT_GE(darkMarks, 1);
 }
 
+// An overheat where the car stands: a second later the burnt body lies on the ground, dark
+// against it, with its gibs and tyres about, and the car itself is gone from view (it waits 15
+// below the respawn point). The picture is kept.
+TEST_F(DrivingScene, TheWreckLiesOnTheGroundAfterAnOverheat)
+{
+    Drive(1.0f, 0.0f, 0.0f, 0.0f);
+    auto* logic = static_cast<CarLogic*>(carObject->GetComponent(CarLogic::ComponentId));
+    ASSERT_NE(logic, nullptr);
+    const Hx::Vec3 start = car->GetBody()->GetPosition();
+    logic->heat = logic->heatMax + 1.0f;
+    Drive(1.5f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(logic->GetState(), CarLogic::StateWrecked);
+    Hx::GameObject* dead = factory.GetGameObject("Dead Car Body");
+    ASSERT_NE(dead, nullptr);
+    const Hx::Vec3 at = dead->GetTransform().GetPos();
+    EXPECT_LT(at.z, 1.5f);
+    EXPECT_LT(carObject->GetTransform().GetPos().z, start.z - 10.0f);
+
+    KeepPicture(at + Hx::Vec3(-7.0f, -9.0f, 6.0f), at, "wreck_after_overheat");
+
+    const Rgba wreck = PixelAt(at + Hx::Vec3(0, 0, 0.3f));
+    const Rgba ground = PixelAt(at + Hx::Vec3(5.0f, 0.0f, 0.0f));
+    ASSERT_EQ(wreck.size(), 4u);
+    ASSERT_EQ(ground.size(), 4u);
+    EXPECT_LT(*std::max_element(wreck.begin(), wreck.begin() + 3) + 15,
+              *std::max_element(ground.begin(), ground.begin() + 3))
+        << int(wreck[0]) << " " << int(wreck[1]) << " " << int(wreck[2]);
+}
+
 // Every blueprint of the car's and the driving level's files builds, and quietly but for the
 // spark streak of the props, which is not built yet and is reported once by its name.
 TEST_F(DrivingScene, EveryVehicleAndDrivingBlueprintBuilds)
@@ -180,7 +216,7 @@ TEST_F(DrivingScene, EveryVehicleAndDrivingBlueprintBuilds)
     Drive(0.1f, 0.0f, 0.0f, 0.0f);
     const std::string printed =
         testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-    EXPECT_EQ(count, 19);
+    EXPECT_EQ(count, 24);
     std::string rest = printed;
     for (size_t at = rest.find('\n'); at != std::string::npos; at = rest.find('\n'))
     {

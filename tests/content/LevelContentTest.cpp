@@ -1,0 +1,121 @@
+#include "hexmoor/messages/ChangeMusicMessage.h"
+#include "hexmoor/messages/Message_System.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "physics/PhysicsManager_.h"
+#include "physics/RayCastHit.h"
+#include "physics/colliders/ColliderTriMesh.h"
+#include "tests/content/RaceLevelWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct LevelCase
+{
+    const char* file;
+    int music;
+    bool tutorial;
+};
+
+// The music selectors the level sets give each level: 3 is the first level's track, 4 and 5
+// the race tracks, 1 the menu's.
+const LevelCase Levels[] = {
+    {"campaign_1", 3, false},  {"campaign_2", 4, false}, {"campaign_3", 5, false},
+    {"challenge_1", 4, false}, {"tutorial_1", 1, true},
+};
+
+// The music the level asks for as its file loads.
+struct MusicRequests
+{
+    void OnChangeMusic(Hx::IMessage* message)
+    {
+        tracks.push_back(static_cast<Vo::ChangeMusicMessage*>(message)->track);
+    }
+    std::vector<int> tracks;
+};
+
+// Every race level loads without a report and holds what a race looks up: the start tunnel,
+// the end tunnel with its level switch, the level data that asks for the level's music, at
+// least three checkpoints, a light, the sky, its track (whose road and trim collide through
+// their physics meshes) and a kill plane; the tutorial also holds the prompt display and a
+// prompt for each of its five lessons. The tunnels' mouths and every checkpoint stand on the
+// track's road: a ray cast straight down from above each meets the road within a few metres.
+class RaceLevel : public RaceLevelWorld, public testing::WithParamInterface<LevelCase>
+{
+};
+
+TEST_P(RaceLevel, LoadsQuietlyWithWhatTheRaceLooksUp)
+{
+    const LevelCase& c = GetParam();
+    MusicRequests music;
+    Hx::Message_System::GetInstance()->Subscribe(&music, &MusicRequests::OnChangeMusic,
+                                                 Vo::ChangeMusicMessage::Id);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Enter(std::string("Levels/") + c.file + ".xml");
+    drive->Run(2);
+    const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("arning"), std::string::npos) << log;
+    ASSERT_NE(level->GetFile(), nullptr);
+
+    std::map<std::string, int> made;
+    std::map<std::string, int> components;
+    for (const Hx::LevelLayer* layer : level->GetFile()->GetLayers())
+        for (const Hx::GameObjectHandle& handle : layer->GetObjects())
+            if (Hx::GameObject* object = handle.getNonConst())
+            {
+                ++made[object->GetBlueprintName()];
+                for (int id : {Hx::CID_CheckpointLogic, Hx::CID_Light, Hx::CID_TriggerTutorialText})
+                    if (object->GetComponent(id))
+                        ++components[std::to_string(id)];
+                if (auto* mesh =
+                        static_cast<Vo::ColliderTriMesh*>(object->GetComponent(Hx::CID_ColliderTriMesh)))
+                {
+                    EXPECT_NE(mesh->GetMesh(), nullptr) << object->GetBlueprintName();
+                }
+            }
+    const std::string file = c.file;
+    for (const std::string& name :
+         std::vector<std::string>{"StartTunnel", "EndTunnel", "LevelData", "SkyBox",
+                                  "Track_" + file + "_road", "Track_" + file + "_trim"})
+        EXPECT_EQ(made[name], 1) << name;
+    EXPECT_GE(made["KillPlane"], 1);
+    EXPECT_GE(components[std::to_string(Hx::CID_CheckpointLogic)], 3);
+    EXPECT_GE(components[std::to_string(Hx::CID_Light)], 1);
+    EXPECT_EQ(made["Tutorial_Display"], c.tutorial ? 1 : 0);
+    EXPECT_EQ(components[std::to_string(Hx::CID_TriggerTutorialText)], c.tutorial ? 5 : 0);
+
+    Hx::GameObject* endTunnel = factory->GetGameObject("EndTunnel");
+    ASSERT_NE(endTunnel, nullptr);
+    EXPECT_NE(endTunnel->GetComponent(Hx::CID_LevelSwitch), nullptr);
+    Hx::Message_System::GetInstance()->Unsubscribe(&music, Vo::ChangeMusicMessage::Id);
+    EXPECT_EQ(music.tracks, std::vector<int>{c.music});
+
+    for (const Hx::LevelLayer* layer : level->GetFile()->GetLayers())
+        for (const Hx::GameObjectHandle& handle : layer->GetObjects())
+        {
+            Hx::GameObject* object = handle.getNonConst();
+            const std::string blueprint = object ? object->GetBlueprintName() : "";
+            if (blueprint != "StartTunnel" && blueprint != "EndTunnel" && blueprint != "Checkpoint")
+                continue;
+            const Hx::Transform& at = object->GetTransform();
+            // Just outside each tunnel's mouth, and at the middle of each gate.
+            const Hx::Vec3 probe = at.GetLocalPos() + at.GetOrient().GetColumn(1) * 2.0f;
+            Vo::RayCastHit hit;
+            ASSERT_TRUE(physics->RayCastStatic(probe + Hx::Vec3(0, 0, 6), Hx::Vec3(0, 0, -16), hit))
+                << blueprint << " at " << probe.x << " " << probe.y;
+            EXPECT_NEAR(hit.point.z, blueprint == "Checkpoint" ? probe.z - 4.5f : probe.z, 0.05f)
+                << blueprint;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RaceLevel, testing::ValuesIn(Levels),
+                         [](const testing::TestParamInfo<LevelCase>& info)
+                         { return std::string(info.param.file); });
+
+} // namespace

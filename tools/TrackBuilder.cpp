@@ -1,0 +1,103 @@
+// Builds the OBJ sources of the track meshes from the legible track sources
+// (content-src/tracks/*.track, format in TRACK-FORMAT.md beside them): each source NAME becomes
+// NAME_road.obj (the road's top) and NAME_trim.obj (sides, walls, undersides) in OUT_DIR, which
+// build_meshes and build_physics_meshes then turn into render and physics meshes.
+// Usage: build_tracks OUT_DIR SOURCE.track...
+//        build_tracks --marks SOURCE.track   (prints where the source's marks lie, for placing
+//                                              tunnels and checkpoints in a level)
+#include "tools/tracks/TrackSource.h"
+#include "tools/tracks/TrackSweep.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+bool Load(const std::string& path, Vo::TrackSweep& sweep, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file)
+    {
+        error = path + ": cannot read";
+        return false;
+    }
+    Vo::TrackSource source;
+    if (!source.Parse(text.str(), path, error))
+        return false;
+    if (!sweep.Build(source.GetPieces(), error))
+    {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void PrintMarks(const Vo::TrackSweep& sweep)
+{
+    for (const auto& [name, frame] : sweep.GetMarks())
+    {
+        const float heading = std::atan2(-frame.forward.x, frame.forward.y) * 180.0f / 3.14159265f;
+        std::printf("%s at %.3f %.3f %.3f heading %.1f (right %.4f %.4f %.4f forward %.4f %.4f %.4f up %.4f "
+                    "%.4f %.4f)\n",
+                    name.c_str(), frame.position.x, frame.position.y, frame.position.z, heading,
+                    frame.right.x, frame.right.y, frame.right.z, frame.forward.x, frame.forward.y,
+                    frame.forward.z, frame.up.x, frame.up.y, frame.up.z);
+    }
+}
+
+// Both meshes must hold triangles: the mesh builders refuse an empty source.
+bool Write(const std::string& source, const std::string& outDir, std::string& error)
+{
+    Vo::TrackSweep sweep;
+    if (!Load(source, sweep, error))
+        return false;
+    if (sweep.GetRoad().IsEmpty() || sweep.GetTrim().IsEmpty())
+    {
+        error = source + ": the track has no " + (sweep.GetRoad().IsEmpty() ? "road" : "trim");
+        return false;
+    }
+    const std::string name = std::filesystem::path(source).stem().string();
+    const std::string base = (std::filesystem::path(outDir) / name).string();
+    return sweep.GetRoad().WriteObj(base + "_road.obj", name + " road", error) &&
+           sweep.GetTrim().WriteObj(base + "_trim.obj", name + " trim", error);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: %s OUT_DIR SOURCE.track...\n       %s --marks SOURCE.track\n", argv[0],
+                     argv[0]);
+        return 2;
+    }
+    std::string error;
+    if (std::string(argv[1]) == "--marks")
+    {
+        Vo::TrackSweep sweep;
+        if (!Load(argv[2], sweep, error))
+        {
+            std::fprintf(stderr, "build_tracks: %s\n", error.c_str());
+            return 1;
+        }
+        PrintMarks(sweep);
+        return 0;
+    }
+    std::error_code made;
+    std::filesystem::create_directories(argv[1], made);
+    for (int i = 2; i < argc; ++i)
+        if (!Write(argv[i], argv[1], error))
+        {
+            std::fprintf(stderr, "build_tracks: %s\n", error.c_str());
+            return 1;
+        }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "tools/tracks/TrackPiece.h"
+
+#include <string>
+#include <vector>
+
+namespace Vo
+{
+
+// Reads the legible track format (content-src/tracks/TRACK-FORMAT.md): one piece or setting
+// per line, '#' comments. The cross-section settings hold for the pieces that follow them.
+class TrackSource
+{
+public:
+    // False, with "name:line: reason", at the first line that does not read; the pieces read
+    // up to it stay.
+    bool Parse(const std::string& text, const std::string& name, std::string& error);
+
+    const std::vector<TrackPiece>& GetPieces() const { return pieces; }
+
+private:
+    bool ParseLine(const std::string& line, std::string& reason);
+
+    std::vector<TrackPiece> pieces;
+    TrackProfile profile;
+    int lineNumber = 0;
+};
+
+} // namespace Vo

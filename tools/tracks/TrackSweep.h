@@ -1,0 +1,42 @@
+#pragma once
+#include "tools/tracks/TrackFrame.h"
+#include "tools/tracks/TrackMesh.h"
+#include "tools/tracks/TrackPiece.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Vo
+{
+
+// Walks a frame along the pieces of a track and sweeps each piece's cross-section along it:
+// the road's top goes to one mesh, everything else (sides, walls, undersides) to the other.
+// Consecutive pieces share the frame where they meet, so the road runs on without a step.
+class TrackSweep
+{
+public:
+    // False, with "line N: reason", at a piece that cannot be swept; what came before stays.
+    bool Build(const std::vector<TrackPiece>& pieces, std::string& error);
+
+    const TrackMesh& GetRoad() const { return road; }
+    const TrackMesh& GetTrim() const { return trim; }
+    // The frame after each piece, in order (marks and gaps included).
+    const std::vector<TrackFrame>& GetPieceEnds() const { return pieceEnds; }
+    const std::map<std::string, TrackFrame>& GetMarks() const { return marks; }
+
+private:
+    // The frame at `t` (0 to 1) of the way through the piece that starts at `start`.
+    static TrackFrame Along(const TrackPiece& piece, const TrackFrame& start, float t);
+    static int Steps(const TrackPiece& piece);
+    void Sweep(const TrackProfile& profile, const TrackFrame& from, const TrackFrame& to, float distance,
+               float length);
+
+    TrackMesh road;
+    TrackMesh trim;
+    std::vector<TrackFrame> pieceEnds;
+    std::map<std::string, TrackFrame> marks;
+    float travelled = 0.0f;
+};
+
+} // namespace Vo

@@ -8,7 +8,6 @@
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
-#include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/messages/LevelFinishedMessage.h"
 #include "hexmoor/messages/Message_System.h"
@@ -214,7 +213,9 @@ bool PlayerData::RecoverFromBackup()
 
 bool PlayerData::ResetWhenEscapeHeld()
 {
-    if (!Hx::Input_::GetKeyState(Hx::key_ESCAPE))
+    const bool held = Hx::Input_::GetDigital(ResetAction);
+    Hx::Input_::ClearDigital(ResetAction);
+    if (!held)
         return false;
     SetDefaults(true);
     unlockedLevels.clear();

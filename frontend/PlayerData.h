@@ -54,8 +54,10 @@ public:
     // "userdata.xml.corrupt" and the ".bak" loaded in its place; only without either do the
     // defaults stand.
     void LoadAtStartup();
-    // Holding Escape while the game starts resets the save to the defaults; the start-up reads
-    // the key after its first event pump. True when it did.
+    // Holding Escape while the game starts resets the save to the defaults. The start-up binds
+    // the key to this action (the raw key table answers only in developer mode) and asks after
+    // its first event pump. True when it reset.
+    static constexpr const char* ResetAction = "Reset Save At Start";
     bool ResetWhenEscapeHeld();
     // False, with the defaults applied, when the file cannot be read as a save.
     bool LoadData(const std::string& path);

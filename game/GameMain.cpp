@@ -26,6 +26,7 @@
 #include "hexmoor/core/MiniDumpHandler.h"
 #include "hexmoor/core/MiniDumpSettings.h"
 #include "hexmoor/data/NamedVariables.h"
+#include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/input/InputRecorder.h"
 #include "hexmoor/input/InputRecording.h"
 #include "hexmoor/input/Input_.h"
@@ -203,6 +204,7 @@ int GameMain(const CommandLine& options)
 
         core->InitializeSystems();
         playerData.ApplySettings();
+        Hx::Input_::BindDigital(Vo::PlayerData::ResetAction, Hx::key_ESCAPE);
         Hx::Input_::SetLogChanges(options.logInput);
         if (!options.inputFile.empty())
             Hx::Input_::SetReplay(&replay);

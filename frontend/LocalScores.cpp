@@ -24,4 +24,9 @@ void LocalScores::LoadScoresForLevel(const std::string&)
 {
 }
 
+int LocalScores::ComputeLocalRank(float) const
+{
+    return -1;
+}
+
 } // namespace Vo

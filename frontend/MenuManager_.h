@@ -1,11 +1,138 @@
 #pragma once
+#include "frontend/menus/MenuPage.h"
 #include "hexmoor/core/ISystem.h"
+#include "hexmoor/math/Vec2.h"
+#include "hexmoor/math/Vec4.h"
+#include "hexmoor/objects/Component.h"
 
-// Stands in the start-up order until its subsystem is built: configured, initialised,
-// updated and shut down like every system, doing nothing yet.
+#include <string>
+#include <vector>
+
+class MenuButton;
+
+namespace Hx
+{
+class GameObject;
+}
+
+// Shows menus over the running level: a stack of pages of menu items, one focused item on the
+// top page moved by keys, pads and the mouse, pages fading in and out, and the activation of
+// an item turned into an action code. Also the little state menus and levels share. One
+// instance, published while it lives.
 class MenuManager_ : public Hx::ISystem
 {
 public:
+    enum PageKind : int
+    {
+        PageMainMenu = 0,
+        PagePause = 1,
+        PageControllerPicture = 14,
+    };
+
+    // Directions of the frame: the neighbour indices of MenuButton.
+    static constexpr int NoDirection = -1;
+    static constexpr int LastActionCode = 101;
+
+    MenuManager_();
+    ~MenuManager_() override;
+    MenuManager_(const MenuManager_&) = delete;
+    MenuManager_& operator=(const MenuManager_&) = delete;
+
+    static MenuManager_* GetInstance() { return instance; }
+
     const char* VName() override { return "MenuManager"; }
-    void VUpdate(float) override {}
+    void VInitialize() override;
+    void VUpdate(float dt) override;
+
+    void BindMenuInputs();
+    void SetMouseMode(bool on);
+    // The cursor in client pixels, y down; the origin without a window.
+    Hx::Vec2 CursorPosition() const;
+
+    // Links between items; objects without a MenuButton are left alone.
+    static void LinkHorizontal(Hx::GameObject* left, Hx::GameObject* right);
+    static void LinkVertical(Hx::GameObject* upper, Hx::GameObject* lower);
+    static void ClearNeighbour(Hx::GameObject* object, int direction);
+    static void SetButtonScale(Hx::GameObject* object, const Hx::Vec2& scale);
+    static void ShrinkButton(Hx::GameObject* object);
+    static void MakeLabel(Hx::GameObject* object);
+    static void MakeToggle(Hx::GameObject* object, bool on);
+    void SetTopPageColor(const Hx::Vec4& rgba);
+    static void PulseText(const Hx::GameObjectHandle& handle);
+
+    // The steps of a frame.
+    void UpdateIdle(float dt);
+    void ReadMenuDirection(float dt);
+    void UpdatePage();
+    void FadeInTopPage(float dt);
+    void FadeOutLowerPages(float dt);
+    void Activate();
+
+    // Runs one action code (0 to 101).
+    void DoAction(int code);
+
+    // The page stack; popping an empty stack does nothing.
+    MenuPage& PushPage();
+    MenuPage* GetTopPage() { return pages.empty() ? nullptr : &pages.back(); }
+    void PopPage();
+    bool IsPageStackEmpty() const { return pages.empty(); }
+    const std::vector<MenuPage>& GetPages() const { return pages; }
+
+    // Page building: every object made is an item of the top page.
+    Hx::GameObject* CreateMenuObject(const char* blueprint, const Hx::Vec2& scale, const Hx::Vec2& offset,
+                                     const std::string& text, int action, int snapX, int snapY);
+    Hx::GameObject* AddBelow(Hx::GameObject* reference, const std::string& text, const char* blueprint,
+                             int action, float gap);
+    Hx::GameObject* AddAbove(Hx::GameObject* reference, const std::string& text, int action);
+    Hx::GameObject* AddRightOf(Hx::GameObject* reference, const std::string& text, const char* blueprint,
+                               int action, float gap);
+    Hx::GameObject* AddLeftOf(Hx::GameObject* reference, const std::string& text, int action, float gap);
+    Hx::GameObject* AddPageTitle(const std::string& text);
+    void AddBlackBackground(MenuPage& page);
+    void DestroyPage(MenuPage& page);
+    void ClearAllMenus();
+
+    // The pages.
+    void CreateMainMenu();
+    void CreatePauseMenu();
+    void CreateControllerPictureMenu();
+    // Until the results and name-entry pages exist the player goes on as if he had accepted
+    // the name and chosen "Continue".
+    void CreateResultsMenu(int category, int rank, bool fromMenu);
+    void CreateNameEntryMenu();
+
+    Hx::ComponentList activeButtons;
+    bool mouseMode = false;
+    int lastHeldDirection = NoDirection;
+    int direction = NoDirection;
+    float holdTime = 0.0f;
+    float repeatTime = 0.0f;
+    bool lastToggleState = false;
+    float pendingSliderValue = 0.0f;
+    int pendingAction = 0;
+    bool pendingFlag = false;
+    bool inMainMenu = false;
+    // While set the race level does not open the pause menu.
+    bool pauseBlocked = false;
+    float idleLimit = 15.0f;
+    float idleTime = 0.0f;
+    bool idlePictureShown = false;
+
+private:
+    // The focused item's button, or null when the focus is gone or has none.
+    static MenuButton* FocusedButton(MenuPage& page);
+    // Destroys the top page's objects and removes it.
+    void ClosePage();
+    void RestartLevel();
+    void LeaveToMainMenu();
+    // Clears the menus and hides the cursor, for a level to start.
+    void Leave();
+    // Leaves for the registered level; a level that is not registered yet is logged and the
+    // menus stay. True when the level was requested.
+    bool LeaveForLevel(int code, const char* level);
+    // Action 98: the focused vehicle toggle.
+    void SelectVehicle(MenuPage* top);
+
+    static MenuManager_* instance;
+    std::vector<MenuPage> pages;
 };

@@ -14,6 +14,7 @@
 #include "frontend/VehicleList.h"
 #include "game/CommandLine.h"
 #include "game/RegisterComponentTypes.h"
+#include "game/RegisterLevelTypes.h"
 #include "gameplay/triggers/TriggerManager.h"
 #include "graphics/animation/AnimationManager_.h"
 #include "graphics/GraphicsManager_.h"
@@ -170,6 +171,7 @@ int GameMain(const CommandLine& options)
         core->AddSystem(new Vo::LoudMultiplayerManager, true);
 
         RegisterComponentTypes(*factory);
+        RegisterLevelTypes(*gameStates);
 
         // The save is written back at once, so an old or missing save takes the current form.
         Vo::PlayerData playerData;

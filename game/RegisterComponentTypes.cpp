@@ -4,6 +4,7 @@
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
 #include "frontend/TutorialInfoDisplay.h"
+#include "frontend/menus/MenuButton.h"
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
@@ -83,6 +84,7 @@
 #include "levels/LevelDataComponent.h"
 #include "levels/LevelSwitch.h"
 #include "levels/ObjectLevelDataComponent.h"
+#include "levels/TrackPath.h"
 
 namespace
 {
@@ -187,4 +189,6 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<LevelSwitch>(factory, Hx::CID_LevelSwitch);
     Register<Vo::LevelDataComponent>(factory, Hx::CID_LevelDataComponent);
     Register<Vo::ObjectLevelDataComponent>(factory, Hx::CID_ObjectLevelDataComponent);
+    Register<TrackPath>(factory, Hx::CID_TrackPath);
+    Register<MenuButton>(factory, Hx::CID_MenuButton);
 }

@@ -184,6 +184,8 @@ public:
 
     // Called by the level code once a level's objects exist.
     void BuildStaticCullTree();
+    // Black, with both adapted exposures at 0 and the adaptation restarted next frame.
+    void ResetScreenFade();
     void DiscardStaticCullTree();
     StaticCullTree* GetStaticCullTree() const { return staticCullTree.get(); }
     // Marks the culled statics outside the camera's frustum out of view.
@@ -236,6 +238,8 @@ public:
     float fogNear = 0.0f;
     float fogFar = 0.0f;
     float skyFar = 0.0f;
+    // The scene brightness the final picture is multiplied by, 0 black to 1 normal: the
+    // levels fade with it.
     float exposure = 0.0f;
     float exposureTweak = 0.0f;
     float exposureA = 0.0f;

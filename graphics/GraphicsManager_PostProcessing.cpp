@@ -32,6 +32,14 @@ uint32_t SeedColor(float exposureA, float exposureB)
 } // namespace
 
 // The light the scene received, averaged down to one pixel.
+void GraphicsManager_::ResetScreenFade()
+{
+    exposure = 0.0f;
+    exposureA = 0.0f;
+    exposureB = 0.0f;
+    resetExposureChain = true;
+}
+
 void GraphicsManager_::DrawIntensity()
 {
     if (intensityChain.empty())

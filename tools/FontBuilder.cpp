@@ -25,7 +25,27 @@ namespace
 
 constexpr int FirstCode = 32;
 constexpr int LastText = 126;
-constexpr int LastCode = 138;
+constexpr int LastButton = 138;
+constexpr int LastCode = 255;
+
+// The Latin-1 letters the localised texts use (German); the other codes up to 255 stay empty
+// so the page keeps its size and every text its scale.
+bool IsShippedLetter(int code)
+{
+    switch (code)
+    {
+    case 0xC4:
+    case 0xD6:
+    case 0xDC:
+    case 0xDF:
+    case 0xE4:
+    case 0xF6:
+    case 0xFC:
+        return true;
+    default:
+        return false;
+    }
+}
 
 struct Rgba
 {
@@ -239,9 +259,11 @@ int main(int argc, char** argv)
     std::vector<Glyph> glyphs;
     for (int code = FirstCode; code <= LastCode; ++code)
     {
-        Glyph glyph = code <= LastText
-                          ? TextGlyph(font, scale, baseline, code)
-                          : ButtonGlyph(font, scale, baseline, buttonHeight, padButtons[code - LastText - 1]);
+        Glyph glyph;
+        if (code <= LastText || IsShippedLetter(code))
+            glyph = TextGlyph(font, scale, baseline, code);
+        else if (code <= LastButton)
+            glyph = ButtonGlyph(font, scale, baseline, buttonHeight, padButtons[code - LastText - 1]);
         if (!page.Place(glyph))
             return Fail("the glyphs of " + name + " do not fit a page of " + std::to_string(pageSize));
         glyphs.push_back(std::move(glyph));

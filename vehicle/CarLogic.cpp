@@ -280,10 +280,12 @@ void CarLogic::VInitialize(int arg)
     wingsOpenness = 0.0f;
     wingsWereOpen = false;
     wingsToggleCooldown = 0.0f;
+    CreateTrackHintTexts();
     smoothedLinearVelocity = smoothedAngularVelocity = Hx::Vec3();
     previousLinearVelocity = previousAngularVelocity = Hx::Vec3();
     timeInState = 0.0f;
     carState = StateNotStarted;
+    CreateBackLights();
     pulse.timeLeft = 0.0f;
     pulse.sounded = false;
     fellDeep = false;
@@ -292,31 +294,6 @@ void CarLogic::VInitialize(int arg)
     const Hx::NamedVariable* leaning =
         Hx::NamedVariables::GetInstance()->GetOrCreate("ArrowKeyLeaning", "false");
     arrowKeyLeaning = leaning && (leaning->GetInt() != 0 || leaning->GetText() == "true");
-}
-
-// The chase camera is the car's first attachment: it is named so that levels, hazards and
-// the car itself find it, and it becomes the current camera at once.
-void CarLogic::CreateAttachments()
-{
-    if (!G::Factory)
-        return;
-    Hx::GameObject* camera = G::Factory->CreateObject("ChaseCamera");
-    if (!camera)
-    {
-        Debug::Log(__FILE__, __LINE__, "CarLogic::CreateAttachments",
-                   "no \"ChaseCamera\" blueprint: the car drives without its camera");
-        return;
-    }
-    camera->NameObject(cameraName);
-    camera->Initialize(0);
-    cameraObject = camera->GetHandle();
-    if (Vo::IChaseCamera* chase = ChaseCamera())
-    {
-        chase->Reset();
-        chase->SetBumperCamOffset(bumperCamPos);
-    }
-    if (Camera* view = static_cast<Camera*>(camera->GetComponent(Hx::CID_Camera)))
-        view->Activate();
 }
 
 Vo::BodyRigid* CarLogic::GetBody() const

@@ -132,8 +132,11 @@ public:
     void PlaySoundOn(CarSoundRole role, const Hx::GameObject* target);
     // A bank event named in the car's data, on the car; an empty name posts nothing.
     void PostNamedEvent(const std::string& name);
-    // The jump layer ignores `on`.
+    // The layer's event names of every track, in the order they are posted; the jump layer
+    // ignores `on`.
+    static std::vector<std::string> MusicLayerEvents(MusicLayer layer, bool on);
     void SetMusicLayer(MusicLayer layer, bool on);
+    bool IsMusicLayerOn(MusicLayer layer) const { return musicLayerOn[layer]; }
     // Both music state groups: wrecked, or driving again.
     void SetMusicStates(bool wrecked);
 
@@ -243,8 +246,44 @@ private:
     // The chase camera's logic, or null while the camera object or its logic is missing.
     Vo::IChaseCamera* ChaseCamera() const;
 
-    // Attachments.
+    // Attachments and visual feedback: the objects the car dresses itself with, and what it
+    // shows through them each frame.
     void CreateAttachments();
+    void CreateJetObject(JetEntry& jet, Hx::GameObject* parent);
+    void CreateChild(const ChildEntry& child, Hx::GameObject* parent);
+    void CreateBackLights();
+    void CreateTrackHintTexts();
+    // x: the pedal that brakes, 0 to 1.
+    void SetBrakeLights(float x);
+    void UpdateJets();
+    void SetFrontJets(float value);
+    void SetBackJets(float value);
+    void SetLeftJets(float value);
+    void SetRightJets(float value);
+    void SetJetsPower(bool JetEntry::*side, float value);
+    void JetsOn();
+    void JetsOff();
+    void UpdateJetSounds();
+    // The boosters' animation and flame follow the boosting flag; their glow the boost level.
+    void UpdateBoosterVisuals();
+    void AnimateWings(bool open);
+    void UpdateWingTrails();
+    void UpdatePulseLines(float dt);
+    void UpdateTireTrails(float dt);
+    void UpdateGroundMarker();
+    void UpdateTrackHints(const Hx::Vec3& position, const Hx::Vec3& velocity, const Hx::Vec3& forward);
+    void ShowPressBack(float screenWidth, float screenHeight);
+    Hx::GameObjectHandle wingsParent;
+    Hx::GameObjectHandle boostersParent;
+    Hx::GameObjectHandle jetsParent;
+    Hx::GameObjectHandle boosterObject;
+    Hx::GameObjectHandle wrongwayObject;
+    Hx::GameObjectHandle pressBackObject;
+    Hx::GameObjectHandle groundLaser;
+    std::vector<Hx::GameObjectHandle> backLightObjects;
+    std::vector<Hx::GameObjectHandle> pulseLineObjects;
+    bool jetsActive = false;
+    bool jetsIdle = false;
 
 public:
     // Heat, collisions and death.

@@ -108,6 +108,7 @@ void CarLogic::UpdatePedals(float dt)
     {
         controller->throttle = ClampTo(gasInput, -1.0f, 1.0f);
         controller->brake = ClampTo(brakeInput, 0.0f, 1.0f);
+        SetBrakeLights(brakeInput);
         if (gasInput > 0.2f)
             reverseEnabled = false;
     }
@@ -115,6 +116,7 @@ void CarLogic::UpdatePedals(float dt)
     {
         controller->throttle = ClampTo(-brakeInput, -1.0f, 1.0f);
         controller->brake = ClampTo(gasInput, 0.0f, 1.0f);
+        SetBrakeLights(gasInput);
         if (brakeInput > 0.2f)
             forwardEnabled = false;
     }
@@ -241,6 +243,7 @@ void CarLogic::UpdateBoost(float dt)
         boostLevel = std::max(0.0f, boostLevel - 2.0f * dt);
     }
     BoostFeedback();
+    UpdateBoosterVisuals();
 }
 
 bool CarLogic::TryJump()
@@ -344,7 +347,10 @@ void CarLogic::UpdateWings(float dt)
         }
     }
     if (wings != wingsWereOpen)
+    {
         Debug::Verbose("[car] wings %s", wings ? "open" : "closed");
+        AnimateWings(wings);
+    }
     wingsWereOpen = wings;
     WingsFeedback();
     if (body && wings && wingsOpenness > 0.0f && wingsOpenness < 1.0f)
@@ -359,6 +365,7 @@ void CarLogic::UpdateWings(float dt)
     smoothedSpeed = 0.8f * smoothedSpeed + 0.2f * body->GetLinearVelocity().Length();
     if (wingsOpenness > 0.9f)
         body->SetVelocity(body->GetOrientation().GetColumn(1) * body->GetLinearVelocity().Length());
+    UpdateWingTrails();
 }
 
 // A car riding a wall or ceiling is pulled toward it, the harder the further it is from

@@ -73,28 +73,34 @@ void CarLogic::PostNamedEvent(const std::string& name)
                                owner ? Hx::GhostEngine_::SoundObjectOf(owner) : Hx::GhostEngine_::DefaultObject);
 }
 
-void CarLogic::SetMusicLayer(MusicLayer layer, bool on)
+std::vector<std::string> CarLogic::MusicLayerEvents(MusicLayer layer, bool on)
 {
-    Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance();
-    if (!sound)
-        return;
+    std::vector<std::string> names;
     if (layer == MusicJump)
     {
         for (const char* track : JumpTracks)
-            sound->PostEventByName((std::string("Set_Volume_") + track + "_Jump").c_str(),
-                                   Hx::GhostEngine_::DefaultObject);
-        return;
+            names.push_back(std::string("Set_Volume_") + track + "_Jump");
+        return names;
     }
     const char* layerName = layer == MusicBoost ? "Boost" : layer == MusicWings ? "Wings" : "Alarm";
     for (const MusicTrack& track : MusicTracks)
-    {
-        if (layer != MusicAlarm && !track.hasBoostAndWings)
-            continue;
-        const std::string event =
-            std::string("Set_Volume_") + track.name + "_" + layerName + (on ? "_On" : "_Off");
-        sound->PostEventByName(event.c_str(), Hx::GhostEngine_::DefaultObject);
-    }
-    musicLayerOn[layer] = on;
+        if (layer == MusicAlarm || track.hasBoostAndWings)
+            names.push_back(std::string("Set_Volume_") + track.name + "_" + layerName + (on ? "_On" : "_Off"));
+    return names;
+}
+
+// The music bank holds layer events only for the tracks it has: the others are skipped quietly.
+void CarLogic::SetMusicLayer(MusicLayer layer, bool on)
+{
+    Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance();
+    Hx::Manager* manager = sound ? sound->GetManager() : nullptr;
+    if (layer != MusicJump)
+        musicLayerOn[layer] = on;
+    if (!manager)
+        return;
+    for (const std::string& name : MusicLayerEvents(layer, on))
+        if (manager->GetEngine().GetCatalog().FindEvent(Snd::HashName(name)))
+            sound->PostEventByName(name.c_str(), Hx::GhostEngine_::DefaultObject);
 }
 
 void CarLogic::SetMusicStates(bool wrecked)

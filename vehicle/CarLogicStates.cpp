@@ -33,10 +33,12 @@ void CarLogic::VUpdate(float dt)
     timeInState += dt;
     StateStep(dt);
     ApplyAirControl(dt);
+    UpdateJets();
     UpdateHeatAlarm();
     if (carState != StateWrecked && carState != StateHidden)
         FallTest();
     UpdateHeat(dt);
+    UpdatePulseLines(dt);
     if (TryJump())
     {
         wingsToggleCooldown = 0.0f;
@@ -53,6 +55,10 @@ void CarLogic::VUpdate(float dt)
     UpdateSteering(dt);
     UpdatePedals(dt);
     UpdateSmoothedVelocity();
+    if (const Vo::BodyRigid* body = GetBody())
+        UpdateTrackHints(body->GetPosition(), body->GetLinearVelocity(), body->GetOrientation().GetColumn(1));
+    UpdateTireTrails(dt);
+    UpdateGroundMarker();
     if (const Vo::BodyRigid* body = GetBody())
     {
         previousLinearVelocity = body->GetLinearVelocity();

@@ -3,7 +3,7 @@
 namespace Vo
 {
 
-// The flame of a jet (component 44) as the burning wreck pieces drive it. The flame belongs to
+// The flame of a jet (component 44) as the car's jets and the burning wreck pieces drive it. The flame belongs to
 // the gameplay props, which come after the car; it implements this face.
 class IFlamePower
 {
@@ -11,6 +11,7 @@ public:
     virtual ~IFlamePower() = default;
 
     virtual void VSetFlamePower(float power) = 0;
+    virtual float VGetFlamePower() const = 0;
 };
 
 } // namespace Vo

@@ -1,5 +1,6 @@
 // Screen furniture in pixels of the back buffer: the texture tinted by the object's first
-// colour, blended over the picture by its alpha, in front of everything.
+// colour, blended over the picture by its alpha, in front of everything: its depth is
+// flattened, so furniture set back (a backdrop at z -40) is not clipped away.
 parameter float4x4 ModelWorld : PREDEFINED
 parameter float4x4 WorldView : PREDEFINED
 parameter float4x4 ViewProj : PREDEFINED
@@ -24,6 +25,7 @@ void main()
     uv = TEXCOORD0;
     tint = Color;
     gl_Position = ViewProj * (WorldView * (ModelWorld * vec4(POSITION0, 1.0)));
+    gl_Position.z = 0.0;
 }
 end
 
@@ -42,6 +44,7 @@ void main()
     uv = TEXCOORD0;
     tint = vec4(TEXCOORD4.rgb, TEXCOORD4.a * 25.5);
     gl_Position = ViewProj * (WorldView * (modelWorld * vec4(POSITION0, 1.0)));
+    gl_Position.z = 0.0;
 }
 end
 
@@ -60,6 +63,8 @@ technique Single
         vertex Single
         fragment Tinted
         zenable false
+        colorwriteenable rgb
+        cullmode none
         zwriteenable false
         alphablendenable true
         srcblend srcalpha
@@ -72,6 +77,8 @@ technique Instanced
         vertex Instanced
         fragment Tinted
         zenable false
+        colorwriteenable rgb
+        cullmode none
         zwriteenable false
         alphablendenable true
         srcblend srcalpha

@@ -37,6 +37,7 @@ public:
     void VSerialize(Hx::IStream* stream, unsigned version) override;
     void VUpdate(float dt) override;
     void VSetFlamePower(float value) override { power = value; }
+    float VGetFlamePower() const override { return power; }
 
     std::vector<Flame> flames;
     float baseAlpha = 0.0f;

@@ -54,6 +54,24 @@ int ButtonCode(const std::string& text, size_t at, size_t& used)
     }
 }
 
+// A two-byte UTF-8 sequence of Latin-1 (U+00A0 to U+00FF) as its code, taking both bytes;
+// anything else is the byte itself. The fonts hold those letters at their Latin-1 codes.
+unsigned Latin1Code(const std::string& text, size_t& at)
+{
+    const unsigned lead = static_cast<unsigned char>(text[at]);
+    if ((lead == 0xC2 || lead == 0xC3) && at + 1 < text.size())
+    {
+        const unsigned next = static_cast<unsigned char>(text[at + 1]);
+        const unsigned code = ((lead & 0x1F) << 6) | (next & 0x3F);
+        if ((next & 0xC0) == 0x80 && code >= 0xA0)
+        {
+            ++at;
+            return code;
+        }
+    }
+    return lead;
+}
+
 } // namespace
 
 Text::~Text()
@@ -151,7 +169,7 @@ void Text::LayoutWith(const Vo::BitmapFont& face)
     float penY = 0.0f;
     for (size_t i = 0; i < text.size(); ++i)
     {
-        unsigned code = static_cast<unsigned char>(text[i]);
+        unsigned code = Latin1Code(text, i);
         if (code == '\n' || code == '|')
         {
             penX = 0.0f;

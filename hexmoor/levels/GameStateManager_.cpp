@@ -2,6 +2,7 @@
 
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/Level.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/ChangeActiveState.h"
@@ -122,6 +123,7 @@ void GameStateManager_::VUpdate(float dt)
             state = StateLoad;
         break;
     case StateLoad:
+        Debug::Verbose("[level] entering %s", currentLevel->GetName().c_str());
         currentLevel->VLoad();
         currentLevel->VInitialize();
         state = StateTransitionIn;

@@ -20,8 +20,9 @@ std::string ReadFile(const std::string& path)
 }
 
 // The game on its own data tree, headless and without a sound card (the test environment
-// sets the null output): the sound system starts, loads the configured banks, plays the
-// menu's music from the start and reports nothing, least of all once per frame.
+// sets the null output): the sound system starts, loads the configured banks, plays music from
+// the start (the menu's until the first race's countdown ends) and reports nothing, least of all
+// once per frame.
 TEST(GameSound, AHeadlessRunStartsTheSoundSystemQuietly)
 {
     TempFolder folder;
@@ -39,10 +40,10 @@ TEST(GameSound, AHeadlessRunStartsTheSoundSystemQuietly)
     EXPECT_NE(out.find("[sound] bank Init.bnk loaded"), std::string::npos) << out;
     for (const char* bank : {"Car.bnk", "Music.bnk", "Announcer.bnk", "World.bnk"})
         EXPECT_NE(out.find(std::string("[sound] bank ") + bank + " loaded"), std::string::npos) << out;
-    // Once a second the voices playing: the menu's stems among them.
+    // Once a second the voices playing, with the music's stems among them.
     size_t reports = 0;
-    for (size_t at = out.find(" voices active, music Menu"); at != std::string::npos;
-         at = out.find(" voices active, music Menu", at + 1))
+    for (size_t at = out.find(" voices active, music "); at != std::string::npos;
+         at = out.find(" voices active, music ", at + 1))
         ++reports;
     EXPECT_GE(reports, 5u) << out;
     EXPECT_EQ(err.find("GhostEngine"), std::string::npos) << err;

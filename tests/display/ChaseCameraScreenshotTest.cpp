@@ -1,55 +1,13 @@
-#include "graphics/GraphicsManager_.h"
-#include "hexmoor/math/Vec4.h"
-#include "tests/gameplay/ChaseCameraDriveFixture.h"
+#include "tests/display/CarScreenshotFixture.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace
 {
 
-// The stunt course drawn through the car's own chase camera while a recorded drive replays.
-class ChaseCameraScreenshots : public ChaseCameraDriveFixture
-{
-protected:
-    void SetUp() override
-    {
-        ChaseCameraDriveFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        graphics = std::make_unique<Vo::GraphicsManager_>();
-        testing::internal::CaptureStdout();
-        graphics->VInitialize();
-        const std::string startup = testing::internal::GetCapturedStdout();
-        ASSERT_NE(graphics->GetDevice(), nullptr) << startup;
-    }
-    void TearDown() override
-    {
-        ChaseCameraDriveFixture::TearDown();
-        graphics.reset();
-    }
-
-    void DrawnFrame()
-    {
-        Frame();
-        graphics->VUpdate(1.0f / 60.0f);
-    }
-
-    // Where a world point lands in the picture, in pixels from the top left.
-    bool Project(const Hx::Vec3& world, float& x, float& y) const
-    {
-        const Hx::Vec4 clip = view->projection * (view->view * Hx::Vec4(world, 1.0f));
-        if (clip.w <= 0.0f)
-            return false;
-        x = (clip.x / clip.w * 0.5f + 0.5f) * graphics->backBufferSize[0];
-        y = (0.5f - clip.y / clip.w * 0.5f) * graphics->backBufferSize[1];
-        return x >= 0.0f && y >= 0.0f && x < graphics->backBufferSize[0] && y < graphics->backBufferSize[1];
-    }
-
-    std::unique_ptr<Vo::GraphicsManager_> graphics;
-};
+using ChaseCameraScreenshots = CarScreenshotFixture;
 
 // At 0, 5 and 10 seconds of the drive the picture shows the car from behind on the track: the
 // camera is behind and above it, and the car's red body is in the middle of the picture.

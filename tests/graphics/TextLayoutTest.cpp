@@ -153,3 +153,35 @@ TEST_F(TextLayoutTest, AnEmptyFontLaysOutNothing)
 }
 
 } // namespace
+
+// Latin-1 letters written in UTF-8 take one glyph at their Latin-1 code (the German menu
+// texts); a broken or other sequence stays bytes, which the font does not hold.
+TEST_F(TextLayoutTest, Latin1LettersInUtf8TakeTheirLatin1Glyph)
+{
+    for (unsigned code = 139; code <= 255; ++code)
+    {
+        Vo::FontGlyph glyph = font.glyphs.back();
+        glyph.uLeft = static_cast<float>(code) / 1000.0f;
+        glyph.uRight = glyph.uLeft + 0.1f;
+        font.glyphs.push_back(glyph);
+    }
+    font.last = 255;
+    const struct
+    {
+        const char* text;
+        std::vector<unsigned> codes;
+    } cases[] = {
+        {"Men\xC3\xBC", {'M', 'e', 'n', 0xFC}},
+        {"\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F", {0xC4, 0xD6, 0xDC, 0xDF}},
+        {"a\xC3(", {'a', 0xC3, '('}},
+        {"\xC2\x85x", {0xC2, 0x85, 'x'}},
+        {"\xE2\x82\xAC", {0xE2, 0x82, 0xAC}},
+        {"z\xC3", {'z', 0xC3}},
+    };
+    for (const auto& c : cases)
+    {
+        text.text = c.text;
+        text.LayoutWith(font);
+        EXPECT_EQ(Codes(), c.codes) << c.text;
+    }
+}

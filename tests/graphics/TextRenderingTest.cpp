@@ -134,7 +134,8 @@ TEST_F(TextRenderingTest, DamagedAndMissingFontsDrawNothingAndSaySoOnce)
     tree.Write("fonts/cut.fnt", cut.str());
     const std::string loading = Printed([&] { EXPECT_FALSE(graphics->LoadFont("cut.fnt")); });
     EXPECT_TRUE(Contains(loading, "fonts/cut.fnt is a damaged font")) << loading;
-    EXPECT_TRUE(Contains(loading, "16 of 107")) << loading;
+    // The game's fonts hold the characters 32 to 255: 224 glyphs.
+    EXPECT_TRUE(Contains(loading, "16 of 224")) << loading;
     const std::string missing = Printed([&] { EXPECT_FALSE(graphics->LoadFont("gone.fnt")); });
     EXPECT_EQ(missing, "fonts/gone.fnt not found, load failed.\n");
 

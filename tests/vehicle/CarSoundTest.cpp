@@ -103,32 +103,40 @@ TEST_F(CarSound, TheRunsEventsAreHeardInOrderAndTheBoostLayerRises)
     EXPECT_EQ(firstHeard[2], 121);
 }
 
-// Every layer event of every track, in the table's orders: the heat alarm (heat 45 of 50 is above
-// 0.8 of a second's boost heat) turns Alarm on for the 23 slots while boosting and off as the
-// boost ends; Boost has 20 (the empty slots post nothing); a jump posts the 20 Jump events.
-TEST_F(CarSound, MusicLayersPostEachTracksEventInTableOrder)
+// Every layer event of every track, in the table's orders: 23 Alarm slots, 20 Boost and Wings
+// (the empty slots have none), the 20 Jump events in their own order.
+TEST(CarMusicLayers, EachTracksEventInTableOrder)
+{
+    EXPECT_EQ(CarLogic::MusicLayerEvents(CarLogic::MusicAlarm, true), LayerEvents("Alarm", "_On"));
+    EXPECT_EQ(CarLogic::MusicLayerEvents(CarLogic::MusicAlarm, true).size(), 23u);
+    EXPECT_EQ(CarLogic::MusicLayerEvents(CarLogic::MusicBoost, false), LayerEvents("Boost", "_Off"));
+    EXPECT_EQ(CarLogic::MusicLayerEvents(CarLogic::MusicBoost, true).size(), 20u);
+    EXPECT_EQ(CarLogic::MusicLayerEvents(CarLogic::MusicWings, true), LayerEvents("Wings", "_On"));
+    std::vector<std::string> jump;
+    for (const std::string& track : JumpTracks)
+        jump.push_back("Set_Volume_" + track + "_Jump");
+    EXPECT_EQ(CarLogic::MusicLayerEvents(CarLogic::MusicJump, true), jump);
+}
+
+// The heat alarm (heat 45 of 50 is above 0.8 of a second's boost heat) turns Alarm on while
+// boosting and off as the boost ends, with Boost; the layer events our banks lack are skipped
+// without a word.
+TEST_F(CarSound, MusicLayersFollowBoostAndTheAlarmQuietly)
 {
     EnterAndSettle({});
     StartWarnings();
     car->SetHeat(45.0f);
     Hold({key_SHIFT});
     Run(1);
+    EXPECT_TRUE(car->IsMusicLayerOn(CarLogic::MusicAlarm));
+    EXPECT_TRUE(car->IsMusicLayerOn(CarLogic::MusicBoost));
     Hold({});
     Run(1);
+    EXPECT_FALSE(car->IsMusicLayerOn(CarLogic::MusicAlarm));
+    EXPECT_FALSE(car->IsMusicLayerOn(CarLogic::MusicBoost));
     Hold({key_SPACE});
     Run(1);
-    std::vector<std::string> expected = LayerEvents("Alarm", "_On");
-    for (const std::string& name : LayerEvents("Boost", "_On"))
-        expected.push_back(name);
-    for (const std::string& name : LayerEvents("Alarm", "_Off"))
-        expected.push_back(name);
-    for (const std::string& name : LayerEvents("Boost", "_Off"))
-        expected.push_back(name);
-    for (const std::string& track : JumpTracks)
-        expected.push_back("Set_Volume_" + track + "_Jump");
-    EXPECT_EQ(LayerEvents("Alarm", "_On").size(), 23u);
-    EXPECT_EQ(LayerEvents("Boost", "_On").size(), 20u);
-    EXPECT_EQ(UnknownEvents(), expected);
+    EXPECT_EQ(UnknownEvents(), std::vector<std::string>());
 }
 
 // The engine value sent on the car: 0.01 standing still without input (0.125 x 0.02 is below
@@ -172,17 +180,16 @@ TEST_F(CarSound, TheHornStopsWhenTheGamePauses)
 }
 
 // Tearing the car down silences it: the engine's stop event by name and the all-sounds-off
-// event on the default object, and the Boost, Wings and Alarm layers off.
+// event on the default object, and the Boost, Wings and Alarm layers off (the test banks have
+// no layer events, so only the engine's stop is missing from them).
 TEST_F(CarSound, StopAllSoundsStopsTheEngineAndTurnsTheLayersOff)
 {
     EnterAndSettle({});
     StartWarnings();
     car->StopAllSounds();
-    std::vector<std::string> expected = {"Stop_Engine"};
-    for (const char* layer : {"Boost", "Wings", "Alarm"})
-        for (const std::string& name : LayerEvents(layer, "_Off"))
-            expected.push_back(name);
-    EXPECT_EQ(UnknownEvents(), expected);
+    EXPECT_EQ(UnknownEvents(), std::vector<std::string>{"Stop_Engine"});
+    for (const CarLogic::MusicLayer layer : {CarLogic::MusicBoost, CarLogic::MusicWings, CarLogic::MusicAlarm})
+        EXPECT_FALSE(car->IsMusicLayerOn(layer));
 }
 
 // A hard reset wrecks the car; 2 s later the respawn camera sets both music state groups back to

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/RegisterComponentTypes.h"
+#include "graphics/animation/AnimationManager_.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
@@ -39,6 +40,7 @@ struct CarSystems
         core.AddSystem(physics, true);
         core.AddSystem(new Hx::ComponentManager_, true);
         core.AddSystem(new Hx::Transformer_, true);
+        core.AddSystem(new Hx::AnimationManager_, true);
         core.AddSystem(new Hx::ResourceManager_, true);
         RegisterComponentTypes(*factory);
         factory->LoadBlueprintManifest("Objects/objects.manifest");

@@ -11,9 +11,10 @@
 #include <string>
 
 // What a race level does for the car until the race levels exist: it loads one layer file,
-// names the level's car and tunnels after their blueprints and, on entering, starts the race:
-// with a start tunnel the intro car drives out of it first and the car starts driving at the
-// tunnel's mouth once the intro car is through; without one the car starts driving at once.
+// names the level's car, tunnels and track after their blueprints and, on entering, starts
+// the race: with a start tunnel the intro car drives out of it first and the car starts
+// driving at the tunnel's mouth once the intro car is through; without one the car starts
+// driving at once.
 class CarTestLevel : public Hx::Level
 {
 public:
@@ -27,7 +28,7 @@ public:
         for (const Hx::LevelLayer* layer : file->GetLayers())
             for (const Hx::GameObjectHandle& handle : layer->GetObjects())
                 if (Hx::GameObject* object = handle.getNonConst())
-                    for (const char* name : {"Car", "StartTunnel", "EndTunnel"})
+                    for (const char* name : {"Car", "StartTunnel", "EndTunnel", "track"})
                         if (object->GetBlueprintName() == name)
                             object->NameObject(name);
     }

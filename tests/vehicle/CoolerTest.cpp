@@ -80,7 +80,8 @@ TEST_F(Coolers, CarCoolerWithoutTheCarDoesNothing)
     car->GetOwner()->NameObject("ParkedCar");
     cooler->VUpdate(0.5f);
     EXPECT_FLOAT_EQ(car->GetHeat(), 20.0f);
-    EXPECT_FLOAT_EQ(car->pulse.timeLeft, 0.0f);
+    // No pulse started: the car's pulsing lines count its time down past 0 every frame.
+    EXPECT_LE(car->pulse.timeLeft, 0.0f);
 }
 
 // Both HUD colours: red and green 255, blue (1 - 0.8 s) x 255 with s = sin(5 t) / 2 + 1/2, and 5.

@@ -52,6 +52,7 @@ public:
     unsigned VGetVersion() override { return 0; }
     void VUpdate(float) override {}
     void VSetFlamePower(float value) override { power = value; }
+    float VGetFlamePower() const override { return power; }
     float power = 0.0f;
 };
 

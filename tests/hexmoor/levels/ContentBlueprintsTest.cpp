@@ -52,7 +52,11 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/crashes.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/levels.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/tracks.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/tutorial.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/tutorial.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/race.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/carparts.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/trackpaths.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/menus.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

@@ -1,0 +1,119 @@
+#include "frontend/MenuManager_.h"
+
+#include "frontend/menus/MenuTexts.h"
+#include "hexmoor/input/Window_.h"
+#include "hexmoor/messages/MenuButtonUsedMessage.h"
+#include "hexmoor/messages/Message_System.h"
+#include "hexmoor/objects/GameObject.h"
+
+namespace
+{
+
+constexpr float Gap = 0.007f;
+constexpr int ContinueAction = 51;
+constexpr int AcceptNameAction = 62;
+
+void UseButton(int action)
+{
+    Vo::MenuButtonUsedMessage used(action);
+    Hx::Message_System::GetInstance()->Send(&used);
+}
+
+// The window follows the manager's mouse mode while a main page is built.
+void ApplyCursor(bool shown)
+{
+    if (Hx::Window_* window = Hx::Window_::GetInstance())
+        window->ShowCursor(shown);
+}
+
+// Buttons below `first`, each under the one before, closed into a ring; the last one.
+Hx::GameObject* AddColumn(MenuManager_& menus, Hx::GameObject* first,
+                          std::initializer_list<std::pair<Hx::LocalizedString*, int>> buttons)
+{
+    Hx::GameObject* last = first;
+    for (const auto& [text, action] : buttons)
+        if (Hx::GameObject* next = menus.AddBelow(last, text->GetStdString(), "menu_button", action, Gap))
+            last = next;
+    MenuManager_::LinkVertical(last, first);
+    return last;
+}
+
+void FocusDefault(MenuPage& page)
+{
+    if (page.defaultIndex >= 0 && page.defaultIndex < static_cast<int>(page.items.size()))
+        page.focus = page.items[page.defaultIndex];
+}
+
+} // namespace
+
+void MenuManager_::CreateMainMenu()
+{
+    ApplyCursor(mouseMode);
+    MenuPage& page = PushPage();
+    page.kind = PageMainMenu;
+    page.alpha = 1.0f;
+    page.defaultIndex = 0;
+    inMainMenu = true;
+
+    Hx::GameObject* story =
+        CreateMenuObject("menu_button", Hx::Vec2(0.1625f, 0.0325f), Hx::Vec2(0.3055f, 0.0845f),
+                         MenuTexts::StoryButton.GetStdString(), 1, 1, 0);
+    if (!story)
+        return;
+    AddColumn(*this, story,
+              {{&MenuTexts::ArcadeButton, 68},
+               {&MenuTexts::AchievementsButton, 75},
+               {&MenuTexts::ControlsButton, 2},
+               {&MenuTexts::OptionsButton, 3},
+               {&MenuTexts::CreditsButton, 4},
+               {&MenuTexts::QuitGameButton, 5}});
+    FocusDefault(*GetTopPage());
+}
+
+void MenuManager_::CreatePauseMenu()
+{
+    ApplyCursor(mouseMode);
+    MenuPage& page = PushPage();
+    page.kind = PagePause;
+    page.alpha = 1.0f;
+    page.defaultIndex = 1;
+    inMainMenu = false;
+
+    MakeLabel(CreateMenuObject("menu_text", Hx::Vec2(0.2f, 0.05f), Hx::Vec2(0.0f, 0.12f),
+                               MenuTexts::PausedText.GetStdString(), 0, 0, 2));
+    Hx::GameObject* resume =
+        CreateMenuObject("menu_button", Hx::Vec2(0.1875f, 0.0375f), Hx::Vec2(0.0f, 0.25f),
+                         MenuTexts::ResumeButton.GetStdString(), 12, 0, 0);
+    if (resume)
+        AddColumn(*this, resume,
+                  {{&MenuTexts::RestartButton, 30},
+                   {&MenuTexts::AchievementsButton, 75},
+                   {&MenuTexts::ControlsButton, 2},
+                   {&MenuTexts::OptionsButton, 3},
+                   {&MenuTexts::MainMenuButton, 80},
+                   {&MenuTexts::QuitGameButton, 5}});
+    MenuPage& top = *GetTopPage();
+    AddBlackBackground(top);
+    FocusDefault(top);
+}
+
+void MenuManager_::CreateControllerPictureMenu()
+{
+    MenuPage& page = PushPage();
+    page.kind = PageControllerPicture;
+    page.alpha = 1.0f;
+    inMainMenu = true;
+    idlePictureShown = true;
+    AddBlackBackground(page);
+    MakeLabel(AddPageTitle(MenuTexts::ControlsButton.GetStdString()));
+}
+
+void MenuManager_::CreateResultsMenu(int, int, bool)
+{
+    UseButton(ContinueAction);
+}
+
+void MenuManager_::CreateNameEntryMenu()
+{
+    UseButton(AcceptNameAction);
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "hexmoor/objects/GameObjectHandle.h"
+
+#include <vector>
+
+// One page on the menu manager's stack: its items (every object made while it was on top,
+// each with a MenuButton and a Text), its other objects, its fade and its focus.
+struct MenuPage
+{
+    int defaultIndex = 0;
+    int kind = 0;
+    std::vector<Hx::GameObjectHandle> items;
+    std::vector<Hx::GameObjectHandle> extras;
+    float alpha = 0.0f;
+    Hx::GameObjectHandle focus;
+    // While set, the Back actions leave the page on the stack.
+    bool locked = false;
+    // A press seen while this page was on top: only its release acts.
+    bool clickArmed = false;
+    bool backArmed = false;
+};

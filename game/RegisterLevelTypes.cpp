@@ -1,0 +1,15 @@
+#include "game/RegisterLevelTypes.h"
+
+#include "hexmoor/levels/GameStateManager_.h"
+#include "levels/CampaignLevel.h"
+#include "levels/ChallengeLevel.h"
+#include "levels/LevelRestarterLevel.h"
+#include "levels/TutorialLevel.h"
+
+void RegisterLevelTypes(Hx::GameStateManager_& states)
+{
+    states.RegisterLevel(new Vo::CampaignLevel, "Vo::CampaignLevel");
+    states.RegisterLevel(new Vo::ChallengeLevel, "Vo::ChallengeLevel");
+    states.RegisterLevel(new Vo::TutorialLevel, "Vo::TutorialLevel");
+    states.RegisterLevel(new Vo::LevelRestarterLevel, "Vo::LevelRestarterLevel");
+}

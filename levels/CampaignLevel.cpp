@@ -1,0 +1,22 @@
+#include "levels/CampaignLevel.h"
+
+#include "hexmoor/core/Debug.h"
+
+namespace Vo
+{
+
+int CampaignLevel::PostBaseLevelEnter()
+{
+    Debug::Verbose("CampaignLevel> PostBaseLevelEnter()");
+    return 1;
+}
+
+void CampaignLevel::OnUpdate_PostBaseLevel(float)
+{
+    if (raceState == RaceFinished || raceState == RaceResultsShown)
+        ShowFailedRuns();
+    else if (raceState == RaceFadingOut && stateTimer > 4.0)
+        LeaveAfterResults();
+}
+
+} // namespace Vo

@@ -1,0 +1,15 @@
+#pragma once
+#include "levels/BaseLevel.h"
+
+namespace Vo
+{
+
+// The ordinary level of a level set: the race, then the next level of the set.
+class CampaignLevel : public BaseLevel
+{
+public:
+    int PostBaseLevelEnter() override;
+    void OnUpdate_PostBaseLevel(float dt) override;
+};
+
+} // namespace Vo

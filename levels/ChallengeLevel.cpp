@@ -1,0 +1,54 @@
+#include "levels/ChallengeLevel.h"
+
+#include "hexmoor/core/Debug.h"
+#include "hexmoor/messages/Message_System.h"
+#include "hexmoor/messages/RestartHxLevelMessage.h"
+#include "vehicle/CarLogic.h"
+
+namespace Vo
+{
+
+void ChallengeLevel::PostBaseLevelLoad()
+{
+    if (CarLogic* logic = GetCarLogic())
+        logic->respawnAllowed = false;
+}
+
+int ChallengeLevel::PostBaseLevelEnter()
+{
+    // Entering is called every frame until it returns 1: subscribe once.
+    Hx::Message_System* messages = Hx::Message_System::GetInstance();
+    messages->Unsubscribe(this, CarOutMessageId);
+    messages->Subscribe(this, &ChallengeLevel::OnCarOut, CarOutMessageId);
+    restartRequested = false;
+    return 1;
+}
+
+void ChallengeLevel::OnCarOut(Hx::IMessage*)
+{
+    restartRequested = true;
+    countdownEffects = false;
+}
+
+void ChallengeLevel::OnUpdate_PostBaseLevel(float)
+{
+    if (restartRequested)
+    {
+        Debug::Verbose("[level] the car is out: the challenge starts again");
+        Hx::IMessage restart(RestartHxLevelMessage::Id);
+        Hx::Message_System::GetInstance()->Send(&restart);
+        restartRequested = false;
+    }
+    if (raceState == RaceResultsShown)
+        ShowFailedRuns();
+    else if (raceState == RaceFadingOut && stateTimer > 4.0)
+        LeaveAfterResults();
+}
+
+int ChallengeLevel::IsReadyToExit_PostBaseLevel()
+{
+    Hx::Message_System::GetInstance()->Unsubscribe(this, CarOutMessageId);
+    return 1;
+}
+
+} // namespace Vo

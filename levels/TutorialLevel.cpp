@@ -1,0 +1,92 @@
+#include "levels/TutorialLevel.h"
+
+#include "audio/AudioLogic.h"
+#include "audio/GhostEngine_.h"
+#include "frontend/PlayerFeedbackTracking.h"
+#include "hexmoor/core/Debug.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/messages/MenuButtonUsedMessage.h"
+#include "levels/AllLevelData.h"
+#include "levels/LevelVariable.h"
+
+namespace Vo
+{
+
+namespace
+{
+
+constexpr Snd::EventId TutorialFinishAnnouncer = 0x78BF841D;
+constexpr int TutorialAchievement = 31;
+// Each ends one of the tutorial's spoken prompts.
+constexpr Snd::EventId PromptStops[] = {
+    0xC93703EE, 0x47BE3489, 0x82F590FF, 0x14301E37, 0x8182A071, 0xDB55C584, 0xAACA7809, 0x94E655F5,
+    0xB8210C39, 0x40FB2A71, 0x140A7385, 0x914445F8, 0x353A8835, 0x030F0E16, 0xCB957FBD, 0x9A4EC40B,
+};
+
+} // namespace
+
+void TutorialLevel::PreBaseLevelLoad()
+{
+    ghostsEnabled = false;
+}
+
+void TutorialLevel::PostBaseLevelLoad()
+{
+    showTimer = false;
+}
+
+int TutorialLevel::PostBaseLevelEnter()
+{
+    Debug::Verbose("TutorialLevel> PostBaseLevelEnter()");
+    return 1;
+}
+
+void TutorialLevel::OnRaceFinish_PostBaseLevel(bool)
+{
+    raceState = RaceFadingOut;
+    if (AudioLogic* audio = AudioLogic::GetInstance())
+        audio->QueueAnnouncer(TutorialFinishAnnouncer, 0.0f, Hx::Vec4(), nullptr);
+    if (PlayerFeedbackTracking* feedback = PlayerFeedbackTracking::GetInstance())
+        feedback->AwardAchievement(TutorialAchievement);
+}
+
+void TutorialLevel::OnMenuButtonUsed_PostBaseLevel(Hx::IMessage* message)
+{
+    const auto* used = dynamic_cast<MenuButtonUsedMessage*>(message);
+    if (!used || used->code < 33 || used->code > 35)
+        return;
+    Debug::Verbose("TutorialLevel> OnDifficultySelected");
+    stateTimer = 2.5;
+    raceState = RaceFadingOut;
+}
+
+void TutorialLevel::OnUpdate_PostBaseLevel(float)
+{
+    Hx::GameStateManager_* states = Hx::GameStateManager_::GetInstance();
+    if (raceState != RaceFadingOut || stateTimer <= 4.0 || !states)
+        return;
+    AllLevelData* levels = AllLevelData::GetInstance();
+    if (InStoryMode.GetInt() != 0)
+    {
+        states->ChangeLevelTo("CampaignIntroLevel");
+        raceState = RaceWaiting;
+    }
+    else if (!levels || levels->IsLastLevelInSet())
+        states->ChangeLevelTo("MainMenuLevel");
+    else
+    {
+        levels->StartNextLevel();
+        const LevelData* next = levels->GetCurrentLevelData();
+        RestarterDestination.Set(AllLevelData::GetLevelTypeName(next ? next->levelType : 0));
+        states->ChangeLevelTo("LevelRestarterLevel");
+    }
+}
+
+int TutorialLevel::IsReadyToExit_PostBaseLevel()
+{
+    for (const Snd::EventId event : PromptStops)
+        Hx::GhostEngine_::GetInstance()->PostEvent(event, Hx::GhostEngine_::DefaultObject);
+    return 1;
+}
+
+} // namespace Vo

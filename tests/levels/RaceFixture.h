@@ -1,0 +1,66 @@
+#pragma once
+#include "frontend/LocalScores.h"
+#include "frontend/MenuManager_.h"
+#include "game/RegisterLevelTypes.h"
+#include "hexmoor/messages/LevelFinishedMessage.h"
+#include "hexmoor/messages/Message_System.h"
+#include "levels/AllLevelData.h"
+#include "levels/BaseLevel.h"
+#include "tests/vehicle/CarLogicFixture.h"
+
+#include <string>
+
+// The car's systems with the game's level classes and the test level set "Race Test"
+// (tests/data/LevelSets/race_test.xml) as the catalogue, run as `tarvic --fixed-step --input`
+// runs, with the stand-ins of the menus and the score tables the race calls.
+class RaceFixture : public CarLogicFixture
+{
+protected:
+    void SetUp() override
+    {
+        CarLogicFixture::SetUp();
+        RegisterLevelTypes(*states);
+        levels.LoadLevelSet(TARVIC_TEST_DATA "/LevelSets/race_test.xml");
+        ASSERT_TRUE(levels.SetCurrentLevelSet("Race Test"));
+    }
+
+    // Starts level n of the set through the catalogue, replaying the recording from the
+    // first frame of the load.
+    void StartLevel(int n, const std::string& recording)
+    {
+        ASSERT_TRUE(levels.SetCurrentLevelNumber(n));
+        ASSERT_TRUE(levels.StartCurrentLevel());
+        ASSERT_TRUE(drive->LoadFile(std::string(TARVIC_SOURCE_DIR) + "/tests/levels/drives/" + recording));
+    }
+
+    Vo::BaseLevel* Race() const { return dynamic_cast<Vo::BaseLevel*>(states->GetCurrentLevel()); }
+    int RaceState() const { return Race() ? Race()->GetRaceState() : -1; }
+    CarLogic* Car() const { return Race() ? Race()->GetCarLogic() : nullptr; }
+
+    // Runs until the condition holds, at most that many frames; whether it came to hold.
+    template <typename Condition> bool RunUntil(Condition condition, int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            if (condition())
+                return true;
+            drive->Run(1);
+        }
+        return condition();
+    }
+
+    // The end tunnel's level switch ends the race as the car drives into it: the race is
+    // finished, or, where no results follow, already fading out.
+    bool DriveIntoEndTunnel()
+    {
+        return RunUntil(
+            [this] {
+                return RaceState() == Vo::BaseLevel::RaceFinished || RaceState() == Vo::BaseLevel::RaceFadingOut;
+            },
+            1200);
+    }
+
+    Vo::AllLevelData levels;
+    Vo::LocalScores scores;
+    MenuManager_ menus;
+};

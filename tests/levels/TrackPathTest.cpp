@@ -1,0 +1,175 @@
+#include "levels/TrackPath.h"
+#include "tests/hexmoor/TempFolder.h"
+#include "tests/levels/StraightEdge.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Hx::Vec3;
+
+// 2 to either side, 3 high, 1 of margin at the ends.
+TrackPath::Edge MakeEdge(int32_t from, int32_t to, const Vec3& direction, float length)
+{
+    return StraightEdge(from, to, direction, length, 2.0f, 3.0f, 1.0f);
+}
+
+// One edge from the origin 10 along +Y: 2 to either side, 3 high, 1 of margin at the ends.
+void MakeStraight(TrackPath& path)
+{
+    path.points = {{0, 0, 0, 0}, {0, 10, 0, -1}};
+    path.edges = {MakeEdge(0, 1, Vec3(0, 1, 0), 10.0f)};
+}
+
+TEST(TrackPath, ProjectionFindsTheClosestStretchAndItsCorridor)
+{
+    TrackPath path;
+    MakeStraight(path);
+    const struct
+    {
+        Vec3 point;
+        float distance;
+        Vec3 closest;
+        bool inside;
+    } cases[] = {
+        {Vec3(0, -0.5f, 1), 0.0f, Vec3(0, 0, 0), true},   // before the start, within the margin
+        {Vec3(0, -2, 1), 0.0f, Vec3(0, 0, 0), false},     // beyond the margin
+        {Vec3(2, 5, 0), 5.0f, Vec3(0, 5, 0), true},       // exactly at the width
+        {Vec3(2.01f, 5, 0), 5.0f, Vec3(0, 5, 0), false},  // just past it
+        {Vec3(0, 5, 3), 5.0f, Vec3(0, 5, 0), true},       // at the height
+        {Vec3(0, 5, -0.01f), 5.0f, Vec3(0, 5, 0), false}, // just below the line
+        {Vec3(0, 12, 0), 10.0f, Vec3(0, 10, 0), false},   // past the end and its margin
+    };
+    for (const auto& c : cases)
+    {
+        const TrackPath::Projection p = path.ProjectPoint(c.point);
+        EXPECT_EQ(p.edge, 0);
+        EXPECT_FLOAT_EQ(p.distance, c.distance) << c.point.x << " " << c.point.y << " " << c.point.z;
+        EXPECT_NEAR((p.closestPoint - c.closest).Length(), 0.0f, 1e-5f);
+        EXPECT_EQ(p.inside, c.inside) << c.point.x << " " << c.point.y << " " << c.point.z;
+    }
+    EXPECT_FLOAT_EQ(path.EdgeDirection(0).y, 1.0f);
+    EXPECT_EQ(path.EdgeDirection(1).LengthSq(), 0.0f);
+}
+
+TEST(TrackPath, OfEquallyCloseEdgesTheLowerIndexWinsAndNoEdgesFindNothing)
+{
+    TrackPath path;
+    path.points = {{-1, 0, 0, 0}, {-1, 10, 0, -1}, {1, 0, 0, 1}, {1, 10, 0, -1}};
+    path.edges = {MakeEdge(0, 1, Vec3(0, 1, 0), 10.0f), MakeEdge(2, 3, Vec3(0, 1, 0), 10.0f)};
+    EXPECT_EQ(path.ProjectPoint(Vec3(0, 5, 0)).edge, 0);
+    EXPECT_EQ(path.ProjectPoint(Vec3(0.5f, 5, 0)).edge, 1);
+
+    const TrackPath empty;
+    const TrackPath::Projection none = empty.ProjectPoint(Vec3(3, 4, 5));
+    EXPECT_EQ(none.edge, -1);
+    EXPECT_FALSE(none.inside);
+    EXPECT_FLOAT_EQ(none.closestPoint.z, 5.0f);
+}
+
+// Track files under Tracks/ in a folder of the test's own: the cases run side by side.
+class TrackFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { std::filesystem::create_directories("Tracks"); }
+
+    template <typename T> static void Put(std::string& bytes, const T& value)
+    {
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+
+    // The header, start 7, reserved 99 and the graph as stored.
+    static std::string Bytes(const TrackPath& path, char terminator = '\0')
+    {
+        std::string bytes("TRACKFILE");
+        bytes += terminator;
+        Put(bytes, uint32_t{7});
+        Put(bytes, uint32_t{99});
+        Put(bytes, static_cast<uint32_t>(path.points.size()));
+        for (const TrackPath::Point& point : path.points)
+            Put(bytes, point);
+        Put(bytes, static_cast<uint32_t>(path.edges.size()));
+        for (const TrackPath::Edge& edge : path.edges)
+            Put(bytes, edge);
+        return bytes;
+    }
+
+    static void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream("Tracks/" + name + ".trk", std::ios::binary) << bytes;
+    }
+
+    TempFolder folder;
+};
+
+// Saving and loading give the graph back byte for byte, the chain fields and the reserved
+// value included.
+TEST_F(TrackFile, SavingAndLoadingKeepTheGraph)
+{
+    TrackPath source;
+    MakeStraight(source);
+    source.start = 1;
+    source.reserved = 0xABCDu;
+    source.edges[0].successor = -1;
+    source.edges[0].nextSibling = -1;
+    ASSERT_TRUE(source.Save("round"));
+    std::ifstream file("Tracks/round.trk", std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string expected = Bytes(source);
+    std::memcpy(expected.data() + 10, &source.start, 4);
+    std::memcpy(expected.data() + 14, &source.reserved, 4);
+    EXPECT_EQ(saved, expected);
+    TrackPath loaded;
+    ASSERT_TRUE(loaded.Load("round"));
+    EXPECT_EQ(loaded.start, 1u);
+    EXPECT_EQ(loaded.reserved, 0xABCDu);
+    ASSERT_EQ(loaded.points.size(), 2u);
+    EXPECT_EQ(std::memcmp(loaded.points.data(), source.points.data(), 2 * sizeof(TrackPath::Point)), 0);
+    EXPECT_EQ(std::memcmp(&loaded.edges[0], &source.edges[0], sizeof(TrackPath::Edge)), 0);
+}
+
+TEST_F(TrackFile, AWholeFileReplacesTheGraphAndABrokenOneIsRefused)
+{
+    TrackPath source;
+    MakeStraight(source);
+    Write("good", Bytes(source));
+    TrackPath path;
+    ASSERT_TRUE(path.Load("good"));
+    EXPECT_EQ(path.start, 7u);
+    EXPECT_EQ(path.reserved, 99u);
+    ASSERT_EQ(path.points.size(), 2u);
+    ASSERT_EQ(path.edges.size(), 1u);
+    EXPECT_EQ(std::memcmp(&path.edges[0], &source.edges[0], sizeof(TrackPath::Edge)), 0);
+
+    TrackPath pointing;
+    MakeStraight(pointing);
+    pointing.edges[0].to = 5;
+    const std::string whole = Bytes(source);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } broken[] = {
+        {"terminator", Bytes(source, '\x01')},
+        {"short", whole.substr(0, whole.size() - 4)},
+        {"huge", whole.substr(0, 18) + std::string("\xff\xff\xff\x7f", 4)},
+        {"pointing", Bytes(pointing)},
+    };
+    for (const auto& c : broken)
+    {
+        Write(c.name, c.bytes);
+        EXPECT_FALSE(path.Load(c.name)) << c.name;
+        EXPECT_EQ(path.points.size(), 2u) << c.name;
+        EXPECT_EQ(path.edges.size(), 1u) << c.name;
+    }
+    EXPECT_FALSE(path.Load("missing"));
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// Builds the track-path files of the data tree from legible sources: each
+// content-src/trackpaths/NAME.txt
+// becomes Tracks/NAME.trk. A source holds one statement a line ('#' starts a comment):
+//   width W / height H / margin M   the corridor of the edges that follow
+//   point X Y Z                     the next point (numbered from 0)
+//   edge FROM TO                    a straight edge between two points, its up toward +Z
+//   start N                         the start point
+// Usage: build_track_paths DATA_DIR SOURCE.txt...
+#include "levels/TrackPath.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Appends the edge to its start point's chain, as the track editor connects points.
+bool AddEdge(TrackPath& path, int from, int to, float width, float height, float margin)
+{
+    const int count = static_cast<int>(path.points.size());
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
+        return false;
+    const TrackPath::Point& a = path.points[static_cast<size_t>(from)];
+    const TrackPath::Point& b = path.points[static_cast<size_t>(to)];
+    const Hx::Vec3 delta(b.x - a.x, b.y - a.y, b.z - a.z);
+    const float length = delta.Length();
+    if (length <= 0.0f)
+        return false;
+    const Hx::Vec3 direction = delta * (1.0f / length);
+    Hx::Vec3 up = Hx::Vec3(0, 0, 1) - direction * direction.z;
+    if (up.LengthSq() < 1e-8f)
+        return false;
+    up = up * (1.0f / up.Length());
+    TrackPath::Edge edge;
+    edge.from = from;
+    edge.to = to;
+    edge.width = width;
+    edge.height = height;
+    edge.margin = margin;
+    edge.length = length;
+    edge.direction[0] = direction.x;
+    edge.direction[1] = direction.y;
+    edge.direction[2] = direction.z;
+    edge.up[0] = up.x;
+    edge.up[1] = up.y;
+    edge.up[2] = up.z;
+    const int32_t index = static_cast<int32_t>(path.edges.size());
+    path.edges.push_back(edge);
+    int32_t* link = &path.points[static_cast<size_t>(from)].firstEdge;
+    while (*link >= 0)
+        link = &path.edges[static_cast<size_t>(*link)].nextSibling;
+    *link = index;
+    return true;
+}
+
+bool Build(const std::string& source, TrackPath& path)
+{
+    std::ifstream file(source);
+    if (!file)
+    {
+        std::fprintf(stderr, "build_track_paths: cannot read %s\n", source.c_str());
+        return false;
+    }
+    float width = 20.0f;
+    float height = 10.0f;
+    float margin = 5.0f;
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number)
+    {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string word;
+        if (!(words >> word))
+            continue;
+        bool good = true;
+        if (word == "width")
+            good = static_cast<bool>(words >> width);
+        else if (word == "height")
+            good = static_cast<bool>(words >> height);
+        else if (word == "margin")
+            good = static_cast<bool>(words >> margin);
+        else if (word == "start")
+            good = static_cast<bool>(words >> path.start);
+        else if (word == "point")
+        {
+            TrackPath::Point point;
+            good = static_cast<bool>(words >> point.x >> point.y >> point.z);
+            path.points.push_back(point);
+        }
+        else if (word == "edge")
+        {
+            int from = 0;
+            int to = 0;
+            good = (words >> from >> to) && AddEdge(path, from, to, width, height, margin);
+        }
+        else
+            good = false;
+        if (!good)
+        {
+            std::fprintf(stderr, "build_tracks: %s(%d): cannot read \"%s\"\n", source.c_str(), number,
+                         line.c_str());
+            return false;
+        }
+    }
+    // Each edge's successor is the first edge of its end point.
+    for (TrackPath::Edge& edge : path.edges)
+        edge.successor = path.points[static_cast<size_t>(edge.to)].firstEdge;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: %s DATA_DIR SOURCE.txt...\n", argv[0]);
+        return 2;
+    }
+    std::vector<std::string> sources;
+    for (int i = 2; i < argc; ++i)
+        sources.push_back(std::filesystem::absolute(argv[i]).string());
+    std::error_code error;
+    std::filesystem::current_path(argv[1], error);
+    if (!error)
+        std::filesystem::create_directories("Tracks", error);
+    if (error)
+    {
+        std::fprintf(stderr, "build_tracks: %s: %s\n", argv[1], error.message().c_str());
+        return 1;
+    }
+    for (const std::string& source : sources)
+    {
+        auto path = std::make_unique<TrackPath>();
+        const std::string name = std::filesystem::path(source).stem().string();
+        if (!Build(source, *path) || !path->Save(name))
+        {
+            std::fprintf(stderr, "build_tracks: %s was not written\n", name.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

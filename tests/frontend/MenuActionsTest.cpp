@@ -8,6 +8,7 @@
 #include "hexmoor/levels/Level.h"
 #include "tests/frontend/MenuWorld.h"
 #include "tests/frontend/UserHome.h"
+#include "hexmoor/messages/MenuButtonUsedMessage.h"
 
 #include <functional>
 #include <string>
@@ -248,6 +249,103 @@ TEST_F(MenuActions, TheMusicVolumeSurvivesAQuitAndANewStart)
     secondRun.ApplySettings();
     EXPECT_FLOAT_EQ(secondRun.GetMusicVolume(), 0.35f);
     EXPECT_FLOAT_EQ(audio.GetMusicVolume(), 0.35f);
+}
+
+} // namespace
+
+namespace
+{
+
+int lastButtonCode = -1;
+void RememberButton(Hx::IMessage* message)
+{
+    lastButtonCode = static_cast<Vo::MenuButtonUsedMessage*>(message)->code;
+}
+
+// The codes that work on the top page's items and extras, and those that hand the code to
+// the running level.
+TEST_F(MenuActions, PageItemCodesAndCodesForTheLevel)
+{
+    MenuPage& page = menus.PushPage();
+    page.kind = 3;
+    Hx::GameObject* items[6] = {};
+    items[0] = menus.CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.03f), Hx::Vec2(0.0f, 0.3f), "0", 0, 0, 0);
+    for (int i = 1; i < 6; ++i)
+        items[i] = menus.AddBelow(items[i - 1], std::to_string(i), "menu_button", 0, 0.007f);
+    for (int i = 0; i < 3; ++i)
+        menus.GetTopPage()->extras.push_back(
+            menus.CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.03f), Hx::Vec2(0.5f, 0.1f * i), "x", 0, 0, 0)
+                ->GetHandle());
+    for (const Hx::GameObjectHandle& extra : Top().extras)
+        static_cast<RenderMesh*>(extra.getNonConst()->GetComponent(RenderMesh::ComponentId))->visible = true;
+    Run(7);
+    const auto visible = [&](int i) {
+        return static_cast<RenderMesh*>(Top().extras[static_cast<size_t>(i)].getNonConst()->GetComponent(
+                                            RenderMesh::ComponentId))
+            ->visible;
+    };
+    EXPECT_FALSE(visible(0));
+    EXPECT_FALSE(visible(1));
+    EXPECT_TRUE(visible(2));
+
+    // Gamepad turns the advanced toggle off (running the scheme's switch), Advanced turns it on.
+    player.SetControlScheme(1);
+    Button(items[5])->value = 1.0f;
+    Run(9);
+    EXPECT_EQ(player.GetControlScheme(), 1);
+    Run(8);
+    EXPECT_EQ(Button(items[5])->value, 0.0f);
+    EXPECT_EQ(player.GetControlScheme(), 0);
+    Run(9);
+    EXPECT_EQ(Button(items[5])->value, 1.0f);
+    EXPECT_EQ(player.GetControlScheme(), 1);
+
+    const struct
+    {
+        int code;
+        bool humvee, van;
+        float values[3];
+    } choices[] = {{82, false, false, {1, 0, 0}}, {83, false, false, {1, 0, 0}}, {83, true, false, {0, 0, 1}},
+                   {84, true, false, {0, 0, 1}},  {84, true, true, {0, 1, 0}}};
+    for (const auto& c : choices)
+    {
+        player.SetHumveeUnlocked(c.humvee);
+        if (c.van)
+            player.UnlockVan();
+        Run(c.code);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Button(items[i + 1])->value, c.values[i]) << c.code << " item " << i + 1;
+    }
+
+    // The initials pass the focus to the right.
+    MenuManager_::LinkHorizontal(items[0], items[1]);
+    Top().focus = items[0]->GetHandle();
+    Run(59);
+    EXPECT_EQ(Top().focus.get(), items[1]);
+    Run(60);
+    EXPECT_EQ(Top().focus.get(), nullptr);
+
+    // Outside the main menu the story codes go to the level, and the menus close.
+    Hx::Message_System::GetInstance()->AddCallback(&RememberButton, Vo::MenuButtonUsedMessage::Id);
+    Run(34);
+    Hx::Message_System::GetInstance()->RemoveCallback(&RememberButton, Vo::MenuButtonUsedMessage::Id);
+    EXPECT_EQ(lastButtonCode, 34);
+    EXPECT_TRUE(menus.GetPages().empty());
+}
+
+TEST_F(MenuActions, DisplayCodesAndTheUpdateLink)
+{
+    // Without display modes the browsing codes change nothing and name nothing.
+    for (int code : {40, 41, 42, 43, 44})
+        Run(code);
+    EXPECT_FALSE(graphics.GetDisplayModeList().GetResolutionCount());
+
+    // Only web addresses reach the browser; the game ends either way.
+    states.RegisterLevel(new EmptyLevel, "MainMenuLevel");
+    states.ChangeLevelTo("MainMenuLevel");
+    variables.GetOrCreate("UpdateGetUrl", "")->SetText("file:///etc/passwd");
+    Run(87);
+    EXPECT_EQ(states.GetNextLevel(), nullptr);
 }
 
 } // namespace

@@ -22,27 +22,55 @@ GameEventDispatcher::~GameEventDispatcher()
 
 void GameEventDispatcher::AddListener(const char* eventName, const void* owner, Listener listener)
 {
-    listeners.push_back({eventName, owner, std::move(listener)});
+    EntryList& entries = listeners[eventName ? eventName : ""];
+    for (const auto& entry : entries)
+        if (entry->owner == owner)
+            return;
+    entries.push_back(std::make_shared<Entry>(Entry{owner, std::move(listener)}));
+}
+
+void GameEventDispatcher::RemoveListener(const char* eventName, const void* owner)
+{
+    auto found = listeners.find(eventName ? eventName : "");
+    if (found == listeners.end())
+        return;
+    EntryList& entries = found->second;
+    for (const auto& entry : entries)
+        if (entry->owner == owner)
+            entry->removed = true;
+    std::erase_if(entries, [owner](const auto& entry) { return entry->owner == owner; });
 }
 
 void GameEventDispatcher::RemoveListeners(const void* owner)
 {
-    listeners.erase(std::remove_if(listeners.begin(), listeners.end(),
-                                   [owner](const Entry& entry) { return entry.owner == owner; }),
-                    listeners.end());
+    for (auto& [name, entries] : listeners)
+    {
+        for (const auto& entry : entries)
+            if (entry->owner == owner)
+                entry->removed = true;
+        std::erase_if(entries, [owner](const auto& entry) { return entry->owner == owner; });
+    }
 }
 
 void GameEventDispatcher::RaiseEvent(GameEvent* event, bool deleteEvent)
 {
     if (!event)
         return;
-    // A copy, so a listener may add or remove listeners while the event is delivered.
-    const std::vector<Entry> current = listeners;
-    for (const Entry& entry : current)
-        if (entry.eventName == event->GetName())
-            entry.listener(event);
+    // The entries are shared with the table, so a listener's removal during the delivery is
+    // seen here and an owner that is gone is never called.
+    auto found = listeners.find(event->GetName() ? event->GetName() : "");
+    const EntryList current = found == listeners.end() ? EntryList() : found->second;
+    for (const auto& entry : current)
+        if (!entry->removed)
+            entry->listener(event);
     if (deleteEvent)
         delete event;
+}
+
+int GameEventDispatcher::CountListeners(const char* eventName) const
+{
+    auto found = listeners.find(eventName ? eventName : "");
+    return found == listeners.end() ? 0 : static_cast<int>(found->second.size());
 }
 
 } // namespace Vo

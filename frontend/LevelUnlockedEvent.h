@@ -6,16 +6,18 @@
 namespace Vo
 {
 
-// The level after the one just finished may now be played: its display name and file key.
+// The next level of the current set was unlocked: its display name and its file key. Its
+// raiser owns it.
 class LevelUnlockedEvent : public GameEvent
 {
 public:
     static constexpr const char* Name = "Level Unlocked";
 
-    LevelUnlockedEvent(const std::string& name, const std::string& file)
-        : GameEvent(Name), levelName(name), levelFile(file)
+    LevelUnlockedEvent(const std::string& displayName, const std::string& fileKey)
+        : GameEvent(Name), levelName(displayName), levelFile(fileKey)
     {
     }
+    LevelUnlockedEvent(const LevelUnlockedEvent&) = default;
 
     std::string levelName;
     std::string levelFile;

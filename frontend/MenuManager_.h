@@ -125,6 +125,13 @@ private:
     void ClosePage();
     void RestartLevel();
     void LeaveToMainMenu();
+    // Clears the menus and hides the cursor, for a level to start.
+    void Leave();
+    // Leaves for the registered level; a level that is not registered yet is logged and the
+    // menus stay. True when the level was requested.
+    bool LeaveForLevel(int code, const char* level);
+    // Action 98: the focused vehicle toggle.
+    void SelectVehicle(MenuPage* top);
 
     static MenuManager_* instance;
     std::vector<MenuPage> pages;

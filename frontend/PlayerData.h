@@ -1,15 +1,48 @@
 #pragma once
+#include "frontend/AchievementTitles.h"
+
+#include <array>
 #include <set>
 #include <string>
+
+namespace Hx
+{
+class HexialValue;
+class IMessage;
+} // namespace Hx
 
 namespace Vo
 {
 
-// The player's save data; published while it lives. Loading and writing the save come
-// with the front end.
+// The player's persistent profile: initials, option settings, achievements, unlocks, lifetime
+// statistics and the anonymous id sent to the web site, kept in "userdata.xml" of the user
+// folder. Published while it lives. The save never loses what was there before: it is written
+// beside the old one and renamed over it, the old one kept as "userdata.xml.bak".
 class PlayerData
 {
 public:
+    enum Statistic
+    {
+        OverheatDeaths,
+        Suicides,
+        HighSpeedDeaths,
+        Points,
+        BiggestTrick,
+        TricksLanded,
+        BarrelRolls,
+        WallRideDistance,
+        CeilingRideDistance,
+        BestScoreOnOneLevel,
+        TimePlayed,
+        StreetlightsBroken,
+        ScreensBroken,
+        MostScreensBrokenOnOneLevel,
+        StatisticCount
+    };
+
+    static constexpr const char* DefaultSavePath = "data/default_userdata.xml";
+    static constexpr int SaveVersion = 4;
+
     PlayerData();
     ~PlayerData();
     PlayerData(const PlayerData&) = delete;
@@ -17,25 +50,151 @@ public:
 
     static PlayerData* GetInstance() { return instance; }
 
+    // Loads the save of the user folder. A save that does not parse is kept aside as
+    // "userdata.xml.corrupt" and the ".bak" loaded in its place; only without either do the
+    // defaults stand.
     void LoadAtStartup();
-    void SaveData(const std::string& path);
-    const std::string& GetCurrentSavePath() const { return currentSavePath; }
-    // The setting "control_scheme": 0 basic controls, 1 advanced controls.
+    // Holding Escape while the game starts resets the save to the defaults. The start-up binds
+    // the key to this action (the raw key table answers only in developer mode) and asks after
+    // its first event pump. True when it reset.
+    static constexpr const char* ResetAction = "Reset Save At Start";
+    bool ResetWhenEscapeHeld();
+    // False, with the defaults applied, when the file cannot be read as a save.
+    bool LoadData(const std::string& path);
+    // False (reported) when the file cannot be written; the previous file then stays whole.
+    bool SaveData(const std::string& path);
+    // Writes to the user folder; without one the progress stays in memory (reported once).
+    bool Save();
+    void SetDefaults(bool applyDisplay);
+    // The sound volumes and rumble go to the systems that use them; the start-up calls it
+    // again once they are initialised, as they start from their own defaults.
+    void ApplySettings() const;
+    const std::string& GetCurrentSavePath() const { return savePath; }
+    const std::string& GetDeprecatedSavePath() const { return deprecatedSavePath; }
+
+    const std::string& GetUsername() const { return username; }
+    void SetUsername(const std::string& initials) { username = initials; }
+    void SetInitialLetter(unsigned position, char letter);
+    void StepInitialLetter(unsigned position, bool up);
+
+    // The setting "control_scheme": 0 basic controls, 1 advanced controls; setting it runs
+    // the scheme's script.
     int GetControlScheme() const { return controlScheme; }
-    void SetControlScheme(int scheme) { controlScheme = scheme; }
-    // The levels unlocked beyond their sets' own flags, by file key; kept in memory only until
-    // the save is built. False when there is no save data.
+    void SetControlScheme(int scheme);
+    bool GetInvertFlightY() const { return invertFlightY; }
+    void SetInvertFlightY(bool flag) { invertFlightY = flag; }
+    void SetInvertFlightYAndSave(bool flag);
+    bool GetVSync() const { return vsync; }
+    void SetVSync(bool flag) { vsync = flag; }
+    bool GetWindowed() const { return windowed; }
+    void SetWindowed(bool flag) { windowed = flag; }
+    int GetResolutionX() const { return resolutionX; }
+    int GetResolutionY() const { return resolutionY; }
+    int GetRefreshRate() const { return refreshRate; }
+    float GetMusicVolume() const { return musicVolume; }
+    void SetMusicVolume(float volume) { musicVolume = volume; }
+    float GetSfxVolume() const { return sfxVolume; }
+    void SetSfxVolume(float volume) { sfxVolume = volume; }
+    float GetAnnouncerVolume() const { return announcerVolume; }
+    void SetAnnouncerVolume(float volume) { announcerVolume = volume; }
+    float GetMasterVolume() const { return masterVolume; }
+    void SetMasterVolume(float volume) { masterVolume = volume; }
+    bool GetRumble() const { return rumble; }
+    void SetRumble(bool flag) { rumble = flag; }
+    bool GetShowHud() const { return showHud; }
+    void SetShowHud(bool flag) { showHud = flag; }
+    bool IsVanUnlocked() const { return vanUnlocked; }
+    void UnlockVan() { vanUnlocked = true; }
+    bool IsHumveeUnlocked() const { return humveeUnlocked; }
+    void SetHumveeUnlocked(bool flag) { humveeUnlocked = flag; }
+    const std::string& GetFriendGroup() const { return friendGroup; }
+    void SetFriendGroup(const std::string& group) { friendGroup = group; }
+    int GetStuntDurationChoice() const { return stuntDurationChoice; }
+    void SetStuntDurationChoice(int choice) { stuntDurationChoice = choice; }
+    // Seconds: 120, 300, 600, and 1200 for any other choice.
+    static float GetStuntDuration(int choice);
+    // The display mode the graphics system holds now becomes the saved one.
+    void CaptureDisplaySettings();
+
+    bool IsAchievementDone(int index) const;
+    void MarkAchievement(int index, bool done);
+    int CountCompletedAchievements() const;
+    bool AreAllAchievementsDone(int listedCount) const;
+    void ResetAchievements();
+    // True without a save-data instance.
+    static bool IsUnlockableUnlocked(int index);
+    void SetUnlockable(int index, bool value);
     static bool IsLevelUnlocked(const std::string& fileKey);
     void UnlockLevel(const std::string& fileKey) { unlockedLevels.insert(fileKey); }
-    // The setting "show_hud".
-    bool GetShowHud() const { return showHud; }
+    const std::set<std::string>& GetUnlockedLevels() const { return unlockedLevels; }
+    bool IsVehicleUnlocked(const std::string& name) const;
+    void UnlockVehicle(const std::string& name) { unlockedVehicles.insert(name); }
+    const std::set<std::string>& GetUnlockedVehicles() const { return unlockedVehicles; }
+
+    double GetStatistic(Statistic statistic) const { return statistics[statistic]; }
+    void SetStatistic(Statistic statistic, double value) { statistics[statistic] = value; }
+    void AddToStatistic(Statistic statistic, double amount) { statistics[statistic] += amount; }
+
+    // 40 lowercase hexadecimal characters; a missing or malformed id is replaced first.
+    const std::string& GetUniqueId();
+    void EnsureValidUniqueId();
+    // A fresh id from the system's random source.
+    static std::string GenerateUniqueId();
+    static bool IsValidUniqueId(const std::string& id);
+
+    void OnTrickCompleteMessage(Hx::IMessage* message);
+    void OnPlayerDeathMessage(Hx::IMessage* message);
+    void OnLevelFinishedMessage(Hx::IMessage* message);
 
 private:
+    enum class ReadResult
+    {
+        Loaded,
+        Unreadable,
+        OldVersion,
+    };
+
+    ReadResult ReadSave(const std::string& path);
+    void ReadSettings(const Hx::HexialValue* settings);
+    void ReadAchievements(const Hx::HexialValue* element, int version);
+    void ReadUnlockables(const Hx::HexialValue* element);
+    void ReadStatistics(const Hx::HexialValue* element);
+    void ReadUnlockedVehicles(const Hx::HexialValue* element);
+    // Keeps a save that did not load beside it, then tries the ".bak"; true when that loaded.
+    bool RecoverFromBackup();
+    void ApplyDisplaySettings() const;
+    void RunControlSchemeScript(int scheme) const;
+    void Award(int index);
+
     static PlayerData* instance;
-    std::string currentSavePath;
+
+    std::string deprecatedSavePath;
+    std::string savePath;
+    std::string username = "AAA";
     int controlScheme = 0;
-    std::set<std::string> unlockedLevels;
+    bool invertFlightY = false;
+    bool vsync = true;
+    int resolutionX = 9999;
+    int resolutionY = 9999;
+    int refreshRate = 60;
+    bool windowed = false;
+    float musicVolume = 0.85f;
+    float sfxVolume = 1.0f;
+    float announcerVolume = 1.0f;
+    float masterVolume = 1.0f;
+    bool rumble = true;
+    bool vanUnlocked = false;
+    bool humveeUnlocked = false;
     bool showHud = true;
+    std::array<bool, AchievementCount> achievements{};
+    std::array<bool, UnlockableCount> unlockables{};
+    std::array<double, StatisticCount> statistics{};
+    std::set<std::string> unlockedLevels;
+    std::set<std::string> unlockedVehicles;
+    std::string uniqueId;
+    std::string friendGroup = "world";
+    int stuntDurationChoice = 1;
+    bool reportedNoFolder = false;
 };
 
 } // namespace Vo

@@ -2,6 +2,7 @@
 
 #include "audio/AudioLogic.h"
 #include "frontend/GameEventDispatcher.h"
+#include "frontend/PlayerData.h"
 #include "frontend/TrickCompleteEvent.h"
 #include "hexmoor/math/Vec4.h"
 
@@ -30,11 +31,12 @@ PlayerFeedbackTracking::~PlayerFeedbackTracking()
 
 void PlayerFeedbackTracking::OnTrickComplete(GameEvent* event)
 {
+    // Listeners are called by the event's name, which only this event type carries.
+    const auto* trick = static_cast<TrickCompleteEvent*>(event);
+    runScore += trick->score;
     auto* audio = AudioLogic::GetInstance();
     if (!audio)
         return;
-    // Listeners are called by the event's name, which only this event type carries.
-    const auto* trick = static_cast<TrickCompleteEvent*>(event);
     // Without the announce flag the trick carries the random praise line, which stands as
     // the phrase picked here.
     const char* title = trick->announce && trick->phraseTitle ? trick->phraseTitle : "";
@@ -44,12 +46,18 @@ void PlayerFeedbackTracking::OnTrickComplete(GameEvent* event)
 
 void PlayerFeedbackTracking::AwardAchievement(int index)
 {
-    if (index >= 0 && index < AchievementCount)
-        awarded[index] = true;
+    if (index < 0 || index >= AchievementCount)
+        return;
+    awarded[index] = true;
+    if (PlayerData* player = PlayerData::GetInstance())
+        player->MarkAchievement(index, true);
 }
 
 bool PlayerFeedbackTracking::IsAwarded(int index) const
 {
+    // The save data is the store of record; without it the tracker remembers for itself.
+    if (const PlayerData* player = PlayerData::GetInstance())
+        return player->IsAchievementDone(index);
     return index >= 0 && index < AchievementCount && awarded[index];
 }
 

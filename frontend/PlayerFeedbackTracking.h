@@ -1,4 +1,6 @@
 #pragma once
+#include "frontend/AchievementTitles.h"
+
 #include <array>
 
 namespace Vo
@@ -19,18 +21,21 @@ public:
 
     static PlayerFeedbackTracking* GetInstance() { return instance; }
 
-    // The achievement table's length: indices 0 to 48.
-    static constexpr int AchievementCount = 49;
+    static constexpr int AchievementCount = Vo::AchievementCount;
+
     // Marks the achievement done, once; an index outside the table changes nothing.
     void AwardAchievement(int index);
     bool IsAwarded(int index) const;
 
     // Queues the announcer line of a "Trick Complete" event.
     void OnTrickComplete(GameEvent* event);
+    // The points of the tricks landed since the tracker was made.
+    int GetRunScore() const { return runScore; }
 
 private:
     static PlayerFeedbackTracking* instance;
     std::array<bool, AchievementCount> awarded{};
+    int runScore = 0;
 };
 
 } // namespace Vo

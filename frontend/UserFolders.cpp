@@ -1,5 +1,6 @@
 #include "frontend/UserFolders.h"
 
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/files/SpecialFolderPath.h"
 #include "hexmoor/text/SplitString.h"
 #include "platform/SpecialFolders.h"
@@ -9,7 +10,6 @@ namespace Vo
 namespace
 {
 
-constexpr int RoamingAppData = 2;
 constexpr int LocalAppData = 3;
 const char* const GameFolder = "/morwick/tarvic/";
 
@@ -60,20 +60,23 @@ bool CreateDirectories(const std::string& path)
 void UserFolders::SetUp()
 {
     instance = this;
-    const std::string roaming = Hx::GetSpecialFolderPath(RoamingAppData).CStr();
+    // The roaming folder of an earlier save layout never existed on this platform, so there is
+    // nothing to migrate from it. A kind whose folder cannot be made stays absent rather than
+    // fall back on the working folder, which holds the game's own data.
     const std::string local = Hx::GetSpecialFolderPath(LocalAppData).CStr();
-    if (!roaming.empty())
+    if (local.empty() || !SetPath(UserFolder_UserData, local + GameFolder))
     {
-        Platform::MakeDirectory(roaming + "/morwick");
-        Platform::MakeDirectory(roaming + "/morwick/tarvic");
+        Debug::Warning(1, __FILE__, __LINE__, "Vo::UserFolders::SetUp",
+                       "No user folder (%s%s): progress and scores are kept only until the game ends.\n",
+                       local.empty() ? "$XDG_DATA_HOME and $HOME are unset" : local.c_str(),
+                       local.empty() ? "" : GameFolder);
     }
-    if (!roaming.empty())
-        SetPath(UserFolder_DeprecatedUserData, roaming + GameFolder);
-    if (!local.empty())
-        SetPath(UserFolder_UserData, local + GameFolder);
-    const std::string userData = GetPath(UserFolder_UserData);
-    SetPath(UserFolder_ScoreDataRoot, userData + "scores/");
-    SetPath(UserFolder_TempGhostLocation, userData + "scores/" + "temp/");
+    else
+    {
+        const std::string userData = GetPath(UserFolder_UserData);
+        SetPath(UserFolder_ScoreDataRoot, userData + "scores/");
+        SetPath(UserFolder_TempGhostLocation, userData + "scores/" + "temp/");
+    }
     SetPath(UserFolder_InternalScoreDataRoot, "data/default_scores/");
 }
 
@@ -86,7 +89,7 @@ std::string UserFolders::GetPath(int kind) const
 bool UserFolders::SetPath(int kind, const std::string& path)
 {
     const std::string name = KindName(kind);
-    if (name.empty() || paths.count(name) || !CreateDirectories(path))
+    if (name.empty() || path.empty() || paths.count(name) || !CreateDirectories(path))
         return false;
     paths[name] = path;
     return true;

@@ -8,12 +8,24 @@ namespace Vo
 struct VehicleInfo
 {
     std::string name;
+    std::string unlocked_description;
+    std::string locked_description;
+    std::string object_file;
+    std::string unlocked_img_file;
+    std::string locked_img_file;
+    bool unlocked = true;
 };
 
-// The catalogue of cars; published while it lives. Its file comes with the front end.
+// The catalogue of drivable cars from "VehicleData/VehicleData.xml", and the one the player
+// drives. Published while it lives.
 class VehicleList
 {
 public:
+    static constexpr const char* FileName = "VehicleData/VehicleData.xml";
+    // Always in the list, unlocked and chosen first: the game needs one car to start a race.
+    static constexpr const char* DefaultVehicle = "Vizaviroziv";
+    static constexpr const char* NoPicture = "levelimage_none.tga";
+
     VehicleList();
     ~VehicleList();
     VehicleList(const VehicleList&) = delete;
@@ -21,12 +33,19 @@ public:
 
     static VehicleList* GetInstance() { return instance; }
 
-    void Load();
+    void Load(const char* path = FileName);
+    int GetVehicleCount() const { return static_cast<int>(vehicles.size()); }
     // Null while the list is empty or the index is outside it.
-    const VehicleInfo* GetSelectedVehicle() const;
+    const VehicleInfo* GetCurrentVehicle() const;
+    // "" without a current vehicle.
+    std::string GetCurrentObjectFile() const;
+    // An index outside the list changes nothing.
+    void SetCurrentVehicle(int index);
+    // The first vehicle of exactly that name, or -1.
+    int FindVehicle(const std::string& name) const;
 
     std::vector<VehicleInfo> vehicles;
-    int selected = 0;
+    int currentIndex = 0;
 
 private:
     static VehicleList* instance;

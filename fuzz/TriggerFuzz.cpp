@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Vo::PlayerData player;
     Vo::PlayerFeedbackTracking tracking;
     Vo::VehicleList vehicles;
-    vehicles.vehicles = {{"Tarvic"}};
+    vehicles.vehicles.resize(1);
+    vehicles.vehicles[0].name = "Tarvic";
     Hx::Factory_ factory;
     RegisterTriggerTypes(factory);
     Hx::ConfigFile config("core_config");

@@ -27,6 +27,7 @@
 #include "hexmoor/core/MiniDumpHandler.h"
 #include "hexmoor/core/MiniDumpSettings.h"
 #include "hexmoor/data/NamedVariables.h"
+#include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/input/InputRecorder.h"
 #include "hexmoor/input/InputRecording.h"
 #include "hexmoor/input/Input_.h"
@@ -175,7 +176,7 @@ int GameMain(const CommandLine& options)
         // The save is written back at once, so an old or missing save takes the current form.
         Vo::PlayerData playerData;
         playerData.LoadAtStartup();
-        playerData.SaveData(playerData.GetCurrentSavePath());
+        playerData.Save();
 
         Vo::LocalScores localScores;
         localScores.ImportOldScoresFile();
@@ -204,6 +205,8 @@ int GameMain(const CommandLine& options)
         winsock.Initialize();
 
         core->InitializeSystems();
+        playerData.ApplySettings();
+        Hx::Input_::BindDigital(Vo::PlayerData::ResetAction, Hx::key_ESCAPE);
         Hx::Input_::SetLogChanges(options.logInput);
         if (!options.inputFile.empty())
             Hx::Input_::SetReplay(&replay);
@@ -222,15 +225,24 @@ int GameMain(const CommandLine& options)
             CrashOnPurpose();
 
         // A bounded run of no frames at all ends on the loading screen.
+        bool escapeChecked = false;
         while (!core->GetQuit())
         {
             if (options.frames >= 0 && core->GetFrameNumber() >= options.frames)
                 core->SetQuit();
             else
                 core->Update();
+            // Escape is read as held after the first event pump; a key held before the window
+            // opened would otherwise go unseen.
+            if (core->GetFrameNumber() == 1 && !escapeChecked)
+            {
+                escapeChecked = true;
+                if (playerData.ResetWhenEscapeHeld())
+                    playerData.Save();
+            }
         }
 
-        playerData.SaveData(playerData.GetCurrentSavePath());
+        playerData.Save();
         if (options.dumpObjects)
             Hx::ObjectTreeDump::Print(*factory, stdout);
         factory->DestroyAllGameObjects();

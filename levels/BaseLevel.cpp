@@ -288,9 +288,10 @@ void BaseLevel::LoadGhosts()
 void BaseLevel::CreatePlayerCar()
 {
     const VehicleList* vehicles = VehicleList::GetInstance();
-    const VehicleInfo* selected = vehicles ? vehicles->GetSelectedVehicle() : nullptr;
-    Hx::GameObject* object =
-        selected && !selected->name.empty() ? G::Factory->CreateObject(selected->name.c_str()) : nullptr;
+    const VehicleInfo* selected = vehicles ? vehicles->GetCurrentVehicle() : nullptr;
+    Hx::GameObject* object = selected && !selected->object_file.empty()
+                                 ? G::Factory->CreateObject(selected->object_file.c_str())
+                                 : nullptr;
     if (!object)
         object = G::Factory->CreateObject("Car");
     if (!object)
@@ -612,7 +613,7 @@ int BaseLevel::VTransitionOut(float)
     if (!exitDone)
     {
         if (PlayerData* player = PlayerData::GetInstance())
-            player->SaveData(player->GetCurrentSavePath());
+            player->Save();
         if (G::Factory)
             G::Factory->DestroyAllGameObjects();
         if (Hx::LevelLayerManager* layers = Hx::LevelLayerManager::GetInstance())

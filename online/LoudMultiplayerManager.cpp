@@ -41,7 +41,7 @@ void LoudMultiplayerManager::AddCooler(ProximityCarCooler* cooler)
     object->Initialize(0);
     indicator = object->GetHandle();
     const VehicleList* vehicles = VehicleList::GetInstance();
-    const VehicleInfo* vehicle = vehicles ? vehicles->GetSelectedVehicle() : nullptr;
+    const VehicleInfo* vehicle = vehicles ? vehicles->GetCurrentVehicle() : nullptr;
     TargetIndicator* pointer = Indicator(indicator);
     if (pointer && vehicle && vehicle->name == "Zuviraz")
         pointer->distanceOffHost = 3.2f;

@@ -40,7 +40,11 @@ std::string GetSpecialFolder(SpecialFolder folder)
 
 bool MakeDirectory(const std::string& path)
 {
-    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+    if (mkdir(path.c_str(), 0755) == 0)
+        return true;
+    // A file of that name is no folder to write into.
+    struct stat existing;
+    return errno == EEXIST && stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode);
 }
 
 } // namespace Platform

@@ -22,7 +22,7 @@ void TriggerBranchOnVehicle::VSerialize(Hx::IStream* stream, unsigned version)
 void TriggerBranchOnVehicle::VOnTriggered()
 {
     const VehicleList* list = VehicleList::GetInstance();
-    const VehicleInfo* vehicle = list ? list->GetSelectedVehicle() : nullptr;
+    const VehicleInfo* vehicle = list ? list->GetCurrentVehicle() : nullptr;
     if (vehicle && vehicle->name == vehicleNeeded)
         TriggerBase::VOnTriggered();
 }

@@ -4,14 +4,15 @@ namespace Vo
 {
 
 // The player's lifetime "Wall Ride Distance" and "Ceiling Ride Distance" (miles), to which
-// every completed trick adds its rides; they stand here until the save data keeps them.
+// every completed trick adds its rides. The save data keeps them; without one (tools, tests)
+// they are kept here.
 class LifetimeRideDistances
 {
 public:
     // Distances that are not finite and positive add nothing.
     static void Add(float wallMiles, float ceilingMiles);
-    static double GetWall() { return wall; }
-    static double GetCeiling() { return ceiling; }
+    static double GetWall();
+    static double GetCeiling();
 
 private:
     static inline double wall = 0.0;

@@ -171,8 +171,10 @@ TEST_F(TriggerFlowTest, TheBranchPassesOnlyForTheSelectedVehicle)
     branch->vehicleNeeded = "Zuviraz";
     triggers.FireTrigger("x");
     EXPECT_EQ(Ran(), "");
-    vehicles.vehicles = {{"Tarvic"}, {"Zuviraz"}};
-    vehicles.selected = 1;
+    vehicles.vehicles.resize(2);
+    vehicles.vehicles[0].name = "Tarvic";
+    vehicles.vehicles[1].name = "Zuviraz";
+    vehicles.currentIndex = 1;
     triggers.FireTrigger("x");
     EXPECT_EQ(Ran(), "branch after");
     branch->vehicleNeeded = "zuviraz";

@@ -23,11 +23,12 @@ function(tarvic_library name)
   endif()
 endfunction()
 
-# tarvic_test_suite(NAME [DISPLAY] DEPS...): one GoogleTest executable from every .cpp of the
-# folder. DISPLAY suites need a real X window: they run on the shared Xvfb of test.sh under
-# the label "display"; the others draw on SDL's offscreen driver.
+# tarvic_test_suite(NAME [DISPLAY] [SERIAL] DEPS...): one GoogleTest executable from every .cpp
+# of the folder. DISPLAY suites need a real X window: they run on the shared Xvfb of test.sh
+# under the label "display"; the others draw on SDL's offscreen driver. SERIAL suites run alone:
+# a game that starts full screen takes its layout from the desktop that other windows share.
 function(tarvic_test_suite name)
-  cmake_parse_arguments(ARG "DISPLAY" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;SERIAL" "" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest_main GTest::gmock)
@@ -37,6 +38,9 @@ function(tarvic_test_suite name)
   set(environment "TARVIC_NO_ERROR_BOX=1;ALSOFT_DRIVERS=null")
   if(ARG_DISPLAY)
     set(properties ENVIRONMENT "${environment};SDL_VIDEODRIVER=x11" LABELS display)
+    if(ARG_SERIAL)
+      list(APPEND properties RUN_SERIAL TRUE)
+    endif()
   else()
     # Offscreen drawing must not depend on whether an X server happens to be running.
     set(properties ENVIRONMENT "${environment};SDL_VIDEODRIVER=offscreen"

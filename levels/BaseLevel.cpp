@@ -59,7 +59,7 @@ constexpr Snd::EventId ResumeSound = 0x6885573D;
 // their blueprint.
 constexpr std::pair<const char*, const char*> NamedBlueprints[] = {
     {"StartTunnel", "StartTunnel"}, {"EndTunnel", "EndTunnel"}, {"SkyBox", "skybox"},
-    {"hud_main", "hud_main"},       {"hud_heat", "hud_heat"},
+    {"hud_main", "hud_main"},       {"hud_heat", "hud_heat"},     {"Tutorial_Display", "Tutorial_Display"},
 };
 
 void PostSound(Snd::EventId event)

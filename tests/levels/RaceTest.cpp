@@ -1,6 +1,7 @@
 #include "tests/levels/RaceFixture.h"
 
 #include "graphics/components/Text.h"
+#include "hexmoor/data/NamedVariables.h"
 #include "levels/ChallengeLevel.h"
 
 #include <string>
@@ -180,6 +181,22 @@ TEST_F(RaceFlow, ThePausePageResumesTheRaceAndLeavesIt)
     EXPECT_EQ(Race()->GetRaceClock(), secondPauseAt);
     EXPECT_FALSE(menus.pauseBlocked);
     ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "MainMenuLevel"; }, 300));
+}
+
+// In the credits the pause page offers no "High Scores", though the level keeps scores:
+// "Restart" sits directly above "Achievements", and "Controls" follows it.
+TEST_F(RaceFlow, InTheCreditsThePausePageHasNoHighScores)
+{
+    Hx::NamedVariables::GetInstance()->GetOrCreate("Currently In Credits", "0")->SetText("1");
+    menus.VInitialize();
+    StartLevel(0, "race_gas.txt");
+    ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
+    ASSERT_TRUE(drive->Load("1 key_ESCAPE\n2\n"));
+    RunWithMenus(*drive, menus, 2);
+    ASSERT_FALSE(menus.IsPageStackEmpty());
+    EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Paused", "Resume", "Restart", "Achievements", "Controls",
+                                                         "Options", "Main Menu", "Quit Game"}));
+    Hx::NamedVariables::GetInstance()->GetOrCreate("Currently In Credits", "0")->SetText("0");
 }
 
 // The last level of a set in story mode (the default) ends in the campaign's outro, after the

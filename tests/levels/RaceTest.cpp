@@ -1,8 +1,8 @@
 #include "tests/levels/RaceFixture.h"
 
-#include "graphics/components/Text.h"
 #include "hexmoor/data/NamedVariables.h"
 #include "levels/ChallengeLevel.h"
+#include "tests/frontend/MenuItemTexts.h"
 
 #include <string>
 #include <vector>
@@ -121,14 +121,6 @@ void RunWithMenus(FixedStepDrive& drive, MenuManager_& menus, int frames)
         drive.Run(1);
         menus.VUpdate(1.0f / 60.0f);
     }
-}
-
-std::vector<std::string> TopTexts(MenuManager_& menus)
-{
-    std::vector<std::string> texts;
-    for (const Hx::GameObjectHandle& item : menus.GetTopPage()->items)
-        texts.push_back(static_cast<Text*>(item.getNonConst()->GetComponent(Text::ComponentId))->text);
-    return texts;
 }
 
 // Escape opens the pause page with "Resume" focused and stops the race clock; Enter's press

@@ -94,7 +94,8 @@ public:
 
     // The pages.
     void CreateMainMenu();
-    void CreatePauseMenu();
+    // "High Scores" is offered only where the race level keeps scores and is not the credits.
+    void CreatePauseMenu(bool offerHighScores = false);
     void CreateControllerPictureMenu();
     // Until the results and name-entry pages exist the player goes on as if he had accepted
     // the name and chosen "Continue".

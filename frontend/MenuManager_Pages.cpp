@@ -6,6 +6,9 @@
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/objects/GameObject.h"
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 
@@ -28,7 +31,7 @@ void ApplyCursor(bool shown)
 
 // Buttons below `first`, each under the one before, closed into a ring; the last one.
 Hx::GameObject* AddColumn(MenuManager_& menus, Hx::GameObject* first,
-                          std::initializer_list<std::pair<Hx::LocalizedString*, int>> buttons)
+                          const std::vector<std::pair<Hx::LocalizedString*, int>>& buttons)
 {
     Hx::GameObject* last = first;
     for (const auto& [text, action] : buttons)
@@ -70,7 +73,7 @@ void MenuManager_::CreateMainMenu()
     FocusDefault(*GetTopPage());
 }
 
-void MenuManager_::CreatePauseMenu()
+void MenuManager_::CreatePauseMenu(bool offerHighScores)
 {
     ApplyCursor(mouseMode);
     MenuPage& page = PushPage();
@@ -84,14 +87,16 @@ void MenuManager_::CreatePauseMenu()
     Hx::GameObject* resume =
         CreateMenuObject("menu_button", Hx::Vec2(0.1875f, 0.0375f), Hx::Vec2(0.0f, 0.25f),
                          MenuTexts::ResumeButton.GetStdString(), 12, 0, 0);
+    std::vector<std::pair<Hx::LocalizedString*, int>> column = {{&MenuTexts::RestartButton, 30},
+                                                                 {&MenuTexts::AchievementsButton, 75}};
+    if (offerHighScores)
+        column.emplace_back(&MenuTexts::HighScoresButton, 50);
+    column.insert(column.end(), {{&MenuTexts::ControlsButton, 2},
+                                 {&MenuTexts::OptionsButton, 3},
+                                 {&MenuTexts::MainMenuButton, 80},
+                                 {&MenuTexts::QuitGameButton, 5}});
     if (resume)
-        AddColumn(*this, resume,
-                  {{&MenuTexts::RestartButton, 30},
-                   {&MenuTexts::AchievementsButton, 75},
-                   {&MenuTexts::ControlsButton, 2},
-                   {&MenuTexts::OptionsButton, 3},
-                   {&MenuTexts::MainMenuButton, 80},
-                   {&MenuTexts::QuitGameButton, 5}});
+        AddColumn(*this, resume, column);
     MenuPage& top = *GetTopPage();
     AddBlackBackground(top);
     FocusDefault(top);

@@ -561,7 +561,10 @@ void BaseLevel::Pause()
     Hx::GameStateManager_::GetInstance()->SetActiveState(1);
     MenuManager_* menus = MenuManager_::GetInstance();
     if (menus)
-        menus->CreatePauseMenu();
+    {
+        const AllLevelData* levels = AllLevelData::GetInstance();
+        menus->CreatePauseMenu(levels && levels->GetCurrentLevelScoreStyle() != 0 && !AllLevelData::IsInCredits());
+    }
     ToggleMusicPause();
     PostSound(PauseSound);
     Debug::Verbose("[level] paused");

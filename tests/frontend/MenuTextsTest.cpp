@@ -1,6 +1,7 @@
 #include "tests/frontend/MenuWorld.h"
 
 #include "frontend/menus/MenuTexts.h"
+#include "tests/frontend/MenuItemTexts.h"
 #include "hexmoor/text/Localization.h"
 
 #include <fstream>
@@ -10,14 +11,6 @@ namespace
 {
 
 using MenuTexts_ = MenuWorld;
-
-std::vector<std::string> TopTexts(MenuManager_& menus)
-{
-    std::vector<std::string> texts;
-    for (const Hx::GameObjectHandle& item : menus.GetTopPage()->items)
-        texts.push_back(static_cast<Text*>(item.getNonConst()->GetComponent(Text::ComponentId))->text);
-    return texts;
-}
 
 // Without a localisation table the pages show the built-in texts.
 TEST_F(MenuTexts_, WithoutATableThePagesShowTheDefaults)

@@ -1,8 +1,11 @@
 #include "tests/levels/RaceFixture.h"
 
+#include "hexmoor/data/NamedVariables.h"
 #include "levels/ChallengeLevel.h"
+#include "tests/frontend/MenuItemTexts.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -101,31 +104,6 @@ TEST_F(RaceFlow, ChallengeWreckRestartsTheLevel)
     EXPECT_EQ(Count(log, "Finish!!"), 0) << log;
 }
 
-// Escape pauses the race (its clock stands while the game steps by 0) and opens the pause menu;
-// Escape again closes it and the race goes on.
-TEST_F(RaceFlow, EscapePausesAndResumesTheRace)
-{
-    StartLevel(0, "race_gas.txt");
-    ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
-    Run(30);
-    ASSERT_TRUE(drive->Load("1 key_W\n2 key_W key_ESCAPE\n3 key_W\n"));
-    Run(3);
-    EXPECT_EQ(states->GetActiveState(), 1);
-    EXPECT_FALSE(menus.IsPageStackEmpty());
-    const double pausedAt = Race()->GetRaceClock();
-    Run(60);
-    EXPECT_EQ(Race()->GetRaceClock(), pausedAt);
-    EXPECT_EQ(states->GetActiveState(), 1);
-
-    ASSERT_TRUE(drive->Load("1 key_W\n2 key_W key_ESCAPE\n3 key_W\n"));
-    Run(3);
-    EXPECT_EQ(states->GetActiveState(), 0);
-    EXPECT_TRUE(menus.IsPageStackEmpty());
-    Run(30);
-    EXPECT_NEAR(Race()->GetRaceClock(), pausedAt + 0.5, 0.05);
-    EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceRacing);
-}
-
 // Where the story goes after a level's end: a level that a later part of the game shows.
 class StoryLevel : public Hx::Level
 {
@@ -134,6 +112,84 @@ public:
     void VUnload() override {}
     void VOnUpdate(float) override {}
 };
+
+// The menus run after the level in each frame, on the same input, as in the game.
+void RunWithMenus(FixedStepDrive& drive, MenuManager_& menus, int frames)
+{
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        drive.Run(1);
+        menus.VUpdate(1.0f / 60.0f);
+    }
+}
+
+// Escape opens the pause page with "Resume" focused and stops the race clock; Enter's press
+// and release on "Resume" closes the page, and the clock goes on from where it stopped. A
+// second pause, Up twice round the ring to "Main Menu" and Enter leave the race for the main
+// menu. The test level keeps scores, so "High Scores" is offered.
+TEST_F(RaceFlow, ThePausePageResumesTheRaceAndLeavesIt)
+{
+    states->RegisterLevel(new StoryLevel, "MainMenuLevel");
+    menus.VInitialize();
+    StartLevel(0, "race_gas.txt");
+    ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
+    RunWithMenus(*drive, menus, 30);
+
+    ASSERT_TRUE(drive->Load("1 key_W\n2 key_W key_ESCAPE\n3 key_W\n"));
+    RunWithMenus(*drive, menus, 3);
+    EXPECT_EQ(states->GetActiveState(), 1);
+    ASSERT_FALSE(menus.IsPageStackEmpty());
+    const MenuPage& page = *menus.GetTopPage();
+    EXPECT_EQ(page.kind, MenuManager_::PagePause);
+    const std::vector<std::string> pauseTexts = {"Paused",      "Resume",   "Restart",
+                                                 "Achievements", "High Scores", "Controls",
+                                                 "Options",     "Main Menu", "Quit Game"};
+    ASSERT_EQ(TopTexts(menus), pauseTexts);
+    EXPECT_TRUE(page.focus == page.items[1]) << "Resume is focused";
+    const double pausedAt = Race()->GetRaceClock();
+    RunWithMenus(*drive, menus, 60);
+    EXPECT_EQ(Race()->GetRaceClock(), pausedAt);
+    EXPECT_EQ(states->GetActiveState(), 1);
+
+    ASSERT_TRUE(drive->Load("1\n2 key_RETURN\n3\n"));
+    RunWithMenus(*drive, menus, 2);
+    EXPECT_FALSE(menus.IsPageStackEmpty()) << "the press only arms Resume";
+    RunWithMenus(*drive, menus, 1);
+    EXPECT_TRUE(menus.IsPageStackEmpty()) << "the release resumes";
+    EXPECT_EQ(Race()->GetRaceClock(), pausedAt);
+    RunWithMenus(*drive, menus, 30);
+    EXPECT_EQ(states->GetActiveState(), 0);
+    EXPECT_NEAR(Race()->GetRaceClock(), pausedAt + 0.5, 0.05);
+    EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceRacing);
+
+    ASSERT_TRUE(drive->Load("1 key_ESCAPE\n2\n3 key_UP\n4\n5 key_UP\n6\n7 key_RETURN\n8\n"));
+    RunWithMenus(*drive, menus, 6);
+    ASSERT_FALSE(menus.IsPageStackEmpty());
+    const MenuPage& again = *menus.GetTopPage();
+    ASSERT_EQ(again.items.size(), pauseTexts.size());
+    EXPECT_TRUE(again.focus == again.items[7]) << "Main Menu is focused";
+    const double secondPauseAt = Race()->GetRaceClock();
+    RunWithMenus(*drive, menus, 2);
+    EXPECT_EQ(Race()->GetRaceClock(), secondPauseAt);
+    EXPECT_FALSE(menus.pauseBlocked);
+    ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "MainMenuLevel"; }, 300));
+}
+
+// In the credits the pause page offers no "High Scores", though the level keeps scores:
+// "Restart" sits directly above "Achievements", and "Controls" follows it.
+TEST_F(RaceFlow, InTheCreditsThePausePageHasNoHighScores)
+{
+    Hx::NamedVariables::GetInstance()->GetOrCreate("Currently In Credits", "0")->SetText("1");
+    menus.VInitialize();
+    StartLevel(0, "race_gas.txt");
+    ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
+    ASSERT_TRUE(drive->Load("1 key_ESCAPE\n2\n"));
+    RunWithMenus(*drive, menus, 2);
+    ASSERT_FALSE(menus.IsPageStackEmpty());
+    EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Paused", "Resume", "Restart", "Achievements", "Controls",
+                                                         "Options", "Main Menu", "Quit Game"}));
+    Hx::NamedVariables::GetInstance()->GetOrCreate("Currently In Credits", "0")->SetText("0");
+}
 
 // The last level of a set in story mode (the default) ends in the campaign's outro, after the
 // results and their fade.

@@ -5,14 +5,6 @@
 namespace
 {
 
-int Count(const std::string& log, const char* text)
-{
-    int count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
-}
-
 // The game's own level sets (content/LevelSets/levelsets.manifest) in place of the test set.
 class CampaignRace : public RaceFixture
 {

@@ -4,8 +4,7 @@
 // system as the main loop's profile samples (the ones --verbose prints) split it, in
 // microseconds; the frames are stepped as --fixed-step steps them, whose clock counts whole
 // frames, so each system's update is timed here by the wall clock.
-// The level is the first of the catalogue's first set; without level sets it is the test
-// straight of tests/data/LevelSets/race_test.xml.
+// The level is the first of the game's campaign set (content/LevelSets/campaign.xml).
 #include "Silence.h"
 
 #include "frontend/MenuManager_.h"
@@ -47,11 +46,7 @@ struct RaceSystems
         states = systems.states;
         RegisterLevelTypes(*states);
         levels.LoadLevelSets();
-        if (!levels.GetCurrentLevelData())
-        {
-            levels.LoadLevelSet(TARVIC_SOURCE_DIR "/tests/data/LevelSets/race_test.xml");
-            levels.SetCurrentLevelSet("Race Test");
-        }
+        ready = levels.SetCurrentLevelSet("Campaign") && levels.SetCurrentLevelNumber(0);
     }
     ~RaceSystems()
     {
@@ -69,6 +64,7 @@ struct RaceSystems
 
     Debug::GlobalLogger logger;
     Hx::LuaState lua;
+    bool ready = false;
     Vo::AllLevelData levels;
     MenuManager_ menus;
     Hx::Core* core = nullptr;
@@ -83,6 +79,11 @@ void LoadFirstCampaignLevel(benchmark::State& state)
     {
         std::optional<RaceSystems> race;
         race.emplace();
+        if (!race->ready)
+        {
+            state.SkipWithError("no first campaign level in content/LevelSets");
+            return;
+        }
         state.SetLabel(race->LevelFile());
         Hx::Level* level = race->states->FindLevel("CampaignLevel");
         double seconds = 0.0;
@@ -104,6 +105,11 @@ BENCHMARK(LoadFirstCampaignLevel)->UseManualTime()->Iterations(5)->Unit(benchmar
 void RaceFrame(benchmark::State& state)
 {
     RaceSystems race;
+    if (!race.ready)
+    {
+        state.SkipWithError("no first campaign level in content/LevelSets");
+        return;
+    }
     race.states->ChangeLevelTo("CampaignLevel");
     Hx::Input_::HandleKey(Hx::key_W, true);
     {

@@ -14,6 +14,7 @@ public:
     {
         namespace fs = std::filesystem;
         fs::remove_all(root);
+        fs::create_directories(root);
         for (const char* folder : ownFolders)
             fs::create_directories(root / folder);
         for (const fs::directory_entry& entry : fs::directory_iterator(content))

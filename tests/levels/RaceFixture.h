@@ -37,6 +37,15 @@ protected:
     int RaceState() const { return Race() ? Race()->GetRaceState() : -1; }
     CarLogic* Car() const { return Race() ? Race()->GetCarLogic() : nullptr; }
 
+    // How often the text stands in the log.
+    static int Count(const std::string& log, const char* text)
+    {
+        int count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
     // Runs until the condition holds, at most that many frames; whether it came to hold.
     template <typename Condition> bool RunUntil(Condition condition, int frames)
     {

@@ -15,14 +15,6 @@ bool Has(const std::string& log, const char* text)
     return log.find(text) != std::string::npos;
 }
 
-int Count(const std::string& log, const char* text)
-{
-    int count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
-}
-
 using RaceFlow = RaceFixture;
 
 // The first level of the set from its load: intro, the countdown with its numbers, the race

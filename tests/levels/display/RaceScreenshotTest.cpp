@@ -19,50 +19,78 @@ struct ImageFree
     void operator()(unsigned char* pixels) const { stbi_image_free(pixels); }
 };
 
-// `./run.sh` on a data tree whose only level set is the test straight's: the game starts in
-// its first level, and 200 frames in (the countdown's clock near -1.75) the picture shows the
-// intro car at the start tunnel, red, and the countdown's "2", orange, in the middle.
+// What `./run.sh --fixed-step --frames 200` shows at its last frame on a data tree, the game
+// starting in the first level of its first set: 200 frames in, the countdown's clock is near
+// -1.75 and its "2" stands in the middle.
+struct CountdownShot
+{
+    std::string log;
+    int width = 0;
+    int height = 0;
+    // The intro car's red, its lit and its shaded faces alike.
+    int carPixels = 0;
+    // The countdown number's orange, in the middle of the picture.
+    int numberPixels = 0;
+};
+
+void TakeCountdownShot(const LinkedDataTree& tree, const std::string& picture, CountdownShot& shot)
+{
+    fs::create_directories(TARVIC_ARTIFACT_DIR);
+    const std::string path = TARVIC_ARTIFACT_DIR "/" + picture;
+    const std::string log = (tree.root / "log.txt").string();
+    fs::remove(path);
+    const std::string command = "HOME='" + tree.root.string() + "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE
+                                "' --data '" + tree.root.string() +
+                                "' --fixed-step --frames 200 --verbose --screenshot '" + path + "' >'" + log +
+                                "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::stringstream out;
+    out << std::ifstream(log).rdbuf();
+    shot.log = out.str();
+    std::printf("picture: %s\n", path.c_str());
+
+    int channels = 0;
+    const std::unique_ptr<unsigned char, ImageFree> pixels(
+        stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 4));
+    ASSERT_NE(pixels, nullptr);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+        {
+            const unsigned char* p = pixels.get() + (static_cast<size_t>(y) * shot.width + x) * 4;
+            const bool middle = x > shot.width / 3 && x < 2 * shot.width / 3 && y > shot.height / 4 &&
+                                y < 3 * shot.height / 4;
+            if (p[0] > 40 && p[0] > 2 * p[1] && p[0] > 2 * p[2])
+                ++shot.carPixels;
+            if (middle && p[0] > 200 && p[1] > 140 && p[1] < 230 && p[2] < 140)
+                ++shot.numberPixels;
+        }
+}
+
+// `./run.sh` on a data tree whose only level set is the test straight's: the picture shows the
+// intro car at the start tunnel and the countdown's "2" over it.
 TEST(RaceScreenshot, TheCountdownShowsOverTheCarAtTheStartTunnel)
 {
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {"LevelSets"});
     std::ofstream(tree.root / "LevelSets" / "levelsets.manifest") << "PATH = \"LevelSets\"\nEXT = \"xml\"\n\"race\"\n";
     fs::copy_file(TARVIC_SOURCE_DIR "/tests/data/LevelSets/race_test.xml", tree.root / "LevelSets" / "race.xml");
-    fs::create_directories(TARVIC_ARTIFACT_DIR);
-    const std::string shot = TARVIC_ARTIFACT_DIR "/race_countdown.png";
-    const std::string log = (tree.root / "log.txt").string();
-    fs::remove(shot);
-    const std::string command = "HOME='" + tree.root.string() + "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE
-                                "' --data '" + tree.root.string() +
-                                "' --fixed-step --frames 200 --verbose --screenshot '" + shot + "' >'" + log +
-                                "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::stringstream out;
-    out << std::ifstream(log).rdbuf();
-    EXPECT_NE(out.str().find("[level] CampaignLevel loads Levels/../../tests/data/levels/race_straight.xml"),
+    CountdownShot shot;
+    ASSERT_NO_FATAL_FAILURE(TakeCountdownShot(tree, "race_countdown.png", shot));
+    EXPECT_NE(shot.log.find("[level] CampaignLevel loads Levels/../../tests/data/levels/race_straight.xml"),
               std::string::npos)
-        << out.str();
-    std::printf("picture: %s\n", shot.c_str());
+        << shot.log;
+    EXPECT_GT(shot.carPixels, shot.width * shot.height / 50);
+    EXPECT_GT(shot.numberPixels, 300);
+}
 
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    const std::unique_ptr<unsigned char, ImageFree> pixels(stbi_load(shot.c_str(), &width, &height, &channels, 4));
-    ASSERT_NE(pixels, nullptr);
-    int carPixels = 0;
-    int numberPixels = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const unsigned char* p = pixels.get() + (static_cast<size_t>(y) * width + x) * 4;
-            const bool middle = x > width / 3 && x < 2 * width / 3 && y > height / 4 && y < 3 * height / 4;
-            // Red, its lit and its shaded faces alike.
-            if (p[0] > 40 && p[0] > 2 * p[1] && p[0] > 2 * p[2])
-                ++carPixels;
-            if (middle && p[0] > 200 && p[1] > 140 && p[1] < 230 && p[2] < 140)
-                ++numberPixels;
-        }
-    EXPECT_GT(carPixels, width * height / 50);
-    EXPECT_GT(numberPixels, 300);
+// The game's own data tree starts in the first campaign level: the same picture there.
+TEST(RaceScreenshot, TheFirstCampaignLevelsCountdownShowsOverTheCar)
+{
+    LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    CountdownShot shot;
+    ASSERT_NO_FATAL_FAILURE(TakeCountdownShot(tree, "campaign_1_countdown.png", shot));
+    EXPECT_NE(shot.log.find("[level] CampaignLevel loads Levels/campaign_1.xml"), std::string::npos) << shot.log;
+    EXPECT_GT(shot.carPixels, shot.width * shot.height / 50);
+    EXPECT_GT(shot.numberPixels, 300);
 }
 
 } // namespace

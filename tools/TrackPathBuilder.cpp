@@ -102,7 +102,7 @@ bool Build(const std::string& source, TrackPath& path)
             good = false;
         if (!good)
         {
-            std::fprintf(stderr, "build_tracks: %s(%d): cannot read \"%s\"\n", source.c_str(), number,
+            std::fprintf(stderr, "build_track_paths: %s(%d): cannot read \"%s\"\n", source.c_str(), number,
                          line.c_str());
             return false;
         }
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
         std::filesystem::create_directories("Tracks", error);
     if (error)
     {
-        std::fprintf(stderr, "build_tracks: %s: %s\n", argv[1], error.message().c_str());
+        std::fprintf(stderr, "build_track_paths: %s: %s\n", argv[1], error.message().c_str());
         return 1;
     }
     for (const std::string& source : sources)
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
         const std::string name = std::filesystem::path(source).stem().string();
         if (!Build(source, *path) || !path->Save(name))
         {
-            std::fprintf(stderr, "build_tracks: %s was not written\n", name.c_str());
+            std::fprintf(stderr, "build_track_paths: %s was not written\n", name.c_str());
             return 1;
         }
     }

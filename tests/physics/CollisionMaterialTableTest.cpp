@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -17,7 +18,9 @@ class MaterialFile
 {
 public:
     explicit MaterialFile(const std::string& text)
-        : path((std::filesystem::temp_directory_path() / ("materials_" + std::to_string(++serial) + ".xml"))
+        // The process id keeps the cases that ctest runs side by side apart.
+        : path((std::filesystem::temp_directory_path() /
+                ("materials_" + std::to_string(getpid()) + "_" + std::to_string(++serial) + ".xml"))
                    .string())
     {
         std::ofstream(path) << text;

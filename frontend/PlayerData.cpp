@@ -314,7 +314,7 @@ void PlayerData::ReadAchievements(const Hx::HexialValue* element, int version)
     for (const Hx::HexialValue* child = element->getFirstChild(); child; child = child->getNext())
     {
         const Hx::HexialValue* id = child->findAttribute("id");
-        if (id && id->getKind() == Hx::HexialInteger && id->getInteger() >= 0 && id->getInteger() < AchievementCount)
+        if (id && id->getKind() == Hx::HexialInteger && IndexInTable(id->getInteger(), AchievementCount, "achievement"))
             achievements[id->getInteger()] = true;
     }
 }
@@ -585,8 +585,21 @@ bool PlayerData::IsAchievementDone(int index) const
 
 void PlayerData::MarkAchievement(int index, bool done)
 {
-    if (index >= 0 && index < AchievementCount)
+    if (IndexInTable(index, AchievementCount, "achievement"))
         achievements[index] = done;
+}
+
+bool PlayerData::IndexInTable(int index, int size, const char* what)
+{
+    if (index >= 0 && index < size)
+        return true;
+    if (!reportedOutsideIndex)
+    {
+        reportedOutsideIndex = true;
+        Debug::Warning(2, __FILE__, __LINE__, "Vo::PlayerData", "%s %d is outside the table of %d; ignored", what,
+                       index, size);
+    }
+    return false;
 }
 
 int PlayerData::CountCompletedAchievements() const
@@ -625,7 +638,7 @@ bool PlayerData::IsUnlockableUnlocked(int index)
 
 void PlayerData::SetUnlockable(int index, bool value)
 {
-    if (index >= 0 && index < UnlockableCount)
+    if (IndexInTable(index, UnlockableCount, "unlockable"))
         unlockables[index] = value;
 }
 
@@ -699,6 +712,8 @@ std::string PlayerData::GenerateUniqueId()
 void PlayerData::OnTrickCompleteMessage(Hx::IMessage* message)
 {
     const auto* trick = static_cast<TrickCompleteMessage*>(message);
+    if (trick->announcerCall)
+        return;
     statistics[Points] += trick->points;
     statistics[TricksLanded] += 1;
     if (trick->points > statistics[BiggestTrick])

@@ -165,6 +165,8 @@ private:
     void ApplyDisplaySettings() const;
     void RunControlSchemeScript(int scheme) const;
     void Award(int index);
+    // An index from data or a message outside its table is reported once, then ignored.
+    bool IndexInTable(int index, int size, const char* what);
 
     static PlayerData* instance;
 
@@ -195,6 +197,7 @@ private:
     std::string friendGroup = "world";
     int stuntDurationChoice = 1;
     bool reportedNoFolder = false;
+    bool reportedOutsideIndex = false;
 };
 
 } // namespace Vo

@@ -2,18 +2,48 @@
 #include "frontend/AchievementTitles.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Vo
 {
 
 class GameEvent;
+class LevelUnlockedEvent;
+class TrickCompleteEvent;
+class VehicleUnlockedEvent;
 
-// Awards achievements from game events and speaks each landed trick; published while it lives.
-// It listens to the dispatcher that exists when it is made. Its other rules come with the
-// front end.
+// Turns game events into the player's feedback: keeps the counters of the current run, has
+// the announcer call out tricks and deaths, awards achievements (save data, pop-up and the
+// achievement message) and unlocks levels and vehicles, queueing their notices until a menu
+// shows them. Published while it lives; it listens to the dispatcher that exists when it is
+// made.
 class PlayerFeedbackTracking
 {
 public:
+    static constexpr int AchievementCount = Vo::AchievementCount;
+    static constexpr int RecentPhraseCount = 10;
+    static constexpr uint32_t RandomPraiseId = 0x1700CF0A;
+    static constexpr uint32_t CheaterId = 0xA1186C52;
+    static constexpr const char* TopVehicle = "Vuvarizerare";
+    static constexpr const char* Van = "Zuviraz";
+    static constexpr const char* Humvee = "Duzoruziraz";
+
+    // The counters of the current run, cleared at each race start.
+    struct RunCounters
+    {
+        int overheats = 0;
+        int resets = 0;
+        int crashes = 0;
+        int otherDeaths = 0;
+        int score = 0;
+        int tricks = 0;
+        int biggestTrick = 0;
+        // Also cleared at each race finish.
+        int screensThisLevel = 0;
+    };
+
     PlayerFeedbackTracking();
     ~PlayerFeedbackTracking();
     PlayerFeedbackTracking(const PlayerFeedbackTracking&) = delete;
@@ -21,24 +51,54 @@ public:
 
     static PlayerFeedbackTracking* GetInstance() { return instance; }
 
-    static constexpr int AchievementCount = Vo::AchievementCount;
-
-    // Marks the achievement done, once; an index outside the table changes nothing.
+    // Marks the achievement done once, pops it up and sends the achievement message; an index
+    // outside the table is reported once and changes nothing.
     void AwardAchievement(int index);
+    // The save data is the store of record; without it the tracker remembers for itself.
     bool IsAwarded(int index) const;
 
-    // Queues the announcer line of a "Trick Complete" event.
+    void OnTestEvent(GameEvent* event);
+    void OnRaceStart(GameEvent* event);
+    void OnRaceFinish(GameEvent* event);
+    void OnCarDeath(GameEvent* event);
     void OnTrickComplete(GameEvent* event);
-    // The points of the tricks landed since the tracker was made.
-    int GetRunScore() const { return runScore; }
+    void OnLevelUnlocked(GameEvent* event);
+    void OnVehicleUnlocked(GameEvent* event);
+
+    // Move the waiting notices into the pop-up's queue; they wait on while there is no pop-up.
+    void ShowPendingLevelUnlocks();
+    void ShowPendingVehicleUnlocks();
+    const std::vector<LevelUnlockedEvent>& GetPendingLevelUnlocks() const { return pendingLevelUnlocks; }
+    const std::vector<VehicleUnlockedEvent>& GetPendingVehicleUnlocks() const { return pendingVehicleUnlocks; }
+
+    void OnScreenSmashed();
+    void OnStreetlightBroken();
+
+    int GetRunScore() const { return run.score; }
+    const RunCounters& GetRunCounters() const { return run; }
+
+    // The title of the first phrase-table row with that id, or null.
+    static const char* GetTrickTitle(uint32_t id);
+    // A praise call that is none of the last ten.
+    uint32_t PickPraisePhrase();
+    // The call for a trick without a phrase of its own.
+    uint32_t ChooseTrickCall(const TrickCompleteEvent& event);
+
+    // The achievements page's status text of the achievement, appended.
+    void BuildAchievementText(int index, std::string& text) const;
 
 private:
+    int CountAwarded() const;
+    void CheckDestructionAchievement();
+
     static PlayerFeedbackTracking* instance;
+    RunCounters run;
+    std::array<int, RecentPhraseCount> recentPhrases;
+    int nextRecentSlot = 0;
+    std::vector<LevelUnlockedEvent> pendingLevelUnlocks;
+    std::vector<VehicleUnlockedEvent> pendingVehicleUnlocks;
     std::array<bool, AchievementCount> awarded{};
-    int runScore = 0;
+    bool reportedIndex = false;
 };
 
 } // namespace Vo
-
-// Builds the list of listed achievements; start-up calls it once after the tracker exists.
-void InitListedAchievements();

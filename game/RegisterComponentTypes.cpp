@@ -85,6 +85,8 @@
 #include "levels/LevelSwitch.h"
 #include "levels/ObjectLevelDataComponent.h"
 #include "levels/TrackPath.h"
+#include "frontend/AchievementDisplayComponent.h"
+#include "frontend/LevelStartTextLogic.h"
 
 namespace
 {
@@ -191,4 +193,6 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ObjectLevelDataComponent>(factory, Hx::CID_ObjectLevelDataComponent);
     Register<TrackPath>(factory, Hx::CID_TrackPath);
     Register<MenuButton>(factory, Hx::CID_MenuButton);
+    Register<LevelStartTextLogic>(factory, Hx::CID_LevelStartTextLogic);
+    Register<Vo::AchievementDisplayComponent>(factory, Hx::CID_AchievementDisplayComponent);
 }

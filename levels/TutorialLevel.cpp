@@ -2,7 +2,9 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
+#include "frontend/AchievementDisplayComponent.h"
 #include "frontend/PlayerFeedbackTracking.h"
+#include "graphics/GraphicsManager_.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/messages/MenuButtonUsedMessage.h"
@@ -38,6 +40,10 @@ void TutorialLevel::PostBaseLevelLoad()
 int TutorialLevel::PostBaseLevelEnter()
 {
     Debug::Verbose("TutorialLevel> PostBaseLevelEnter()");
+    // The tutorial's prompts hold the top middle: pop-ups go to the right of them.
+    const GraphicsManager_* graphics = GraphicsManager_::GetInstance();
+    if (AchievementDisplayComponent* display = AchievementDisplayComponent::Get(); display && graphics)
+        display->PushOffset(Hx::Vec3(0.2f * graphics->backBufferSize[0], -0.15f * graphics->backBufferSize[1], 0.0f));
     return 1;
 }
 

@@ -286,6 +286,8 @@ private:
     bool jetsIdle = false;
 
 public:
+    // The body's velocity, smoothed over the last frames.
+    const Hx::Vec3& GetSmoothedVelocity() const { return smoothedLinearVelocity; }
     // Heat, collisions and death.
     // The wreck piece of that blueprint, thrown from where the car is with the car's motion and
     // a random push; null when it cannot be made.

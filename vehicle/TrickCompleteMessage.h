@@ -18,6 +18,9 @@ public:
 
     Trick trick;
     int points;
+    // The announcer's call for a trick the recognisers have already reported: the same trick
+    // again, which no count takes twice.
+    bool announcerCall = false;
 };
 
 } // namespace Vo

@@ -1,6 +1,7 @@
 #include "gameplay/props/ScreenBreaker.h"
 
 #include "audio/GhostEngine_.h"
+#include "frontend/PlayerFeedbackTracking.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/Factory.h"
@@ -39,6 +40,8 @@ void ScreenBreaker::Break()
         Debug::Warning(2, __FILE__, __LINE__, "ScreenBreaker::Break", "cannot create \"poster_dead\"");
     }
     broken = true;
+    if (Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance())
+        tracking->OnScreenSmashed();
 }
 
 void ScreenBreaker::VOnDevPauseBegin()

@@ -1,6 +1,7 @@
 #include "gameplay/props/StreetlightBreaker.h"
 
 #include "audio/GhostEngine_.h"
+#include "frontend/PlayerFeedbackTracking.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/Debug.h"
@@ -76,6 +77,8 @@ void StreetlightBreaker::Break(const Hx::Vec3& contact, const Hx::Vec3& carVeloc
     if (light)
         light->visible = false;
     broken = true;
+    if (Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance())
+        tracking->OnStreetlightBroken();
 }
 
 void StreetlightBreaker::Restore()

@@ -1,0 +1,177 @@
+#include "frontend/AchievementDisplayComponent.h"
+
+#include "audio/GhostEngine_.h"
+#include "graphics/GraphicsManager_.h"
+#include "graphics/components/RenderMesh.h"
+#include "graphics/components/Text.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/messages/AchievementMessage.h"
+#include "hexmoor/messages/Message_System.h"
+#include "hexmoor/objects/GameObject.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
+
+#include <cstdio>
+
+namespace Vo
+{
+
+namespace
+{
+
+constexpr const char* Pictures[] = {"achievement_unlocked.png", "new_level_unlocked.png", "vehicle_unlocked.png"};
+
+RenderMesh* MeshOf(Hx::GameObject* object)
+{
+    return object ? static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)) : nullptr;
+}
+
+Text* TextOf(Hx::GameObject* object)
+{
+    return object ? static_cast<Text*>(object->GetComponent(Text::ComponentId)) : nullptr;
+}
+
+} // namespace
+
+AchievementDisplayComponent* AchievementDisplayComponent::Get()
+{
+    if (!G::Factory)
+        return nullptr;
+    Hx::GameObject* banner = G::Factory->GetGameObject(ObjectName);
+    if (!banner)
+    {
+        banner = G::Factory->CreateObject(Blueprint);
+        if (!banner)
+            return nullptr;
+        banner->Initialize(0);
+    }
+    return static_cast<AchievementDisplayComponent*>(banner->GetComponent(ComponentId));
+}
+
+void AchievementDisplayComponent::VInitialize(int)
+{
+    // The banner answers to its name wherever it was made; a second one stays unnamed.
+    if (G::Factory && owner && !G::Factory->GetGameObject(ObjectName))
+        G::Factory->SetObjectName(owner->GetHandle(), ObjectName);
+    displayTimer = 0.0f;
+    displayDuration = 3.3f;
+    Hide();
+    offsets.reserve(5);
+}
+
+void AchievementDisplayComponent::VUpdate(float dt)
+{
+    if (showing)
+    {
+        displayTimer += dt;
+        if (displayDuration >= 0.0f && displayTimer > displayDuration)
+        {
+            Hide();
+            return;
+        }
+        const GraphicsManager_* graphics = GraphicsManager_::GetInstance();
+        const float w = graphics ? graphics->backBufferSize[0] : 0.0f;
+        const float h = graphics ? graphics->backBufferSize[1] : 0.0f;
+        const float bannerHeight = 0.08f * h;
+        const float bannerWidth = 4.0f * bannerHeight;
+        Hx::Vec3 position(0.5f * w, 0.89f * h, 0.0f);
+        if (!offsets.empty())
+            position = Hx::Vec3(position.x + offsets.back().x, position.y + offsets.back().y, 0.0f);
+        if (owner)
+        {
+            owner->GetTransform().SetPos(position);
+            owner->GetTransform().SetScale(Hx::Vec3(bannerWidth, bannerHeight, 1.0f));
+        }
+        if (Text* text = TextOf(owner))
+        {
+            text->offset = Hx::Vec3(-0.5f * bannerWidth, -0.01f * bannerHeight, 0.0f);
+            text->scale = Hx::Vec2(bannerWidth, bannerWidth);
+        }
+    }
+    if (!showing && !queue.empty())
+    {
+        SetText(queue.front().text);
+        SetPicture(queue.front().kind);
+        Show();
+        queue.pop_front();
+    }
+}
+
+void AchievementDisplayComponent::VReflect(Hx::ReflectionVisitorInterface* visitor)
+{
+    visitor->VVisitBool(&showing, "Currently Displayed", nullptr);
+    visitor->VVisitFloat(&displayTimer, "Display Timer", nullptr);
+    visitor->VVisitFloat(&displayDuration, "Display Duration (seconds)", nullptr);
+}
+
+void AchievementDisplayComponent::VOnActivate()
+{
+    Hx::Message_System::GetInstance()->Subscribe(this, &AchievementDisplayComponent::OnAchievementMessage,
+                                                 AchievementMessage::Id);
+}
+
+void AchievementDisplayComponent::VOnDeactivate()
+{
+    if (Hx::Message_System::Exists())
+        Hx::Message_System::GetInstance()->Unsubscribe(this, AchievementMessage::Id);
+}
+
+void AchievementDisplayComponent::Show()
+{
+    if (RenderMesh* mesh = MeshOf(owner))
+        mesh->visible = true;
+    if (Text* text = TextOf(owner))
+        text->drawMode = 2;
+    displayTimer = 0.0f;
+    showing = true;
+    Hx::GhostEngine_::GetInstance()->PostEvent(PopupSound, Hx::GhostEngine_::DefaultObject);
+}
+
+void AchievementDisplayComponent::Hide()
+{
+    if (RenderMesh* mesh = MeshOf(owner))
+        mesh->visible = false;
+    if (Text* text = TextOf(owner))
+        text->drawMode = 0;
+    displayTimer = displayDuration;
+    showing = false;
+}
+
+void AchievementDisplayComponent::SetText(const std::string& content)
+{
+    if (Text* text = TextOf(owner))
+    {
+        text->text = content;
+        text->Layout();
+    }
+}
+
+void AchievementDisplayComponent::SetPicture(int kind)
+{
+    RenderMesh* mesh = MeshOf(owner);
+    GraphicsManager_* graphics = GraphicsManager_::GetInstance();
+    if (kind < AchievementKind || kind > VehicleKind || !mesh || mesh->materialNames.empty() || !graphics)
+        return;
+    // The banner's material is its own, so changing it changes no other object.
+    graphics->GetMaterialLibrary().GetMaterial(mesh->materialNames.front())->SetTexture("Diffuse1", Pictures[kind]);
+}
+
+void AchievementDisplayComponent::PushOffset(const Hx::Vec3& offset)
+{
+    offsets.push_back(offset);
+    std::printf("ADC> Pushed Offset\n");
+}
+
+void AchievementDisplayComponent::PopOffset()
+{
+    if (offsets.empty())
+        return;
+    offsets.pop_back();
+    std::printf("ADC> Popped Offset\n");
+}
+
+void AchievementDisplayComponent::OnAchievementMessage(Hx::IMessage* message)
+{
+    queue.push_back({AchievementKind, static_cast<AchievementMessage*>(message)->title});
+}
+
+} // namespace Vo

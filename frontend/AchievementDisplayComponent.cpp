@@ -7,8 +7,8 @@
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/messages/AchievementMessage.h"
 #include "hexmoor/messages/Message_System.h"
-#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/GameObject.h"
 
 #include <cstdio>
 
@@ -18,7 +18,8 @@ namespace Vo
 namespace
 {
 
-constexpr const char* Pictures[] = {"achievement_unlocked.png", "new_level_unlocked.png", "vehicle_unlocked.png"};
+constexpr const char* Pictures[] = {"achievement_unlocked.png", "new_level_unlocked.png",
+                                    "vehicle_unlocked.png"};
 
 RenderMesh* MeshOf(Hx::GameObject* object)
 {
@@ -152,7 +153,9 @@ void AchievementDisplayComponent::SetPicture(int kind)
     if (kind < AchievementKind || kind > VehicleKind || !mesh || mesh->materialNames.empty() || !graphics)
         return;
     // The banner's material is its own, so changing it changes no other object.
-    graphics->GetMaterialLibrary().GetMaterial(mesh->materialNames.front())->SetTexture("Diffuse1", Pictures[kind]);
+    graphics->GetMaterialLibrary()
+        .GetMaterial(mesh->materialNames.front())
+        ->SetTexture("Diffuse1", Pictures[kind]);
 }
 
 void AchievementDisplayComponent::PushOffset(const Hx::Vec3& offset)

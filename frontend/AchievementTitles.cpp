@@ -108,7 +108,8 @@ struct ListedAchievements
 
 ListedAchievements& Listed()
 {
-    static ListedAchievements listed = [] {
+    static ListedAchievements listed = []
+    {
         ListedAchievements made;
         made.indices.fill(-1);
         for (int index = 0; index < Vo::AchievementCount; ++index)
@@ -147,7 +148,8 @@ int GetListedAchievementCount()
 
 int GetListedAchievement(int position)
 {
-    return position >= 0 && position < Vo::AchievementCount ? Listed().indices[static_cast<size_t>(position)] : -1;
+    return position >= 0 && position < Vo::AchievementCount ? Listed().indices[static_cast<size_t>(position)]
+                                                            : -1;
 }
 
 void InitListedAchievements()

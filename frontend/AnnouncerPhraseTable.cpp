@@ -384,7 +384,8 @@ uint32_t HashedId(const char* title)
 
 const std::array<uint32_t, RowCount>& Ids()
 {
-    static const std::array<uint32_t, RowCount> ids = [] {
+    static const std::array<uint32_t, RowCount> ids = []
+    {
         std::array<uint32_t, RowCount> made{};
         for (int i = 0; i < RowCount; ++i)
             made[i] = Rows[i].fixedId ? Rows[i].fixedId : HashedId(Rows[i].title);

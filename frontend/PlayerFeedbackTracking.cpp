@@ -12,9 +12,9 @@
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/data/RandomStream.h"
+#include "hexmoor/math/Vec4.h"
 #include "hexmoor/messages/AchievementMessage.h"
 #include "hexmoor/messages/Message_System.h"
-#include "hexmoor/math/Vec4.h"
 #include "hexmoor/text/FormatThousands.h"
 #include "hexmoor/text/LocalizedString.h"
 #include "levels/AllLevelData.h"
@@ -33,10 +33,19 @@ namespace
 {
 
 // Rows of the phrase table. Praise: the positions that the recent-phrase memory holds.
-constexpr short PraiseGroup[] = {1, 2, 3, 5, 7, 9, 10, 11, 23, 24, 27, 33, 36, 38, 40, 42, 45, 47, 52, 54, 56, 61, 62, 74, 82, 83, 84, 86, 88, 92, 107, 108, 109, 116, 117, 120, 125, 126, 130, 134, 136, 140, 58, 65, 132, 49, 104, 105, 122, 39, 64, 60, 12, 75, 59, 50, 146, 147, 148, 150, 151, 152, 153, 156, 160, 161, 162, 166, 170, 171, 172, 173, 181, 182, 239, 242, 244, 247, 248, 249, 250, 251, 252, 254, 256, 258, 272, 275, 279, 280, 286, 289, 292, 300, 304, 308, 310, 312, 315, 316, 324, 328, 329, 332, 333, 334, 335, 336, 340, 341, 343};
-constexpr short CrashGroup[] = {35, 15, 102, 112, 115, 121, 67, 135, 66, 76, 81, 143, 174, 175, 178, 184, 185, 186, 188, 189, 191, 192, 193, 194, 196, 197, 198, 199, 200, 260, 261, 273, 281, 283, 291, 311};
+constexpr short PraiseGroup[] = {
+    1,   2,   3,   5,   7,   9,   10,  11,  23,  24,  27,  33,  36,  38,  40,  42,  45,  47,  52,
+    54,  56,  61,  62,  74,  82,  83,  84,  86,  88,  92,  107, 108, 109, 116, 117, 120, 125, 126,
+    130, 134, 136, 140, 58,  65,  132, 49,  104, 105, 122, 39,  64,  60,  12,  75,  59,  50,  146,
+    147, 148, 150, 151, 152, 153, 156, 160, 161, 162, 166, 170, 171, 172, 173, 181, 182, 239, 242,
+    244, 247, 248, 249, 250, 251, 252, 254, 256, 258, 272, 275, 279, 280, 286, 289, 292, 300, 304,
+    308, 310, 312, 315, 316, 324, 328, 329, 332, 333, 334, 335, 336, 340, 341, 343};
+constexpr short CrashGroup[] = {35,  15,  102, 112, 115, 121, 67,  135, 66,  76,  81,  143,
+                                174, 175, 178, 184, 185, 186, 188, 189, 191, 192, 193, 194,
+                                196, 197, 198, 199, 200, 260, 261, 273, 281, 283, 291, 311};
 constexpr short OverheatGroup[] = {90, 124, 123, 84, 144, 195, 278, 282, 287, 296, 299, 309, 330, 331, 342};
-constexpr short ResetGroup[] = {15, 28, 35, 66, 67, 81, 84, 102, 112, 115, 121, 135, 174, 175, 184, 191, 192, 193, 196, 198, 261, 273, 278, 281, 283, 291, 293, 297, 298, 322};
+constexpr short ResetGroup[] = {15,  28,  35,  66,  67,  81,  84,  102, 112, 115, 121, 135, 174, 175, 184,
+                                191, 192, 193, 196, 198, 261, 273, 278, 281, 283, 291, 293, 297, 298, 322};
 
 constexpr int PraiseCount = static_cast<int>(std::size(PraiseGroup));
 
@@ -119,7 +128,8 @@ PlayerFeedbackTracking::PlayerFeedbackTracking()
     };
     for (const auto& listener : listeners)
         events->AddListener(listener.name, this,
-                            [this, handler = listener.handler](GameEvent* event) { (this->*handler)(event); });
+                            [this, handler = listener.handler](GameEvent* event)
+                            { (this->*handler)(event); });
 }
 
 PlayerFeedbackTracking::~PlayerFeedbackTracking()
@@ -243,7 +253,8 @@ uint32_t PlayerFeedbackTracking::ChooseTrickCall(const TrickCompleteEvent& event
             continue;
         if (event.score > 3000 && (call == NeatoId || call == NiftyId))
             continue;
-        if (std::find(std::begin(SpinCalls), std::end(SpinCalls), call) != std::end(SpinCalls) && rollsFlipsTwists < 3)
+        if (std::find(std::begin(SpinCalls), std::end(SpinCalls), call) != std::end(SpinCalls) &&
+            rollsFlipsTwists < 3)
             continue;
         return call;
     }
@@ -331,10 +342,11 @@ void PlayerFeedbackTracking::OnVehicleUnlocked(GameEvent* event)
     }
     else if (unlocked.vehicleName == Humvee)
     {
-        Debug::Warning(3, __FILE__, __LINE__, "Vo::PlayerFeedbackTracking::OnVehicleUnlocked",
-                       "Humvee is currently disabled.  See line %d of PlayerFeedbackTracking.cpp to re-enable its "
-                       "unlock.",
-                       __LINE__);
+        Debug::Warning(
+            3, __FILE__, __LINE__, "Vo::PlayerFeedbackTracking::OnVehicleUnlocked",
+            "Humvee is currently disabled.  See line %d of PlayerFeedbackTracking.cpp to re-enable its "
+            "unlock.",
+            __LINE__);
         return;
     }
     if (player)
@@ -385,8 +397,9 @@ void PlayerFeedbackTracking::OnStreetlightBroken()
 void PlayerFeedbackTracking::CheckDestructionAchievement()
 {
     const PlayerData* player = PlayerData::GetInstance();
-    if (player &&
-        player->GetStatistic(PlayerData::ScreensBroken) + player->GetStatistic(PlayerData::StreetlightsBroken) > 19)
+    if (player && player->GetStatistic(PlayerData::ScreensBroken) +
+                          player->GetStatistic(PlayerData::StreetlightsBroken) >
+                      19)
         AwardAchievement(43);
 }
 
@@ -402,9 +415,8 @@ void PlayerFeedbackTracking::BuildAchievementText(int index, std::string& text) 
     text += IsAwarded(index) ? complete.GetStdString() : incomplete.GetStdString();
     text += "|";
     const PlayerData* player = PlayerData::GetInstance();
-    const auto stat = [player](PlayerData::Statistic statistic) {
-        return player ? player->GetStatistic(statistic) : 0.0;
-    };
+    const auto stat = [player](PlayerData::Statistic statistic)
+    { return player ? player->GetStatistic(statistic) : 0.0; };
     char line[256];
     line[0] = '\0';
     switch (index)
@@ -412,8 +424,8 @@ void PlayerFeedbackTracking::BuildAchievementText(int index, std::string& text) 
     case 0:
     {
         const double points = stat(PlayerData::Points);
-        std::snprintf(line, sizeof line, "%s: %s   (%s%%)", lifetimePoints.GetCStr(), Thousands(points).c_str(),
-                      Thousands(std::trunc(points * 100.0 / 1000000.0)).c_str());
+        std::snprintf(line, sizeof line, "%s: %s   (%s%%)", lifetimePoints.GetCStr(),
+                      Thousands(points).c_str(), Thousands(std::trunc(points * 100.0 / 1000000.0)).c_str());
         break;
     }
     case 1:
@@ -433,7 +445,8 @@ void PlayerFeedbackTracking::BuildAchievementText(int index, std::string& text) 
         break;
     }
     case 3:
-        std::snprintf(line, sizeof line, "Lifetime Self-Terminations: %s", Thousands(stat(PlayerData::Suicides)).c_str());
+        std::snprintf(line, sizeof line, "Lifetime Self-Terminations: %s",
+                      Thousands(stat(PlayerData::Suicides)).c_str());
         break;
     case 4:
         std::snprintf(line, sizeof line, "Total High-Speed Deaths: %s",
@@ -458,11 +471,13 @@ void PlayerFeedbackTracking::BuildAchievementText(int index, std::string& text) 
     case 9:
     case 10:
     {
-        const double miles = stat(index == 9 ? PlayerData::WallRideDistance : PlayerData::CeilingRideDistance);
+        const double miles =
+            stat(index == 9 ? PlayerData::WallRideDistance : PlayerData::CeilingRideDistance);
         if (miles > 1.0)
             std::snprintf(line, sizeof line, "Total Distance: %0.1f miles", miles);
         else
-            std::snprintf(line, sizeof line, "Total Distance: %s feet", Thousands(std::trunc(miles * 5280.0 + 0.5)).c_str());
+            std::snprintf(line, sizeof line, "Total Distance: %s feet",
+                          Thousands(std::trunc(miles * 5280.0 + 0.5)).c_str());
         break;
     }
     case 14:
@@ -484,19 +499,22 @@ void PlayerFeedbackTracking::BuildAchievementText(int index, std::string& text) 
         break;
     }
     case 20:
-        std::snprintf(line, sizeof line, "Total Barrel Rolls: %d", static_cast<int>(stat(PlayerData::BarrelRolls)));
+        std::snprintf(line, sizeof line, "Total Barrel Rolls: %d",
+                      static_cast<int>(stat(PlayerData::BarrelRolls)));
         break;
     case 43:
     {
         const double lights = stat(PlayerData::StreetlightsBroken);
         const double screens = stat(PlayerData::ScreensBroken);
         std::snprintf(line, sizeof line, "Streetlights Broken: %s|Screens Broken: %s|Total Destruction: %s",
-                      Thousands(lights).c_str(), Thousands(screens).c_str(), Thousands(lights + screens).c_str());
+                      Thousands(lights).c_str(), Thousands(screens).c_str(),
+                      Thousands(lights + screens).c_str());
         break;
     }
     case 44:
     {
-        std::string most = "Most Broken In One Level: " + Thousands(stat(PlayerData::MostScreensBrokenOnOneLevel));
+        std::string most =
+            "Most Broken In One Level: " + Thousands(stat(PlayerData::MostScreensBrokenOnOneLevel));
         if (run.screensThisLevel >= 1)
             most += "|Screens Broken This Level: " + Thousands(run.screensThisLevel);
         std::snprintf(line, sizeof line, "%s", most.c_str());

@@ -69,7 +69,10 @@ public:
     void ShowPendingLevelUnlocks();
     void ShowPendingVehicleUnlocks();
     const std::vector<LevelUnlockedEvent>& GetPendingLevelUnlocks() const { return pendingLevelUnlocks; }
-    const std::vector<VehicleUnlockedEvent>& GetPendingVehicleUnlocks() const { return pendingVehicleUnlocks; }
+    const std::vector<VehicleUnlockedEvent>& GetPendingVehicleUnlocks() const
+    {
+        return pendingVehicleUnlocks;
+    }
 
     void OnScreenSmashed();
     void OnStreetlightBroken();

@@ -43,7 +43,10 @@ int TutorialLevel::PostBaseLevelEnter()
     // The tutorial's prompts hold the top middle: pop-ups go to the right of them.
     const GraphicsManager_* graphics = GraphicsManager_::GetInstance();
     if (AchievementDisplayComponent* display = AchievementDisplayComponent::Get(); display && graphics)
-        display->PushOffset(Hx::Vec3(0.2f * graphics->backBufferSize[0], -0.15f * graphics->backBufferSize[1], 0.0f));
+    {
+        const float* size = graphics->backBufferSize;
+        display->PushOffset(Hx::Vec3(0.2f * size[0], -0.15f * size[1], 0.0f));
+    }
     return 1;
 }
 

@@ -101,7 +101,8 @@ TEST_F(AchievementDisplayTest, OffsetsMoveTheBanner)
     ASSERT_TRUE(display->showing);
     Hx::Transform& place = display->GetOwner()->GetTransform();
     // 1280 x 720: the banner is 0.08 H high and four times as wide, at (W / 2, 0.89 H).
-    const auto at = [&](float x, float y) {
+    const auto at = [&](float x, float y)
+    {
         display->VUpdate(1.0f);
         EXPECT_FLOAT_EQ(place.GetPos().x, x);
         EXPECT_FLOAT_EQ(place.GetPos().y, y);

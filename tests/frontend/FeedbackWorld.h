@@ -61,11 +61,14 @@ protected:
     void StartSound()
     {
         WriteToneFile(user.folder.path + "/pop.wav", 48000, 0.5, 880.0);
-        user.folder.Write("Init.bnk", "<SoundBank><Bus name=\"master\"/><Bus name=\"sfx\" parent=\"master\"/></SoundBank>");
-        user.folder.Write("Popup.bnk", "<SoundBank><Sound name=\"pop\" file=\"pop.wav\" bus=\"sfx\" loop=\"true\"/>"
-                                       "<Event name=\"Play_Pop\" id=\"0xE0631744\"><Play sound=\"pop\"/></Event>"
-                                       "</SoundBank>");
-        user.folder.Write("config/core_config.ini", "[GhostEngine]\nBasePath=" + user.folder.path + "\nBanks=Popup.bnk\n");
+        user.folder.Write(
+            "Init.bnk", "<SoundBank><Bus name=\"master\"/><Bus name=\"sfx\" parent=\"master\"/></SoundBank>");
+        user.folder.Write("Popup.bnk",
+                          "<SoundBank><Sound name=\"pop\" file=\"pop.wav\" bus=\"sfx\" loop=\"true\"/>"
+                          "<Event name=\"Play_Pop\" id=\"0xE0631744\"><Play sound=\"pop\"/></Event>"
+                          "</SoundBank>");
+        user.folder.Write("config/core_config.ini",
+                          "[GhostEngine]\nBasePath=" + user.folder.path + "\nBanks=Popup.bnk\n");
         Hx::ConfigFile config("core_config");
         config.SetSection("GhostEngine");
         sound().VReadConfig(config);

@@ -148,14 +148,16 @@ TEST_F(PlayerFeedbackTrackingTest, TrickAchievementsFollowTheirRules)
 // style without the time flag 1).
 TEST_F(PlayerFeedbackTrackingTest, HundredGrandNeedsAPointsLevel)
 {
-    user.folder.Write("styles.xml", "<Object name=\"Styles\"><String name=\"description\">Three scorings</String>"
-                                    "<Object name=\"Points\"><Integer name=\"hx_level\" value=\"0\" />"
-                                    "<String name=\"xml_file\">a.xml</String><Integer name=\"score_style\" value=\"2\" /></Object>"
-                                    "<Object name=\"Timed\"><Integer name=\"hx_level\" value=\"0\" />"
-                                    "<String name=\"xml_file\">b.xml</String><Integer name=\"score_style\" value=\"3\" /></Object>"
-                                    "<Object name=\"None\"><Integer name=\"hx_level\" value=\"0\" />"
-                                    "<String name=\"xml_file\">c.xml</String><Integer name=\"score_style\" value=\"0\" /></Object>"
-                                    "</Object>");
+    user.folder.Write(
+        "styles.xml",
+        "<Object name=\"Styles\"><String name=\"description\">Three scorings</String>"
+        "<Object name=\"Points\"><Integer name=\"hx_level\" value=\"0\" />"
+        "<String name=\"xml_file\">a.xml</String><Integer name=\"score_style\" value=\"2\" /></Object>"
+        "<Object name=\"Timed\"><Integer name=\"hx_level\" value=\"0\" />"
+        "<String name=\"xml_file\">b.xml</String><Integer name=\"score_style\" value=\"3\" /></Object>"
+        "<Object name=\"None\"><Integer name=\"hx_level\" value=\"0\" />"
+        "<String name=\"xml_file\">c.xml</String><Integer name=\"score_style\" value=\"0\" /></Object>"
+        "</Object>");
     for (const char* level : {"Levels/a.xml", "Levels/b.xml", "Levels/c.xml"})
         user.folder.Write(level, "<Level />");
     Vo::AllLevelData catalogue;
@@ -186,7 +188,8 @@ TEST_F(PlayerFeedbackTrackingTest, TrickCallsReadTitleAndPoints)
 
     // The recognisers raise the event, then send their own message.
     Land(Vo::PlayerFeedbackTracking::RandomPraiseId, 1500, false);
-    Vo::TrickCompleteMessage recognised(Vo::Trick(static_cast<int>(Vo::PlayerFeedbackTracking::RandomPraiseId)), 1500);
+    Vo::TrickCompleteMessage recognised(
+        Vo::Trick(static_cast<int>(Vo::PlayerFeedbackTracking::RandomPraiseId)), 1500);
     Hx::Message_System::GetInstance()->Send(&recognised);
     ASSERT_EQ(trickMessages.size(), 2u);
     const Vo::TrickCompleteMessage& call = trickMessages[0];
@@ -195,7 +198,8 @@ TEST_F(PlayerFeedbackTrackingTest, TrickCallsReadTitleAndPoints)
     EXPECT_TRUE(call.announcerCall);
     EXPECT_EQ(call.points, 1500);
     EXPECT_EQ(call.trick.flags, 0);
-    EXPECT_TRUE(std::all_of(std::begin(call.trick.parts), std::end(call.trick.parts), [](int n) { return n == 0; }));
+    EXPECT_TRUE(
+        std::all_of(std::begin(call.trick.parts), std::end(call.trick.parts), [](int n) { return n == 0; }));
     line = NextLine();
     EXPECT_EQ(line.eventId, static_cast<uint32_t>(call.trick.id));
     EXPECT_EQ(line.text, std::string(title) + "\n1,500 Points");
@@ -277,21 +281,76 @@ TEST_F(PlayerFeedbackTrackingTest, PraiseNeverRepeatsOneOfTheLastTen)
 // start.
 TEST_F(PlayerFeedbackTrackingTest, DeathCallsByCause)
 {
-    const std::set<std::string> crash = Titles(
-        {"Driving Miss Daisy", "Car-Boom", "Roadkill", "Step On It", "Student Driver", "That's Whack", "Lamesauce",
-         "Weaksauce", "Knockout", "Tarvagic", "No Cigar", "You're Out of Control!", "Bummer", "It Keeps Happening",
-         "Mondo Disaster", "Buckets of Tears", "Denied", "Destroyed", "Fragged", "Fragmented", "Rejected", "Sad Day",
-         "So Sad", "Take-down", "Too Bad", "Uncool", "Unfortunate", "Wrecked", "Wreckless", "Holy Toledo", "Sayonara",
-         "Shutdown", "Aw, That's Too Bad", "Bogus", "Critical Error", "Mayday"});
-    const std::set<std::string> reset = Titles(
-        {"Car-Boom", "Crikey", "Driving Miss Daisy", "Knockout", "Lamesauce", "No Cigar", "Nuclear", "Roadkill",
-         "Step On It", "Student Driver", "That's Whack", "Weaksauce", "Bummer", "It Keeps Happening",
-         "Buckets of Tears", "Rejected", "Sad Day", "So Sad", "Too Bad", "Unfortunate", "Sayonara", "Shutdown",
-         "Access Violation", "Aw, That's Too Bad", "Bogus", "Critical Error", "Division By Zero", "Farewell",
-         "Fireworks", "Null-Terminated"});
-    const std::set<std::string> overheat = Titles(
-        {"Overheat", "Too Hot", "Tire Fire", "Nuclear", "Burn Out", "Toasty", "Access Violation", "Blown A Gasket",
-         "Burning Up", "Explosive", "Flaming Hot", "I Warned You Bro", "Shortcircuit", "So Close", "Vaporized"});
+    const std::set<std::string> crash = Titles({"Driving Miss Daisy",
+                                                "Car-Boom",
+                                                "Roadkill",
+                                                "Step On It",
+                                                "Student Driver",
+                                                "That's Whack",
+                                                "Lamesauce",
+                                                "Weaksauce",
+                                                "Knockout",
+                                                "Tarvagic",
+                                                "No Cigar",
+                                                "You're Out of Control!",
+                                                "Bummer",
+                                                "It Keeps Happening",
+                                                "Mondo Disaster",
+                                                "Buckets of Tears",
+                                                "Denied",
+                                                "Destroyed",
+                                                "Fragged",
+                                                "Fragmented",
+                                                "Rejected",
+                                                "Sad Day",
+                                                "So Sad",
+                                                "Take-down",
+                                                "Too Bad",
+                                                "Uncool",
+                                                "Unfortunate",
+                                                "Wrecked",
+                                                "Wreckless",
+                                                "Holy Toledo",
+                                                "Sayonara",
+                                                "Shutdown",
+                                                "Aw, That's Too Bad",
+                                                "Bogus",
+                                                "Critical Error",
+                                                "Mayday"});
+    const std::set<std::string> reset = Titles({"Car-Boom",
+                                                "Crikey",
+                                                "Driving Miss Daisy",
+                                                "Knockout",
+                                                "Lamesauce",
+                                                "No Cigar",
+                                                "Nuclear",
+                                                "Roadkill",
+                                                "Step On It",
+                                                "Student Driver",
+                                                "That's Whack",
+                                                "Weaksauce",
+                                                "Bummer",
+                                                "It Keeps Happening",
+                                                "Buckets of Tears",
+                                                "Rejected",
+                                                "Sad Day",
+                                                "So Sad",
+                                                "Too Bad",
+                                                "Unfortunate",
+                                                "Sayonara",
+                                                "Shutdown",
+                                                "Access Violation",
+                                                "Aw, That's Too Bad",
+                                                "Bogus",
+                                                "Critical Error",
+                                                "Division By Zero",
+                                                "Farewell",
+                                                "Fireworks",
+                                                "Null-Terminated"});
+    const std::set<std::string> overheat =
+        Titles({"Overheat", "Too Hot", "Tire Fire", "Nuclear", "Burn Out", "Toasty", "Access Violation",
+                "Blown A Gasket", "Burning Up", "Explosive", "Flaming Hot", "I Warned You Bro",
+                "Shortcircuit", "So Close", "Vaporized"});
     std::set<std::string> crashed = crash;
     crashed.insert({"Nice Try", "Tarvi-Crashed", "That's Gotta Hurt", "Wrong Turn"});
     std::set<std::string> other = crash;
@@ -398,7 +457,8 @@ TEST_F(PlayerFeedbackTrackingTest, AchievementTextsReadTheStatistics)
     player->MarkAchievement(2, true);
     player->ResetAchievements();
     EXPECT_EQ(Done(), std::set<int>{35});
-    EXPECT_EQ(Text(2), "Incomplete|Best Trick: 9,500|(500 over 9,000)|(You cleared all achievements.|Land another big trick)");
+    EXPECT_EQ(Text(2), "Incomplete|Best Trick: 9,500|(500 over 9,000)|(You cleared all achievements.|Land "
+                       "another big trick)");
 
     player->SetStatistic(PlayerData::Points, 1234567);
     player->SetStatistic(PlayerData::TimePlayed, 195);
@@ -484,7 +544,8 @@ TEST_F(PlayerFeedbackTrackingTest, UnlockQueues)
         if (!display->showing && display->CountQueued())
         {
             display->VUpdate(0.0f);
-            shown.push_back(static_cast<::Text*>(display->GetOwner()->GetComponent(::Text::ComponentId))->text);
+            shown.push_back(
+                static_cast<::Text*>(display->GetOwner()->GetComponent(::Text::ComponentId))->text);
         }
         display->VUpdate(1.0f);
     }
@@ -504,7 +565,8 @@ TEST_F(PlayerFeedbackTrackingTest, IndicesOutsideTheirTablesAreReportedOnce)
     const std::string log = GetCapturedStderr();
     EXPECT_TRUE(Done().empty());
     EXPECT_TRUE(achievementTitles.empty());
-    auto count = [&log](const std::string& text) {
+    auto count = [&log](const std::string& text)
+    {
         size_t n = 0;
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
             ++n;

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 
 namespace Vo
 {
@@ -97,9 +98,12 @@ void AnnounceTrick(uint32_t call, int points)
                               Hx::FormatThousands(points).c_str());
 }
 
+// Statistics are doubles; a saved one beyond an int's range reads as its end.
 std::string Thousands(double value)
 {
-    return Hx::FormatThousands(static_cast<int>(value));
+    const double limit = std::numeric_limits<int>::max();
+    return Hx::FormatThousands(
+        static_cast<int>(std::clamp(std::isfinite(value) ? value : 0.0, -limit, limit)));
 }
 
 } // namespace
@@ -176,10 +180,11 @@ void PlayerFeedbackTracking::AwardAchievement(int index)
     AchievementDisplayComponent::Get();
     AchievementMessage message(AchievementTitle(index));
     Hx::Message_System::GetInstance()->Send(&message);
-    const int done = CountAwarded();
-    if (done >= 10)
+    if (CountAwarded() >= 10)
         AwardAchievement(BleepBloop);
-    if (CountAwarded() == ListedCountForTopVehicle)
+    // The award of "Bleep Bloop" above may have unlocked the vehicle already.
+    const PlayerData* player = PlayerData::GetInstance();
+    if (CountAwarded() == ListedCountForTopVehicle && !(player && player->IsVehicleUnlocked(TopVehicle)))
     {
         if (auto* events = GameEventDispatcher::GetInstance())
             events->RaiseEvent(new VehicleUnlockedEvent(TopVehicle), true);

@@ -3,9 +3,8 @@
 // the middle column), textures/menu_knob.png, the slider's round knob, and textures/hud_white.png,
 // a plain white square that HUD materials tint; and the achievement pop-up's banners, dark and
 // four times as wide as high, with a rim in the colour of what they announce and an emblem at
-// the left end that the banner's text leaves free: textures/achievement_unlocked.png (a gold
-// star), textures/new_level_unlocked.png (a green flag), textures/vehicle_unlocked.png (a blue
-// wheel).
+// the left end: textures/achievement_unlocked.png (a gold star), textures/new_level_unlocked.png
+// (a green flag), textures/vehicle_unlocked.png (a blue wheel).
 // Usage: build_menu_textures DATA_DIR
 #include <stb_image_write.h>
 

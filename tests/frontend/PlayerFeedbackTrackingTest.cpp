@@ -432,6 +432,18 @@ TEST_F(PlayerFeedbackTrackingTest, TenthAchievementAndAllListedOnes)
     EXPECT_TRUE(tracking->GetPendingVehicleUnlocks().empty());
     // 31 titles (one of them "Bleep Bloop") and the vehicle notice.
     EXPECT_EQ(display->CountQueued(), queued + 32u);
+
+    // An old save with all but "Bleep Bloop" and one more: the last award brings both, and
+    // the vehicle is announced once.
+    Restart();
+    for (int position = 0; position < GetListedAchievementCount(); ++position)
+        if (const int index = GetListedAchievement(position); index != 19 && index != 48)
+            player->MarkAchievement(index, true);
+    const size_t before = display->CountQueued();
+    tracking->AwardAchievement(48);
+    EXPECT_TRUE(player->IsAchievementDone(19));
+    EXPECT_TRUE(player->IsVehicleUnlocked("Vuvarizerare"));
+    EXPECT_EQ(display->CountQueued(), before + 3u);
 }
 
 // The table helpers of the achievements page.

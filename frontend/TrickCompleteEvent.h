@@ -5,23 +5,21 @@
 namespace Vo
 {
 
-// A trick was landed: the trick with its phrase id, whether that phrase is to be announced
-// as it is, the score, and the phrase's title for the announcer's text (null when the phrase
-// is not to be announced).
+// A trick was landed: the trick with its phrase id (a row of the phrase table), whether that
+// phrase is to be announced as it is, and the score.
 class TrickCompleteEvent : public GameEvent
 {
 public:
     static constexpr const char* Name = "Trick Complete";
 
-    TrickCompleteEvent(const Trick& completed, bool announceFlag, int trickScore, const char* title)
-        : GameEvent(Name), trick(completed), announce(announceFlag), score(trickScore), phraseTitle(title)
+    TrickCompleteEvent(const Trick& completed, bool announceFlag, int trickScore)
+        : GameEvent(Name), trick(completed), announce(announceFlag), score(trickScore)
     {
     }
 
     Trick trick;
     bool announce;
     int score;
-    const char* phraseTitle;
 };
 
 } // namespace Vo

@@ -85,7 +85,7 @@ protected:
     {
         Vo::Trick trick(static_cast<int>(id));
         std::copy(parts.begin(), parts.end(), trick.parts);
-        events.RaiseEvent(new Vo::TrickCompleteEvent(trick, named, points, nullptr), true);
+        events.RaiseEvent(new Vo::TrickCompleteEvent(trick, named, points), true);
     }
 
     void Die(int cause) { events.RaiseEvent(new Vo::CarDeathEvent(cause, nullptr), true); }
@@ -236,7 +236,7 @@ TEST_F(PlayerFeedbackTrackingTest, TrickCallsFitTheTrick)
     {
         Vo::Trick trick(0);
         std::copy(c.parts.begin(), c.parts.end(), trick.parts);
-        const Vo::TrickCompleteEvent event(trick, false, c.points, nullptr);
+        const Vo::TrickCompleteEvent event(trick, false, c.points);
         std::set<uint32_t> seen;
         for (int i = 0; i < 3000; ++i)
         {
@@ -248,7 +248,7 @@ TEST_F(PlayerFeedbackTrackingTest, TrickCallsFitTheTrick)
             EXPECT_EQ(seen.count(call), 1u) << c.what << ": " << Vo::AnnouncerPhraseTable::TitleOfId(call);
     }
 
-    const Vo::TrickCompleteEvent huge(Vo::Trick(0), false, 30000, nullptr);
+    const Vo::TrickCompleteEvent huge(Vo::Trick(0), false, 30000);
     int cheats = 0;
     for (int i = 0; i < 4000; ++i)
         cheats += tracking->ChooseTrickCall(huge) == cheater ? 1 : 0;

@@ -53,7 +53,7 @@ int TrickCompletion::Complete(Hx::GameObject* car, const char* source, float poi
     Trick trick(static_cast<int>(phrase ? TrickPhrase::Id(phrase) : TrickPhrase::RandomPraise));
     trick.flags = announce ? 1 : 0;
     if (auto* events = GameEventDispatcher::GetInstance())
-        events->RaiseEvent(new TrickCompleteEvent(trick, announce, score, phrase), true);
+        events->RaiseEvent(new TrickCompleteEvent(trick, announce, score), true);
     TrickCompleteMessage message(trick, score);
     Hx::Message_System::GetInstance()->Send(&message);
 

@@ -208,8 +208,11 @@ int PlayerFeedbackTracking::CountAwarded() const
 
 void PlayerFeedbackTracking::OnTrickComplete(GameEvent* event)
 {
-    // Listeners are called by the event's name, which only this event type carries.
-    const auto& trick = *static_cast<TrickCompleteEvent*>(event);
+    // An event of another class under this name is not ours to read.
+    const auto* completed = dynamic_cast<TrickCompleteEvent*>(event);
+    if (!completed)
+        return;
+    const TrickCompleteEvent& trick = *completed;
     const int points = trick.score;
     run.score += points;
     run.tricks += 1;
@@ -283,7 +286,10 @@ const char* PlayerFeedbackTracking::GetTrickTitle(uint32_t id)
 
 void PlayerFeedbackTracking::OnCarDeath(GameEvent* event)
 {
-    const auto& death = *static_cast<CarDeathEvent*>(event);
+    const auto* died = dynamic_cast<CarDeathEvent*>(event);
+    if (!died)
+        return;
+    const CarDeathEvent& death = *died;
     uint32_t call;
     switch (death.cause)
     {
@@ -322,7 +328,10 @@ void PlayerFeedbackTracking::OnCarDeath(GameEvent* event)
 
 void PlayerFeedbackTracking::OnLevelUnlocked(GameEvent* event)
 {
-    const auto& unlocked = *static_cast<LevelUnlockedEvent*>(event);
+    const auto* level = dynamic_cast<LevelUnlockedEvent*>(event);
+    if (!level)
+        return;
+    const LevelUnlockedEvent& unlocked = *level;
     PlayerData* player = PlayerData::GetInstance();
     if (player && player->GetUnlockedLevels().count(unlocked.levelFile))
         return;
@@ -336,7 +345,10 @@ void PlayerFeedbackTracking::OnLevelUnlocked(GameEvent* event)
 
 void PlayerFeedbackTracking::OnVehicleUnlocked(GameEvent* event)
 {
-    const auto& unlocked = *static_cast<VehicleUnlockedEvent*>(event);
+    const auto* vehicle = dynamic_cast<VehicleUnlockedEvent*>(event);
+    if (!vehicle)
+        return;
+    const VehicleUnlockedEvent& unlocked = *vehicle;
     PlayerData* player = PlayerData::GetInstance();
     if (unlocked.vehicleName == Van)
     {

@@ -390,6 +390,13 @@ TEST_F(PlayerFeedbackTrackingTest, DeathCallsByCause)
 
     events.RaiseEvent(new Vo::GameEvent(Vo::GameEvent::RaceStart), true);
     EXPECT_EQ(tracking->GetRunCounters().otherDeaths, 0);
+    // Events of another class under the listened names are ignored.
+    for (const char* name : {"Car Death", "Trick Complete", "Level Unlocked", "Vehicle Unlocked"})
+        events.RaiseEvent(new Vo::GameEvent(name), true);
+    EXPECT_EQ(audio.CountQueuedLines(), 0u);
+    EXPECT_EQ(tracking->GetRunCounters().tricks, 0);
+    EXPECT_TRUE(tracking->GetPendingLevelUnlocks().empty());
+    EXPECT_TRUE(tracking->GetPendingVehicleUnlocks().empty());
     for (int i = 1; i <= 3; ++i)
     {
         Die(4);

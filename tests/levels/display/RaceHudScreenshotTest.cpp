@@ -3,6 +3,7 @@
 #include "frontend/HudLogic.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Text.h"
+#include "tests/graphics/WindowedGraphics.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,31 +24,12 @@ protected:
         RaceFixture::SetUp();
         if (HasFatalFailure())
             return;
-        graphics = std::make_unique<Vo::GraphicsManager_>();
-        testing::internal::CaptureStdout();
-        graphics->VInitialize();
-        const std::string startup = testing::internal::GetCapturedStdout();
-        ASSERT_NE(graphics->GetDevice(), nullptr) << startup;
+        ASSERT_NO_FATAL_FAILURE(StartGraphics(graphics));
     }
     void TearDown() override
     {
         RaceFixture::TearDown();
         graphics.reset();
-    }
-
-    void UseWindowSize(unsigned width, unsigned height)
-    {
-        Gfx::DisplayMode mode;
-        mode.width = width;
-        mode.height = height;
-        mode.refreshRate = 60;
-        mode.format = Gfx::Format::X8R8G8B8;
-        Vo::DisplayModeList& modes = graphics->GetDisplayModeList();
-        modes.Build(mode, {mode});
-        modes.SelectClosest(mode);
-        testing::internal::CaptureStdout();
-        graphics->ResetDevice();
-        testing::internal::GetCapturedStdout();
     }
 
     void DrawnFrames(int frames)
@@ -121,7 +103,7 @@ TEST_F(RaceHudScreenshot, GaugeSpeedAndTimerAreInsideTheWindow)
             TearDown();
             SetUp();
         }
-        UseWindowSize(size.width, size.height);
+        UseWindowSize(*graphics, size.width, size.height);
         StartLevel(0, "race_gas.txt");
         for (int frame = 0; frame < 400 && RaceState() != Vo::BaseLevel::RaceRacing; ++frame)
             DrawnFrames(1);

@@ -3,6 +3,7 @@
 #include "audio/OneShotRadiusAudioLogic.h"
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
+#include "frontend/HudLogic.h"
 #include "frontend/TutorialInfoDisplay.h"
 #include "frontend/menus/MenuButton.h"
 #include "gameplay/TurnOffBlur.h"
@@ -195,4 +196,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<MenuButton>(factory, Hx::CID_MenuButton);
     Register<LevelStartTextLogic>(factory, Hx::CID_LevelStartTextLogic);
     Register<Vo::AchievementDisplayComponent>(factory, Hx::CID_AchievementDisplayComponent);
+    Register<HudLogic>(factory, Hx::CID_HudLogic);
 }

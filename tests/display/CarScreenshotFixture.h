@@ -2,6 +2,7 @@
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/math/Vec4.h"
 #include "tests/gameplay/ChaseCameraDriveFixture.h"
+#include "tests/graphics/WindowedGraphics.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,11 +20,7 @@ protected:
         ChaseCameraDriveFixture::SetUp();
         if (HasFatalFailure())
             return;
-        graphics = std::make_unique<Vo::GraphicsManager_>();
-        testing::internal::CaptureStdout();
-        graphics->VInitialize();
-        const std::string startup = testing::internal::GetCapturedStdout();
-        ASSERT_NE(graphics->GetDevice(), nullptr) << startup;
+        ASSERT_NO_FATAL_FAILURE(StartGraphics(graphics));
     }
     void TearDown() override
     {

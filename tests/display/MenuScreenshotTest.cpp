@@ -18,6 +18,7 @@
 #include "hexmoor/objects/Transform.h"
 #include "hexmoor/objects/Transformer_.h"
 #include "tests/frontend/MenuFactory.h"
+#include "tests/graphics/WindowedGraphics.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -43,11 +44,7 @@ protected:
         SetUpMenuFactory(factory);
         factory.LoadBlueprintManifest("Objects/objects.manifest");
         resources = std::make_unique<Hx::ResourceManager_>();
-        graphics = std::make_unique<Vo::GraphicsManager_>();
-        testing::internal::CaptureStdout();
-        graphics->VInitialize();
-        const std::string startup = testing::internal::GetCapturedStdout();
-        ASSERT_NE(graphics->GetDevice(), nullptr) << startup;
+        ASSERT_NO_FATAL_FAILURE(StartGraphics(graphics));
         menus = std::make_unique<MenuManager_>();
         menus->VInitialize();
     }
@@ -65,20 +62,7 @@ protected:
         Hx::Core::Destroy();
     }
 
-    void UseWindowSize(unsigned width, unsigned height)
-    {
-        Gfx::DisplayMode mode;
-        mode.width = width;
-        mode.height = height;
-        mode.refreshRate = 60;
-        mode.format = Gfx::Format::X8R8G8B8;
-        Vo::DisplayModeList& modes = graphics->GetDisplayModeList();
-        modes.Build(mode, {mode});
-        modes.SelectClosest(mode);
-        testing::internal::CaptureStdout();
-        graphics->ResetDevice();
-        testing::internal::GetCapturedStdout();
-    }
+    void UseWindowSize(unsigned width, unsigned height) { ::UseWindowSize(*graphics, width, height); }
 
     void DrawnFrame()
     {

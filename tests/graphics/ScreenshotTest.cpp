@@ -102,23 +102,25 @@ TEST(Screenshot, TheGameShowsItsLoadingScreenInItsWindow)
     EXPECT_LT(highest - lowest, 0.04f);
 }
 
-// After the loading screen the game draws its frames through the step list; with no level
-// loaded there is nothing in view, and the frames cover the loading screen with the empty
-// scene.
+// After the loading screen the game draws its frames through the step list; three frames into
+// the first race level its scene is still faded to black, and the frames cover the loading
+// screen with it. Only the race's HUD stands over the black, in the band along the bottom, an
+// eighth of the width high.
 TEST(Screenshot, TheGameWritesItsLastFrame)
 {
     const Image picture = Shot(3);
     ASSERT_NE(picture.pixels, nullptr);
     EXPECT_GE(picture.width, 640);
     EXPECT_GE(picture.height, 480);
+    const int above = picture.height - picture.width / 8;
     size_t black = 0;
-    for (int y = 0; y < picture.height; ++y)
+    for (int y = 0; y < above; ++y)
         for (int x = 0; x < picture.width; ++x)
         {
             const unsigned char* shown = picture.At(x, y);
             black += shown[0] == 0 && shown[1] == 0 && shown[2] == 0 && shown[3] == 255;
         }
-    EXPECT_EQ(black, static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    EXPECT_EQ(black, static_cast<size_t>(picture.width) * static_cast<size_t>(above));
 }
 
 } // namespace

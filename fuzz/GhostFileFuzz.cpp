@@ -33,30 +33,37 @@ template <typename T> void Register(Hx::Factory_& factory)
                               new Hx::ComponentCreator<T>);
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The systems replays live in, with the game's ghost blueprints, made once.
+struct ReplayWorld
 {
-    static const bool prepared = FuzzWorkingFolder::EnterWithXmlBlueprints();
-    (void)prepared;
-    std::ofstream("input.TzGhostBin", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    ReplayWorld()
+    {
+        FuzzWorkingFolder::EnterWithXmlBlueprints();
+        Register<Hx::Transform>(factory);
+        Register<RenderMesh>(factory);
+        Register<AnimBasic>(factory);
+        Register<Vo::ReplayPlayer>(factory);
+        Register<Vo::FailedReplayCar>(factory);
+        Hx::ConfigFile config("core_config");
+        config.SetSection("Factory");
+        factory.VReadConfig(config);
+        factory.VInitialize();
+        factory.AddBlueprint(TARVIC_SOURCE_DIR "/content/Objects/replay.xml");
+    }
 
     Hx::GameStateManager_ states;
     Hx::ComponentManager_ components;
     Hx::Transformer_ transformer;
     Hx::Factory_ factory;
-    Register<Hx::Transform>(factory);
-    Register<RenderMesh>(factory);
-    Register<AnimBasic>(factory);
-    Register<Vo::ReplayPlayer>(factory);
-    Register<Vo::FailedReplayCar>(factory);
-    Hx::ConfigFile config("core_config");
-    config.SetSection("Factory");
-    factory.VReadConfig(config);
-    factory.VInitialize();
-    factory.AddBlueprint(TARVIC_SOURCE_DIR "/content/Objects/replay.xml");
+};
 
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static ReplayWorld world;
+    std::ofstream("input.TzGhostBin", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     {
         Vo::ReplayManager_ replays;
         replays.VInitialize();
@@ -70,20 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int frame = 0; frame < 300; ++frame)
             {
                 replays.VUpdate(frame % 7 == 0 ? 0.2f : 1.0f / 60.0f);
-                factory.VUpdate(0.0f);
+                world.factory.VUpdate(0.0f);
             }
             replays.RestartGhostReplays();
             replays.PlayGhostReplays();
             for (int frame = 0; frame < 60; ++frame)
             {
                 replays.VUpdate(0.06f);
-                factory.VUpdate(0.0f);
+                world.factory.VUpdate(0.0f);
             }
         }
         replays.VShutdown();
     }
-    factory.DestroyAllGameObjects();
-    factory.VUpdate(0.0f);
-    factory.VShutdown();
+    world.factory.DestroyAllGameObjects();
+    world.factory.VUpdate(0.0f);
     return 0;
 }

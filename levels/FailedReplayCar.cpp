@@ -2,6 +2,7 @@
 
 #include "hexmoor/core/ErrorBox.h"
 #include "hexmoor/objects/GameObject.h"
+#include "levels/ReplayLoadedFile.h"
 #include "levels/ReplayManager_.h"
 #include "levels/ReplayPlayer.h"
 
@@ -17,7 +18,8 @@ void FailedReplayCar::VInitialize(int)
         Hx::ShowErrorBox(__FILE__, __LINE__, "ReplayPlayer Component Not found");
         return;
     }
-    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+    // A ghost file may name the failed-run car too: only a failed run's car is registered.
+    if (ReplayManager_* replays = ReplayManager_::GetInstance(); replays && player->kind == ReplayFailedRun)
         replays->SetFailedReplayCar(owner, player->replayIndex);
 }
 

@@ -102,7 +102,8 @@ struct ReplaySystems
     Vo::ReplayManager_ replays;
 };
 
-// A ghost file of a whole recording, 8193 ticks of one car, written once per process.
+// A ghost file of a whole recording, 8193 ticks of one car, written once per process with
+// systems of its own: call it before making the benchmark's.
 const std::string& FullLengthGhost()
 {
     static const std::string path = []
@@ -148,9 +149,10 @@ BENCHMARK(RecordingTick)->Iterations(8000)->UseManualTime()->Unit(benchmark::kNa
 
 void PlaybackFrameTenGhosts(benchmark::State& state)
 {
+    const std::string& path = FullLengthGhost();
     ReplaySystems systems;
     for (int ghost = 0; ghost < GhostCount; ++ghost)
-        systems.replays.LoadGhostFromFile(FullLengthGhost(), 1);
+        systems.replays.LoadGhostFromFile(path, 1);
     if (systems.replays.GetNumGhostReplays() != GhostCount)
     {
         state.SkipWithError("the ghosts did not load");

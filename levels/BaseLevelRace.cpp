@@ -281,7 +281,7 @@ void BaseLevel::RaceFinish(bool real)
         if (GetName() != "TutorialLevel")
             if (AudioLogic* audio = AudioLogic::GetInstance())
                 audio->QueueAnnouncer(FinishAnnouncer, 0.0f, Hx::Vec4(), nullptr);
-        const LocalScores* scores = LocalScores::GetInstance();
+        LocalScores* scores = LocalScores::GetInstance();
         const int rank = scores ? scores->ComputeLocalRank(static_cast<float>(raceClock)) : -1;
         Debug::Log(__FILE__, __LINE__, "BaseLevel", "BaseLevel> Ranking is %d", rank);
     }

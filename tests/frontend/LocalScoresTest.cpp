@@ -3,8 +3,6 @@
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
-#include "hexmoor/data/NamedVariable.h"
-#include "hexmoor/data/NamedVariables.h"
 #include "levels/AllLevelData.h"
 #include "tests/frontend/UserHome.h"
 
@@ -439,6 +437,49 @@ TEST_F(LocalScoresTest, TheResultRanksInEveryCategoryFromACopyOfItsTable)
     EXPECT_EQ(scores.GetCurrentResultRank(9), -1);
     scores.InvalidateRanks();
     EXPECT_EQ(scores.GetCurrentResultRank(Vo::ScoreCategory_Developer), -1);
+}
+
+// The shipped tables, read from the game's own data tree (the tests' working directory): every
+// level that keeps scores has a full Default table and a Developer one, in ranking order.
+TEST(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
+{
+    if (!std::filesystem::exists("data/default_scores"))
+        GTEST_SKIP() << "not run in the data tree";
+    Debug::GlobalLogger logger;
+    char home[] = "/tmp/tarvic-scores-home-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    setenv("XDG_DATA_HOME", home, 1);
+    Vo::UserFolders folders;
+    folders.SetUp();
+    LocalScores scores;
+    Vo::AllLevelData catalogue;
+    CaptureStderr();
+    catalogue.LoadLevelSets();
+    const std::string reported = GetCapturedStderr();
+    EXPECT_EQ(reported.find("warning"), std::string::npos) << reported;
+    int scored = 0;
+    for (const Vo::LevelSet& set : catalogue.GetLevelSets())
+        for (const Vo::LevelData& level : set.levels)
+        {
+            if (level.scoreStyle == 0)
+                continue;
+            ++scored;
+            for (const auto& [category, rows] : {std::pair{Vo::ScoreCategory_Default, 10u},
+                                                 std::pair{Vo::ScoreCategory_Developer, 3u}})
+            {
+                SCOPED_TRACE(level.fileKey + " " + LocalScores::GetCategoryName(category));
+                const ScoreSet* table = scores.GetScoreSet(level.fileKey, category, false);
+                ASSERT_NE(table, nullptr);
+                EXPECT_EQ(table->style, level.scoreStyle);
+                EXPECT_EQ(table->records.size(), rows);
+                EXPECT_TRUE(std::is_sorted(table->records.begin(), table->records.end(),
+                                           [&](const auto& a, const auto& b) {
+                                               return ScoreSet::IsBetter(table->style, a, b);
+                                           }));
+            }
+        }
+    EXPECT_EQ(scored, 4);
+    std::filesystem::remove_all(home);
 }
 
 TEST(LocalScoresText, NamesPlacesAndMonths)

@@ -15,9 +15,12 @@ namespace Vo
 namespace
 {
 
-const char* const CategoryNames[ScoreCategoryCount] = {"Temporary", "Local", "Default", "Developer", "Imported", "Online"};
-const char* const PlaceTexts[] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th", "10th", "11th"};
-const char* const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const CategoryNames[ScoreCategoryCount] = {"Temporary", "Local",    "Default",
+                                                       "Developer", "Imported", "Online"};
+const char* const PlaceTexts[] = {"1st", "2nd", "3rd", "4th",  "5th", "6th",
+                                  "7th", "8th", "9th", "10th", "11th"};
+const char* const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // The level being raced, when it keeps scores.
 const LevelData* ScoredLevel()
@@ -33,8 +36,8 @@ std::string TodayText()
     std::tm local{};
     localtime_r(&now, &local);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%s-%02d", local.tm_year + 1900, LocalScores::GetMonthName(local.tm_mon + 1),
-                  local.tm_mday);
+    std::snprintf(text, sizeof text, "%04d-%s-%02d", local.tm_year + 1900,
+                  LocalScores::GetMonthName(local.tm_mon + 1), local.tm_mday);
     return text;
 }
 
@@ -157,10 +160,11 @@ bool LocalScores::CommitCurrentResult()
     std::vector<ScoreRecord>& records = local->records;
     records.insert(records.begin(), currentResult);
     std::stable_sort(records.begin(), records.end(),
-                     [style](const ScoreRecord& a, const ScoreRecord& b) { return ScoreSet::IsBetter(style, a, b); });
-    const auto place = std::count_if(records.begin(), records.end(), [&](const ScoreRecord& stored) {
-        return ScoreSet::IsBetter(style, stored, currentResult);
-    });
+                     [style](const ScoreRecord& a, const ScoreRecord& b)
+                     { return ScoreSet::IsBetter(style, a, b); });
+    const auto place = std::count_if(records.begin(), records.end(),
+                                     [&](const ScoreRecord& stored)
+                                     { return ScoreSet::IsBetter(style, stored, currentResult); });
     if (records.size() > LocalTableSize)
         records.resize(LocalTableSize);
 

@@ -110,6 +110,8 @@ private:
 
     // A level id names folders: only a plain file name is taken.
     static bool IsPlainLevelId(const std::string& levelId);
+    // The user folder of that kind; "" when there is none.
+    static std::string FolderPath(int kind);
     // The folder a category's tables are read from; "" when there is none.
     static std::string ReadRoot(int category);
     static std::string ScoreSetPath(const std::string& root, int category, const std::string& levelId);

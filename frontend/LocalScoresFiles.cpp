@@ -27,12 +27,6 @@ constexpr size_t MaxRecordsRead = 1000;
 
 using MapPointer = std::unique_ptr<Hx::HexialDataMap>;
 
-std::string FolderPath(int kind)
-{
-    const UserFolders* folders = UserFolders::GetInstance();
-    return folders ? folders->GetPath(kind) : "";
-}
-
 const Hx::HexialValue* ChildOfKind(const Hx::HexialValue* parent, const char* name, int kind)
 {
     const Hx::HexialValue* child = parent->findChild(name);
@@ -83,6 +77,12 @@ bool FileExists(const std::string& path)
 
 } // namespace
 
+std::string LocalScores::FolderPath(int kind)
+{
+    const UserFolders* folders = UserFolders::GetInstance();
+    return folders ? folders->GetPath(kind) : "";
+}
+
 bool LocalScores::IsPlainLevelId(const std::string& levelId)
 {
     if (levelId.empty() || levelId == "." || levelId == "..")
@@ -120,7 +120,8 @@ void LocalScores::ImportOldScoresFile()
         category.clear();
     if (std::rename(oldFile.c_str(), (oldFile + ".bak").c_str()) != 0)
         Debug::Warning(2, __FILE__, __LINE__, "Vo::LocalScores::ImportOldScoresFile",
-                       "The old scores file %s could not be renamed to %s.bak.\n", oldFile.c_str(), oldFile.c_str());
+                       "The old scores file %s could not be renamed to %s.bak.\n", oldFile.c_str(),
+                       oldFile.c_str());
 }
 
 void LocalScores::LoadScoresForLevel(const std::string& levelId)
@@ -128,7 +129,8 @@ void LocalScores::LoadScoresForLevel(const std::string& levelId)
     if (!IsPlainLevelId(levelId))
     {
         Debug::Warning(2, __FILE__, __LINE__, "Vo::LocalScores::LoadScoresForLevel",
-                       "The level id \"%s\" is no plain file name; it keeps no score tables.\n", levelId.c_str());
+                       "The level id \"%s\" is no plain file name; it keeps no score tables.\n",
+                       levelId.c_str());
         return;
     }
     for (int category = ScoreCategory_Local; category <= ScoreCategory_Online; ++category)
@@ -236,8 +238,8 @@ bool LocalScores::SaveScoreSet(const std::string& levelId, int category)
     if (!CreateDirectories(folder))
     {
         Debug::Warning(1, __FILE__, __LINE__, "Vo::LocalScores::SaveScoreSet",
-                       "The score folder %s cannot be made; the %s table of %s is not saved.\n", folder.c_str(),
-                       GetCategoryName(category), levelId.c_str());
+                       "The score folder %s cannot be made; the %s table of %s is not saved.\n",
+                       folder.c_str(), GetCategoryName(category), levelId.c_str());
         return false;
     }
     const std::string path = folder + "/" + ScoreSetFileName;
@@ -246,7 +248,8 @@ bool LocalScores::SaveScoreSet(const std::string& levelId, int category)
         const std::string kept = path + ".corrupt";
         if (std::rename(path.c_str(), kept.c_str()) == 0)
             Debug::Warning(2, __FILE__, __LINE__, "Vo::LocalScores::SaveScoreSet",
-                           "The score table %s that did not read is kept as %s.\n", path.c_str(), kept.c_str());
+                           "The score table %s that did not read is kept as %s.\n", path.c_str(),
+                           kept.c_str());
     }
 
     ScoreSet& set = scoreSets[category][levelId];

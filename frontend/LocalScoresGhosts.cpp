@@ -17,12 +17,6 @@ namespace Vo
 namespace
 {
 
-std::string FolderPath(int kind)
-{
-    const UserFolders* folders = UserFolders::GetInstance();
-    return folders ? folders->GetPath(kind) : "";
-}
-
 void SetLastSavedGhost(const std::string& path)
 {
     if (Hx::NamedVariable* variable =
@@ -109,7 +103,8 @@ void LocalScores::QueueOnlineGhostDownloads(const std::string& levelId)
     const std::string root = FolderPath(UserFolder_ScoreDataRoot);
     if (!online || root.empty() || !CreateDirectories(root + "Web/" + levelId + "/"))
         return;
-    std::printf("LocalScores> Downloading the ghosts of %s waits for the web-site connection.\n", levelId.c_str());
+    std::printf("LocalScores> Downloading the ghosts of %s waits for the web-site connection.\n",
+                levelId.c_str());
 }
 
 } // namespace Vo

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string path = folder + Vo::LocalScores::ScoreSetFileName;
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(reinterpret_cast<const char*>(data), size);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << std::string(reinterpret_cast<const char*>(data), size);
 
     Vo::LocalScores scores;
     scores.LoadScoresForLevel("a.xml");

@@ -52,10 +52,12 @@ std::string ScoreElement(float time, const std::string& initials = "AAA")
 }
 
 // A score-set file of the level and category holding the given times.
-std::string ScoreSetFile(const std::string& level, int category, const std::vector<float>& times, int style = 1)
+std::string ScoreSetFile(const std::string& level, int category, const std::vector<float>& times,
+                         int style = 1)
 {
-    std::string text = "<ScoreSet version=\"1\" style=\"" + std::to_string(style) + "\"><String name=\"level_id\">" +
-                       level + "</String><Integer name=\"category\" value=\"" + std::to_string(category) + "\" />";
+    std::string text = "<ScoreSet version=\"1\" style=\"" + std::to_string(style) +
+                       "\"><String name=\"level_id\">" + level +
+                       "</String><Integer name=\"category\" value=\"" + std::to_string(category) + "\" />";
     for (float time : times)
         text += ScoreElement(time);
     return text + "</ScoreSet>";
@@ -80,7 +82,10 @@ protected:
         ASSERT_TRUE(catalogue.SetCurrentLevelSet(0));
     }
 
-    std::string LocalFolder() const { return user.folders.GetPath(Vo::UserFolder_ScoreDataRoot) + "Local/a.xml/"; }
+    std::string LocalFolder() const
+    {
+        return user.folders.GetPath(Vo::UserFolder_ScoreDataRoot) + "Local/a.xml/";
+    }
     std::string LocalTablePath() const { return LocalFolder() + LocalScores::ScoreSetFileName; }
 
     void WriteShipped(const std::string& category, const std::string& name, const std::string& text)
@@ -138,20 +143,20 @@ TEST(ScoreSet, IsBetterCountsTheStyleKeysInOrderAndFallsBackOnTime)
     const Case cases[] = {
         {1, Record(10), Record(11), true},
         {1, Record(11), Record(10), false},
-        {1, Record(10, 5), Record(10, 9), false},     // time counts alone
-        {2, Record(50, 9), Record(10, 5), true},      // higher score wins over a better time
-        {2, Record(10, 5), Record(11, 5), true},      // equal score: smaller time
-        {3, Record(10, 1), Record(11, 99), true},     // time first
-        {3, Record(10, 9), Record(10, 5), true},      // then score
+        {1, Record(10, 5), Record(10, 9), false},      // time counts alone
+        {2, Record(50, 9), Record(10, 5), true},       // higher score wins over a better time
+        {2, Record(10, 5), Record(11, 5), true},       // equal score: smaller time
+        {3, Record(10, 1), Record(11, 99), true},      // time first
+        {3, Record(10, 9), Record(10, 5), true},       // then score
         {4, Record(20, 0, 7), Record(10, 0, 6), true}, // biggest trick
         {6, Record(20, 5, 1), Record(10, 5, 9), false},
         {7, Record(10, 5, 9), Record(10, 5, 9), false}, // equal: neither before the other
-        {0, Record(10, 0), Record(11, 99), true},     // no flag: time still breaks the tie
+        {0, Record(10, 0), Record(11, 99), true},       // no flag: time still breaks the tie
     };
     for (const Case& test : cases)
         EXPECT_EQ(ScoreSet::IsBetter(test.style, test.a, test.b), test.better)
-            << "style " << test.style << " " << test.a.time << "/" << test.a.score << " vs " << test.b.time << "/"
-            << test.b.score;
+            << "style " << test.style << " " << test.a.time << "/" << test.a.score << " vs " << test.b.time
+            << "/" << test.b.score;
 }
 
 TEST(ScoreSet, InsertScoreSortsAndPutsAnEqualRecordAfterTheStoredOnes)
@@ -179,9 +184,9 @@ TEST(ScoreSet, InsertScoreSortsAndPutsAnEqualRecordAfterTheStoredOnes)
         EXPECT_EQ(set.InsertScore(Record(test.time, 0, 0, "NEW")), test.rank) << test.time;
         ASSERT_EQ(set.records.size(), test.stored.size() + 1);
         EXPECT_EQ(set.records[test.rank].initials, "NEW");
-        EXPECT_TRUE(std::is_sorted(set.records.begin(), set.records.end(), [&](const auto& a, const auto& b) {
-            return ScoreSet::IsBetter(set.style, a, b);
-        }));
+        EXPECT_TRUE(std::is_sorted(set.records.begin(), set.records.end(),
+                                   [&](const auto& a, const auto& b)
+                                   { return ScoreSet::IsBetter(set.style, a, b); }));
     }
 }
 
@@ -306,7 +311,8 @@ TEST_F(LocalScoresTest, HostileScoreSetFilesAreReportedAndKeptUntilACommit)
         {"another level's table", ScoreSetFile("b.xml", 1, {1})},
         {"another category's table", ScoreSetFile(Level, 4, {1})},
         {"a level id that leaves the folder",
-         "<ScoreSet><String name=\"level_id\">../../a.xml</String><Integer name=\"category\" value=\"1\" /></ScoreSet>"},
+         "<ScoreSet><String name=\"level_id\">../../a.xml</String><Integer name=\"category\" value=\"1\" "
+         "/></ScoreSet>"},
     };
     UseLevel(1);
     for (const auto& [what, text] : cases)
@@ -325,7 +331,8 @@ TEST_F(LocalScoresTest, HostileScoreSetFilesAreReportedAndKeptUntilACommit)
 
     // Huge but well formed: the first thousand rows are kept.
     std::ofstream(LocalTablePath(), std::ios::trunc)
-        << "<ScoreSet style=\"1\"><String name=\"level_id\">a.xml</String><Integer name=\"category\" value=\"1\" />"
+        << "<ScoreSet style=\"1\"><String name=\"level_id\">a.xml</String><Integer name=\"category\" "
+           "value=\"1\" />"
         << manyScores << "</ScoreSet>";
     {
         LocalScores fresh;
@@ -377,7 +384,8 @@ TEST_F(LocalScoresTest, SeedingFromDefaultLeavesAnExistingLocalGhost)
 {
     WriteShipped("Default", LocalScores::ScoreSetFileName, ScoreSetFile(Level, 2, {30, 40}));
     for (int place = 0; place < 10; ++place)
-        WriteShipped("Default", "a." + std::to_string(place) + ".TzGhostBin", "default " + std::to_string(place));
+        WriteShipped("Default", "a." + std::to_string(place) + ".TzGhostBin",
+                     "default " + std::to_string(place));
     WriteLocalGhosts(1, 1);
     UseLevel(1);
     const ScoreSet* local = scores.GetScoreSet(Level, Vo::ScoreCategory_Local);
@@ -389,7 +397,8 @@ TEST_F(LocalScoresTest, SeedingFromDefaultLeavesAnExistingLocalGhost)
     // Copied once: the Default table itself is not changed by the Local one.
     EXPECT_EQ(Finish(35), 1);
     ASSERT_TRUE(scores.CommitCurrentResult());
-    EXPECT_EQ(Times(*scores.GetScoreSet(Level, Vo::ScoreCategory_Default, false)), (std::vector<float>{30, 40}));
+    EXPECT_EQ(Times(*scores.GetScoreSet(Level, Vo::ScoreCategory_Default, false)),
+              (std::vector<float>{30, 40}));
 }
 
 // A run placed third moves the ghosts of places 3..8 to 4..9 and drops the old ninth only when
@@ -483,8 +492,8 @@ TEST(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
             if (level.scoreStyle == 0)
                 continue;
             ++scored;
-            for (const auto& [category, rows] : {std::pair{Vo::ScoreCategory_Default, 10u},
-                                                 std::pair{Vo::ScoreCategory_Developer, 3u}})
+            for (const auto& [category, rows] :
+                 {std::pair{Vo::ScoreCategory_Default, 10u}, std::pair{Vo::ScoreCategory_Developer, 3u}})
             {
                 SCOPED_TRACE(level.fileKey + " " + LocalScores::GetCategoryName(category));
                 const ScoreSet* table = scores.GetScoreSet(level.fileKey, category, false);
@@ -492,9 +501,8 @@ TEST(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
                 EXPECT_EQ(table->style, level.scoreStyle);
                 EXPECT_EQ(table->records.size(), rows);
                 EXPECT_TRUE(std::is_sorted(table->records.begin(), table->records.end(),
-                                           [&](const auto& a, const auto& b) {
-                                               return ScoreSet::IsBetter(table->style, a, b);
-                                           }));
+                                           [&](const auto& a, const auto& b)
+                                           { return ScoreSet::IsBetter(table->style, a, b); }));
             }
         }
     EXPECT_EQ(scored, 4);

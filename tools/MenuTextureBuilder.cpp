@@ -129,6 +129,8 @@ std::vector<uint8_t> Banner(Colour rim, float (*emblem)(float, float))
             texel[3] = Byte(coverage * std::max(0.85f, lit));
         }
     return pixels;
+}
+
 struct Texel
 {
     float grey = 1.0f;

@@ -257,6 +257,48 @@ const Vo::VehicleInfo* FocusedVehicle(const MenuPage& page, int& index)
     return index >= 0 ? &vehicles->vehicles[static_cast<size_t>(index)] : nullptr;
 }
 
+// The set's title at the top and the title below it, both labels; returns the lower one. A
+// null name registers nothing.
+Hx::GameObject* AddTitles(MenuManager_& menus, const std::string& setText, const char* setName,
+                          const std::string& titleText, const char* titleName, const Hx::Vec2& titleScale)
+{
+    Hx::GameObject* setTitle =
+        menus.CreateMenuObject("menu_text", Hx::Vec2(0.2f, 0.045f), Hx::Vec2(0.25f, 0.0f), setText, 0, 0, 2);
+    MenuManager_::MakeLabel(setTitle);
+    if (setName)
+        Register(setTitle, setName);
+    Hx::GameObject* title = menus.AddBelow(setTitle, titleText, "menu_text", 0, -0.025f);
+    MenuManager_::MakeLabel(title);
+    MenuManager_::SetButtonScale(title, titleScale);
+    Register(title, titleName);
+    return title;
+}
+
+struct BrowseRow
+{
+    Hx::GameObject* previous;
+    Hx::GameObject* go;
+    Hx::GameObject* next;
+};
+
+// "< Previous", "Go" and "Next >" along the bottom; inert where the row is only measured.
+BrowseRow AddBrowseRow(MenuManager_& menus, bool active)
+{
+    BrowseRow row{};
+    row.previous = menus.CreateMenuObject("menu_button", Hx::Vec2(0.13f, 0.0325f), Hx::Vec2(-0.05f, 0.09f),
+                                          "< Previous", active ? 72 : 0, 0, 1);
+    row.go = menus.AddRightOf(row.previous, "Go", "menu_button", active ? 74 : 0, Gap);
+    row.next = menus.AddRightOf(row.go, "Next >", "menu_button", active ? 73 : 0, Gap);
+    return row;
+}
+
+// "Back" in the bottom-left corner.
+Hx::GameObject* AddBackButton(MenuManager_& menus, int action)
+{
+    return menus.CreateMenuObject("menu_button", Hx::Vec2(0.1625f, 0.0325f), Hx::Vec2(0.1f, 0.03f), "Back",
+                                  action, 1, 1);
+}
+
 } // namespace
 
 void MenuManager_::CreateLevelSelectMenu()
@@ -269,23 +311,16 @@ void MenuManager_::CreateLevelSelectMenu()
     int defaultIndex = 0;
 
     AddPageTitle("Arcade");
-    Hx::GameObject* setTitle = CreateMenuObject("menu_text", Hx::Vec2(0.2f, 0.045f), Hx::Vec2(0.25f, 0.0f),
-                                                "<Selected Level Set Title>", 0, 0, 2);
-    MakeLabel(setTitle);
-    Register(setTitle, "Selected Level Set Title");
-    Hx::GameObject* levelTitle = AddBelow(setTitle, "<Selected Level Title>", "menu_text", 0, -0.025f);
-    MakeLabel(levelTitle);
-    SetButtonScale(levelTitle, Hx::Vec2(0.15f, 0.03375f));
-    Register(levelTitle, "Selected Level Title");
-
-    Hx::GameObject* previous = CreateMenuObject("menu_button", Hx::Vec2(0.13f, 0.0325f),
-                                                Hx::Vec2(-0.05f, 0.09f), "< Previous", 72, 0, 1);
-    Hx::GameObject* go = AddRightOf(previous, "Go", "menu_button", 74, Gap);
-    Hx::GameObject* next = AddRightOf(go, "Next >", "menu_button", 73, Gap);
+    Hx::GameObject* levelTitle =
+        AddTitles(*this, "<Selected Level Set Title>", "Selected Level Set Title", "<Selected Level Title>",
+                  "Selected Level Title", Hx::Vec2(0.15f, 0.03375f));
+    const BrowseRow row = AddBrowseRow(*this, true);
+    Hx::GameObject* previous = row.previous;
+    Hx::GameObject* go = row.go;
+    Hx::GameObject* next = row.next;
     Hx::GameObject* vehicles = AddBelow(previous, "Vehicles", "menu_button", 81, Gap);
     Hx::GameObject* results = AddRightOf(vehicles, "Results", "menu_button", 50, Gap);
     Hx::GameObject* ghosts = AddRightOf(results, " Ghost Replays", "menu_toggle", 85, Gap);
-    LinkVertical(next, ghosts);
     Hx::NamedVariables* variables = Hx::NamedVariables::GetInstance();
     MakeToggle(ghosts,
                !variables || std::atoi(variables->GetOrCreate("Ghosts Enabled", "1")->GetText().CStr()) != 0);
@@ -295,8 +330,7 @@ void MenuManager_::CreateLevelSelectMenu()
     LinkVertical(next, ghosts);
     LinkVertical(go, results);
 
-    Hx::GameObject* back =
-        CreateMenuObject("menu_button", Hx::Vec2(0.1625f, 0.0325f), Hx::Vec2(0.1f, 0.03f), "Back", 11, 1, 1);
+    Hx::GameObject* back = AddBackButton(*this, 11);
     LinkHorizontal(back, previous);
     LinkHorizontal(back, vehicles);
     Hx::GameObject* setsLabel = CreateMenuObject("menu_text", Hx::Vec2(0.1625f, 0.0325f),
@@ -381,29 +415,20 @@ void MenuManager_::CreateVehicleSelectMenu()
         }
         last = toggle;
     }
-    Hx::GameObject* back =
-        CreateMenuObject("menu_button", Hx::Vec2(0.1625f, 0.0325f), Hx::Vec2(0.1f, 0.03f), "Back", 11, 1, 1);
+    Hx::GameObject* back = AddBackButton(*this, 11);
     LinkVertical(last, back);
     LinkVertical(back, first);
 
     // The picture takes the place it has on the level select page beneath: that page's layout
     // is built again, measured, and removed.
     const size_t kept = GetTopPage()->items.size();
-    Hx::GameObject* setTitle =
-        CreateMenuObject("menu_text", Hx::Vec2(0.2f, 0.045f), Hx::Vec2(0.25f, 0.0f), "", 0, 0, 2);
-    MakeLabel(setTitle);
-    Hx::GameObject* name = AddBelow(setTitle, "", "menu_text", 0, -0.025f);
-    MakeLabel(name);
-    SetButtonScale(name, Hx::Vec2(0.16f, 0.036f));
-    Register(name, "Selected Vehicle Name");
-    Hx::GameObject* previous = CreateMenuObject("menu_button", Hx::Vec2(0.13f, 0.0325f),
-                                                Hx::Vec2(-0.05f, 0.09f), "< Previous", 0, 0, 1);
-    AddRightOf(AddRightOf(previous, "Go", "menu_button", 0, Gap), "Next >", "menu_button", 0, Gap);
+    Hx::GameObject* name =
+        AddTitles(*this, "", nullptr, "", "Selected Vehicle Name", Hx::Vec2(0.16f, 0.036f));
+    Hx::GameObject* previous = AddBrowseRow(*this, false).previous;
     Hx::GameObject* vehicles = CreateMenuObject("menu_button", Hx::Vec2(0.13f, 0.0325f),
                                                 Hx::Vec2(0.075f, 0.02f), "Vehicles", 0, 0, 1);
     AddRightOf(vehicles, "Scores", "menu_button", 0, Gap);
-    Hx::GameObject* measureBack =
-        CreateMenuObject("menu_button", Hx::Vec2(0.1625f, 0.0325f), Hx::Vec2(0.1f, 0.03f), "Back", 0, 1, 1);
+    Hx::GameObject* measureBack = AddBackButton(*this, 0);
     Hx::GameObject* types = CreateMenuObject("menu_text", Hx::Vec2(0.1625f, 0.0325f), Hx::Vec2(0.1f, 0.2f),
                                              "Level Types", 0, 1, 0);
     MakeLabel(types);

@@ -4,10 +4,10 @@
 #include "hexmoor/data/NamedVariable.h"
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/levels/GameStateManager_.h"
-#include "hexmoor/levels/Level.h"
 #include "hexmoor/messages/MenuButtonUsedMessage.h"
 #include "hexmoor/messages/RestartHxLevelMessage.h"
 #include "levels/AllLevelData.h"
+#include "tests/frontend/EmptyLevel.h"
 #include "tests/frontend/MenuItemTexts.h"
 #include "tests/frontend/MenuWorld.h"
 #include "tests/frontend/UserHome.h"
@@ -18,14 +18,6 @@
 
 namespace
 {
-
-class EmptyLevel : public Hx::Level
-{
-public:
-    void VLoad() override {}
-    void VUnload() override {}
-    void VOnUpdate(float) override {}
-};
 
 int restarts = 0;
 int lastButtonCode = -1;

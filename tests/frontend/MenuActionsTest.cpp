@@ -6,6 +6,7 @@
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/levels/Level.h"
+#include "tests/frontend/EmptyLevel.h"
 #include "tests/frontend/MenuWorld.h"
 #include "tests/frontend/UserHome.h"
 #include "hexmoor/messages/MenuButtonUsedMessage.h"
@@ -15,15 +16,6 @@
 
 namespace
 {
-
-// A level that only has to exist for an action to pick it.
-class EmptyLevel : public Hx::Level
-{
-public:
-    void VLoad() override {}
-    void VUnload() override {}
-    void VOnUpdate(float) override {}
-};
 
 class MenuActions : public MenuWorld
 {

@@ -450,7 +450,7 @@ void MenuManager_::CreateVehicleSelectMenu()
         drop(top.items.size() - 1);
     drop(top.items.size() - 2);
 
-    MakeLabel(AddPageTitle("Vehicles"));
+    AddPageTitle("Vehicles");
     AddDescription(*this, "Vehicle Description");
     FocusDefault(top);
     UpdateVehicleSelectMenu();

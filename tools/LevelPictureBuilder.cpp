@@ -143,6 +143,26 @@ void DrawTrack(Image& image, const Surface* surfaces, int count)
                 }
         }
     }
+    // A dark rim of two pixels keeps a road that is long and narrow at this scale legible
+    // over the sky.
+    const auto isTrack = [&](int x, int y)
+    {
+        return x >= 0 && y >= 0 && x < image.width && y < image.height &&
+               depth[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] >
+                   -std::numeric_limits<float>::max();
+    };
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            if (isTrack(x, y))
+                continue;
+            bool nearTrack = false;
+            for (int dy = -2; dy <= 2 && !nearTrack; ++dy)
+                for (int dx = -2; dx <= 2 && !nearTrack; ++dx)
+                    nearTrack = isTrack(x + dx, y + dy);
+            if (nearTrack)
+                image.Put(x, y, 0.04f, 0.04f, 0.07f);
+        }
 }
 
 // A light frame a few pixels wide around a clear middle.

@@ -418,7 +418,8 @@ void MenuManager_::DoAction(int code)
         }
         break;
     case 62:
-        NotBuilt(code, "committing the result to the local scores");
+        if (Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
+            scores->CommitCurrentResult();
         ClosePage();
         SendToLevel(code);
         break;

@@ -192,6 +192,7 @@ void MenuManager_::UpdatePage()
             if (clickHeld)
                 button->Press();
         }
+        RunPageBehaviour(*top);
         return;
     }
     if (direction != NoDirection)
@@ -204,8 +205,13 @@ void MenuManager_::UpdatePage()
             if (top->defaultIndex >= 0 && top->defaultIndex < static_cast<int>(top->items.size()))
                 top->focus = top->items[top->defaultIndex];
         }
-        else if (focused->neighbours[direction].getNonConst())
+        else if (Hx::GameObject* neighbour = focused->neighbours[direction].getNonConst())
+        {
             top->focus = focused->neighbours[direction];
+            if (top->kind == PageLevelSelect)
+                if (const Text* text = static_cast<Text*>(neighbour->GetComponent(Text::ComponentId)))
+                    UpdateLevelSelectMenu(std::string(text->text));
+        }
         else if (focused->kind == MenuButton::KindSlider && direction == MenuButton::Left)
             focused->SetSliderValue(focused->sliderValue - 0.05f);
         else if (focused->kind == MenuButton::KindSlider && direction == MenuButton::Right)
@@ -216,6 +222,22 @@ void MenuManager_::UpdatePage()
         focused->Focus();
         if (clickHeld || (Hx::Input_::GetDigital("MenuStart") && inMainMenu))
             focused->Press();
+    }
+    RunPageBehaviour(*top);
+}
+
+void MenuManager_::RunPageBehaviour(MenuPage& top)
+{
+    switch (top.kind)
+    {
+    case PageLevelSelect:
+        UpdateLevelSelectPage(top);
+        break;
+    case PageVehicleSelect:
+        UpdateVehicleSelectMenu();
+        break;
+    default:
+        break;
     }
 }
 

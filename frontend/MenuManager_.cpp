@@ -80,6 +80,9 @@ void MenuManager_::BindMenuInputs()
         {"MenuClick", {key_RETURN, key_SPACE, mouse_BUTTON1, xpad1_A}},
         {"MenuStart", {xpad1_START, 0, 0, 0}},
         {"MenuBack", {xpad1_B, xpad1_BACK, key_BACK, 0}},
+        // The results page's category buttons show the shoulder glyphs.
+        {"Next Results Page", {xpad1_RSHOULDER, key_PAGEDOWN, 0, 0}},
+        {"Prev Results Page", {xpad1_LSHOULDER, key_PAGEUP, 0, 0}},
     };
     for (const auto& binding : bindings)
         for (int code : binding.codes)
@@ -192,8 +195,18 @@ void MenuManager_::UpdatePage()
             if (clickHeld)
                 button->Press();
         }
-        return;
     }
+    else
+        MoveFocus(top, clickHeld);
+    // Last: a page's behaviour may close it.
+    if (top->kind == PageResults)
+        UpdateResultsPage();
+    else if (top->kind == PageNameEntry)
+        UpdateNameEntry();
+}
+
+void MenuManager_::MoveFocus(MenuPage* top, bool clickHeld)
+{
     if (direction != NoDirection)
     {
         MenuButton* focused = FocusedButton(*top);

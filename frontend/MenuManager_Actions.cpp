@@ -2,6 +2,7 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
+#include "frontend/LocalScores.h"
 #include "frontend/PlayerData.h"
 #include "frontend/VehicleList.h"
 #include "frontend/menus/MenuButton.h"
@@ -142,6 +143,7 @@ void MenuManager_::DoAction(int code)
     Vo::PlayerData* player = Player();
     Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
     Vo::AudioLogic* audio = Vo::AudioLogic::GetInstance();
+    const Vo::AllLevelData* catalogue = Vo::AllLevelData::GetInstance();
     switch (code)
     {
     case 0:
@@ -379,13 +381,18 @@ void MenuManager_::DoAction(int code)
             graphics->blurEnabled = !graphics->blurEnabled;
         break;
     case 50:
-        NotBuilt(code, "the results page");
+        if (const Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
+            CreateResultsMenu(scores->ghostCategory, -1, true);
         break;
     case 51:
-        NotBuilt(code, "continuing to the next level");
+        if (VariableNumber("In Story Mode", "0") == 0.0f &&
+            VariableNumber("Ghosts Enabled", "1") != VariableNumber("In Story Mode", "0") &&
+            !(catalogue && catalogue->IsLastLevelInSet()))
+            NotBuilt(code, "the ghost selection page");
+        ContinueToNextLevel();
         break;
     case 52:
-        NotBuilt(code, "the name entry page");
+        CreateNameEntryMenu();
         break;
     case 53:
     case 54:
@@ -413,13 +420,15 @@ void MenuManager_::DoAction(int code)
         }
         break;
     case 62:
-        NotBuilt(code, "committing the result to the local scores");
+        if (Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
+            scores->CommitCurrentResult();
         ClosePage();
         SendToLevel(code);
         break;
     case 64:
     case 65:
-        NotBuilt(code, "the score categories");
+        if (Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
+            ShowScoreCategory(scores->NextCategory(scores->scoreCategory, code == 64 ? 1 : -1), inMainMenu);
         break;
     case 66:
         NotBuilt(code, "posting a result");
@@ -574,6 +583,16 @@ void MenuManager_::RestartLevel()
     pauseBlocked = true;
     ClearAllMenus();
     PostSound(RestartSound);
+}
+
+void MenuManager_::ContinueToNextLevel()
+{
+    SendToLevel(51);
+    ClearAllMenus();
+    pauseBlocked = false;
+    if (Hx::Window_* window = Hx::Window_::GetInstance())
+        window->ShowCursor(false);
+    inMainMenu = false;
 }
 
 void MenuManager_::LeaveToMainMenu()

@@ -60,8 +60,8 @@ protected:
 // change nothing.
 TEST_F(MenuActions, CodesOfPiecesStillToComeAreLogged)
 {
-    const int codes[] = {1,  2,  3,  5,  6,  25, 50, 51, 52, 63, 64, 65, 66, 67, 68, 69, 72,
-                         73, 74, 75, 76, 81, 86, 88, 89, 90, 91, 92, 93, 96, 97, 99, 100, 101};
+    const int codes[] = {1,  2,  3,  5,  6,  25, 63, 66, 67, 68, 69, 72, 73,
+                         74, 75, 76, 81, 86, 88, 89, 90, 91, 92, 93, 96, 97, 99, 100, 101};
     menus.CreateMainMenu();
     for (int code : codes)
     {

@@ -117,7 +117,10 @@ Hx::GameObject* AddTableText(MenuPage& page, const std::string& content, float x
             G::Factory->DestroyGameObject(object);
         return nullptr;
     }
-    const float size = 0.3f * WindowSize().y;
+    // The columns stand at fractions of the width: on a window narrower than 16:9 the text
+    // shrinks with it, or the first column runs off the left edge.
+    const Hx::Vec2 window = WindowSize();
+    const float size = 0.3f * std::min(window.y, window.x * 9.0f / 16.0f);
     text->text = content;
     text->scale = Hx::Vec2(size, size);
     text->offset = Hx::Vec3();

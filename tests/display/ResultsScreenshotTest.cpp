@@ -2,6 +2,7 @@
 #include "frontend/MenuManager_.h"
 #include "frontend/PlayerData.h"
 #include "graphics/GraphicsManager_.h"
+#include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/core/Core.h"
@@ -30,6 +31,8 @@ class ResultsScreenshots : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The home's folder became the working one; the game runs in its data tree.
+        std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
         core = Hx::Core::Create();
         input.VInitialize();
         SetUpMenuFactory(factory);
@@ -154,6 +157,16 @@ TEST_F(ResultsScreenshots, ItemsAndRowsStayInsideTheWindow)
             const Box box{at.x - transform.GetScaleX(), at.x + transform.GetScaleX(), at.y - transform.GetScaleY(),
                           at.y + transform.GetScaleY(), text->text};
             SCOPED_TRACE(box.text);
+            if (!handle.getNonConst()->GetComponent(RenderMesh::ComponentId))
+            {
+                // A text without a plate: the text itself stays inside.
+                const float half = 0.5f * text->width * text->scale.x;
+                EXPECT_GE(at.x - half, 0.0f);
+                EXPECT_LE(at.x + half, w);
+                EXPECT_GT(at.y, 0.0f);
+                EXPECT_LT(at.y, h);
+                continue;
+            }
             EXPECT_GE(box.left, 0.0f);
             EXPECT_LE(box.right, w);
             EXPECT_GE(box.bottom, 0.0f);

@@ -7,6 +7,8 @@
 #include "tests/frontend/UserHome.h"
 #include "tests/levels/RaceFixture.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,24 +18,22 @@ namespace
 const char* const Level = "campaign_1.xml";
 
 // The first campaign level raced from its recording with the menus running in the game's
-// loop, the save data and score tables in a home of their own, and the Local table of the
-// level empty at the start.
+// loop and the save data and score tables in a home of their own. Every set-up is a new start
+// of the game: a new score store reads the tables from the disk.
 class ResultsRace : public RaceFixture
 {
 protected:
     void SetUp() override
     {
+        // The home's folder became the working one; the game runs in its data tree.
+        std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
+        store.reset();
+        store.emplace();
         RaceFixture::SetUp();
         levels.LoadLevelSets();
         ASSERT_TRUE(levels.SetCurrentLevelSet("Campaign"));
         core->AddSystem(&menus, false);
         menus.VInitialize();
-        player.SetUsername("XYZ");
-        // Restarts skip the ghost selection.
-        Hx::NamedVariables::GetInstance()->GetOrCreate("Ghosts Enabled", "1")->SetText("0");
-        Vo::ScoreSet* local = scores.GetScoreSet(Level, Vo::ScoreCategory_Local, true);
-        ASSERT_NE(local, nullptr);
-        local->records.clear();
     }
 
     // From the countdown of a (re)started race to the finish, then the input of the devices.
@@ -75,20 +75,30 @@ protected:
 
     UserHome home;
     Vo::PlayerData player;
+    std::optional<Vo::LocalScores> store;
 };
 
-// Two finishes of one level: each asks for the initials, the second typed "b" for "B"; the
-// results then list both runs, the newer (as fast, so ahead) pulsing; a new start reads both
-// back from the disk.
+// Two finishes of one level with a quit between them: each asks for the initials, the second
+// typed "b" for "B"; the results then list both runs, the newer (as fast, so ahead) pulsing,
+// and the next start reads both back from the disk.
 TEST_F(ResultsRace, TwoFinishesAreNamedRankedAndKept)
 {
-    StartLog();
-    ASSERT_TRUE(levels.SetCurrentLevelNumber(0));
-    ASSERT_TRUE(levels.StartCurrentLevel());
+    player.SetUsername("XYZ");
+    Vo::ScoreSet* local = store->GetScoreSet(Level, Vo::ScoreCategory_Local, true);
+    ASSERT_NE(local, nullptr);
+    local->records.clear();
     float times[2] = {};
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
+        if (run)
+        {
+            TearDown();
+            SetUp();
+        }
+        StartLog();
+        ASSERT_TRUE(levels.SetCurrentLevelNumber(0));
+        ASSERT_TRUE(levels.StartCurrentLevel());
         RaceToTheFinish();
         times[run] = Race()->GetFinishTime();
         ASSERT_TRUE(RunUntil([this] { return TopKind() == MenuManager_::PageNameEntry; }, 150));
@@ -106,7 +116,6 @@ TEST_F(ResultsRace, TwoFinishesAreNamedRankedAndKept)
         Tap(Hx::key_RETURN);
         ASSERT_EQ(TopKind(), MenuManager_::PageResults);
 
-        const std::string time = FormatRaceTime(true, times[run]);
         const std::vector<std::string> places = Places();
         if (run == 0)
             EXPECT_EQ(places, std::vector<std::string>({"1st. XYZ"}));
@@ -114,29 +123,23 @@ TEST_F(ResultsRace, TwoFinishesAreNamedRankedAndKept)
             EXPECT_EQ(places, std::vector<std::string>({"1st. BYZ", "2nd. XYZ"}));
         EXPECT_EQ(menus.playerRankShown, 0);
         EXPECT_EQ(TextOf(menus.pulsingTexts[0]), places[0]);
-        EXPECT_EQ(TextOf(menus.pulsingTexts[1]), time);
+        EXPECT_EQ(TextOf(menus.pulsingTexts[1]), FormatRaceTime(true, times[run]));
         Frame();
         const Text* pulsing = static_cast<Text*>(menus.pulsingTexts[0].getNonConst()->GetComponent(Text::ComponentId));
         EXPECT_LT(pulsing->color.x, 0.95f) << "the player's row pulses towards green";
 
-        if (run == 0)
-        {
-            // "Yes, Restart" without ghosts: the level starts again.
-            menus.DoAction(32);
-            ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceIntro; }, 600));
-        }
+        // "Continue" leads on.
+        Tap(Hx::key_RETURN);
+        EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceFadingOut);
+        EXPECT_FALSE(menus.pauseBlocked);
+        const std::string log = StopLog();
+        EXPECT_EQ(Count(log, "Finish!!"), 1) << log;
     }
     EXPECT_EQ(times[0], times[1]);
 
-    Tap(Hx::key_RETURN);
-    EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceFadingOut) << "Continue leads on";
-    EXPECT_FALSE(menus.pauseBlocked);
-    const std::string log = StopLog();
-    EXPECT_EQ(Count(log, "Finish!!"), 2) << log;
-
-    Vo::LocalScores restarted;
-    restarted.LoadScoresForLevel(Level);
-    const Vo::ScoreSet* kept = restarted.GetScoreSet(Level, Vo::ScoreCategory_Local, false);
+    TearDown();
+    SetUp();
+    const Vo::ScoreSet* kept = store->GetScoreSet(Level, Vo::ScoreCategory_Local, false);
     ASSERT_NE(kept, nullptr);
     ASSERT_EQ(kept->records.size(), 2u);
     EXPECT_EQ(kept->records[0].initials, "BYZ");

@@ -69,6 +69,20 @@ protected:
             1200);
     }
 
+    // The finish's name entry accepted as it stands and "Continue" chosen on the results page
+    // that follows; false when a page does not come.
+    bool AcceptAndContinue()
+    {
+        const auto top = [this] { return menus.GetTopPage() ? menus.GetTopPage()->kind : -1; };
+        if (!RunUntil([&top] { return top() == MenuManager_::PageNameEntry; }, 300))
+            return false;
+        menus.DoAction(62);
+        if (top() != MenuManager_::PageResults)
+            return false;
+        menus.DoAction(51);
+        return true;
+    }
+
     Vo::AllLevelData levels;
     Vo::LocalScores scores;
     MenuManager_ menus;

@@ -1,5 +1,6 @@
 #include "frontend/LocalScores.h"
 #include "frontend/PlayerData.h"
+#include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/NamedVariable.h"
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/messages/MenuButtonUsedMessage.h"
@@ -219,6 +220,33 @@ TEST_F(ResultsPages, ThePlayersRowIsHighlighted)
         menus.ClearAllMenus();
         factory.VUpdate(0.0f);
     }
+}
+
+// The developers' table always shows the player's run among its rows as "[YOU]", even where
+// it would not make the ten best of the Local table's rule.
+TEST_F(ResultsPages, TheDevelopersTableTakesThePlayersRun)
+{
+    const std::string file = "<ScoreSet version=\"1\" style=\"1\">"
+                             "<String name=\"level_id\">" + level + "</String>"
+                             "<Integer name=\"category\" value=\"3\" />"
+                             "<Score><String name=\"initials\">DEV</String><Float name=\"time\" value=\"44.1\" /></Score>"
+                             "<Score><String name=\"initials\">QA_</String><Float name=\"time\" value=\"80\" /></Score>"
+                             "</ScoreSet>";
+    std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::parseXmlFromBuffer(file.c_str()));
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(scores.LoadScoreSet(map->getRoot(), false));
+    Table(Vo::ScoreCategory_Local, {{50.0f, "PLY"}});
+    player.SetUsername("PLY");
+    scores.SetCurrentResult(0, 50.0f);
+    menus.CreateResultsMenu(Vo::ScoreCategory_Developer, 1, false);
+    const std::vector<Row> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].place, "1st. DEV");
+    EXPECT_EQ(rows[1].place, "2nd. [YOU]");
+    EXPECT_EQ(rows[1].time, "00:50.00");
+    EXPECT_EQ(rows[1].colour, PlayerRowColour);
+    EXPECT_EQ(rows[2].place, "3rd. QA_");
+    EXPECT_EQ(Named("results_category"), "Developer Scores");
 }
 
 // "Cat >>" and "<< Cat" name the categories they lead to and rebuild only the rows; the

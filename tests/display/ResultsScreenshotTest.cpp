@@ -1,23 +1,14 @@
 #include "frontend/LocalScores.h"
-#include "frontend/MenuManager_.h"
 #include "frontend/PlayerData.h"
-#include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
-#include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/core/Core.h"
-#include "hexmoor/input/Input_.h"
-#include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
-#include "hexmoor/objects/Transformer_.h"
 #include "levels/AllLevelData.h"
-#include "tests/frontend/MenuFactory.h"
+#include "tests/display/MenuScreens.h"
 #include "tests/frontend/UserHome.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <gtest/gtest.h>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,27 +17,14 @@ namespace
 
 // The results page of a finished race drawn by the real renderer: a full table of ten runs
 // and the player's as an eleventh row.
-class ResultsScreenshots : public ::testing::Test
+class ResultsScreenshots : public MenuScreens
 {
 protected:
     void SetUp() override
     {
         // The home's folder became the working one; the game runs in its data tree.
         std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
-        core = Hx::Core::Create();
-        input.VInitialize();
-        SetUpMenuFactory(factory);
-        factory.AddBlueprint("Objects/menus.xml");
-        factory.AddBlueprint("Objects/race.xml");
-        resources = std::make_unique<Hx::ResourceManager_>();
-        graphics = std::make_unique<Vo::GraphicsManager_>();
-        testing::internal::CaptureStdout();
-        graphics->VInitialize();
-        const std::string startup = testing::internal::GetCapturedStdout();
-        ASSERT_NE(graphics->GetDevice(), nullptr) << startup;
-        menus = std::make_unique<MenuManager_>();
-        menus->VInitialize();
-
+        MenuScreens::SetUp();
         levels.LoadLevelSet(TARVIC_TEST_DATA "/LevelSets/results_test.xml");
         ASSERT_TRUE(levels.SetCurrentLevelSet("Results Test"));
         ASSERT_TRUE(levels.SetCurrentLevelNumber(0));
@@ -67,53 +45,8 @@ protected:
         }
         scores.SetCurrentResult(10, 188.5f);
     }
-    void TearDown() override
-    {
-        if (menus)
-            menus->ClearAllMenus();
-        factory.DestroyAllGameObjects();
-        menus.reset();
-        graphics.reset();
-        resources.reset();
-        factory.VShutdown();
-        Hx::Core::Destroy();
-    }
-
-    void UseWindowSize(unsigned width, unsigned height)
-    {
-        Gfx::DisplayMode mode;
-        mode.width = width;
-        mode.height = height;
-        mode.refreshRate = 60;
-        mode.format = Gfx::Format::X8R8G8B8;
-        Vo::DisplayModeList& modes = graphics->GetDisplayModeList();
-        modes.Build(mode, {mode});
-        modes.SelectClosest(mode);
-        testing::internal::CaptureStdout();
-        graphics->ResetDevice();
-        testing::internal::GetCapturedStdout();
-    }
-
-    void DrawnFrame()
-    {
-        core->Update();
-        input.VUpdate(0.016f);
-        menus->VUpdate(0.016f);
-        factory.VUpdate(0.016f);
-        transformer.VUpdate(0.016f);
-        testing::internal::CaptureStdout();
-        graphics->VUpdate(0.016f);
-        testing::internal::GetCapturedStdout();
-    }
 
     UserHome home;
-    Hx::Core* core = nullptr;
-    Hx::Input_ input;
-    Hx::Factory_ factory;
-    Hx::Transformer_ transformer;
-    std::unique_ptr<Hx::ResourceManager_> resources;
-    std::unique_ptr<Vo::GraphicsManager_> graphics;
-    std::unique_ptr<MenuManager_> menus;
     Vo::PlayerData player;
     Vo::AllLevelData levels;
     Vo::LocalScores scores;

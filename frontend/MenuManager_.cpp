@@ -195,18 +195,9 @@ void MenuManager_::UpdatePage()
             if (clickHeld)
                 button->Press();
         }
+        RunPageBehaviour(*top);
+        return;
     }
-    else
-        MoveFocus(top, clickHeld);
-    // Last: a page's behaviour may close it.
-    if (top->kind == PageResults)
-        UpdateResultsPage();
-    else if (top->kind == PageNameEntry)
-        UpdateNameEntry();
-}
-
-void MenuManager_::MoveFocus(MenuPage* top, bool clickHeld)
-{
     if (direction != NoDirection)
     {
         MenuButton* focused = FocusedButton(*top);
@@ -217,8 +208,13 @@ void MenuManager_::MoveFocus(MenuPage* top, bool clickHeld)
             if (top->defaultIndex >= 0 && top->defaultIndex < static_cast<int>(top->items.size()))
                 top->focus = top->items[top->defaultIndex];
         }
-        else if (focused->neighbours[direction].getNonConst())
+        else if (Hx::GameObject* neighbour = focused->neighbours[direction].getNonConst())
+        {
             top->focus = focused->neighbours[direction];
+            if (top->kind == PageLevelSelect)
+                if (const Text* text = static_cast<Text*>(neighbour->GetComponent(Text::ComponentId)))
+                    UpdateLevelSelectMenu(std::string(text->text));
+        }
         else if (focused->kind == MenuButton::KindSlider && direction == MenuButton::Left)
             focused->SetSliderValue(focused->sliderValue - 0.05f);
         else if (focused->kind == MenuButton::KindSlider && direction == MenuButton::Right)
@@ -229,6 +225,28 @@ void MenuManager_::MoveFocus(MenuPage* top, bool clickHeld)
         focused->Focus();
         if (clickHeld || (Hx::Input_::GetDigital("MenuStart") && inMainMenu))
             focused->Press();
+    }
+    RunPageBehaviour(*top);
+}
+
+void MenuManager_::RunPageBehaviour(MenuPage& top)
+{
+    switch (top.kind)
+    {
+    case PageLevelSelect:
+        UpdateLevelSelectPage(top);
+        break;
+    case PageVehicleSelect:
+        UpdateVehicleSelectMenu();
+        break;
+    case PageResults:
+        UpdateResultsPage();
+        break;
+    case PageNameEntry:
+        UpdateNameEntry();
+        break;
+    default:
+        break;
     }
 }
 

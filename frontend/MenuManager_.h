@@ -34,6 +34,15 @@ public:
         PageResults = 11,
         PageNameEntry = 12,
         PageControllerPicture = 14,
+        PagePlayTutorial = 4,
+        PageRestartConfirm = 7,
+        PageQuitGameConfirm = 8,
+        PageQuit = 9,
+        PageQuitToCredits = 10,
+        PageLevelSelect = 13,
+        PageQuitToMainMenu = 17,
+        PageVehicleSelect = 18,
+        PageGhostSelect = 22,
     };
 
     // Directions of the frame: the neighbour indices of MenuButton.
@@ -71,6 +80,8 @@ public:
     void UpdateIdle(float dt);
     void ReadMenuDirection(float dt);
     void UpdatePage();
+    // The top page's own work of the frame, by its kind.
+    void RunPageBehaviour(MenuPage& top);
     void FadeInTopPage(float dt);
     void FadeOutLowerPages(float dt);
     void Activate();
@@ -115,8 +126,33 @@ public:
     // The per-frame behaviour of the results and name-entry pages.
     void UpdateResultsPage();
     void UpdateNameEntry();
-    // Leaves the results for the next level, which the race level starts.
+
+    // The level select page and the vehicle page opened from it.
+    void CreateLevelSelectMenu();
+    // Selects the set by name and shows its texts and its current level.
+    void UpdateLevelSelectMenu(const std::string& levelSetName);
+    // Selects the level of the current set and shows its title, picture and lock.
+    void UpdateLevelSelectMenu(int levelNumber);
+    void CreateVehicleSelectMenu();
+    // Shows the focused vehicle; a locked one is shown but never stays chosen.
+    void UpdateVehicleSelectMenu();
+
+    // The questions that guard the steps leaving a menu for good.
+    void CreatePlayTutorialMenu();
+    void CreateQuitMenu();
+    void CreateRestartConfirmMenu();
+    void CreateQuitToCreditsMenu();
+    void CreateQuitToMainMenu();
+    void CreateQuitGameConfirmMenu();
+    // Whose ghosts to race before the level starts, restarts or continues; the reason is kept
+    // in "SelectingGhostsDuringRestart" for FinishGhostSelection.
+    void CreateGhostSelectMenu(bool restarting, bool continuing, const std::string& levelFile);
+    void SelectGhostCategory(int category);
+    void FinishGhostSelection();
+    // The three ways out of the menus into a race.
+    void RestartLevel();
     void ContinueToNextLevel();
+    void StartSelectedLevel();
 
     Hx::ComponentList activeButtons;
     bool mouseMode = false;
@@ -145,17 +181,18 @@ public:
 private:
     // The focused item's button, or null when the focus is gone or has none.
     static MenuButton* FocusedButton(MenuPage& page);
-    // Keys and pads move the top page's focus along its links.
-    void MoveFocus(MenuPage* top, bool clickHeld);
     // Destroys the top page's objects and removes it.
     void ClosePage();
-    void RestartLevel();
     void LeaveToMainMenu();
     // Clears the menus and hides the cursor, for a level to start.
     void Leave();
     // Leaves for the registered level; a level that is not registered yet is logged and the
     // menus stay. True when the level was requested.
     bool LeaveForLevel(int code, const char* level);
+    // Keeps the level select page's texts in step with the focus and the catalogue.
+    void UpdateLevelSelectPage(MenuPage& page);
+    // Action 74: "Go" on the level select page.
+    void StartArcadeLevel();
     // Action 98: the focused vehicle toggle.
     void SelectVehicle(MenuPage* top);
     // The four texts of one score row at height y, which moves below the row.

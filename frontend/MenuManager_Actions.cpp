@@ -31,7 +31,6 @@ namespace
 {
 
 constexpr Snd::GameObjectId GlobalSoundObject = 100;
-constexpr uint32_t RestartSound = 0x4EE1A7C4;
 constexpr uint32_t CreditsSound = 0xB11256D8;
 
 struct ActionSound
@@ -143,7 +142,6 @@ void MenuManager_::DoAction(int code)
     Vo::PlayerData* player = Player();
     Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
     Vo::AudioLogic* audio = Vo::AudioLogic::GetInstance();
-    const Vo::AllLevelData* catalogue = Vo::AllLevelData::GetInstance();
     switch (code)
     {
     case 0:
@@ -152,7 +150,7 @@ void MenuManager_::DoAction(int code)
     case 1:
         SetVariable("In Story Mode", "1", "1");
         SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "1");
-        NotBuilt(code, "the \"Play Tutorial?\" page");
+        CreatePlayTutorialMenu();
         break;
     case 2:
         NotBuilt(code, "the controls page");
@@ -164,7 +162,7 @@ void MenuManager_::DoAction(int code)
         SetVariable("In Story Mode", "1", "0");
         SetVariable("TestLevel_LastLevelLoaded", "0", "0");
         if (!inMainMenu)
-            NotBuilt(code, "the \"Quit To Credits Screen?\" page");
+            CreateQuitToCreditsMenu();
         else if (LeaveForLevel(code, "CreditsLevel2"))
         {
             PostSound(CreditsSound);
@@ -172,12 +170,12 @@ void MenuManager_::DoAction(int code)
         }
         break;
     case 5:
-        NotBuilt(code, "the \"Quit Game?\" page");
+        CreateQuitGameConfirmMenu();
         break;
     case 6:
     case 63:
         SetVariable("Continuing to Next Level", "1", "0");
-        NotBuilt(code, "the quit choice page");
+        CreateQuitMenu();
         break;
     case 7:
         if (top && top->extras.size() >= 3)
@@ -281,16 +279,15 @@ void MenuManager_::DoAction(int code)
         break;
     case 30:
     case 31:
-        // The restart acts at once until the "Restart Current Level?" page is built.
         SetVariable("Continuing to Next Level", "1", "0");
-        RestartLevel();
+        CreateRestartConfirmMenu();
         break;
     case 32:
         if (VariableNumber("In Story Mode", "0") != 0.0f ||
             VariableNumber("Ghosts Enabled", "1") == VariableNumber("In Story Mode", "0"))
             RestartLevel();
-        else
-            NotBuilt(code, "the ghost selection page");
+        else if (const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance())
+            CreateGhostSelectMenu(true, false, levels->GetCurrentLevelFile());
         break;
     case 33:
     case 34:
@@ -385,11 +382,13 @@ void MenuManager_::DoAction(int code)
             CreateResultsMenu(scores->ghostCategory, -1, true);
         break;
     case 51:
-        if (VariableNumber("In Story Mode", "0") == 0.0f &&
+        if (const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
+            levels && VariableNumber("In Story Mode", "0") == 0.0f &&
             VariableNumber("Ghosts Enabled", "1") != VariableNumber("In Story Mode", "0") &&
-            !(catalogue && catalogue->IsLastLevelInSet()))
-            NotBuilt(code, "the ghost selection page");
-        ContinueToNextLevel();
+            !levels->IsLastLevelInSet())
+            CreateGhostSelectMenu(false, true, levels->GetNextLevelFile());
+        else
+            ContinueToNextLevel();
         break;
     case 52:
         CreateNameEntryMenu();
@@ -437,13 +436,23 @@ void MenuManager_::DoAction(int code)
         NotBuilt(code, "the web site's feedback page");
         break;
     case 68:
-        NotBuilt(code, "the level select page");
+        CreateLevelSelectMenu();
         break;
     case 69:
+        if (Hx::GameObject* focused = top ? top->focus.getNonConst() : nullptr)
+            if (const Text* set = static_cast<Text*>(focused->GetComponent(Text::ComponentId)))
+                UpdateLevelSelectMenu(std::string(set->text));
+        if (top && top->items.size() > 4)
+            top->focus = top->items[4];
+        break;
     case 72:
     case 73:
+        if (const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance())
+            if (const int number = levels->GetCurrentLevel() + (code == 72 ? -1 : 1); number >= 0)
+                UpdateLevelSelectMenu(number);
+        break;
     case 74:
-        NotBuilt(code, "the level select page");
+        StartArcadeLevel();
         break;
     case 70:
     case 71:
@@ -471,11 +480,10 @@ void MenuManager_::DoAction(int code)
             player->SetInvertFlightYAndSave(!player->GetInvertFlightY());
         break;
     case 80:
-        // Leaves at once until the "Quit To Main Menu?" page is built.
-        LeaveToMainMenu();
+        CreateQuitToMainMenu();
         break;
     case 81:
-        NotBuilt(code, "the vehicle select page");
+        CreateVehicleSelectMenu();
         break;
     case 82:
     case 83:
@@ -505,11 +513,17 @@ void MenuManager_::DoAction(int code)
         NotBuilt(code, "the friend group page");
         break;
     case 89:
+        SelectGhostCategory(Vo::ScoreCategory_Local);
+        break;
     case 90:
+        SelectGhostCategory(Vo::ScoreCategory_Online);
+        break;
     case 91:
+        SelectGhostCategory(Vo::ScoreCategory_Developer);
+        break;
     case 92:
     case 93:
-        NotBuilt(code, "the ghost selection");
+        NotBuilt(code, "the ghost download page");
         break;
     case 96:
     case 97:
@@ -550,6 +564,25 @@ bool MenuManager_::LeaveForLevel(int code, const char* level)
     return true;
 }
 
+// Go: a locked level does not start; the ghosts to race are chosen first when they are on.
+void MenuManager_::StartArcadeLevel()
+{
+    const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
+    const Vo::LevelData* level = levels ? levels->GetCurrentLevelData() : nullptr;
+    if (!level || !Vo::AllLevelData::IsLevelUnlocked(*level))
+        return;
+    if (Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
+        scores->GetScoreSet(level->fileKey, Vo::ScoreCategory_Local);
+    SetVariable("In Story Mode", "0", "0");
+    if (Vo::PlayerData* player = Player())
+        player->SetStuntDurationChoice(1);
+    SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "1");
+    if (VariableNumber("Ghosts Enabled", "1") != 0.0f)
+        CreateGhostSelectMenu(false, false, level->fileKey);
+    else
+        StartSelectedLevel();
+}
+
 // The toggle's label, without the blank its box covers, names the vehicle; a locked one
 // marks its toggle but stays unchosen.
 void MenuManager_::SelectVehicle(MenuPage* top)
@@ -574,25 +607,6 @@ void MenuManager_::ClosePage()
     if (MenuPage* top = GetTopPage())
         DestroyPage(*top);
     PopPage();
-}
-
-void MenuManager_::RestartLevel()
-{
-    Vo::RestartHxLevelMessage message;
-    Hx::Message_System::GetInstance()->Send(&message);
-    pauseBlocked = true;
-    ClearAllMenus();
-    PostSound(RestartSound);
-}
-
-void MenuManager_::ContinueToNextLevel()
-{
-    SendToLevel(51);
-    ClearAllMenus();
-    pauseBlocked = false;
-    if (Hx::Window_* window = Hx::Window_::GetInstance())
-        window->ShowCursor(false);
-    inMainMenu = false;
 }
 
 void MenuManager_::LeaveToMainMenu()

@@ -5,39 +5,15 @@
 // Usage: build_tracks OUT_DIR SOURCE.track...
 //        build_tracks --marks SOURCE.track   (prints where the source's marks lie, for placing
 //                                              tunnels and checkpoints in a level)
-#include "tools/tracks/TrackSource.h"
 #include "tools/tracks/TrackSweep.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace
 {
-
-bool Load(const std::string& path, Vo::TrackSweep& sweep, std::string& error)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file)
-    {
-        error = path + ": cannot read";
-        return false;
-    }
-    Vo::TrackSource source;
-    if (!source.Parse(text.str(), path, error))
-        return false;
-    if (!sweep.Build(source.GetPieces(), error))
-    {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
-}
 
 void PrintMarks(const Vo::TrackSweep& sweep)
 {
@@ -56,7 +32,7 @@ void PrintMarks(const Vo::TrackSweep& sweep)
 bool Write(const std::string& source, const std::string& outDir, std::string& error)
 {
     Vo::TrackSweep sweep;
-    if (!Load(source, sweep, error))
+    if (!sweep.BuildFromFile(source, error))
         return false;
     if (sweep.GetRoad().IsEmpty() || sweep.GetTrim().IsEmpty())
     {
@@ -83,7 +59,7 @@ int main(int argc, char** argv)
     if (std::string(argv[1]) == "--marks")
     {
         Vo::TrackSweep sweep;
-        if (!Load(argv[2], sweep, error))
+        if (!sweep.BuildFromFile(argv[2], error))
         {
             std::fprintf(stderr, "build_tracks: %s\n", error.c_str());
             return 1;

@@ -3,6 +3,7 @@
 #include "graphics/components/Text.h"
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
+#include "levels/AllLevelData.h"
 #include "tests/display/MenuScreens.h"
 
 #include <cstdio>
@@ -109,6 +110,92 @@ TEST_F(MenuScreenshots, MainMenuOverItsTestLevel)
         Hx::Transform& transform = handle.getNonConst()->GetTransform();
         EXPECT_LT(transform.GetPos().x + transform.GetScaleX(), 640.0f) << "on the left half";
         EXPECT_GE(transform.GetPos().y - transform.GetScaleY(), 0.0f);
+    }
+}
+
+// The level select page over the game's level sets, on the second campaign level (locked):
+// every item inside the window, and the picture with its lock between the set column and the
+// window's right edge, above the buttons and below the titles, drawn from its built picture.
+TEST_F(MenuScreenshots, LevelSelectPageAtBothShapes)
+{
+    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
+    Vo::AllLevelData levels;
+    testing::internal::CaptureStdout();
+    levels.LoadLevelSets();
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(levels.GetLevelSets().empty());
+    const struct
+    {
+        unsigned width, height;
+        const char* name;
+    } sizes[] = {{1280, 720, "level_select_16x9.png"}, {1024, 768, "level_select_4x3.png"}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(size.name);
+        UseWindowSize(size.width, size.height);
+        ASSERT_TRUE(levels.SetCurrentLevelSet(0));
+        ASSERT_TRUE(levels.SetCurrentLevelNumber(0));
+        menus->CreateLevelSelectMenu();
+        menus->DoAction(73);
+        for (int frame = 0; frame < 4; ++frame)
+            DrawnFrame();
+        const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + size.name;
+        EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
+        std::printf("picture: %s\n", path.c_str());
+        const float w = static_cast<float>(size.width);
+        const float h = static_cast<float>(size.height);
+        const MenuPage& page = *menus->GetTopPage();
+        for (const Hx::GameObjectHandle& handle : page.items)
+        {
+            Hx::GameObject* item = handle.getNonConst();
+            const Text* text = static_cast<Text*>(item->GetComponent(Text::ComponentId));
+            SCOPED_TRACE(text->text);
+            Hx::Transform& transform = item->GetTransform();
+            const Hx::Vec3 at = transform.GetPos();
+            const float halfText = text->width * text->scale.x * 0.5f;
+            const float halfWidth = std::max(transform.GetScaleX(), halfText);
+            EXPECT_GE(at.x - halfWidth, 0.0f);
+            EXPECT_LE(at.x + halfWidth, w);
+            EXPECT_GE(at.y - transform.GetScaleY(), 0.0f);
+            EXPECT_LE(at.y + transform.GetScaleY(), h);
+        }
+        Hx::GameObject* picture = factory.GetGameObject("Selected Level Image");
+        ASSERT_NE(picture, nullptr);
+        const Hx::Vec3 at = picture->GetTransform().GetPos();
+        const float halfWidth = picture->GetTransform().GetScaleX();
+        const float halfHeight = picture->GetTransform().GetScaleY();
+        EXPECT_GE(at.x - halfWidth, 0.0f);
+        EXPECT_LE(at.x + halfWidth, w);
+        EXPECT_NEAR(halfWidth / halfHeight, 16.0f / 9.0f, 0.01f);
+        Hx::Transform& title = factory.GetGameObject("Selected Level Title")->GetTransform();
+        EXPECT_LE(at.y + halfHeight, title.GetPos().y) << "below the level title";
+        Hx::Transform& previous = page.items[3].getNonConst()->GetTransform();
+        EXPECT_GE(at.y - halfHeight, previous.GetPos().y + previous.GetScaleY()) << "above the buttons";
+        Hx::GameObject* lastSet = page.items[page.items.size() - 2].getNonConst();
+        EXPECT_GE(at.x - halfWidth, lastSet->GetTransform().GetPos().x + lastSet->GetTransform().GetScaleX())
+            << "right of the sets";
+        const RenderMesh* lock =
+            static_cast<RenderMesh*>(factory.GetGameObject("Level Locked Image")->GetComponent(RenderMesh::ComponentId));
+        EXPECT_TRUE(lock->visible) << "the second campaign level is locked";
+
+        std::vector<uint8_t> pixels;
+        unsigned rw = 0;
+        unsigned rh = 0;
+        ASSERT_TRUE(graphics->GetDevice()->ReadPixels(nullptr, pixels, rw, rh));
+        const auto brightness = [&](float x, float y) {
+            const size_t p = (static_cast<size_t>(static_cast<int>(rh) - 1 - static_cast<int>(y)) * rw +
+                              static_cast<size_t>(x)) *
+                             4;
+            return pixels[p] + pixels[p + 1] + pixels[p + 2];
+        };
+        // The picture is drawn, not one flat colour: its sky darkens towards the top; the lock's
+        // gold stands in its middle and the frame's light edge around it.
+        EXPECT_GT(brightness(at.x - 0.9f * halfWidth, at.y - 0.9f * halfHeight),
+                  brightness(at.x - 0.9f * halfWidth, at.y + 0.9f * halfHeight) + 30);
+        EXPECT_GT(brightness(at.x - 0.2f * halfHeight, at.y), 400) << "the lock's body";
+        EXPECT_GT(brightness(at.x - halfWidth + 3.0f, at.y), 600) << "the frame";
+        menus->ClearAllMenus();
+        factory.VUpdate(0.0f);
     }
 }
 

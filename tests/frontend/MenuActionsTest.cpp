@@ -6,6 +6,7 @@
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/levels/Level.h"
+#include "tests/frontend/EmptyLevel.h"
 #include "tests/frontend/MenuWorld.h"
 #include "tests/frontend/UserHome.h"
 #include "hexmoor/messages/MenuButtonUsedMessage.h"
@@ -15,15 +16,6 @@
 
 namespace
 {
-
-// A level that only has to exist for an action to pick it.
-class EmptyLevel : public Hx::Level
-{
-public:
-    void VLoad() override {}
-    void VUnload() override {}
-    void VOnUpdate(float) override {}
-};
 
 class MenuActions : public MenuWorld
 {
@@ -60,8 +52,7 @@ protected:
 // change nothing.
 TEST_F(MenuActions, CodesOfPiecesStillToComeAreLogged)
 {
-    const int codes[] = {1,  2,  3,  5,  6,  25, 63, 66, 67, 68, 69, 72, 73,
-                         74, 75, 76, 81, 86, 88, 89, 90, 91, 92, 93, 96, 97, 99, 100, 101};
+    const int codes[] = {2, 3, 25, 66, 67, 75, 76, 86, 88, 92, 93, 96, 97, 99, 100, 101};
     menus.CreateMainMenu();
     for (int code : codes)
     {
@@ -70,8 +61,6 @@ TEST_F(MenuActions, CodesOfPiecesStillToComeAreLogged)
         EXPECT_NE(printed.find("is not built yet"), std::string::npos) << printed;
         EXPECT_EQ(menus.GetPages().size(), 1u) << code;
     }
-    // The story's flags are set before its page opens.
-    EXPECT_EQ(Variable("In Story Mode"), "1");
 }
 
 TEST_F(MenuActions, CodesThatDoNothing)
@@ -150,7 +139,7 @@ TEST_F(MenuActions, LevelStartsChangeToTheirLevel)
         int code;
         const char* level;
     } cases[] = {{4, "CreditsLevel2"}, {26, "CampaignIntroLevel"}, {27, "CreditsLevel2"}, {29, "MainMenuLevel"},
-                 {37, "StuntLevel"},   {70, "AutogenLevel"},       {80, "MainMenuLevel"}};
+                 {37, "StuntLevel"},   {70, "AutogenLevel"}};
     for (const auto& c : cases)
     {
         menus.CreateMainMenu();

@@ -50,7 +50,7 @@ protected:
 
 // A movement of 2 units is not enough; 3 start mouse mode, show the cursor and put it on the
 // focused "Resume". The item under the cursor then takes the focus, a click on "Restart"
-// restarts the level, and an arrow key ends mouse mode again.
+// asks "Restart Current Level?", and without a page mouse mode ends.
 TEST_F(MenuMouse, TheCursorJumpsToTheFocusThenPicksTheItemUnderIt)
 {
     menus.CreatePauseMenu();
@@ -82,9 +82,10 @@ TEST_F(MenuMouse, TheCursorJumpsToTheFocusThenPicksTheItemUnderIt)
     EXPECT_EQ(restarts, 0) << "a press only arms";
     Hx::Input_::HandleMouseButton(Hx::mouse_BUTTON1, false);
     Frame();
-    EXPECT_EQ(restarts, 1);
-    EXPECT_TRUE(menus.IsPageStackEmpty());
-    EXPECT_TRUE(menus.pauseBlocked);
+    EXPECT_EQ(restarts, 0);
+    ASSERT_FALSE(menus.IsPageStackEmpty());
+    EXPECT_EQ(menus.GetTopPage()->kind, MenuManager_::PageRestartConfirm) << "the click on Restart asks first";
+    menus.ClearAllMenus();
     Frame();
     EXPECT_FALSE(menus.mouseMode) << "no page, no mouse mode";
 }

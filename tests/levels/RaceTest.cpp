@@ -119,7 +119,8 @@ void RunWithMenus(FixedStepDrive& drive, MenuManager_& menus, int frames)
 // Escape opens the pause page with "Resume" focused and stops the race clock; Enter's press
 // and release on "Resume" closes the page, and the clock goes on from where it stopped. A
 // second pause, Up twice round the ring to "Main Menu" and Enter leave the race for the main
-// menu. The test level keeps scores, so "High Scores" is offered.
+// menu once "Yes" answers "Quit To Main Menu?". The test level keeps scores, so "High Scores"
+// is offered.
 TEST_F(RaceFlow, ThePausePageResumesTheRaceAndLeavesIt)
 {
     states->RegisterLevel(new StoryLevel, "MainMenuLevel");
@@ -164,6 +165,9 @@ TEST_F(RaceFlow, ThePausePageResumesTheRaceAndLeavesIt)
     const double secondPauseAt = Race()->GetRaceClock();
     RunWithMenus(*drive, menus, 2);
     EXPECT_EQ(Race()->GetRaceClock(), secondPauseAt);
+    ASSERT_EQ(menus.GetTopPage()->kind, MenuManager_::PageQuitToMainMenu);
+    ASSERT_TRUE(drive->Load("1 key_RETURN\n2\n"));
+    RunWithMenus(*drive, menus, 2);
     EXPECT_FALSE(menus.pauseBlocked);
     ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "MainMenuLevel"; }, 300));
 }
@@ -209,6 +213,58 @@ TEST_F(RaceFlow, TutorialFinishLeadsIntoTheStory)
     ASSERT_TRUE(DriveIntoEndTunnel());
     EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceFadingOut);
     ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "CampaignIntroLevel"; }, 300));
+}
+
+// Pause, "Restart", "Yes, Restart", the ghost choice ("Local"), and the race starts again from
+// its countdown through the restarter. In the story the choice is skipped.
+TEST_F(RaceFlow, RestartFromThePausePageThroughTheGhostChoice)
+{
+    Hx::NamedVariables* variables = Hx::NamedVariables::GetInstance();
+    for (const bool story : {false, true})
+    {
+        SCOPED_TRACE(story ? "in the story" : "in the arcade");
+        variables->GetOrCreate("In Story Mode", "1")->SetText(story ? "1" : "0");
+        variables->GetOrCreate("Ghosts Enabled", "1")->SetText("1");
+        scores.ghostCategory = 0;
+        menus.VInitialize();
+        StartLog();
+        StartLevel(0, "race_gas.txt");
+        ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
+        RunWithMenus(*drive, menus, 10);
+
+        ASSERT_TRUE(drive->Load("1 key_ESCAPE\n2\n3 key_DOWN\n4\n5 key_RETURN\n6\n"));
+        RunWithMenus(*drive, menus, 6);
+        ASSERT_FALSE(menus.IsPageStackEmpty());
+        ASSERT_EQ(menus.GetTopPage()->kind, MenuManager_::PageRestartConfirm);
+        EXPECT_EQ(TopTexts(menus),
+                  (std::vector<std::string>{"Restart Current Level?", "Yes, Restart", "No"}));
+        EXPECT_TRUE(menus.GetTopPage()->focus == menus.GetTopPage()->items[1]);
+        ASSERT_TRUE(drive->Load("1 key_RETURN\n2\n"));
+        RunWithMenus(*drive, menus, 2);
+        if (!story)
+        {
+            ASSERT_FALSE(menus.IsPageStackEmpty());
+            ASSERT_EQ(menus.GetTopPage()->kind, MenuManager_::PageGhostSelect);
+            EXPECT_EQ(TopTexts(menus),
+                      (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Back"}));
+            EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceRacing) << "paused while the ghosts are chosen";
+            ASSERT_TRUE(drive->Load("1 key_RETURN\n2\n"));
+            RunWithMenus(*drive, menus, 2);
+            EXPECT_EQ(scores.ghostCategory, 1);
+        }
+        EXPECT_TRUE(menus.IsPageStackEmpty());
+        EXPECT_TRUE(menus.pauseBlocked);
+        ASSERT_TRUE(
+            RunUntil([this] { return states->GetCurrentLevel()->GetName() == "LevelRestarterLevel"; }, 300));
+        ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceCountdown; }, 30));
+        EXPECT_EQ(states->GetCurrentLevel()->GetName(), "CampaignLevel");
+        EXPECT_EQ(levels.GetCurrentLevel(), 0);
+        ASSERT_TRUE(RunUntil([this] { return factory->GetGameObject("countdown_3") != nullptr; }, 300));
+        const std::string log = StopLog();
+        EXPECT_EQ(Count(log, "BaseLevel> Restarting now."), 1) << log;
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

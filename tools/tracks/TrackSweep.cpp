@@ -1,7 +1,11 @@
 #include "tools/tracks/TrackSweep.h"
 
+#include "tools/tracks/TrackSource.h"
+
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace Vo
 {
@@ -171,6 +175,27 @@ void TrackSweep::Sweep(const TrackProfile& profile, const TrackFrame& from, cons
             .AddQuad(corner(from, s.a, s.u0, v0), corner(from, s.b, s.u1, v0), corner(to, s.b, s.u1, v1),
                      corner(to, s.a, s.u0, v1));
     }
+}
+
+bool TrackSweep::BuildFromFile(const std::string& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file)
+    {
+        error = path + ": cannot read";
+        return false;
+    }
+    TrackSource source;
+    if (!source.Parse(text.str(), path, error))
+        return false;
+    if (!Build(source.GetPieces(), error))
+    {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
 }
 
 } // namespace Vo

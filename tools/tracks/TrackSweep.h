@@ -18,6 +18,8 @@ class TrackSweep
 public:
     // False, with "line N: reason", at a piece that cannot be swept; what came before stays.
     bool Build(const std::vector<TrackPiece>& pieces, std::string& error);
+    // Reads the track source file and sweeps it; false, with "path...: reason", when either fails.
+    bool BuildFromFile(const std::string& path, std::string& error);
 
     const TrackMesh& GetRoad() const { return road; }
     const TrackMesh& GetTrim() const { return trim; }

@@ -85,6 +85,9 @@
 #include "levels/LevelSwitch.h"
 #include "levels/ObjectLevelDataComponent.h"
 #include "levels/TrackPath.h"
+#include "levels/ReplayRecorder.h"
+#include "levels/ReplayPlayer.h"
+#include "levels/FailedReplayCar.h"
 
 namespace
 {
@@ -191,4 +194,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ObjectLevelDataComponent>(factory, Hx::CID_ObjectLevelDataComponent);
     Register<TrackPath>(factory, Hx::CID_TrackPath);
     Register<MenuButton>(factory, Hx::CID_MenuButton);
+    Register<Vo::ReplayRecorder>(factory, Hx::CID_ReplayRecorder);
+    Register<Vo::ReplayPlayer>(factory, Hx::CID_ReplayPlayer);
+    Register<Vo::FailedReplayCar>(factory, Hx::CID_FailedReplayCar);
 }

@@ -263,15 +263,21 @@ void BaseLevel::SetUpRace()
         }
     }
     SetHudVisible(ShowHud());
+    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+        replays->SetNameTagFadeRising(false);
 }
 
 void BaseLevel::LoadGhosts()
 {
+    ReplayManager_* replays = ReplayManager_::GetInstance();
+    if (!replays)
+        return;
+    replays->ClearGhostReplays();
+    replays->ClearRecording();
     const AllLevelData* catalogue = AllLevelData::GetInstance();
     const LevelData* record = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
     const UserFolders* folders = UserFolders::GetInstance();
-    ReplayManager_* replays = ReplayManager_::GetInstance();
-    if (!ghostsEnabled || !record || !folders || !replays)
+    if (!ghostsEnabled || !record || !folders)
         return;
     const LocalScores* scores = LocalScores::GetInstance();
     const int category = scores ? scores->ghostCategory : 0;
@@ -362,6 +368,8 @@ void BaseLevel::SendCarToEndTunnel(bool toTunnel)
     if (TrickSystem2* tricks = logic->GetTricks())
         tricks->ResetTricks();
     logic->DriveIntoEndTunnel(toTunnel);
+    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+        replays->SetNameTagFadeRising(false);
 }
 
 int BaseLevel::VTransitionIn(float)
@@ -617,6 +625,11 @@ int BaseLevel::VTransitionOut(float)
     const int ready = IsReadyToExit_PostBaseLevel();
     if (!exitDone)
     {
+        if (ReplayManager_* replays = ReplayManager_::GetInstance())
+        {
+            replays->ClearGhostReplays();
+            replays->ClearRecording();
+        }
         if (PlayerData* player = PlayerData::GetInstance())
             player->Save();
         if (G::Factory)

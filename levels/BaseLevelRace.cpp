@@ -23,6 +23,7 @@
 #include "levels/AllLevelData.h"
 #include "levels/FormatRaceTime.h"
 #include "levels/LevelVariable.h"
+#include "levels/ReplayManager_.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/RayCastHit.h"
@@ -236,6 +237,13 @@ void BaseLevel::RaceStart()
     SetFade(1.0f);
     raceState = RaceRacing;
     RunRaceStateChunk(RaceRacing);
+    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+    {
+        if (ghostsEnabled)
+            replays->PlayGhostReplays();
+        if (recordReplay)
+            replays->StartRecording();
+    }
     Hx::GameObject* intro = introCar.getNonConst();
     if (CarLogic* logic = GetCarLogic())
     {
@@ -252,6 +260,8 @@ void BaseLevel::RaceStart()
         if (Hx::GameObject* chase = chaseCamera.getNonConst())
             if (auto* chaseLogic = static_cast<ChaseCameraLogic*>(chase->GetComponent(ChaseCameraLogic::ComponentId)))
                 chaseLogic->Reset();
+        if (ReplayManager_* replays = ReplayManager_::GetInstance())
+            replays->SetNameTagFadeRising(true);
     }
     if (intro)
         intro->Destroy();
@@ -280,6 +290,8 @@ void BaseLevel::RaceFinish(bool real)
 {
     if (MenuManager_* menus = MenuManager_::GetInstance())
         menus->pauseBlocked = true;
+    if (ReplayManager_* replays = ReplayManager_::GetInstance(); replays && recordReplay)
+        replays->StopRecording();
     if (raceState != RaceRacing)
         return;
     Debug::Log(__FILE__, __LINE__, "BaseLevel", "Finish!!");
@@ -382,6 +394,8 @@ void BaseLevel::ShowFailedRuns()
 {
     if (!failedRunsPending)
         return;
+    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+        replays->SaveFailedRun();
     CreateNamed("FailedRunCamera", true);
     failedRunsPending = false;
 }

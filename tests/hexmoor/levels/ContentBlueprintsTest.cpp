@@ -57,7 +57,8 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/carparts.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/trackpaths.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/menus.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/select.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/select.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/replay.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

@@ -131,7 +131,7 @@ TEST_F(Dialogs, TheQuestions)
 // preselected, "Local" when its button is not there.
 TEST_F(Dialogs, TheGhostChoiceOffersTheCategoriesThatExist)
 {
-    menus.CreateGhostSelectMenu(false, false, "campaign_1.xml");
+    menus.CreateGhostSelectMenu(false, false, "stunts.xml");
     EXPECT_EQ(Top().kind, MenuManager_::PageGhostSelect);
     EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Back"}));
     EXPECT_EQ(FocusIndex(), 1);
@@ -140,10 +140,27 @@ TEST_F(Dialogs, TheGhostChoiceOffersTheCategoriesThatExist)
     menus.ClearAllMenus();
 
     scores.ghostCategory = 3;
-    menus.CreateGhostSelectMenu(false, true, "campaign_2.xml");
+    menus.CreateGhostSelectMenu(false, true, "driving.xml");
     EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Back"}));
     EXPECT_EQ(FocusIndex(), 1) << "the developers' ghosts were chosen last, but this level has none";
     EXPECT_EQ(Variable("SelectingGhostsDuringRestart"), "LevelContinue");
+}
+
+// The developers' table ships with the campaign's first level: their ghosts are offered, and
+// preselected when they were chosen last.
+TEST_F(Dialogs, TheDevelopersGhostsWhereTheirTableExists)
+{
+    ASSERT_NE(scores.GetScoreSet("campaign_1.xml", Vo::ScoreCategory_Developer, false), nullptr);
+    scores.ghostCategory = 3;
+    menus.CreateGhostSelectMenu(true, false, "campaign_1.xml");
+    EXPECT_EQ(TopTexts(menus),
+              (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Developer", "Back"}));
+    EXPECT_EQ(FocusIndex(), 2);
+    EXPECT_EQ(Variable("SelectingGhostsDuringRestart"), "LevelRestart");
+    menus.DoAction(91);
+    EXPECT_EQ(scores.ghostCategory, 3);
+    EXPECT_EQ(scores.scoreCategory, 3);
+    EXPECT_EQ(restarts, 1);
 }
 
 // A chosen category sets the ghosts to race and leads where the page was opened for: a

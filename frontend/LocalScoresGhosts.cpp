@@ -7,6 +7,7 @@
 #include "levels/AllLevelData.h"
 #include "levels/GhostFileStem.h"
 #include "levels/LevelData.h"
+#include "levels/ReplayManager_.h"
 #include "platform/MoveFileNoReplace.h"
 
 #include <cstdio>
@@ -58,7 +59,8 @@ void LocalScores::StoreLocalGhost()
     DiscardPendingGhost();
     const std::string folder = FolderPath(UserFolder_TempGhostLocation);
     const std::string path = folder + "pending_local" + GhostExtension;
-    const bool saved = !folder.empty() && false;
+    ReplayManager_* replays = ReplayManager_::GetInstance();
+    const bool saved = !folder.empty() && replays && replays->SaveReplayToFile(path);
     if (saved)
     {
         pendingGhostPath = path;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,17 @@ public:
         Enter({"config"});
         std::ofstream("config/core_config.ini") << "[Factory]\nObjectInFormat=xml\n";
         return true;
+    }
+
+    // A working folder with "data" and "home" below it, the home being the user's (so the
+    // user folders land inside); error boxes never show.
+    static void EnterWithUserHome()
+    {
+        setenv("TARVIC_NO_ERROR_BOX", "1", 1);
+        Enter({"data", "home"});
+        const std::string home = std::filesystem::current_path().string() + "/home";
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
     }
 
 private:

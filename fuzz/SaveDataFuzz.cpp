@@ -17,11 +17,7 @@ namespace
 
 bool Prepare()
 {
-    setenv("TARVIC_NO_ERROR_BOX", "1", 1);
-    FuzzWorkingFolder::Enter({"data", "home"});
-    const std::string home = std::filesystem::current_path().string() + "/home";
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    FuzzWorkingFolder::EnterWithUserHome();
     std::filesystem::copy_file(TARVIC_SOURCE_DIR "/content/data/default_userdata.xml", "data/default_userdata.xml");
     return true;
 }

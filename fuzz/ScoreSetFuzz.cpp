@@ -13,24 +13,9 @@
 #include <fstream>
 #include <string>
 
-namespace
-{
-
-bool Prepare()
-{
-    setenv("TARVIC_NO_ERROR_BOX", "1", 1);
-    FuzzWorkingFolder::Enter({"data", "home"});
-    const std::string home = std::filesystem::current_path().string() + "/home";
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool prepared = Prepare();
+    static const bool prepared = (FuzzWorkingFolder::EnterWithUserHome(), true);
     (void)prepared;
     Debug::GlobalLogger logger;
     Vo::UserFolders folders;

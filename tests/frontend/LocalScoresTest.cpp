@@ -3,7 +3,10 @@
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
+#include "hexmoor/data/NamedVariable.h"
+#include "hexmoor/data/NamedVariables.h"
 #include "levels/AllLevelData.h"
+#include "levels/ReplayManager_.h"
 #include "tests/frontend/UserHome.h"
 
 #include <algorithm>
@@ -108,9 +111,17 @@ protected:
         return rank;
     }
 
+    static std::string LastSavedGhost()
+    {
+        const Hx::NamedVariable* variable =
+            Hx::NamedVariables::GetInstance()->Find(LocalScores::LastSavedGhostVariable);
+        return variable ? variable->GetText().CStr() : "(none)";
+    }
+
     Debug::GlobalLogger logger;
     UserHome user;
     Vo::PlayerData player;
+    Vo::ReplayManager_ replays;
     LocalScores scores;
     Vo::AllLevelData catalogue;
 };
@@ -391,20 +402,28 @@ TEST_F(LocalScoresTest, GhostsShiftOnlyWhenTheResultIsCommitted)
     UseLevel(1);
 
     EXPECT_EQ(Finish(13), 3);
+    const std::string pending = LastSavedGhost();
+    EXPECT_TRUE(std::filesystem::exists(pending)) << pending;
     for (int place = 0; place < 10; ++place)
         EXPECT_EQ(LocalGhost(place), "ghost " + std::to_string(place));
     scores.InvalidateRanks();
     EXPECT_FALSE(scores.CommitCurrentResult());
     for (int place = 0; place < 10; ++place)
         EXPECT_EQ(LocalGhost(place), "ghost " + std::to_string(place));
+    EXPECT_FALSE(std::filesystem::exists(pending));
     EXPECT_EQ(scores.GetScoreSet(Level, Vo::ScoreCategory_Local)->records.size(), 10u);
 
     EXPECT_EQ(Finish(13), 3);
+    const std::string recorded = UserHome::Read(LastSavedGhost());
+    ASSERT_FALSE(recorded.empty());
     ASSERT_TRUE(scores.CommitCurrentResult());
     for (int place = 0; place < 3; ++place)
         EXPECT_EQ(LocalGhost(place), "ghost " + std::to_string(place));
+    EXPECT_EQ(LocalGhost(3), recorded);
     for (int place = 4; place < 10; ++place)
         EXPECT_EQ(LocalGhost(place), "ghost " + std::to_string(place - 1));
+    EXPECT_EQ(LastSavedGhost(), scores.GetLocalGhostPath(Level, 3));
+    EXPECT_FALSE(std::filesystem::exists(pending));
 }
 
 TEST_F(LocalScoresTest, NextCategoryOffersOnlineAlwaysDefaultNeverTheOthersWhenTheyExist)

@@ -70,7 +70,7 @@ protected:
     }
 
     // The finish's name entry accepted as it stands and "Continue" chosen on the results page
-    // that follows; false when a page does not come.
+    // that follows; false when a page does not come or the menus stay.
     bool AcceptAndContinue()
     {
         const auto top = [this] { return menus.GetTopPage() ? menus.GetTopPage()->kind : -1; };
@@ -80,7 +80,10 @@ protected:
         if (top() != MenuManager_::PageResults)
             return false;
         menus.DoAction(51);
-        return true;
+        // Outside the story with ghosts on, the ghost choice comes first: the local ghosts.
+        if (top() == MenuManager_::PageGhostSelect)
+            menus.DoAction(89);
+        return top() == -1;
     }
 
     Vo::AllLevelData levels;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -73,6 +74,13 @@ protected:
         return places;
     }
 
+    // The file's inode, 0 for none: a moved file keeps it.
+    static ino_t FileId(const std::string& path)
+    {
+        struct stat status = {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+    }
+
     UserHome home;
     Vo::PlayerData player;
     std::optional<Vo::LocalScores> store;
@@ -80,7 +88,7 @@ protected:
 
 // Two finishes of one level with a quit between them: each asks for the initials, the second
 // typed "b" for "B"; the results then list both runs, the newer (as fast, so ahead) pulsing,
-// and the next start reads both back from the disk.
+// their ghosts stand in places 0 and 1, and the next start reads both rows back from the disk.
 TEST_F(ResultsRace, TwoFinishesAreNamedRankedAndKept)
 {
     player.SetUsername("XYZ");
@@ -88,6 +96,7 @@ TEST_F(ResultsRace, TwoFinishesAreNamedRankedAndKept)
     ASSERT_NE(local, nullptr);
     local->records.clear();
     float times[2] = {};
+    ino_t ghosts[2] = {};
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
@@ -127,6 +136,16 @@ TEST_F(ResultsRace, TwoFinishesAreNamedRankedAndKept)
         Frame();
         const Text* pulsing = static_cast<Text*>(menus.pulsingTexts[0].getNonConst()->GetComponent(Text::ComponentId));
         EXPECT_LT(pulsing->color.x, 0.95f) << "the player's row pulses towards green";
+
+        // The run's ghost took its place: after the second run the first one's file stands
+        // one place down (moved, so the same file).
+        ghosts[run] = FileId(store->GetLocalGhostPath(Level, 0));
+        EXPECT_NE(ghosts[run], 0u);
+        if (run == 1)
+        {
+            EXPECT_NE(ghosts[1], ghosts[0]);
+            EXPECT_EQ(FileId(store->GetLocalGhostPath(Level, 1)), ghosts[0]);
+        }
 
         // "Continue" leads on.
         Tap(Hx::key_RETURN);

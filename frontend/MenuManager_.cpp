@@ -80,6 +80,9 @@ void MenuManager_::BindMenuInputs()
         {"MenuClick", {key_RETURN, key_SPACE, mouse_BUTTON1, xpad1_A}},
         {"MenuStart", {xpad1_START, 0, 0, 0}},
         {"MenuBack", {xpad1_B, xpad1_BACK, key_BACK, 0}},
+        // The results page's category buttons show the shoulder glyphs.
+        {"Next Results Page", {xpad1_RSHOULDER, key_PAGEDOWN, 0, 0}},
+        {"Prev Results Page", {xpad1_LSHOULDER, key_PAGEUP, 0, 0}},
     };
     for (const auto& binding : bindings)
         for (int code : binding.codes)
@@ -235,6 +238,12 @@ void MenuManager_::RunPageBehaviour(MenuPage& top)
         break;
     case PageVehicleSelect:
         UpdateVehicleSelectMenu();
+        break;
+    case PageResults:
+        UpdateResultsPage();
+        break;
+    case PageNameEntry:
+        UpdateNameEntry();
         break;
     default:
         break;

@@ -15,6 +15,11 @@ namespace Hx
 class GameObject;
 }
 
+namespace Vo
+{
+struct ScoreRecord;
+}
+
 // Shows menus over the running level: a stack of pages of menu items, one focused item on the
 // top page moved by keys, pads and the mouse, pages fading in and out, and the activation of
 // an item turned into an action code. Also the little state menus and levels share. One
@@ -26,6 +31,8 @@ public:
     {
         PageMainMenu = 0,
         PagePause = 1,
+        PageResults = 11,
+        PageNameEntry = 12,
         PageControllerPicture = 14,
         PagePlayTutorial = 4,
         PageRestartConfirm = 7,
@@ -108,10 +115,17 @@ public:
     // "High Scores" is offered only where the race level keeps scores and is not the credits.
     void CreatePauseMenu(bool offerHighScores = false);
     void CreateControllerPictureMenu();
-    // Until the results and name-entry pages exist the player goes on as if he had accepted
-    // the name and chosen "Continue".
+    // At a race finish (fromMenu false) the page shows the player's run at that rank and leads
+    // on; from a menu it is a view of the tables with "Back".
     void CreateResultsMenu(int category, int rank, bool fromMenu);
     void CreateNameEntryMenu();
+    // Rebuilds the results page's rows from the current level's table of that category; a
+    // level without such a table leaves the rows as they are.
+    void ShowScoreCategory(int category, bool fromMainMenu);
+    void UpdateScoreCategoryButtons();
+    // The per-frame behaviour of the results and name-entry pages.
+    void UpdateResultsPage();
+    void UpdateNameEntry();
 
     // The level select page and the vehicle page opened from it.
     void CreateLevelSelectMenu();
@@ -157,6 +171,13 @@ public:
     float idleTime = 0.0f;
     bool idlePictureShown = false;
 
+    // The results page: the four texts of the player's row, the extras before the first score
+    // row, the player's row (-1 for none) and where the first row stands (pixels, y up).
+    Hx::GameObjectHandle pulsingTexts[4];
+    size_t scoreRowsKept = 0;
+    int playerRankShown = -1;
+    float firstRowY = 0.0f;
+
 private:
     // The focused item's button, or null when the focus is gone or has none.
     static MenuButton* FocusedButton(MenuPage& page);
@@ -174,6 +195,8 @@ private:
     void StartArcadeLevel();
     // Action 98: the focused vehicle toggle.
     void SelectVehicle(MenuPage* top);
+    // The four texts of one score row at height y, which moves below the row.
+    void AddScoreRow(const Vo::ScoreRecord& record, int row, int playerRank, float& y);
 
     static MenuManager_* instance;
     std::vector<MenuPage> pages;

@@ -381,7 +381,8 @@ void MenuManager_::DoAction(int code)
             graphics->blurEnabled = !graphics->blurEnabled;
         break;
     case 50:
-        NotBuilt(code, "the results page");
+        if (const Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
+            CreateResultsMenu(scores->ghostCategory, -1, true);
         break;
     case 51:
         if (const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
@@ -393,7 +394,7 @@ void MenuManager_::DoAction(int code)
             ContinueToNextLevel();
         break;
     case 52:
-        NotBuilt(code, "the name entry page");
+        CreateNameEntryMenu();
         break;
     case 53:
     case 54:
@@ -428,7 +429,8 @@ void MenuManager_::DoAction(int code)
         break;
     case 64:
     case 65:
-        NotBuilt(code, "the score categories");
+        if (Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
+            ShowScoreCategory(scores->NextCategory(scores->scoreCategory, code == 64 ? 1 : -1), inMainMenu);
         break;
     case 66:
         NotBuilt(code, "posting a result");

@@ -2,8 +2,6 @@
 
 #include "frontend/menus/MenuTexts.h"
 #include "hexmoor/input/Window_.h"
-#include "hexmoor/messages/MenuButtonUsedMessage.h"
-#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/objects/GameObject.h"
 
 #include <utility>
@@ -13,14 +11,6 @@ namespace
 {
 
 constexpr float Gap = 0.007f;
-constexpr int ContinueAction = 51;
-constexpr int AcceptNameAction = 62;
-
-void UseButton(int action)
-{
-    Vo::MenuButtonUsedMessage used(action);
-    Hx::Message_System::GetInstance()->Send(&used);
-}
 
 // The window follows the manager's mouse mode while a main page is built.
 void ApplyCursor(bool shown)
@@ -111,14 +101,4 @@ void MenuManager_::CreateControllerPictureMenu()
     idlePictureShown = true;
     AddBlackBackground(page);
     MakeLabel(AddPageTitle(MenuTexts::ControlsButton.GetStdString()));
-}
-
-void MenuManager_::CreateResultsMenu(int, int, bool)
-{
-    UseButton(ContinueAction);
-}
-
-void MenuManager_::CreateNameEntryMenu()
-{
-    UseButton(AcceptNameAction);
 }

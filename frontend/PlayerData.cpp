@@ -533,18 +533,21 @@ void PlayerData::SetInvertFlightYAndSave(bool flag)
     Save();
 }
 
-void PlayerData::SetInitialLetter(unsigned position, char letter)
+bool PlayerData::SetInitialLetter(unsigned position, char letter)
 {
-    if (position > 2)
-        return;
+    const bool known = letter == ' ' || letter == '_' || (letter >= 'A' && letter <= 'Z') ||
+                       (letter >= 'a' && letter <= 'z');
+    if (position > 2 || !known)
+        return false;
     if (username.size() < 3)
         username.resize(3, 'A');
     if (letter == ' ' || letter == '_')
         username[position] = '_';
-    else if (letter >= 'A' && letter <= 'Z')
-        username[position] = letter;
     else if (letter >= 'a' && letter <= 'z')
         username[position] = static_cast<char>(letter - 'a' + 'A');
+    else
+        username[position] = letter;
+    return true;
 }
 
 void PlayerData::StepInitialLetter(unsigned position, bool up)

@@ -74,7 +74,9 @@ public:
 
     const std::string& GetUsername() const { return username; }
     void SetUsername(const std::string& initials) { username = initials; }
-    void SetInitialLetter(unsigned position, char letter);
+    // False, and the initials unchanged, for a position past the third or a character that
+    // is no letter, blank or '_'.
+    bool SetInitialLetter(unsigned position, char letter);
     void StepInitialLetter(unsigned position, bool up);
 
     // The setting "control_scheme": 0 basic controls, 1 advanced controls; setting it runs

@@ -1,30 +1,15 @@
-#include "frontend/MenuManager_.h"
 #include "frontend/menus/MenuButton.h"
-#include "graphics/GraphicsManager_.h"
-#include "graphics/components/Camera.h"
-#include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
-#include "graphics/components/StaticMesh.h"
 #include "graphics/components/Text.h"
-#include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/core/ConfigFile.h"
-#include "hexmoor/core/Core.h"
-#include "hexmoor/input/Input_.h"
-#include "hexmoor/levels/Factory.h"
-#include "hexmoor/levels/LevelLayerFile.h"
-#include "hexmoor/levels/LevelLayerManager.h"
-#include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
-#include "hexmoor/objects/Transformer_.h"
 #include "levels/AllLevelData.h"
 #include "tests/frontend/MenuFactory.h"
 #include "tests/graphics/WindowedGraphics.h"
+#include "tests/display/MenuScreens.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <gtest/gtest.h>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +72,7 @@ protected:
     std::unique_ptr<Vo::GraphicsManager_> graphics;
     std::unique_ptr<MenuManager_> menus;
 };
+using MenuScreenshots = MenuScreens;
 
 // Every item of the pause page lies inside the window, and inside each one the text is drawn:
 // near-white pixels stand in the item's box, and the buttons' plates show beside their texts.

@@ -53,7 +53,7 @@ protected:
 // change nothing.
 TEST_F(MenuActions, CodesOfPiecesStillToComeAreLogged)
 {
-    const int codes[] = {2, 3, 25, 50, 52, 64, 65, 66, 67, 75, 76, 86, 88, 92, 93, 96, 97, 99, 100, 101};
+    const int codes[] = {2, 3, 25, 66, 67, 75, 76, 86, 88, 92, 93, 96, 97, 99, 100, 101};
     menus.CreateMainMenu();
     for (int code : codes)
     {

@@ -335,10 +335,10 @@ TEST_F(PlayerDataTest, DeathsCountAndAwardByCause)
 TEST_F(PlayerDataTest, InitialsAndStuntDurations)
 {
     PlayerData player;
-    player.SetInitialLetter(1, 'q');
-    player.SetInitialLetter(0, ' ');
-    player.SetInitialLetter(2, '7');
-    player.SetInitialLetter(3, 'B');
+    EXPECT_TRUE(player.SetInitialLetter(1, 'q'));
+    EXPECT_TRUE(player.SetInitialLetter(0, ' '));
+    EXPECT_FALSE(player.SetInitialLetter(2, '7'));
+    EXPECT_FALSE(player.SetInitialLetter(3, 'B'));
     EXPECT_EQ(player.GetUsername(), "_QA");
     const struct
     {

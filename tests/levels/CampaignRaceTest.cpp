@@ -23,8 +23,9 @@ protected:
 // the countdown's 6 s at 1.3 times the real pace hand the car over on about frame 277, and the
 // recorded gas comes on the frame after. The car drives through the intro, the
 // countdown and the recorded line to the end tunnel's finish switch without a death, in the
-// 40 s to 2 min the level is made for; the ranking follows and the restarter moves on to the
-// second level. The same input gives the same race time on a second run.
+// 40 s to 2 min the level is made for; the ranking follows and, the name accepted and "Continue"
+// chosen, the restarter moves on to the second level. The same input gives the same race time
+// on a second run.
 TEST_F(CampaignRace, RecordedRunOfTheFirstLevelFinishesAndMovesOnToTheSecond)
 {
     float raceTimes[2] = {};
@@ -52,6 +53,7 @@ TEST_F(CampaignRace, RecordedRunOfTheFirstLevelFinishesAndMovesOnToTheSecond)
         EXPECT_GE(raceTimes[run], 40.0f);
         EXPECT_LE(raceTimes[run], 120.0f);
 
+        ASSERT_TRUE(AcceptAndContinue());
         ASSERT_TRUE(RunUntil([this] { return levels.GetCurrentLevel() == 1 && RaceState() == 1; }, 600));
         EXPECT_EQ(states->GetCurrentLevel()->GetName(), "CampaignLevel");
         EXPECT_EQ(states->GetPreviousLevel()->GetName(), "LevelRestarterLevel");

@@ -120,6 +120,7 @@ TEST_F(GhostRace, TheSecondRaceShowsTheFirstRacesGhost)
     const uint32_t recordedTicks = Replays().GetRecordedTicks();
     EXPECT_GT(recordedTicks, 30u);
 
+    ASSERT_TRUE(AcceptAndContinue());
     ASSERT_TRUE(RunUntil([this] { return levels.GetCurrentLevel() == 1 && RaceState() == 1; }, 600));
     ASSERT_EQ(Replays().GetNumGhostReplays(), 1u);
     const Vo::ReplayLoadedFile& ghost = *Replays().GetGhostReplay(0);

@@ -69,6 +69,23 @@ protected:
             1200);
     }
 
+    // The finish's name entry accepted as it stands and "Continue" chosen on the results page
+    // that follows; false when a page does not come or the menus stay.
+    bool AcceptAndContinue()
+    {
+        const auto top = [this] { return menus.GetTopPage() ? menus.GetTopPage()->kind : -1; };
+        if (!RunUntil([&top] { return top() == MenuManager_::PageNameEntry; }, 300))
+            return false;
+        menus.DoAction(62);
+        if (top() != MenuManager_::PageResults)
+            return false;
+        menus.DoAction(51);
+        // Outside the story with ghosts on, the ghost choice comes first: the local ghosts.
+        if (top() == MenuManager_::PageGhostSelect)
+            menus.DoAction(89);
+        return top() == -1;
+    }
+
     Vo::AllLevelData levels;
     Vo::LocalScores scores;
     MenuManager_ menus;

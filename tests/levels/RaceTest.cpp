@@ -57,6 +57,7 @@ TEST_F(RaceFlow, ScriptedRaceFinishesAndMovesOnToTheNextLevel)
         Hx::Message_System::GetInstance()->Send(&again);
         EXPECT_EQ(Race()->GetFinishTime(), raceTimes[run]);
 
+        ASSERT_TRUE(AcceptAndContinue());
         ASSERT_TRUE(RunUntil([this] { return levels.GetCurrentLevel() == 1 && RaceState() == 1; }, 600));
         EXPECT_EQ(states->GetCurrentLevel()->GetName(), "CampaignLevel");
         EXPECT_EQ(states->GetPreviousLevel()->GetName(), "LevelRestarterLevel");
@@ -195,6 +196,7 @@ TEST_F(RaceFlow, LastLevelOfTheSetLeadsToTheOutro)
     StartLevel(2, "race_gas.txt");
     ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
     ASSERT_TRUE(DriveIntoEndTunnel());
+    ASSERT_TRUE(AcceptAndContinue());
     ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "CampaignOutroLevel"; }, 600));
 }
 

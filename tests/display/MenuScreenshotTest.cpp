@@ -4,8 +4,6 @@
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
 #include "levels/AllLevelData.h"
-#include "tests/frontend/MenuFactory.h"
-#include "tests/graphics/WindowedGraphics.h"
 #include "tests/display/MenuScreens.h"
 
 #include <cstdio>
@@ -16,62 +14,6 @@
 namespace
 {
 
-// Menu pages drawn by the real renderer in an X window, over nothing or over a level.
-class MenuScreenshots : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        core = Hx::Core::Create();
-        input.VInitialize();
-        factory.RegisterComponent("StaticMesh", Hx::CID_StaticMesh, new Hx::ComponentCreator<StaticMesh>);
-        factory.RegisterComponent("Camera", Hx::CID_Camera, new Hx::ComponentCreator<Camera>);
-        factory.RegisterComponent("Light", Hx::CID_Light, new Hx::ComponentCreator<Light>);
-        SetUpMenuFactory(factory);
-        factory.LoadBlueprintManifest("Objects/objects.manifest");
-        resources = std::make_unique<Hx::ResourceManager_>();
-        ASSERT_NO_FATAL_FAILURE(StartGraphics(graphics));
-        menus = std::make_unique<MenuManager_>();
-        menus->VInitialize();
-    }
-    void TearDown() override
-    {
-        if (menus)
-            menus->ClearAllMenus();
-        if (level)
-            layers.UnloadLayerFile(level);
-        factory.DestroyAllGameObjects();
-        menus.reset();
-        graphics.reset();
-        resources.reset();
-        factory.VShutdown();
-        Hx::Core::Destroy();
-    }
-
-    void UseWindowSize(unsigned width, unsigned height) { ::UseWindowSize(*graphics, width, height); }
-
-    void DrawnFrame()
-    {
-        core->Update();
-        input.VUpdate(0.016f);
-        menus->VUpdate(0.016f);
-        factory.VUpdate(0.016f);
-        transformer.VUpdate(0.016f);
-        testing::internal::CaptureStdout();
-        graphics->VUpdate(0.016f);
-        testing::internal::GetCapturedStdout();
-    }
-
-    Hx::Core* core = nullptr;
-    Hx::LevelLayerManager layers;
-    Hx::LevelLayerFile* level = nullptr;
-    Hx::Input_ input;
-    Hx::Factory_ factory;
-    Hx::Transformer_ transformer;
-    std::unique_ptr<Hx::ResourceManager_> resources;
-    std::unique_ptr<Vo::GraphicsManager_> graphics;
-    std::unique_ptr<MenuManager_> menus;
-};
 using MenuScreenshots = MenuScreens;
 
 // Every item of the pause page lies inside the window, and inside each one the text is drawn:

@@ -85,6 +85,7 @@
 #include "levels/LevelSwitch.h"
 #include "levels/ObjectLevelDataComponent.h"
 #include "levels/TrackPath.h"
+#include "levels/PlayerName.h"
 
 namespace
 {
@@ -191,4 +192,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ObjectLevelDataComponent>(factory, Hx::CID_ObjectLevelDataComponent);
     Register<TrackPath>(factory, Hx::CID_TrackPath);
     Register<MenuButton>(factory, Hx::CID_MenuButton);
+    Register<Vo::PlayerName>(factory, Hx::CID_PlayerName);
 }

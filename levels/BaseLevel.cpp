@@ -263,6 +263,8 @@ void BaseLevel::SetUpRace()
         }
     }
     SetHudVisible(ShowHud());
+    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+        replays->SetNameTagFadeRising(false);
 }
 
 void BaseLevel::LoadGhosts()
@@ -362,6 +364,8 @@ void BaseLevel::SendCarToEndTunnel(bool toTunnel)
     if (TrickSystem2* tricks = logic->GetTricks())
         tricks->ResetTricks();
     logic->DriveIntoEndTunnel(toTunnel);
+    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+        replays->SetNameTagFadeRising(false);
 }
 
 int BaseLevel::VTransitionIn(float)

@@ -23,6 +23,7 @@
 #include "levels/AllLevelData.h"
 #include "levels/FormatRaceTime.h"
 #include "levels/LevelVariable.h"
+#include "levels/ReplayManager_.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/RayCastHit.h"
@@ -244,6 +245,8 @@ void BaseLevel::RaceStart()
         if (Hx::GameObject* chase = chaseCamera.getNonConst())
             if (auto* chaseLogic = static_cast<ChaseCameraLogic*>(chase->GetComponent(ChaseCameraLogic::ComponentId)))
                 chaseLogic->Reset();
+        if (ReplayManager_* replays = ReplayManager_::GetInstance())
+            replays->SetNameTagFadeRising(true);
     }
     if (intro)
         intro->Destroy();

@@ -2,6 +2,7 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
+#include "frontend/GuiManager.h"
 #include "frontend/PlayerData.h"
 #include "frontend/VehicleList.h"
 #include "frontend/menus/MenuButton.h"
@@ -367,8 +368,10 @@ void MenuManager_::DoAction(int code)
         break;
     case 47:
         if (player)
+        {
             player->SetShowHud(!player->GetShowHud());
-        NotBuilt(code, "the HUD");
+            Vo::GuiManager::SetHidden(!player->GetShowHud());
+        }
         break;
     case 48:
         if (graphics)

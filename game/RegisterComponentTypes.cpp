@@ -3,6 +3,7 @@
 #include "audio/OneShotRadiusAudioLogic.h"
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
+#include "frontend/HudLogic.h"
 #include "frontend/TutorialInfoDisplay.h"
 #include "frontend/menus/MenuButton.h"
 #include "gameplay/TurnOffBlur.h"
@@ -192,5 +193,6 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ObjectLevelDataComponent>(factory, Hx::CID_ObjectLevelDataComponent);
     Register<TrackPath>(factory, Hx::CID_TrackPath);
     Register<MenuButton>(factory, Hx::CID_MenuButton);
+    Register<HudLogic>(factory, Hx::CID_HudLogic);
     Register<Vo::PlayerName>(factory, Hx::CID_PlayerName);
 }

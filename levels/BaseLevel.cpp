@@ -2,7 +2,9 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
+#include "frontend/HudLogic.h"
 #include "frontend/LocalScores.h"
+#include "frontend/PlayerFeedbackTracking.h"
 #include "frontend/MenuManager_.h"
 #include "frontend/PlayerData.h"
 #include "frontend/UserFolders.h"
@@ -29,6 +31,7 @@
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/text/FormatThousands.h"
 #include "levels/AllLevelData.h"
+#include "levels/FormatRaceTime.h"
 #include "levels/GhostFileStem.h"
 #include "levels/ReplayManager_.h"
 #include "levels/LevelVariable.h"
@@ -36,6 +39,8 @@
 #include "physics/PhysicsManager_.h"
 #include "scripting/LuaState.h"
 #include "vehicle/CarLogic.h"
+#include "vehicle/TrickCompleteMessage.h"
+#include "vehicle/tricks/FiniteOrZero.h"
 #include "vehicle/tricks/TrickSystem2.h"
 
 #include <algorithm>
@@ -58,8 +63,9 @@ constexpr Snd::EventId ResumeSound = 0x6885573D;
 // Level objects the race finds by name carry no name in the layer file: they take it from
 // their blueprint.
 constexpr std::pair<const char*, const char*> NamedBlueprints[] = {
-    {"StartTunnel", "StartTunnel"}, {"EndTunnel", "EndTunnel"}, {"SkyBox", "skybox"},
-    {"hud_main", "hud_main"},       {"hud_heat", "hud_heat"},     {"Tutorial_Display", "Tutorial_Display"},
+    {"StartTunnel", "StartTunnel"}, {"EndTunnel", "EndTunnel"},
+    {"SkyBox", "skybox"},           {"hud_heat", "hud_heat"},
+    {"Tutorial_Display", "Tutorial_Display"},
 };
 
 void PostSound(Snd::EventId event)
@@ -163,6 +169,7 @@ void BaseLevel::VLoad()
     Hx::ShowLogWindowMessage showLog;
     messages->Send(&showLog);
     scriptState = Hx::LuaState::GetInstance();
+    messages->Subscribe(this, &BaseLevel::OnTrickComplete, TrickCompleteMessage::Id);
     messages->Subscribe(this, &BaseLevel::OnMenuButtonUsed, MenuButtonUsedMessage::Id);
 
     const AllLevelData* catalogue = AllLevelData::GetInstance();
@@ -354,6 +361,8 @@ void BaseLevel::SetHudVisible(bool visible)
     for (const Hx::GameObjectHandle& handle : hudObjects)
         if (Text* text = TextOf(handle))
             text->drawMode = visible ? 2 : 0;
+    if (HudLogic* hud = HudLogic::Find())
+        hud->SetHudVisible(visible);
 }
 
 void BaseLevel::SendCarToEndTunnel(bool toTunnel)
@@ -396,8 +405,9 @@ int BaseLevel::EnterOnce()
         if (editor && editor->IsWritable())
             editor->SetText(tarvicIni.ReadBool("EditorEnabled", false) ? "1" : "0");
 
-        if (!FindNamed("hud_main"))
-            CreateNamed("hud_main", true);
+        CreateNamed("hud_main", true);
+        if (HudLogic* hud = HudLogic::Find())
+            hud->SetElementText(HudLogic::ElementTimer, FormatRaceTime(showHundredths, hudTime));
         SetHudVisible(ShowHud());
         enterDone = true;
     }
@@ -418,6 +428,7 @@ void BaseLevel::VOnUpdate(float dt)
     }
     if (Hx::GameStateManager_::GetCurrentMode() == 0)
         UpdateTrickHud();
+    UpdateRaceTimeHud();
 
     switch (raceState)
     {
@@ -465,15 +476,39 @@ void BaseLevel::VOnUpdate(float dt)
         Hx::Message_System::GetInstance()->Send(&results);
     }
 
+    // Heat over a zero maximum fills nothing.
     const CarLogic* logic = GetCarLogic();
-    if (Hx::GameObject* heat = logic ? G::Factory->GetGameObject("hud_heat") : nullptr)
-        if (auto* mesh = static_cast<RenderMesh*>(heat->GetComponent(RenderMesh::ComponentId));
-            mesh && logic->GetHeatMax() > 0.0f)
-            mesh->float1 = 1.0f - (logic->GetHeatMax() - logic->GetHeat()) / logic->GetHeatMax();
+    if (Hx::GameObject* heat = logic ? FindNamed("hud_heat") : nullptr)
+        if (auto* mesh = static_cast<RenderMesh*>(heat->GetComponent(RenderMesh::ComponentId)))
+            mesh->float1 = FiniteOrZero(1.0f - (logic->GetHeatMax() - logic->GetHeat()) / logic->GetHeatMax());
 
     levelTime += dt;
     UpdatePause();
     OnUpdate_PostBaseLevel(dt);
+}
+
+void BaseLevel::UpdateRaceTimeHud()
+{
+    if (!showTimer)
+    {
+        if (HudLogic* hud = HudLogic::Find())
+        {
+            hud->timerGroupShown = false;
+            hud->SetElementVisible(HudLogic::ElementTimer, false);
+        }
+        return;
+    }
+    if (Hx::GameObject* object = FindNamed("hud_main"))
+        if (auto* hud = static_cast<HudLogic*>(object->GetComponent(HudLogic::ComponentId)))
+            hud->SetElementText(HudLogic::ElementTimer, FormatRaceTime(showHundredths, hudTime));
+}
+
+void BaseLevel::OnTrickComplete(Hx::IMessage*)
+{
+    HudLogic* hud = HudLogic::Find();
+    const PlayerFeedbackTracking* tracker = PlayerFeedbackTracking::GetInstance();
+    if (hud && tracker)
+        hud->SetElementText(HudLogic::ElementScore, Hx::FormatThousands(tracker->GetRunScore()));
 }
 
 void BaseLevel::UpdateTrickHud()
@@ -643,7 +678,7 @@ void BaseLevel::VUnload()
     if (Hx::GameObject* object = car.getNonConst())
         object->Destroy();
     Hx::Message_System* messages = Hx::Message_System::GetInstance();
-    for (const int type : {MenuButtonUsedMessage::Id, DisplayResultsMessage::Id,
+    for (const int type : {MenuButtonUsedMessage::Id, TrickCompleteMessage::Id, DisplayResultsMessage::Id,
                            RestartHxLevelMessage::Id, LevelFinishedMessage::Id})
         messages->Unsubscribe(this, type);
     if (GraphicsManager_* graphics = GraphicsManager_::GetInstance())

@@ -74,6 +74,7 @@ public:
     void OnRestartLevel(Hx::IMessage* message);
     void OnDisplayResults(Hx::IMessage* message);
     void OnMenuButtonUsed(Hx::IMessage* message);
+    void OnTrickComplete(Hx::IMessage* message);
 
     int GetRaceState() const { return raceState; }
     double GetRaceClock() const { return raceClock; }
@@ -144,6 +145,7 @@ private:
     Hx::GameObject* CreateHudText();
     int EnterOnce();
     void UpdateTrickHud();
+    void UpdateRaceTimeHud();
     void UpdateTitleFade(Hx::GameObjectHandle& text);
     void OrbitIntroCamera();
     void ParkCarAboveIntroCar();

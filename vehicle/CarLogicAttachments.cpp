@@ -477,8 +477,7 @@ void CarLogic::UpdateTrackHints(const Hx::Vec3& position, const Hx::Vec3& veloci
     Text* wrongwayText = Find<Text>(wrongway);
     if (!wrongwayText || !Find<Text>(pressBack))
         return;
-    const Vo::GuiManager* gui = Vo::GuiManager::GetInstance();
-    if ((gui && gui->drawingSuppressed) || !InPlay())
+    if (Vo::GuiManager::IsHidden() || !InPlay())
     {
         ShowText(wrongway, false);
         ShowText(pressBack, false);

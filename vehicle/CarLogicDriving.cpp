@@ -1,5 +1,6 @@
 #include "vehicle/CarLogic.h"
 
+#include "frontend/HudLogic.h"
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
@@ -32,11 +33,12 @@ bool PadConnected()
     return pad && pad->connected;
 }
 
-// The HUD's warning line; the HUD itself comes with the front end, so the developer log
-// carries the text meanwhile.
+// The HUD's warning line, also in the developer log.
 void ShowWarning(const char* text, float seconds)
 {
     Debug::Verbose("[car] warning \"%s\" for %.2f s", text, seconds);
+    if (HudLogic* hud = HudLogic::Find())
+        hud->ShowWarning(text, seconds);
 }
 
 } // namespace

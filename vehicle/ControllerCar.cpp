@@ -489,6 +489,9 @@ float ControllerCar::GetCarSpeed(Hx::Component* component)
         speed = object->GetTransform().GetFakeVel().Length();
     else
         speed = car->body->GetLinearVelocity().Dot(car->body->GetOrientation().GetColumn(1));
+    // A car being reset can carry a velocity that is not a number: it shows no speed.
+    if (!std::isfinite(speed))
+        return 0.0f;
     return Min(std::fabs(speed * SpeedDisplayFactor), 1e11f);
 }
 

@@ -1,4 +1,5 @@
 #include "audio/AudioLogic.h"
+#include "frontend/GuiManager.h"
 #include "frontend/PlayerData.h"
 #include "frontend/VehicleList.h"
 #include "hexmoor/core/GlobalLogger.h"
@@ -89,6 +90,8 @@ TEST_F(MenuActions, CodesThatDoNothing)
 TEST_F(MenuActions, SettingsCodes)
 {
     Vo::GraphicsManager_& gfx = graphics;
+    Vo::GuiManager gui;
+    gui.VInitialize();
     const struct
     {
         int code;
@@ -111,7 +114,9 @@ TEST_F(MenuActions, SettingsCodes)
         {39, [] {}, [&] { return player.GetStuntDurationChoice() == 3; }},
         {45, [&] { player.SetWindowed(false); }, [&] { return player.GetWindowed(); }},
         {46, [&] { player.SetVSync(true); }, [&] { return !player.GetVSync(); }},
-        {47, [&] { player.SetShowHud(true); }, [&] { return !player.GetShowHud(); }},
+        // The GUI is hidden exactly while the HUD is off.
+        {47, [&] { player.SetShowHud(true); }, [&] { return !player.GetShowHud() && Vo::GuiManager::IsHidden(); }},
+        {47, [] {}, [&] { return player.GetShowHud() && !Vo::GuiManager::IsHidden(); }},
         {48, [&] { gfx.bloomEnabled = true; }, [&] { return !gfx.bloomEnabled; }},
         {49, [&] { gfx.blurEnabled = false; }, [&] { return gfx.blurEnabled; }},
         {53, [&] { player.SetUsername("AZC"); }, [&] { return player.GetUsername() == "BZC"; }},

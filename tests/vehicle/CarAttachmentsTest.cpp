@@ -421,9 +421,10 @@ TEST_F(CarAttachments, DrivingAgainstTheTrackShowsWrongWay)
         Drive({{0, {key_W, key_SHIFT}}}, 90);
         ASSERT_GT(Velocity().LengthSq(), 100.0f);
         EXPECT_EQ(wrongway->drawMode, direction < 0.0f ? Text::DrawHud : 0);
-        // While the GUI suppresses its drawing the hint stays hidden.
+        // While the GUI is hidden the hint stays hidden.
         Vo::GuiManager gui;
-        gui.drawingSuppressed = true;
+        gui.VInitialize();
+        Vo::GuiManager::SetHidden(true);
         Run(1);
         EXPECT_EQ(wrongway->drawMode, 0);
     }

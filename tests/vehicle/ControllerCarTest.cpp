@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -472,6 +473,12 @@ TEST(ControllerCar, CarSpeedIsTheForwardSpeedOnTheGround)
     BodyOf(car)->SetVelocity(Hx::Vec3(3.0f, -10.0f, 0));
     EXPECT_NEAR(Vo::ControllerCar::GetCarSpeed(BodyOf(car)), 10.0f * 2.3338637f, 1e-3f);
     EXPECT_EQ(Vo::ControllerCar::GetCarSpeed(nullptr), 0.0f);
+    // A velocity that is not a number (a car being reset) or infinite shows no speed.
+    for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()})
+    {
+        BodyOf(car)->SetVelocity(Hx::Vec3(0.0f, bad, 0.0f));
+        EXPECT_EQ(Vo::ControllerCar::GetCarSpeed(BodyOf(car)), 0.0f) << bad;
+    }
 }
 
 } // namespace

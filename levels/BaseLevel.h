@@ -79,8 +79,6 @@ public:
     int GetRaceState() const { return raceState; }
     double GetRaceClock() const { return raceClock; }
     float GetFinishTime() const { return finishTime; }
-    float GetHudTime() const { return hudTime; }
-    bool ShowsHundredths() const { return showHundredths; }
     CarLogic* GetCarLogic() const;
 
 protected:

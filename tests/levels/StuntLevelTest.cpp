@@ -1,6 +1,7 @@
+#include "frontend/HudLogic.h"
 #include "frontend/PlayerData.h"
+#include "graphics/components/Text.h"
 #include "hexmoor/messages/MenuButtonUsedMessage.h"
-#include "levels/FormatRaceTime.h"
 #include "levels/StuntLevel.h"
 #include "tests/levels/Inbox.h"
 #include "tests/levels/RaceFixture.h"
@@ -40,7 +41,14 @@ protected:
 
     Vo::StuntLevel* Stunt() const { return dynamic_cast<Vo::StuntLevel*>(Race()); }
 
-    std::string HudText() const { return FormatRaceTime(Race()->ShowsHundredths(), Race()->GetHudTime()); }
+    // The race time the HUD shows.
+    static std::string HudText()
+    {
+        const HudLogic* hud = HudLogic::Find();
+        Hx::GameObject* timer = hud ? hud->elements[HudLogic::ElementTimer].getNonConst() : nullptr;
+        const Text* text = timer ? static_cast<const Text*>(timer->GetComponent(Text::ComponentId)) : nullptr;
+        return text ? text->text : "(no HUD timer)";
+    }
 
     Vo::PlayerData player;
 };

@@ -1,12 +1,56 @@
 #include "frontend/LocalScores.h"
 
+#include "frontend/PlayerData.h"
+#include "frontend/PlayerFeedbackTracking.h"
+#include "hexmoor/core/ErrorBox.h"
+#include "levels/AllLevelData.h"
+#include "levels/LevelData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
 namespace Vo
 {
+namespace
+{
+
+const char* const CategoryNames[ScoreCategoryCount] = {"Temporary", "Local", "Default", "Developer", "Imported", "Online"};
+const char* const PlaceTexts[] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th", "10th", "11th"};
+const char* const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The level being raced, when it keeps scores.
+const LevelData* ScoredLevel()
+{
+    const AllLevelData* catalogue = AllLevelData::GetInstance();
+    const LevelData* level = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
+    return level && level->scoreStyle != 0 ? level : nullptr;
+}
+
+std::string TodayText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%s-%02d", local.tm_year + 1900, LocalScores::GetMonthName(local.tm_mon + 1),
+                  local.tm_mday);
+    return text;
+}
+
+std::string SavedInitials(const std::string& fallback)
+{
+    const PlayerData* player = PlayerData::GetInstance();
+    return player ? player->GetUsername() : fallback;
+}
+
+} // namespace
 
 LocalScores* LocalScores::instance = nullptr;
 
 LocalScores::LocalScores()
 {
+    ranks.fill(-1);
     instance = this;
 }
 
@@ -16,17 +60,172 @@ LocalScores::~LocalScores()
         instance = nullptr;
 }
 
-void LocalScores::ImportOldScoresFile()
+void LocalScores::SetCurrentResult(int localRank, float time)
 {
+    ranks.fill(-1);
+    const LevelData* level = ScoredLevel();
+    if (!level)
+        return;
+    const PlayerFeedbackTracking* feedback = PlayerFeedbackTracking::GetInstance();
+    currentResult.initials = SavedInitials(currentResult.initials);
+    currentResult.score = feedback ? feedback->GetRunScore() : 0;
+    currentResult.biggest_trick = 0;
+    currentResult.time = time;
+    currentResult.score_id = 0;
+    currentResult.date = TodayText();
+
+    ScoreSet* local = GetScoreSet(level->fileKey, ScoreCategory_Local);
+    if (local && !local->records.empty() && local->style != level->scoreStyle)
+    {
+        local->records.clear();
+        local->style = level->scoreStyle;
+    }
+    ranks[ScoreCategory_Local] = localRank;
+    resultPending = true;
+    resultAvailable = true;
 }
 
-void LocalScores::LoadScoresForLevel(const std::string&)
+int LocalScores::ComputeLocalRank(float time)
 {
+    ranks[ScoreCategory_Local] = -1;
+    const LevelData* level = ScoredLevel();
+    if (!level)
+        return -1;
+    const PlayerFeedbackTracking* feedback = PlayerFeedbackTracking::GetInstance();
+    currentResult.score = feedback ? feedback->GetRunScore() : 0;
+    currentResult.biggest_trick = 0;
+    currentResult.time = time;
+
+    ScoreSet* local = GetScoreSet(level->fileKey, ScoreCategory_Local);
+    if (!local)
+        return -1;
+    int rank = 0;
+    if (local->style == level->scoreStyle)
+    {
+        // Ahead of equal records, as the commit puts it.
+        while (rank < static_cast<int>(local->records.size()) &&
+               ScoreSet::IsBetter(local->style, local->records[rank], currentResult))
+            ++rank;
+    }
+    else
+    {
+        local->records.clear();
+        local->style = level->scoreStyle;
+    }
+    ranks[ScoreCategory_Local] = rank;
+    return rank;
 }
 
-int LocalScores::ComputeLocalRank(float) const
+int LocalScores::GetCurrentResultRank(int category)
 {
-    return -1;
+    if (category < 0 || category >= ScoreCategoryCount)
+        return -1;
+    // The Online rank comes from the web site's reply to an upload.
+    if (category == ScoreCategory_Local || category == ScoreCategory_Online)
+        return ranks[category];
+    if (ranks[category] == -1 && resultAvailable)
+    {
+        const AllLevelData* catalogue = AllLevelData::GetInstance();
+        const LevelData* level = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
+        if (const ScoreSet* stored = level ? GetScoreSet(level->fileKey, category, false) : nullptr)
+        {
+            ScoreSet copy = *stored;
+            ranks[category] = copy.InsertScore(currentResult);
+        }
+    }
+    return ranks[category];
+}
+
+bool LocalScores::CommitCurrentResult()
+{
+    if (!resultPending)
+        return false;
+    const AllLevelData* catalogue = AllLevelData::GetInstance();
+    const LevelData* level = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
+    ScoreSet* local = level ? GetScoreSet(level->fileKey, ScoreCategory_Local) : nullptr;
+    if (!local)
+        return false;
+    if (local->levelName.empty())
+    {
+        local->levelName = level->fileKey;
+        local->style = level->scoreStyle;
+    }
+    currentResult.initials = SavedInitials(currentResult.initials);
+
+    // In front and sorted stably, the new record stays ahead of equal ones.
+    const int style = local->style;
+    std::vector<ScoreRecord>& records = local->records;
+    records.insert(records.begin(), currentResult);
+    std::stable_sort(records.begin(), records.end(),
+                     [style](const ScoreRecord& a, const ScoreRecord& b) { return ScoreSet::IsBetter(style, a, b); });
+    const auto place = std::count_if(records.begin(), records.end(), [&](const ScoreRecord& stored) {
+        return ScoreSet::IsBetter(style, stored, currentResult);
+    });
+    if (records.size() > LocalTableSize)
+        records.resize(LocalTableSize);
+
+    resultPending = false;
+    const bool saved = SaveScoreSet(level->fileKey, ScoreCategory_Local);
+    if (saved)
+        PlaceLocalGhost(level->fileKey, static_cast<int>(place));
+    else
+        DiscardPendingGhost();
+    return saved;
+}
+
+void LocalScores::UploadCurrentResult()
+{
+    std::printf("LocalScores> Posting a result waits for the web-site connection.\n");
+}
+
+void LocalScores::InvalidateRanks()
+{
+    ranks.fill(-1);
+    resultAvailable = false;
+    // A result not committed by now was left on the name-entry page: its row and its ghost
+    // are dropped together.
+    resultPending = false;
+    DiscardPendingGhost();
+}
+
+int LocalScores::NextCategory(int current, int direction)
+{
+    if (direction != 1 && direction != -1)
+    {
+        Hx::ShowErrorBox(__FILE__, __LINE__, "dir must be -1 or 1");
+        // Any other step could circle for ever without coming back to the start.
+        direction = direction < 0 ? -1 : 1;
+    }
+    const AllLevelData* catalogue = AllLevelData::GetInstance();
+    const LevelData* level = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
+    int category = current;
+    while (true)
+    {
+        category += direction;
+        if (category < ScoreCategory_Local)
+            category = ScoreCategory_Online;
+        else if (category > ScoreCategory_Online)
+            category = ScoreCategory_Local;
+        if (category == ScoreCategory_Online || category == current)
+            return category;
+        if (category != ScoreCategory_Default && level && GetScoreSet(level->fileKey, category))
+            return category;
+    }
+}
+
+const char* LocalScores::GetCategoryName(int category)
+{
+    return category >= 0 && category < ScoreCategoryCount ? CategoryNames[category] : "INVALID_CATEGORY";
+}
+
+const char* LocalScores::GetPlaceText(int rank)
+{
+    return rank >= 0 && rank <= 10 ? PlaceTexts[rank] : "INVALID";
+}
+
+const char* LocalScores::GetMonthName(int month)
+{
+    return month >= 1 && month <= 12 ? MonthNames[month - 1] : "???";
 }
 
 } // namespace Vo

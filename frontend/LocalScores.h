@@ -1,13 +1,38 @@
 #pragma once
+#include "frontend/ScoreCategory.h"
+#include "frontend/ScoreSet.h"
+
+#include <array>
+#include <map>
+#include <set>
 #include <string>
+
+namespace Hx
+{
+class HexialValue;
+}
 
 namespace Vo
 {
 
-// The local score tables; published while they live. The tables come with the front end.
+// The score tables of every level in the six categories, the result of the race just
+// finished and its rank in each category, and the player's own ghost runs for the ten best
+// local places. Published while it lives.
+//
+// Tables are "scores.TzScoreSet" files under the user folder's score root (Default and
+// Developer under the shipped "data/default_scores/"), each written whole or not at all; a
+// file that does not read counts as empty and is kept aside, never overwritten, until the
+// player commits a new score to that table. Local ghost files are only moved when the result
+// is committed, so they always match the rows they belong to, and are never moved or copied
+// over an existing file.
 class LocalScores
 {
 public:
+    static constexpr int LocalTableSize = 10;
+    static constexpr const char* ScoreSetFileName = "scores.TzScoreSet";
+    static constexpr const char* GhostExtension = ".TzGhostBin";
+    static constexpr const char* LastSavedGhostVariable = "LastSavedGhostFilename";
+
     LocalScores();
     ~LocalScores();
     LocalScores(const LocalScores&) = delete;
@@ -15,18 +40,98 @@ public:
 
     static LocalScores* GetInstance() { return instance; }
 
+    // Start-up handling of the single scores file of the previous save layout: it is renamed
+    // to "scores.xml.bak".
     void ImportOldScoresFile();
-    // Called for every level the catalogue reads; loads nothing until the tables are built.
+    // Loads the level's tables of categories 1 to 5 and moves its ghosts of the previous
+    // layout into the Local folder. Called for every level the catalogue reads.
     void LoadScoresForLevel(const std::string& levelId);
-    // The place a run of that time takes in the current level's table; -1 while there are
-    // no tables.
-    int ComputeLocalRank(float time) const;
+    // Reads one "ScoreSet" node into its category's table (with `replace`, the table is
+    // emptied first); false, with nothing changed, when the node is no score set. A category
+    // outside 0..5 or a level id that is not a plain file name is refused.
+    bool LoadScoreSet(const Hx::HexialValue* node, bool replace);
+    // Writes the level's table of the category; false (reported) when it could not be written.
+    bool SaveScoreSet(const std::string& levelId, int category);
+    // Every table of categories 1 to 5; false when one could not be written.
+    bool SaveAllScoreSets();
+    // The level's table, or null. With `create`, a missing Online table is made empty and a
+    // missing Local table is made from the Default one, whose ghosts are copied into the
+    // Local folder where no ghost of that place is yet.
+    ScoreSet* GetScoreSet(const std::string& levelId, int category, bool create = true);
 
-    // The score category whose ghosts race beside the player.
-    int ghostCategory = 0;
+    // At the end of a race: the run becomes the current result, pending a commit, with the
+    // given local rank.
+    void SetCurrentResult(int localRank, float time);
+    // The place the run takes in the current level's Local table (ahead of equal records), or
+    // -1 for no level or a level without scores.
+    int ComputeLocalRank(float time);
+    // The rank of the current result in the category's table, or -1.
+    int GetCurrentResultRank(int category);
+    // Adds the pending result to the Local table with the save data's initials, saves the
+    // table and, once it is saved, moves the ghosts of the places behind it down by one and
+    // the run's ghost into its place. False when nothing was pending or the table not saved.
+    bool CommitCurrentResult();
+    // Hands the result to the web site.
+    void UploadCurrentResult();
+    // Forgets the ranks and any result not committed yet, with its ghost: a new race begins.
+    void InvalidateRanks();
+    // Saves the current recording as the ghost of the result's local rank, to be put in its
+    // place when the result is committed.
+    void StoreLocalGhost();
+    // Asks the web site for the ghosts of the level's Online table.
+    void QueueOnlineGhostDownloads(const std::string& levelId);
+    // The next category the score pages offer, stepping by direction (1 or -1) through 1..5
+    // with wrap-around: Online always, Default never, the others when the level has a table.
+    int NextCategory(int current, int direction);
+
+    // "Local", "Default", ..., "INVALID_CATEGORY" outside 0..5.
+    static const char* GetCategoryName(int category);
+    // "1st" to "11th" for ranks 0 to 10, else "INVALID".
+    static const char* GetPlaceText(int rank);
+    // "Jan" to "Dec" for 1 to 12, else "???".
+    static const char* GetMonthName(int month);
+
+    // The file of the level's Local ghost of that place (0..9); "" without a score folder.
+    std::string GetLocalGhostPath(const std::string& levelId, int rank) const;
+    // Where a downloaded ghost of the level's Online table row goes; "" without a score folder.
+    std::string GetOnlineGhostPath(const std::string& levelId, int row) const;
+
+    bool IsResultPending() const { return resultPending; }
+    bool IsResultAvailable() const { return resultAvailable; }
+
+    // The last finished run.
+    ScoreRecord currentResult;
+    // The categories the player chose for ghost runs and for the score pages.
+    int ghostCategory = ScoreCategory_Local;
+    int scoreCategory = ScoreCategory_Local;
 
 private:
     static LocalScores* instance;
+
+    // A level id names folders: only a plain file name is taken.
+    static bool IsPlainLevelId(const std::string& levelId);
+    // The folder a category's tables are read from; "" when there is none.
+    static std::string ReadRoot(int category);
+    static std::string ScoreSetPath(const std::string& root, int category, const std::string& levelId);
+    // Reads one table file of the level; a file that is there but does not read is reported
+    // and remembered, so that it is kept aside before it is first written over.
+    void LoadScoreSetFile(const std::string& path, const std::string& levelId, int category);
+    // Copies the shipped Default ghosts of the level into its Local folder, never over a file.
+    void CopyDefaultGhosts(const std::string& levelId) const;
+    // Moves the Local ghosts of places `place`..8 one place down, dropping 9, and the pending
+    // ghost, when it is this level's, into `place`.
+    void PlaceLocalGhost(const std::string& levelId, int place);
+    void DiscardPendingGhost();
+
+    std::array<std::map<std::string, ScoreSet>, ScoreCategoryCount> scoreSets;
+    std::array<int, ScoreCategoryCount> ranks;
+    bool resultPending = false;
+    bool resultAvailable = false;
+    // The run's ghost waits here until its result is committed.
+    std::string pendingGhostPath;
+    std::string pendingGhostLevel;
+    std::set<std::string> unreadableFiles;
+    bool reportedNoScoreFolder = false;
 };
 
 } // namespace Vo

@@ -3,6 +3,7 @@
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
 #include "frontend/GuiManager.h"
+#include "frontend/LocalScores.h"
 #include "frontend/PlayerData.h"
 #include "frontend/VehicleList.h"
 #include "frontend/menus/MenuButton.h"
@@ -416,7 +417,8 @@ void MenuManager_::DoAction(int code)
         }
         break;
     case 62:
-        NotBuilt(code, "committing the result to the local scores");
+        if (Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
+            scores->CommitCurrentResult();
         ClosePage();
         SendToLevel(code);
         break;

@@ -382,6 +382,8 @@ int BaseLevel::VTransitionIn(float)
     if (GraphicsManager_* graphics = GraphicsManager_::GetInstance())
         graphics->ResetScreenFade();
     failedRunsPending = true;
+    if (LocalScores* scores = LocalScores::GetInstance())
+        scores->InvalidateRanks();
     return EnterOnce();
 }
 

@@ -71,6 +71,14 @@ bool IntroCarStillDriving(Hx::GameObject* introCar)
     return intro && intro->rate != 0.0f;
 }
 
+// The results of the category chosen for ghosts, with the run's place in it.
+void OpenResultsPage(MenuManager_& menus)
+{
+    LocalScores* scores = LocalScores::GetInstance();
+    const int category = scores ? scores->ghostCategory : ScoreCategory_Local;
+    menus.CreateResultsMenu(category, scores ? scores->GetCurrentResultRank(category) : -1, false);
+}
+
 } // namespace
 
 void BaseLevel::TakeCameraPose(const Hx::GameObjectHandle& target, const Hx::GameObjectHandle& source,
@@ -284,9 +292,11 @@ void BaseLevel::RaceFinish(bool real)
         if (GetName() != "TutorialLevel")
             if (AudioLogic* audio = AudioLogic::GetInstance())
                 audio->QueueAnnouncer(FinishAnnouncer, 0.0f, Hx::Vec4(), nullptr);
-        const LocalScores* scores = LocalScores::GetInstance();
+        LocalScores* scores = LocalScores::GetInstance();
         const int rank = scores ? scores->ComputeLocalRank(static_cast<float>(raceClock)) : -1;
         Debug::Log(__FILE__, __LINE__, "BaseLevel", "BaseLevel> Ranking is %d", rank);
+        if (scores && rank >= 0)
+            scores->SetCurrentResult(rank, static_cast<float>(raceClock));
     }
     raceClock = 0.0;
     raceState = RaceFinished;
@@ -298,6 +308,9 @@ void BaseLevel::RaceFinish(bool real)
     RunRaceStateChunk(3);
     SendCarToEndTunnel(true);
     TakeCameraPose(introCamera, chaseCamera, false);
+    if (real && recordReplay)
+        if (LocalScores* scores = LocalScores::GetInstance())
+            scores->StoreLocalGhost();
     if (AllLevelData* levels = AllLevelData::GetInstance())
         levels->UnlockNextLevel();
     OnRaceFinish_PostBaseLevel(real);
@@ -327,7 +340,7 @@ void BaseLevel::OnDisplayResults(Hx::IMessage* message)
         menus->CreateNameEntryMenu();
     }
     else
-        menus->CreateResultsMenu(0, -1, false);
+        OpenResultsPage(*menus);
 }
 
 void BaseLevel::OnMenuButtonUsed(Hx::IMessage* message)
@@ -345,7 +358,7 @@ void BaseLevel::OnMenuButtonUsed(Hx::IMessage* message)
     else if (action == AcceptNameAction)
     {
         if (MenuManager_* menus = MenuManager_::GetInstance())
-            menus->CreateResultsMenu(0, -1, false);
+            OpenResultsPage(*menus);
     }
     OnMenuButtonUsed_PostBaseLevel(message);
 }

@@ -1,5 +1,6 @@
 #include "platform/AtomicFileWriter.h"
 
+#include "platform/MoveFileNoReplace.h"
 #include "platform/PathResolver.h"
 
 #include <atomic>
@@ -59,7 +60,7 @@ FILE* AtomicFileWriter::Open(const std::string& newPath)
     return nullptr;
 }
 
-bool AtomicFileWriter::Commit()
+bool AtomicFileWriter::Commit(bool replace)
 {
     if (!file)
     {
@@ -75,8 +76,13 @@ bool AtomicFileWriter::Commit()
     if (std::fclose(file) != 0 && error.empty())
         error = std::strerror(errno);
     file = nullptr;
-    if (error.empty() && std::rename(temporaryPath.c_str(), path.c_str()) != 0)
-        error = std::strerror(errno);
+    if (error.empty())
+    {
+        const bool moved = replace ? std::rename(temporaryPath.c_str(), path.c_str()) == 0
+                                   : MoveFileNoReplace(temporaryPath, path);
+        if (!moved)
+            error = std::strerror(errno);
+    }
     if (!error.empty())
         unlink(temporaryPath.c_str());
     temporaryPath.clear();

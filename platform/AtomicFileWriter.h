@@ -24,8 +24,9 @@ public:
     // Marks the text as incomplete: Commit will then keep the old file.
     void MarkFailed() { failed = true; }
     // Flushes, closes and renames; false (GetError says why) when anything failed, and then
-    // the old file is untouched and the temporary file gone.
-    bool Commit();
+    // the old file is untouched and the temporary file gone. Without `replace`, an existing
+    // file of the name is kept and the commit fails.
+    bool Commit(bool replace = true);
     // Closes and deletes the temporary file; the old file stays.
     void Abandon();
 

@@ -5,6 +5,7 @@
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"
 #include "frontend/PlayerData.h"
+#include "frontend/ScoreSet.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
@@ -161,6 +162,9 @@ void StuntLevel::RaceFinish(bool real)
         if (AudioLogic* audio = AudioLogic::GetInstance())
             audio->QueueAnnouncer(FinishAnnouncer, 0.0f, Hx::Vec4(), nullptr);
         DisplayResults(true);
+        if (recordReplay)
+            if (LocalScores* scores = LocalScores::GetInstance())
+                scores->StoreLocalGhost();
     }
     else
     {
@@ -179,9 +183,25 @@ void StuntLevel::RaceFinish(bool real)
 void StuntLevel::DisplayResults(bool real)
 {
     const float duration = TimeLimit();
-    const LocalScores* scores = LocalScores::GetInstance();
-    const int rank = scores ? scores->ComputeLocalRank(duration) : -1;
+    LocalScores* scores = LocalScores::GetInstance();
+    int rank = scores ? scores->ComputeLocalRank(duration) : -1;
     Debug::Log(__FILE__, __LINE__, "StuntLevel", "StuntLevel> Local Ranking is %d", rank);
+    const int category = scores ? scores->ghostCategory : ScoreCategory_Local;
+    if (scores && real)
+    {
+        scores->SetCurrentResult(rank, duration);
+        rank = scores->GetCurrentResultRank(category);
+    }
+    if (scores && category != ScoreCategory_Local)
+    {
+        // The place the run would take in that table; the stored table stays as it is. Without
+        // a table of that category there is no place to show.
+        const AllLevelData* levels = AllLevelData::GetInstance();
+        const ScoreSet* stored =
+            levels ? scores->GetScoreSet(levels->GetCurrentLevelFile(), category, false) : nullptr;
+        ScoreSet copy = stored ? *stored : ScoreSet();
+        rank = stored ? copy.InsertScore(scores->currentResult) : -1;
+    }
 
     Hx::GameObject* player = G::Factory->GetGameObject("Car");
     const CarLogic* logic = CarOf(player);
@@ -197,7 +217,7 @@ void StuntLevel::DisplayResults(bool real)
                 menus->CreateNameEntryMenu();
             }
             else
-                menus->CreateResultsMenu(scores ? scores->ghostCategory : 0, rank, false);
+                menus->CreateResultsMenu(category, rank, false);
         }
     }
     resultsShown = true;

@@ -168,7 +168,8 @@ TEST_F(StuntRun, CountsDownPlaysEachCueOnceCoastsAndShowsItsResults)
         EXPECT_LT(cues[i].timeLeft, thresholds[i]);
         EXPECT_GT(cues[i].timeLeft, thresholds[i] - 1.0f / 60.0f - 0.01f);
     }
-    EXPECT_EQ(Count(log, "StuntLevel> Local Ranking is -1"), 1) << log;
+    // The first run of the level takes the first place of its empty Local table.
+    EXPECT_EQ(Count(log, "StuntLevel> Local Ranking is 0"), 1) << log;
 }
 
 // A finish marker reached before the time is up ends the run at once: the car leaves, the
@@ -185,8 +186,10 @@ TEST_F(StuntRun, AFinishBeforeTheTimeOutShowsTheResultsAtOnce)
     EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceFadingOut);
     EXPECT_EQ(Car()->GetState(), CarLogic::StateHidden);
     const std::string log = StopLog();
-    EXPECT_EQ(Count(log, "StuntLevel> Local Ranking is -1"), 1) << log;
+    EXPECT_EQ(Count(log, "StuntLevel> Local Ranking is 0"), 1) << log;
     EXPECT_EQ(Count(log, "stunt cue"), 0) << log;
+    // Ranked with the whole time limit, whenever it ended.
+    EXPECT_EQ(scores.currentResult.time, 120.0f);
 }
 
 } // namespace

@@ -75,6 +75,8 @@ void PlayerName::VActivate()
 {
     if (ReplayManager_* replays = ReplayManager_::GetInstance())
         replays->RegisterNameTag(this);
+    if (label.getNonConst())
+        return;
     Hx::GameObject* object = G::Factory ? G::Factory->CreateObject(LabelBlueprint) : nullptr;
     if (!object)
     {

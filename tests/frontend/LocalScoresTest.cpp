@@ -478,7 +478,7 @@ TEST(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
                                            }));
             }
         }
-    EXPECT_EQ(scored, 4);
+    EXPECT_EQ(scored, 5);
     std::filesystem::remove_all(home);
 }
 

@@ -87,6 +87,9 @@
 #include "levels/ObjectLevelDataComponent.h"
 #include "levels/TrackPath.h"
 #include "levels/PlayerName.h"
+#include "levels/ReplayRecorder.h"
+#include "levels/ReplayPlayer.h"
+#include "levels/FailedReplayCar.h"
 
 namespace
 {
@@ -195,4 +198,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<MenuButton>(factory, Hx::CID_MenuButton);
     Register<HudLogic>(factory, Hx::CID_HudLogic);
     Register<Vo::PlayerName>(factory, Hx::CID_PlayerName);
+    Register<Vo::ReplayRecorder>(factory, Hx::CID_ReplayRecorder);
+    Register<Vo::ReplayPlayer>(factory, Hx::CID_ReplayPlayer);
+    Register<Vo::FailedReplayCar>(factory, Hx::CID_FailedReplayCar);
 }

@@ -276,11 +276,15 @@ void BaseLevel::SetUpRace()
 
 void BaseLevel::LoadGhosts()
 {
+    ReplayManager_* replays = ReplayManager_::GetInstance();
+    if (!replays)
+        return;
+    replays->ClearGhostReplays();
+    replays->ClearRecording();
     const AllLevelData* catalogue = AllLevelData::GetInstance();
     const LevelData* record = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
     const UserFolders* folders = UserFolders::GetInstance();
-    ReplayManager_* replays = ReplayManager_::GetInstance();
-    if (!ghostsEnabled || !record || !folders || !replays)
+    if (!ghostsEnabled || !record || !folders)
         return;
     const LocalScores* scores = LocalScores::GetInstance();
     const int category = scores ? scores->ghostCategory : 0;
@@ -656,6 +660,11 @@ int BaseLevel::VTransitionOut(float)
     const int ready = IsReadyToExit_PostBaseLevel();
     if (!exitDone)
     {
+        if (ReplayManager_* replays = ReplayManager_::GetInstance())
+        {
+            replays->ClearGhostReplays();
+            replays->ClearRecording();
+        }
         if (PlayerData* player = PlayerData::GetInstance())
             player->Save();
         if (G::Factory)

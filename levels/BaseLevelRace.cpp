@@ -237,6 +237,13 @@ void BaseLevel::RaceStart()
     SetFade(1.0f);
     raceState = RaceRacing;
     RunRaceStateChunk(RaceRacing);
+    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+    {
+        if (ghostsEnabled)
+            replays->PlayGhostReplays();
+        if (recordReplay)
+            replays->StartRecording();
+    }
     Hx::GameObject* intro = introCar.getNonConst();
     if (CarLogic* logic = GetCarLogic())
     {
@@ -283,6 +290,8 @@ void BaseLevel::RaceFinish(bool real)
 {
     if (MenuManager_* menus = MenuManager_::GetInstance())
         menus->pauseBlocked = true;
+    if (ReplayManager_* replays = ReplayManager_::GetInstance(); replays && recordReplay)
+        replays->StopRecording();
     if (raceState != RaceRacing)
         return;
     Debug::Log(__FILE__, __LINE__, "BaseLevel", "Finish!!");
@@ -385,6 +394,8 @@ void BaseLevel::ShowFailedRuns()
 {
     if (!failedRunsPending)
         return;
+    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+        replays->SaveFailedRun();
     CreateNamed("FailedRunCamera", true);
     failedRunsPending = false;
 }

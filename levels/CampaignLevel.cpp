@@ -1,6 +1,7 @@
 #include "levels/CampaignLevel.h"
 
 #include "hexmoor/core/Debug.h"
+#include "levels/ReplayManager_.h"
 
 namespace Vo
 {
@@ -17,6 +18,13 @@ void CampaignLevel::OnUpdate_PostBaseLevel(float)
         ShowFailedRuns();
     else if (raceState == RaceFadingOut && stateTimer > 4.0)
         LeaveAfterResults();
+}
+
+int CampaignLevel::IsReadyToExit_PostBaseLevel()
+{
+    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+        replays->ClearFailedReplays();
+    return 1;
 }
 
 } // namespace Vo

@@ -10,6 +10,8 @@ class CampaignLevel : public BaseLevel
 public:
     int PostBaseLevelEnter() override;
     void OnUpdate_PostBaseLevel(float dt) override;
+    // Drops the failed runs shown after the finish.
+    int IsReadyToExit_PostBaseLevel() override;
 };
 
 } // namespace Vo

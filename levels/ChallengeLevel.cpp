@@ -3,6 +3,7 @@
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/RestartHxLevelMessage.h"
+#include "levels/ReplayManager_.h"
 #include "vehicle/CarLogic.h"
 
 namespace Vo
@@ -21,6 +22,7 @@ int ChallengeLevel::PostBaseLevelEnter()
     messages->Unsubscribe(this, CarOutMessageId);
     messages->Subscribe(this, &ChallengeLevel::OnCarOut, CarOutMessageId);
     restartRequested = false;
+    clearFailedRunsOnExit = true;
     return 1;
 }
 
@@ -38,6 +40,7 @@ void ChallengeLevel::OnUpdate_PostBaseLevel(float)
         Hx::IMessage restart(RestartHxLevelMessage::Id);
         Hx::Message_System::GetInstance()->Send(&restart);
         restartRequested = false;
+        clearFailedRunsOnExit = false;
     }
     if (raceState == RaceResultsShown)
         ShowFailedRuns();
@@ -47,6 +50,13 @@ void ChallengeLevel::OnUpdate_PostBaseLevel(float)
 
 int ChallengeLevel::IsReadyToExit_PostBaseLevel()
 {
+    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+    {
+        if (clearFailedRunsOnExit)
+            replays->ClearFailedReplays();
+        else
+            replays->SaveFailedRun();
+    }
     Hx::Message_System::GetInstance()->Unsubscribe(this, CarOutMessageId);
     return 1;
 }

@@ -21,6 +21,9 @@ public:
 
 private:
     bool restartRequested = false;
+    // Cleared when the run ends in a wreck: the restart then keeps it as a failed run, so the
+    // attempts collect until the finish replays them all.
+    bool clearFailedRunsOnExit = true;
 };
 
 } // namespace Vo

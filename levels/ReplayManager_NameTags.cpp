@@ -60,22 +60,6 @@ uint32_t ShadedByte(float base, float distanceFactor, float overlapSum)
 
 } // namespace
 
-void ReplayManager_::RegisterNameTag(PlayerName* tag)
-{
-    if (!tag->systemLink.IsLinked())
-        nameTags.PushBack(tag);
-}
-
-void ReplayManager_::UnregisterNameTag(PlayerName* tag)
-{
-    nameTags.Remove(tag);
-}
-
-void ReplayManager_::AdvanceNameTagFade(float dt)
-{
-    nameTagFade = std::clamp(nameTagFade + (nameTagFadeRising ? dt : -dt), 0.0f, 1.0f);
-}
-
 void ReplayManager_::HideNameTags()
 {
     for (Hx::Component* listed : nameTags)

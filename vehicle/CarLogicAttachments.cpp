@@ -14,6 +14,7 @@
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
+#include "levels/ReplayRecorder.h"
 #include "physics/BodyRigid.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/IChaseCamera.h"
@@ -354,6 +355,15 @@ void CarLogic::AnimateWings(bool open)
 {
     PlayAnimation(wingsParent.getNonConst(), open);
     PlayAnimation(owner, open);
+    if (auto* recorder =
+            owner ? static_cast<Vo::ReplayRecorder*>(owner->GetComponent(Vo::ReplayRecorder::ComponentId))
+                  : nullptr)
+    {
+        if (open)
+            recorder->RecordAnimationForward();
+        else
+            recorder->RecordAnimationReverse();
+    }
 }
 
 // The wing tips trail vapour with the speed while the wings are out.

@@ -11,6 +11,7 @@
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/objects/Transformer_.h"
+#include "levels/ReplayManager_.h"
 #include "physics/PhysicsManager_.h"
 #include "scripting/LuaState.h"
 #include "scripting/bindings/HxComponentsPackage.h"
@@ -38,6 +39,7 @@ struct CarSystems
         core.AddSystem(states, true);
         physics = new Vo::PhysicsManager_;
         core.AddSystem(physics, true);
+        core.AddSystem(new Vo::ReplayManager_, true);
         core.AddSystem(new Hx::ComponentManager_, true);
         core.AddSystem(new Hx::Transformer_, true);
         core.AddSystem(new Hx::AnimationManager_, true);

@@ -58,7 +58,8 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/trackpaths.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/menus.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/hud.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/tags.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/tags.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/replay.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

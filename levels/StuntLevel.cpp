@@ -15,6 +15,7 @@
 #include "hexmoor/objects/GameObject.h"
 #include "levels/AllLevelData.h"
 #include "levels/LevelVariable.h"
+#include "levels/ReplayManager_.h"
 #include "vehicle/CarLogic.h"
 
 #include <iterator>
@@ -142,6 +143,13 @@ void StuntLevel::OnUpdate_PostBaseLevel(float dt)
         ShowFailedRuns();
 }
 
+int StuntLevel::IsReadyToExit_PostBaseLevel()
+{
+    if (ReplayManager_* replays = ReplayManager_::GetInstance())
+        replays->ClearFailedReplays();
+    return 1;
+}
+
 // Replaces the race's finish: the time-out only starts the coasting (state 8); the real
 // finish, after it or at a finish marker, shows the results at once.
 void StuntLevel::RaceFinish(bool real)
@@ -157,6 +165,9 @@ void StuntLevel::RaceFinish(bool real)
         stateTimer = 0.0;
         finishConfirmed = 1;
         Debug::Verbose("[level] the stunt run is over");
+        if (recordReplay)
+            if (ReplayManager_* replays = ReplayManager_::GetInstance())
+                replays->StopRecording();
         SendCarToEndTunnel(false);
         TakeCameraPose(introCamera, chaseCamera, true);
         if (AudioLogic* audio = AudioLogic::GetInstance())

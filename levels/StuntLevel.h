@@ -20,6 +20,7 @@ public:
     void PostBaseLevelLoad() override;
     int PostBaseLevelEnter() override;
     void OnUpdate_PostBaseLevel(float dt) override;
+    int IsReadyToExit_PostBaseLevel() override;
     virtual void DisplayResults(bool real);
 
     float GetTimeLeft() const { return timeLeft; }

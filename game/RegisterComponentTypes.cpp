@@ -88,6 +88,7 @@
 #include "levels/TrackPath.h"
 #include "frontend/AchievementDisplayComponent.h"
 #include "frontend/LevelStartTextLogic.h"
+#include "levels/PlayerName.h"
 #include "levels/ReplayRecorder.h"
 #include "levels/ReplayPlayer.h"
 #include "levels/FailedReplayCar.h"
@@ -200,6 +201,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<LevelStartTextLogic>(factory, Hx::CID_LevelStartTextLogic);
     Register<Vo::AchievementDisplayComponent>(factory, Hx::CID_AchievementDisplayComponent);
     Register<HudLogic>(factory, Hx::CID_HudLogic);
+    Register<Vo::PlayerName>(factory, Hx::CID_PlayerName);
     Register<Vo::ReplayRecorder>(factory, Hx::CID_ReplayRecorder);
     Register<Vo::ReplayPlayer>(factory, Hx::CID_ReplayPlayer);
     Register<Vo::FailedReplayCar>(factory, Hx::CID_FailedReplayCar);

@@ -5,6 +5,7 @@
 #include "levels/ChallengeLevel.h"
 #include "levels/LevelRestarterLevel.h"
 #include "levels/TutorialLevel.h"
+#include "levels/StuntLevel.h"
 
 void RegisterLevelTypes(Hx::GameStateManager_& states)
 {
@@ -12,4 +13,5 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::ChallengeLevel, "Vo::ChallengeLevel");
     states.RegisterLevel(new Vo::TutorialLevel, "Vo::TutorialLevel");
     states.RegisterLevel(new Vo::LevelRestarterLevel, "Vo::LevelRestarterLevel");
+    states.RegisterLevel(new Vo::StuntLevel, "Vo::StuntLevel");
 }

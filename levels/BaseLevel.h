@@ -87,6 +87,12 @@ protected:
     void LeaveAfterResults();
     // Once per load: the failed-run camera replays the failed attempts.
     void ShowFailedRuns();
+    // The target camera object takes the source's pose, at rest; its camera becomes current
+    // when asked.
+    static void TakeCameraPose(const Hx::GameObjectHandle& target, const Hx::GameObjectHandle& source,
+                               bool activate);
+    // Mirrors the race state for scripts ("current_race_state").
+    static void RunRaceStateChunk(int state);
 
     float levelTime = 0.0f;
     int raceState = RaceIntro;
@@ -146,13 +152,8 @@ private:
     void Pause();
     void Resume(bool fromToggle);
     void RestartNow();
-    // The target camera object takes the source's pose, at rest; its camera becomes current
-    // when asked.
-    static void TakeCameraPose(const Hx::GameObjectHandle& target, const Hx::GameObjectHandle& source,
-                               bool activate);
     bool ShowHud() const;
     void SetFade(float brightness);
-    static void RunRaceStateChunk(int state);
 
     // "PlayCountdown" of tarvic.ini: without it the race starts once the intro car is out of
     // the start tunnel.

@@ -69,7 +69,10 @@ void ReplayManager_::FillGhostColors()
 void ReplayManager_::VUpdate(float dt)
 {
     if (Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationDevPause || dt == 0.0f)
+    {
+        HideNameTags();
         return;
+    }
     AdvanceNameTagFade(dt);
     // A long frame advances the replays by at most MaxFrameTime: they fall behind real time
     // rather than catch up.
@@ -87,6 +90,9 @@ void ReplayManager_::VUpdate(float dt)
         for (const std::unique_ptr<ReplayLoadedFile>& replay : *replays)
             if (replay->GetState() == ReplayLoadedFile::StatePlaying)
                 replay->InterpolatePlayers(t);
+    ProjectNameTags();
+    LayoutNameTags(std::min(dt, MaxFrameTime));
+    ShadeGhostsByOverlap();
 }
 
 void ReplayManager_::AdvanceNameTagFade(float dt)

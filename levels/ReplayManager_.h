@@ -95,6 +95,12 @@ public:
     // Rising at the race start, falling at its set-up and when the car enters the end tunnel.
     void SetNameTagFadeRising(bool rising) { nameTagFadeRising = rising; }
     float GetNameTagFade() const { return nameTagFade; }
+    void AdvanceNameTagFade(float dt);
+    // The name tags' passes (ReplayManager_NameTags.cpp).
+    void HideNameTags();
+    void ProjectNameTags();
+    void LayoutNameTags(float dt);
+    void ShadeGhostsByOverlap();
 
     int GetRecordingState() const { return recordingState; }
     const ReplayRecording& GetRecording() const { return recording; }
@@ -109,7 +115,6 @@ private:
     void SampleRecorders();
     void StepGhostReplays();
     void StepFailedReplays();
-    void AdvanceNameTagFade(float dt);
     void FillGhostColors();
     // The replay a player of that kind and index belongs to, or null.
     ReplayLoadedFile* FindReplay(int kind, unsigned index) const;

@@ -505,7 +505,7 @@ TEST(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
                                            { return ScoreSet::IsBetter(table->style, a, b); }));
             }
         }
-    EXPECT_EQ(scored, 4);
+    EXPECT_EQ(scored, 5);
     std::filesystem::remove_all(home);
 }
 

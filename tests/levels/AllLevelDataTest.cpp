@@ -473,7 +473,8 @@ TEST(ShippedLevelSets, TheCampaignChallengeAndTutorialSetsNameTheirLevelsAndClas
     } expected[] = {
         {"Campaign", {"campaign_1.xml", "campaign_2.xml", "campaign_3.xml"}, Vo::LevelType_Campaign},
         {"Challenges", {"challenge_1.xml"}, Vo::LevelType_Challenge},
-        {"Tutorial", {"tutorial_1.xml"}, Vo::LevelType_Tutorial}};
+        {"Tutorial", {"tutorial_1.xml"}, Vo::LevelType_Tutorial},
+        {"Stunt Mode", {"stunt_1.xml"}, Vo::LevelType_Stunt}};
     ASSERT_EQ(catalogue.GetLevelSets().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
     {

@@ -1,14 +1,11 @@
 #include "frontend/HudLogic.h"
 #include "frontend/PlayerData.h"
 #include "graphics/components/Text.h"
-#include "hexmoor/messages/MenuButtonUsedMessage.h"
 #include "levels/StuntLevel.h"
-#include "tests/levels/Inbox.h"
 #include "tests/levels/RaceFixture.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,16 +49,6 @@ protected:
 
     Vo::PlayerData player;
 };
-
-// The menu actions the stand-in pages used: "Accept" of the name entry (62) and "Continue"
-// of the results (51). Nested sends arrive in no fixed order.
-std::set<int> Codes(const Inbox<Vo::MenuButtonUsedMessage>& buttons)
-{
-    std::set<int> codes;
-    for (const Vo::MenuButtonUsedMessage& used : buttons.received)
-        codes.insert(used.code);
-    return codes;
-}
 
 struct CueCall
 {
@@ -127,7 +114,6 @@ TEST_F(StuntRun, CountsDownPlaysEachCueOnceCoastsAndShowsItsResults)
     runRecorded(2);
     ASSERT_EQ(states->GetActiveState(), 0);
 
-    Inbox<Vo::MenuButtonUsedMessage> buttons;
     while (RaceState() == Vo::BaseLevel::RaceRacing)
     {
         drive->Run(1);
@@ -148,11 +134,11 @@ TEST_F(StuntRun, CountsDownPlaysEachCueOnceCoastsAndShowsItsResults)
     ASSERT_NE(Car(), nullptr);
     EXPECT_EQ(Car()->GetState(), CarLogic::StateRunOver);
     EXPECT_FALSE(Car()->wings);
-    EXPECT_TRUE(buttons.received.empty()) << "no results while the car coasts";
+    EXPECT_EQ(menus.GetTopPage(), nullptr) << "no results while the car coasts";
     ASSERT_TRUE(RunUntil([this] { return RaceState() != Vo::BaseLevel::RaceWaiting; }, 40 * 60));
-    // The stand-in pages accept the name and continue at once: the level is already fading.
+    // A real finish asks for the name, then shows the results; going on fades the level out.
+    ASSERT_TRUE(AcceptAndContinue());
     EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceFadingOut);
-    EXPECT_EQ(Codes(buttons), (std::set<int>{51, 62})) << "a real finish asks for the name";
     ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "MainMenuLevel"; }, 400));
 
     const std::string log = StopLog();
@@ -179,12 +165,11 @@ TEST_F(StuntRun, AFinishBeforeTheTimeOutShowsTheResultsAtOnce)
     ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
     drive->Run(60);
     StartLog();
-    Inbox<Vo::MenuButtonUsedMessage> buttons;
     Vo::LevelFinishedMessage finished(true);
     Hx::Message_System::GetInstance()->Send(&finished);
-    EXPECT_EQ(Codes(buttons), (std::set<int>{51, 62}));
-    EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceFadingOut);
     EXPECT_EQ(Car()->GetState(), CarLogic::StateHidden);
+    ASSERT_TRUE(AcceptAndContinue());
+    EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceFadingOut);
     const std::string log = StopLog();
     EXPECT_EQ(Count(log, "StuntLevel> Local Ranking is 0"), 1) << log;
     EXPECT_EQ(Count(log, "stunt cue"), 0) << log;

@@ -6,6 +6,7 @@
 #include "frontend/TutorialInfoDisplay.h"
 #include "frontend/menus/MenuButton.h"
 #include "gameplay/TurnOffBlur.h"
+#include "gameplay/cameras/CameraPanLogic.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
 #include "gameplay/props/FlameLogic.h"
@@ -191,4 +192,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ObjectLevelDataComponent>(factory, Hx::CID_ObjectLevelDataComponent);
     Register<TrackPath>(factory, Hx::CID_TrackPath);
     Register<MenuButton>(factory, Hx::CID_MenuButton);
+    Register<CameraPanLogic>(factory, Hx::CID_CameraPanLogic);
 }

@@ -20,7 +20,7 @@ struct ImageFree
 };
 
 // What `./run.sh --fixed-step --frames 200` shows at its last frame on a data tree, the game
-// starting in the first level of its first set: 200 frames in, the countdown's clock is near
+// set to start in the first level of its first set: 200 frames in, the countdown's clock is near
 // -1.75 and its "2" stands in the middle.
 struct CountdownShot
 {
@@ -33,8 +33,20 @@ struct CountdownShot
     int numberPixels = 0;
 };
 
+// The game's settings, but starting in the race rather than on the splash.
+void StartInTheRace(const LinkedDataTree& tree)
+{
+    const fs::path content = TARVIC_SOURCE_DIR "/content/config";
+    fs::copy_file(content / "core_config.ini", tree.root / "config" / "core_config.ini");
+    std::ifstream in(content / "tarvic.ini");
+    std::ofstream out(tree.root / "config" / "tarvic.ini");
+    for (std::string line; std::getline(in, line);)
+        out << (line.rfind("InitialLevel=", 0) == 0 ? "InitialLevel=CampaignLevel" : line) << "\n";
+}
+
 void TakeCountdownShot(const LinkedDataTree& tree, const std::string& picture, CountdownShot& shot)
 {
+    StartInTheRace(tree);
     fs::create_directories(TARVIC_ARTIFACT_DIR);
     const std::string path = TARVIC_ARTIFACT_DIR "/" + picture;
     const std::string log = (tree.root / "log.txt").string();
@@ -70,7 +82,7 @@ void TakeCountdownShot(const LinkedDataTree& tree, const std::string& picture, C
 // intro car at the start tunnel and the countdown's "2" over it.
 TEST(RaceScreenshot, TheCountdownShowsOverTheCarAtTheStartTunnel)
 {
-    LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {"LevelSets"});
+    LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {"LevelSets", "config"});
     std::ofstream(tree.root / "LevelSets" / "levelsets.manifest") << "PATH = \"LevelSets\"\nEXT = \"xml\"\n\"race\"\n";
     fs::copy_file(TARVIC_SOURCE_DIR "/tests/data/LevelSets/race_test.xml", tree.root / "LevelSets" / "race.xml");
     CountdownShot shot;
@@ -82,10 +94,10 @@ TEST(RaceScreenshot, TheCountdownShowsOverTheCarAtTheStartTunnel)
     EXPECT_GT(shot.numberPixels, 300);
 }
 
-// The game's own data tree starts in the first campaign level: the same picture there.
+// The game's own data tree, started in the first campaign level: the same picture there.
 TEST(RaceScreenshot, TheFirstCampaignLevelsCountdownShowsOverTheCar)
 {
-    LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {"config"});
     CountdownShot shot;
     ASSERT_NO_FATAL_FAILURE(TakeCountdownShot(tree, "campaign_1_countdown.png", shot));
     EXPECT_NE(shot.log.find("[level] CampaignLevel loads Levels/campaign_1.xml"), std::string::npos) << shot.log;

@@ -86,10 +86,11 @@ TEST(HoldToSkip, FirstPressArmsThenHoldingYLongerThanTheHoldTimeSkips)
     EXPECT_FALSE(skip.Update(0.1f, false, true)); // Space: armed only
     EXPECT_TRUE(skip.IsArmed());
     EXPECT_FALSE(skip.Update(0.1f, false, false));
-    for (int frame = 0; frame < 15; ++frame) // 1.5 s of Y, in tenths
-        EXPECT_FALSE(skip.Update(0.1f, true, false)) << frame;
-    EXPECT_NEAR(skip.GetHoldTime(), 1.5f, 1e-4f);
-    EXPECT_TRUE(skip.Update(0.1f, true, false));
+    // Eighths of a second add up exactly: twelve of them are 1.5 s, which does not yet skip.
+    for (int frame = 0; frame < 12; ++frame)
+        EXPECT_FALSE(skip.Update(0.125f, true, false)) << frame;
+    EXPECT_EQ(skip.GetHoldTime(), 1.5f);
+    EXPECT_TRUE(skip.Update(0.125f, true, false));
 
     skip.Reset();
     EXPECT_FALSE(skip.Update(0.5f, true, true)); // the first press only arms, even Y

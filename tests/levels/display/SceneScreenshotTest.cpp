@@ -36,27 +36,13 @@ struct Shot
     Spread bright;
 };
 
-// The game windowed at width x height (the save's display settings), keys tapped through the
-// splash when asked, its last frame kept as a picture.
+// The game full-screen on a display of its own of width x height (the shared display has one
+// size only), keys tapped through the splash when asked, its last frame kept as a picture.
 void TakeShot(unsigned width, unsigned height, int frames, bool tapKeys, const std::string& picture, Shot& shot)
 {
+    const bool splash = !tapKeys;
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    const fs::path saves = tree.root / "home/.local/share/morwick/tarvic";
-    fs::create_directories(saves);
-    {
-        std::ifstream in(TARVIC_SOURCE_DIR "/content/data/default_userdata.xml");
-        std::ofstream out(saves / "userdata.xml");
-        for (std::string line; std::getline(in, line);)
-        {
-            if (line.find("\"resolution_x\"") != std::string::npos)
-                line = "<Integer name=\"resolution_x\" value=\"" + std::to_string(width) + "\" />";
-            else if (line.find("\"resolution_y\"") != std::string::npos)
-                line = "<Integer name=\"resolution_y\" value=\"" + std::to_string(height) + "\" />";
-            else if (line.find("\"windowed\"") != std::string::npos)
-                line = "<Boolean name=\"windowed\" value=\"1\" />";
-            out << line << "\n";
-        }
-    }
+    fs::create_directories(tree.root / "home");
     std::string keys = "1\n";
     if (tapKeys)
         for (int frame = 5; frame < 330; frame += 10)
@@ -66,12 +52,16 @@ void TakeShot(unsigned width, unsigned height, int frames, bool tapKeys, const s
     const std::string path = TARVIC_ARTIFACT_DIR "/" + picture;
     fs::remove(path);
     const std::string log = (tree.root / "log.txt").string();
-    const std::string command = "HOME='" + (tree.root / "home").string() +
-                                "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-                                tree.root.string() + "' --fixed-step --verbose --frames " + std::to_string(frames) +
-                                " --input '" + (tree.root / "keys.txt").string() + "' --screenshot '" + path +
-                                "' >'" + log + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string root = tree.root.string();
+    const std::string game = "HOME='" + root + "/home' XDG_DATA_HOME= XDG_CONFIG_HOME= SDL_VIDEODRIVER=x11 '" TARVIC_EXECUTABLE
+                             "' --data '" + root + "' --fixed-step --verbose --frames " + std::to_string(frames) +
+                             " --input '" + root + "/keys.txt' --screenshot '" + path + "' >'" + log + "' 2>&1";
+    const std::string command = "Xvfb -displayfd 3 -screen 0 " + std::to_string(width) + "x" + std::to_string(height) +
+                                "x24 -nolisten tcp 3>'" + root + "/display' >/dev/null 2>&1 & server=$!; "
+                                "for i in $(seq 50); do [ -s '" + root + "/display' ] && break; sleep 0.1; done; "
+                                "DISPLAY=:$(head -n1 '" + root + "/display') " + game + "; status=$?; "
+                                "kill $server; exit $status";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::stringstream text;
     text << std::ifstream(log).rdbuf();
     shot.log = text.str();
@@ -92,7 +82,9 @@ void TakeShot(unsigned width, unsigned height, int frames, bool tapKeys, const s
                 spread.top = std::min(spread.top, y);
                 spread.bottom = std::max(spread.bottom, y);
             };
-            if (p[0] > 180 && p[1] > 90 && p[1] < 200 && p[2] < 90)
+            // The amber of the logos and the title; below 0.38 of the height the scene's glow
+            // strips and ramps share it.
+            if (p[0] > 180 && p[1] > 90 && p[1] < 200 && p[2] < 90 && (splash || y < shot.height * 0.38))
                 add(shot.amber);
             if (p[0] > 200 && p[1] > 200 && p[2] > 200)
                 add(shot.bright);

@@ -13,9 +13,9 @@ constexpr int SkipCodes[] = {89, 278}; // Y, pad 1 Y
 // Alt, F, Q, E, Z, X, C, quote, backslash, the brackets, right Alt, keypad separator, period,
 // comma, L, P, 1 to 9, 0, W, A, S, D, the arrows, and pad 1's Back, Start, A, X, B, triggers,
 // shoulders and d-pad.
-constexpr int ButtonCodes[] = {27,  32,  16,  161, 20,  9,   192, 17,  8,   46,  18,  70,  81,  69,  90,
-                               88,  67,  222, 220, 221, 219, 165, 108, 190, 188, 76,  80,  49,  50,  51,
-                               52,  53,  54,  55,  56,  57,  48,  87,  65,  83,  68,  38,  40,  37,  39,
+constexpr int ButtonCodes[] = {27,  32,  16,  161, 20,  9,   192, 17,  8,   46,  18,  70,  81, 69, 90,
+                               88,  67,  222, 220, 221, 219, 165, 108, 190, 188, 76,  80,  49, 50, 51,
+                               52,  53,  54,  55,  56,  57,  48,  87,  65,  83,  68,  38,  40, 37, 39,
                                270, 269, 275, 277, 276, 288, 287, 273, 274, 266, 267, 268, 265};
 
 } // namespace

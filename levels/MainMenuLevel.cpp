@@ -44,8 +44,9 @@ constexpr const char* StandardCar = "Vizaviroziv";
 // The scene's objects the level finds by name carry no name in the level file: they take it
 // from their blueprint.
 constexpr std::pair<const char*, const char*> NamedBlueprints[] = {
-    {"CarDummy", "cardummy"},       {"CarDummyFly", "cardummyfly"},           {"CarDummy_Gold", "cardummy"},
-    {"CarDummyFly_Gold", "cardummyfly"}, {"MainMenuHack", "MainMenuHack"},
+    {"CarDummy", "cardummy"},         {"CarDummyFly", "cardummyfly"},
+    {"CarDummy_Gold", "cardummy"},    {"CarDummyFly_Gold", "cardummyfly"},
+    {"MainMenuHack", "MainMenuHack"},
 };
 
 void NameSceneObjects(const Hx::LevelLayerFile& file)
@@ -79,7 +80,8 @@ Hx::Vec2 BackBuffer()
 // The mesh's fourth colour byte, the opacity times 10.
 void SetMeshOpacity(Hx::GameObject* object, float opacity)
 {
-    RenderMesh* mesh = object ? static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)) : nullptr;
+    RenderMesh* mesh =
+        object ? static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)) : nullptr;
     if (!mesh)
         return;
     Hx::Vec4 color = RenderMesh::UnpackColor(mesh->color1);
@@ -193,7 +195,8 @@ Hx::GameObject* MainMenuLevel::CreateMenuCamera(const char* blueprint, const cha
 
 void MainMenuLevel::PlaceMenuCars(const char* groundBlueprint, const char* flyingBlueprint)
 {
-    const std::pair<const char*, const char*> cars[] = {{"cardummy", groundBlueprint}, {"cardummyfly", flyingBlueprint}};
+    const std::pair<const char*, const char*> cars[] = {{"cardummy", groundBlueprint},
+                                                        {"cardummyfly", flyingBlueprint}};
     for (const auto& [name, blueprint] : cars)
     {
         Hx::GameObject* old = FindNamed(name);
@@ -256,14 +259,16 @@ void MainMenuLevel::OpenMainMenu()
     menus->CreateMainMenu();
     menuCreated = true;
     Hx::NamedVariables* variables = Hx::NamedVariables::GetInstance();
-    const Hx::NamedVariable* jump = variables ? variables->GetOrCreate("MainMenuLevel: Jump to Arcade menu", "0") : nullptr;
+    const Hx::NamedVariable* jump =
+        variables ? variables->GetOrCreate("MainMenuLevel: Jump to Arcade menu", "0") : nullptr;
     if (jump && jump->GetInt() != 0)
         menus->DoAction(ArcadeAction);
 }
 
 void MainMenuLevel::VOnUpdate(float dt)
 {
-    if (Hx::Input_::GetDevKeysEnabled() && Hx::Input_::GetKeyState(CtrlKey) && Hx::Input_::GetKeyStateTriggered(EditorKey))
+    if (Hx::Input_::GetDevKeysEnabled() && Hx::Input_::GetKeyState(CtrlKey) &&
+        Hx::Input_::GetKeyStateTriggered(EditorKey))
     {
         if (AllLevelData* levels = AllLevelData::GetInstance())
             levels->SetCurrentLevelNumber(-1);

@@ -15,8 +15,8 @@ namespace Vo
 namespace
 {
 
-constexpr const char* PageNames[] = {"Narrative1", "Narrative1Text", "Narrative2",
-                                     "Narrative2Text", "Narrative3", "Narrative3Text"};
+constexpr const char* PageNames[] = {"Narrative1",     "Narrative1Text", "Narrative2",
+                                     "Narrative2Text", "Narrative3",     "Narrative3Text"};
 constexpr const char* BlueprintFiles[] = {"Objects/Narrative1.xml", "Objects/Narrative1Text.xml",
                                           "Objects/Narrative2.xml", "Objects/Narrative2Text.xml",
                                           "Objects/Narrative3.xml", "Objects/Narrative3Text.xml",

@@ -102,7 +102,8 @@ void SceneLevel::PostSound(uint32_t event)
 
 void SceneLevel::SetMeshColor(Hx::GameObject* object, float r, float g, float b, float a)
 {
-    if (RenderMesh* mesh = object ? static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)) : nullptr)
+    if (RenderMesh* mesh =
+            object ? static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)) : nullptr)
         mesh->SetColor1(Hx::Vec4(r, g, b, a));
 }
 

@@ -17,7 +17,8 @@ constexpr struct
 {
     const char* blueprint;
     float holdSeconds;
-} Logos[] = {{"MwLogo", 2.75f}, {"BrasshawkLogo", 2.75f}, {"XboxControlLogo", 4.0f}, {"ScratchScreen", 10.0f}};
+} Logos[] = {
+    {"MwLogo", 2.75f}, {"BrasshawkLogo", 2.75f}, {"XboxControlLogo", 4.0f}, {"ScratchScreen", 10.0f}};
 
 // Logos are drawn for a 1920 x 1200 screen.
 constexpr float LayoutWidth = 1920.0f;
@@ -76,8 +77,9 @@ int SplashLevel::VTransitionIn(float)
 
 void SplashLevel::VOnUpdate(float dt)
 {
-    const float holdTime =
-        logoIndex >= 0 && logoIndex < static_cast<int>(holdTimes.size()) ? holdTimes[static_cast<size_t>(logoIndex)] : 0.0f;
+    const float holdTime = logoIndex >= 0 && logoIndex < static_cast<int>(holdTimes.size())
+                               ? holdTimes[static_cast<size_t>(logoIndex)]
+                               : 0.0f;
     if (phase == Holding && AnyKeyDown(MouseRule::InsidePicture))
         holdTimer = 2.0f * holdTime;
     switch (phase)

@@ -162,8 +162,8 @@ public:
 
     // One line centred on cx, its baseline at `baseline`; `outline` pixels of shadow colour
     // are drawn around the letters first when given.
-    void Draw(Picture& picture, const std::string& text, float pixels, float cx, float baseline, const Rgba& colour,
-              int outline = 0, const Rgba& shadow = {0, 0, 0, 0}) const
+    void Draw(Picture& picture, const std::string& text, float pixels, float cx, float baseline,
+              const Rgba& colour, int outline = 0, const Rgba& shadow = {0, 0, 0, 0}) const
     {
         const float scale = stbtt_ScaleForPixelHeight(&info, pixels);
         float x = cx - Width(text, pixels) * 0.5f;
@@ -171,8 +171,8 @@ public:
         {
             const int code = static_cast<unsigned char>(text[i]);
             int w = 0, h = 0, ox = 0, oy = 0;
-            unsigned char* bitmap = stbtt_GetCodepointBitmapSubpixel(&info, scale, scale, x - std::floor(x), 0.0f,
-                                                                     code, &w, &h, &ox, &oy);
+            unsigned char* bitmap = stbtt_GetCodepointBitmapSubpixel(&info, scale, scale, x - std::floor(x),
+                                                                     0.0f, code, &w, &h, &ox, &oy);
             const int left = static_cast<int>(std::floor(x)) + ox;
             const int top = static_cast<int>(baseline) + oy;
             for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass)
@@ -195,7 +195,8 @@ public:
             stbtt_GetCodepointHMetrics(&info, code, &advance, &bearing);
             x += advance * scale;
             if (i + 1 < text.size())
-                x += scale * stbtt_GetCodepointKernAdvance(&info, code, static_cast<unsigned char>(text[i + 1]));
+                x += scale *
+                     stbtt_GetCodepointKernAdvance(&info, code, static_cast<unsigned char>(text[i + 1]));
         }
     }
 
@@ -221,7 +222,8 @@ Picture StudioLogo(const Face& bold, const Face& plain)
     std::vector<std::pair<float, float>> hexagon;
     for (int i = 0; i < 6; ++i)
     {
-        const float angle = static_cast<float>(M_PI) / 3.0f * static_cast<float>(i) + static_cast<float>(M_PI) / 6.0f;
+        const float angle =
+            static_cast<float>(M_PI) / 3.0f * static_cast<float>(i) + static_cast<float>(M_PI) / 6.0f;
         hexagon.emplace_back(512.0f + 110.0f * std::cos(angle), 250.0f + 110.0f * std::sin(angle));
     }
     p.Polygon(hexagon, Amber);
@@ -301,11 +303,15 @@ struct Page
 };
 
 const Page Pages[] = {
-    {{0.02f, 0.03f, 0.1f, 1}, {0.15f, 0.1f, 0.25f, 1},
+    {{0.02f, 0.03f, 0.1f, 1},
+     {0.15f, 0.1f, 0.25f, 1},
      {"The city sleeps behind its walls.", "Its roads were built for traffic,", "not for drivers."}},
-    {{0.2f, 0.05f, 0.05f, 1}, {0.6f, 0.25f, 0.1f, 1},
-     {"One car, one night, every rooftop.", "Boost, jump, open the wings:", "the streets are a stunt course now."}},
-    {{0.05f, 0.1f, 0.2f, 1}, {0.9f, 0.55f, 0.3f, 1},
+    {{0.2f, 0.05f, 0.05f, 1},
+     {0.6f, 0.25f, 0.1f, 1},
+     {"One car, one night, every rooftop.",
+      "Boost, jump, open the wings:", "the streets are a stunt course now."}},
+    {{0.05f, 0.1f, 0.2f, 1},
+     {0.9f, 0.55f, 0.3f, 1},
      {"At dawn the city wakes to", "tyre marks on every tower.", "Tarvic has begun."}},
 };
 
@@ -334,7 +340,8 @@ Picture PageText(const Page& page, const Face& face)
 {
     Picture p(LogoWidth, LogoHeight);
     for (int i = 0; i < 3; ++i)
-        face.Draw(p, page.lines[i], 42.0f, 512.0f, 420.0f + 56.0f * static_cast<float>(i), White, 3, {0, 0, 0, 0.85f});
+        face.Draw(p, page.lines[i], 42.0f, 512.0f, 420.0f + 56.0f * static_cast<float>(i), White, 3,
+                  {0, 0, 0, 0.85f});
     return p;
 }
 

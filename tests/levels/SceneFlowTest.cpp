@@ -29,9 +29,10 @@ GameRun Play(const LinkedDataTree& tree, const std::string& keys, int frames)
     std::ofstream(root / "keys.txt") << keys;
     const std::string command = "HOME='" + (root / "home").string() +
                                 "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-                                root.string() + "' --fixed-step --verbose --frames " + std::to_string(frames) +
-                                " --input '" + (root / "keys.txt").string() + "' >'" + (root / "out.txt").string() +
-                                "' 2>'" + (root / "err.txt").string() + "'";
+                                root.string() + "' --fixed-step --verbose --frames " +
+                                std::to_string(frames) + " --input '" + (root / "keys.txt").string() +
+                                "' >'" + (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() +
+                                "'";
     GameRun run;
     run.status = std::system(command.c_str());
     std::stringstream out, err;

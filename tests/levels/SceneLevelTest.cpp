@@ -1,8 +1,8 @@
+#include "levels/SceneLevel.h"
 #include "hexmoor/input/Input_.h"
 #include "levels/HoldToSkip.h"
 #include "levels/MainMenuLevel.h"
 #include "levels/NarrativeLevel.h"
-#include "levels/SceneLevel.h"
 #include "levels/SplashLevel.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +45,8 @@ TEST(SceneLevel, AnyKeyTestPassesKeysAndButtonsButNotModifiersOrAxes)
         {256, Rule::InsidePicture, 1, 1, true},     // left button, inside
         {256, Rule::InsidePicture, 639, 479, true}, // the last pixel inside
         {256, Rule::InsidePicture, 0, 240, false},  // on the left edge
-        {257, Rule::InsidePicture, 640, 240, false},
-        {258, Rule::InsidePicture, 320, 0, false},
-        {256, Rule::InsidePicture, 320, 480, false},
-        {256, Rule::InsidePicture, -5, 240, false},
+        {257, Rule::InsidePicture, 640, 240, false}, {258, Rule::InsidePicture, 320, 0, false},
+        {256, Rule::InsidePicture, 320, 480, false}, {256, Rule::InsidePicture, -5, 240, false},
         {256, Rule::Anywhere, 0, 240, true}, // the story pages take a click anywhere
         {256, Rule::Anywhere, -5, 900, true},
     };
@@ -115,7 +113,8 @@ TEST(HoldToSkip, BindsTheSkipAndButtonActions)
     {
         int code;
         bool skipDown, buttonDown;
-    } cases[] = {{89, true, false}, {27, false, true}, {222, false, true}, {48, false, true}, {84, false, false}};
+    } cases[] = {
+        {89, true, false}, {27, false, true}, {222, false, true}, {48, false, true}, {84, false, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.code);

@@ -1,4 +1,5 @@
 #include "tests/levels/LinkedDataTree.h"
+#include "tests/levels/display/GameShot.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,11 +15,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-struct ImageFree
-{
-    void operator()(unsigned char* pixels) const { stbi_image_free(pixels); }
-};
 
 // Where pixels of a kind lie in a picture: their count and bounding box.
 struct Spread
@@ -38,7 +34,8 @@ struct Shot
 
 // The game full-screen on a display of its own of width x height (the shared display has one
 // size only), keys tapped through the splash when asked, its last frame kept as a picture.
-void TakeShot(unsigned width, unsigned height, int frames, bool tapKeys, const std::string& picture, Shot& shot)
+void TakeShot(unsigned width, unsigned height, int frames, bool tapKeys, const std::string& picture,
+              Shot& shot)
 {
     const bool splash = !tapKeys;
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
@@ -53,42 +50,44 @@ void TakeShot(unsigned width, unsigned height, int frames, bool tapKeys, const s
     fs::remove(path);
     const std::string log = (tree.root / "log.txt").string();
     const std::string root = tree.root.string();
-    const std::string game = "HOME='" + root + "/home' XDG_DATA_HOME= XDG_CONFIG_HOME= SDL_VIDEODRIVER=x11 '" TARVIC_EXECUTABLE
-                             "' --data '" + root + "' --fixed-step --verbose --frames " + std::to_string(frames) +
-                             " --input '" + root + "/keys.txt' --screenshot '" + path + "' >'" + log + "' 2>&1";
-    const std::string command = "Xvfb -displayfd 3 -screen 0 " + std::to_string(width) + "x" + std::to_string(height) +
-                                "x24 -nolisten tcp 3>'" + root + "/display' >/dev/null 2>&1 & server=$!; "
-                                "for i in $(seq 50); do [ -s '" + root + "/display' ] && break; sleep 0.1; done; "
-                                "DISPLAY=:$(head -n1 '" + root + "/display') " + game + "; status=$?; "
+    const std::string run =
+        "HOME='" + root +
+        "/home' XDG_DATA_HOME= XDG_CONFIG_HOME= SDL_VIDEODRIVER=x11 '" TARVIC_EXECUTABLE "' --data '" + root +
+        "' --fixed-step --verbose --frames " + std::to_string(frames) + " --input '" + root +
+        "/keys.txt' --screenshot '" + path + "' >'" + log + "' 2>&1";
+    const std::string command = "Xvfb -displayfd 3 -screen 0 " + std::to_string(width) + "x" +
+                                std::to_string(height) + "x24 -nolisten tcp 3>'" + root +
+                                "/display' >/dev/null 2>&1 & server=$!; "
+                                "for i in $(seq 50); do [ -s '" +
+                                root +
+                                "/display' ] && break; sleep 0.1; done; "
+                                "DISPLAY=:$(head -n1 '" +
+                                root + "/display') " + run +
+                                "; status=$?; "
                                 "kill $server; exit $status";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::stringstream text;
-    text << std::ifstream(log).rdbuf();
-    shot.log = text.str();
-    std::printf("picture: %s\n", path.c_str());
-
-    int channels = 0;
-    const std::unique_ptr<unsigned char, ImageFree> pixels(
-        stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 4));
-    ASSERT_NE(pixels, nullptr);
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-        {
-            const unsigned char* p = pixels.get() + (static_cast<size_t>(y) * shot.width + x) * 4;
-            auto add = [x, y](Spread& spread) {
-                ++spread.count;
-                spread.left = std::min(spread.left, x);
-                spread.right = std::max(spread.right, x);
-                spread.top = std::min(spread.top, y);
-                spread.bottom = std::max(spread.bottom, y);
-            };
-            // The amber of the logos and the title; below 0.38 of the height the scene's glow
-            // strips and ramps share it.
-            if (p[0] > 180 && p[1] > 90 && p[1] < 200 && p[2] < 90 && (splash || y < shot.height * 0.38))
-                add(shot.amber);
-            if (p[0] > 200 && p[1] > 200 && p[2] > 200)
-                add(shot.bright);
-        }
+    GameShot game;
+    game.Take(command, log, path,
+              [&shot, splash, &game](int x, int y, const unsigned char* p)
+              {
+                  auto add = [x, y](Spread& spread)
+                  {
+                      ++spread.count;
+                      spread.left = std::min(spread.left, x);
+                      spread.right = std::max(spread.right, x);
+                      spread.top = std::min(spread.top, y);
+                      spread.bottom = std::max(spread.bottom, y);
+                  };
+                  // The amber of the logos and the title; below 0.38 of the height the scene's glow
+                  // strips and ramps share it.
+                  if (p[0] > 180 && p[1] > 90 && p[1] < 200 && p[2] < 90 &&
+                      (splash || y < game.height * 0.38))
+                      add(shot.amber);
+                  if (p[0] > 200 && p[1] > 200 && p[2] > 200)
+                      add(shot.bright);
+              });
+    shot.log = game.log;
+    shot.width = game.width;
+    shot.height = game.height;
 }
 
 void ExpectInside(const Spread& spread, const Shot& shot, const char* what)
@@ -134,8 +133,8 @@ TEST(SceneScreenshot, TheMainMenuShowsItsTitleInsideTheWindow)
     {
         SCOPED_TRACE(size.tag);
         Shot shot;
-        ASSERT_NO_FATAL_FAILURE(
-            TakeShot(size.width, size.height, 480, true, std::string("main_menu_scene_") + size.tag + ".png", shot));
+        ASSERT_NO_FATAL_FAILURE(TakeShot(size.width, size.height, 480, true,
+                                         std::string("main_menu_scene_") + size.tag + ".png", shot));
         ASSERT_NE(shot.log.find("[level] entering MainMenuLevel"), std::string::npos) << shot.log;
         ASSERT_GT(shot.amber.count, 3000);
         ExpectInside(shot.amber, shot, "the title");

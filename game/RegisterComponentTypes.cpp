@@ -7,6 +7,7 @@
 #include "frontend/TutorialInfoDisplay.h"
 #include "frontend/menus/MenuButton.h"
 #include "gameplay/TurnOffBlur.h"
+#include "gameplay/cameras/CameraPanLogic.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
 #include "gameplay/props/FlameLogic.h"
@@ -205,4 +206,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ReplayRecorder>(factory, Hx::CID_ReplayRecorder);
     Register<Vo::ReplayPlayer>(factory, Hx::CID_ReplayPlayer);
     Register<Vo::FailedReplayCar>(factory, Hx::CID_FailedReplayCar);
+    Register<CameraPanLogic>(factory, Hx::CID_CameraPanLogic);
 }

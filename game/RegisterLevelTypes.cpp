@@ -4,6 +4,9 @@
 #include "levels/CampaignLevel.h"
 #include "levels/ChallengeLevel.h"
 #include "levels/LevelRestarterLevel.h"
+#include "levels/MainMenuLevel.h"
+#include "levels/NarrativeLevel.h"
+#include "levels/SplashLevel.h"
 #include "levels/TutorialLevel.h"
 #include "levels/StuntLevel.h"
 
@@ -14,4 +17,7 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::TutorialLevel, "Vo::TutorialLevel");
     states.RegisterLevel(new Vo::LevelRestarterLevel, "Vo::LevelRestarterLevel");
     states.RegisterLevel(new Vo::StuntLevel, "Vo::StuntLevel");
+    states.RegisterLevel(new Vo::SplashLevel, "Vo::SplashLevel");
+    states.RegisterLevel(new Vo::NarrativeLevel, "Vo::NarrativeLevel");
+    states.RegisterLevel(new Vo::MainMenuLevel, "Vo::MainMenuLevel");
 }

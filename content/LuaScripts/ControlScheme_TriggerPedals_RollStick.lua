@@ -28,6 +28,8 @@ digital("CarResetSoft", Hx.key_R, Hx.xpad1_B)
 digital("CarResetHard", Hx.key_BACK, Hx.xpad1_BACK)
 digital("CarHorn", Hx.key_H, Hx.xpad1_LSTICK)
 digital("Pause", Hx.key_ESCAPE, Hx.xpad1_START)
+-- On the main menu: straight into the current level set's race, past the menus.
+digital("StartGame", Hx.key_F5, Hx.xpad1_RSTICK)
 
 -- The right stick rolls, so the chase camera turns with the pad's cross.
 analog("CamTurnX", {Hx.key_J, Hx.key_L}, {Hx.xpad1_DPAD_L, Hx.xpad1_DPAD_R})

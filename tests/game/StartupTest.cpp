@@ -203,7 +203,7 @@ TEST_F(StartupTest, AnInitialLevelThatIsNotRegisteredIsReported)
         const char* ini;
         bool reported;
     } cases[] = {
-        {nullptr, true}, {"[Dev]\nInitialLevel=Quit\n", false}, {"[Dev]\nInitialLevel=Nowhere\n", true}};
+        {nullptr, false}, {"[Dev]\nInitialLevel=Quit\n", false}, {"[Dev]\nInitialLevel=Nowhere\n", true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.ini ? c.ini : "no tarvic.ini");
@@ -266,8 +266,8 @@ TEST_F(StartupTest, StartUpScriptRunsBeforeTheSystems)
         << run.err;
 }
 
-// With no config folder every setting keeps its default: the splash level (not registered yet,
-// so reported), locale "en", arrow-key leaning off, the start-up script from "LuaScripts", and
+// With no config folder every setting keeps its default: the splash level (which goes on
+// without its pictures in this empty tree), locale "en", arrow-key leaning off, the start-up script from "LuaScripts", and
 // no crash handler, so a crash ends the process by its signal and leaves no dump.
 TEST_F(StartupTest, NoConfigFolderRunsOnDefaults)
 {
@@ -276,8 +276,7 @@ TEST_F(StartupTest, NoConfigFolderRunsOnDefaults)
     const GameRun run = Start("--frames 5 --verbose");
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
-    EXPECT_NE(run.err.find("InitialLevel [SplashLevel] names no registered level"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.out.find("[level] entering SplashLevel"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("Failed to load Localization file: [data/languages/game_strings_en.xml]"),
               std::string::npos)
         << run.err;

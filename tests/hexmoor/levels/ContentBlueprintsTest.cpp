@@ -61,7 +61,15 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/hud.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/select.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/tags.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/replay.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/replay.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/scene.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/splashCam.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/Narrative1.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/Narrative1Text.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/Narrative2.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/Narrative2Text.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/Narrative3.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/Narrative3Text.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

@@ -126,14 +126,16 @@ TEST(SceneScreenshot, TheSplashLogoFitsTheWindow)
 }
 
 // Past the splash, the main menu over its scene: the title on the left, above the menu's
-// column, inside the window at either aspect, and the scene lit behind it.
+// column, inside the window at either aspect, and the scene lit behind it. The picture is
+// taken once the first entry's pad achievement has popped up and gone (3.3 s), since its gold
+// banner shares the title's colour.
 TEST(SceneScreenshot, TheMainMenuShowsItsTitleInsideTheWindow)
 {
     for (const auto& size : Sizes)
     {
         SCOPED_TRACE(size.tag);
         Shot shot;
-        ASSERT_NO_FATAL_FAILURE(TakeShot(size.width, size.height, 480, true,
+        ASSERT_NO_FATAL_FAILURE(TakeShot(size.width, size.height, 640, true,
                                          std::string("main_menu_scene_") + size.tag + ".png", shot));
         ASSERT_NE(shot.log.find("[level] entering MainMenuLevel"), std::string::npos) << shot.log;
         ASSERT_GT(shot.amber.count, 3000);

@@ -72,7 +72,7 @@ void LocalScores::SetCurrentResult(int localRank, float time)
     const PlayerFeedbackTracking* feedback = PlayerFeedbackTracking::GetInstance();
     currentResult.initials = SavedInitials(currentResult.initials);
     currentResult.score = feedback ? feedback->GetRunScore() : 0;
-    currentResult.biggest_trick = 0;
+    currentResult.biggest_trick = feedback ? feedback->GetRunCounters().biggestTrick : 0;
     currentResult.time = time;
     currentResult.score_id = 0;
     currentResult.date = TodayText();
@@ -96,7 +96,7 @@ int LocalScores::ComputeLocalRank(float time)
         return -1;
     const PlayerFeedbackTracking* feedback = PlayerFeedbackTracking::GetInstance();
     currentResult.score = feedback ? feedback->GetRunScore() : 0;
-    currentResult.biggest_trick = 0;
+    currentResult.biggest_trick = feedback ? feedback->GetRunCounters().biggestTrick : 0;
     currentResult.time = time;
 
     ScoreSet* local = GetScoreSet(level->fileKey, ScoreCategory_Local);

@@ -173,6 +173,11 @@ int MainMenuLevel::VTransitionIn(float)
     if (const int title = AnnouncerPhraseTable::Find("Tarvic"); title >= 0)
         PostSound(AnnouncerPhraseTable::EventId(title));
     ResetScreenEffects();
+    if (PlayerFeedbackTracking* tracking = PlayerFeedbackTracking::GetInstance())
+    {
+        tracking->ShowPendingLevelUnlocks();
+        tracking->ShowPendingVehicleUnlocks();
+    }
     return 1;
 }
 

@@ -5,7 +5,9 @@
 #include "hexmoor/core/ErrorBox.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
+#include "graphics/components/Text.h"
 #include "levels/GhostFile.h"
+#include "levels/PlayerName.h"
 #include "levels/ReplayPlayer.h"
 
 namespace Vo
@@ -177,6 +179,7 @@ void ReplayLoadedFile::CreateObjectAction(uint16_t slot)
                 if (auto* mesh = static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)))
                     mesh->SetColor1(color);
             object->Initialize(0);
+            ShowNameTag(*object);
         }
     }
     ++creationCounter;
@@ -199,6 +202,18 @@ void ReplayLoadedFile::CreateObjectAction(uint16_t slot)
             Hx::ShowErrorBox(__FILE__, __LINE__, "Object ID Mismatch");
         slotTable.push_back(handle);
     }
+}
+
+void ReplayLoadedFile::ShowNameTag(Hx::GameObject& object) const
+{
+    const auto* tag = static_cast<PlayerName*>(object.GetComponent(PlayerName::ComponentId));
+    Hx::GameObject* label = tag ? tag->GetLabelObject() : nullptr;
+    auto* text = label ? static_cast<Text*>(label->GetComponent(Text::ComponentId)) : nullptr;
+    if (!text)
+        return;
+    text->color = Hx::Vec4(color.x + 0.2f, color.y + 0.2f, color.z + 0.2f, color.w);
+    text->text = displayName;
+    text->Layout();
 }
 
 void ReplayLoadedFile::DestroyObjectAction(uint16_t slot)

@@ -69,6 +69,8 @@ public:
 
 private:
     void CreateObjectAction(uint16_t slot);
+    // The tag over a ghost takes the run's initials in a lighter shade of its colour.
+    void ShowNameTag(Hx::GameObject& object) const;
     void DestroyObjectAction(uint16_t slot);
     void UpdateObjectAction(uint16_t slot);
     void AnimationAction(uint16_t slot, bool forward);

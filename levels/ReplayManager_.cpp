@@ -1,11 +1,15 @@
 #include "levels/ReplayManager_.h"
 
+#include "frontend/LocalScores.h"
+#include "frontend/ScoreSet.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/ErrorBox.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/objects/GameObject.h"
+#include "levels/AllLevelData.h"
 #include "levels/GhostFile.h"
+#include "levels/LevelData.h"
 #include "levels/ReplayLoadedFile.h"
 #include "levels/ReplayPlayer.h"
 #include "levels/ReplayRecorder.h"
@@ -203,6 +207,15 @@ bool ReplayManager_::SaveReplayToFile(const std::string& path)
     return false;
 }
 
+std::string ReplayManager_::GhostDisplayName(size_t n, int category)
+{
+    const AllLevelData* catalogue = AllLevelData::GetInstance();
+    const LevelData* level = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
+    LocalScores* scores = LocalScores::GetInstance();
+    const ScoreSet* set = level && scores ? scores->GetScoreSet(level->fileKey, category, false) : nullptr;
+    return set && set->records.size() > n ? set->records[n].initials : "???";
+}
+
 bool ReplayManager_::LoadGhostFromFile(const std::string& path, int category)
 {
     std::vector<uint8_t> bytes;
@@ -215,9 +228,8 @@ bool ReplayManager_::LoadGhostFromFile(const std::string& path, int category)
                    "ghost file %s refused: %zu ghosts are loaded already", path.c_str(), MaxGhostReplays);
         return false;
     }
-    // The initials come with the local score tables; until then every ghost is "???".
-    auto replay =
-        std::make_unique<ReplayLoadedFile>(static_cast<int>(n), ReplayGhost, ghostColors.at(n), "???");
+    auto replay = std::make_unique<ReplayLoadedFile>(static_cast<int>(n), ReplayGhost, ghostColors.at(n),
+                                                     GhostDisplayName(n, category));
     replay->Clear();
     std::string reason;
     if (!replay->ReadFromFile(bytes, reason))

@@ -116,6 +116,9 @@ private:
     void StepGhostReplays();
     void StepFailedReplays();
     void FillGhostColors();
+    // The initials of row n of the current level's score table of that category, "???" when
+    // the table does not reach that row.
+    static std::string GhostDisplayName(size_t n, int category);
     // The replay a player of that kind and index belongs to, or null.
     ReplayLoadedFile* FindReplay(int kind, unsigned index) const;
 

@@ -1,6 +1,8 @@
 #include "tests/levels/RaceFixture.h"
 
 #include "frontend/UserFolders.h"
+#include "graphics/components/Text.h"
+#include "levels/PlayerName.h"
 #include "levels/ChallengeLevel.h"
 #include "levels/GhostFile.h"
 #include "levels/GhostFileStem.h"
@@ -130,6 +132,7 @@ TEST_F(GhostRace, TheSecondRaceShowsTheFirstRacesGhost)
 
     int checked = 0;
     float farthestFromCar = 0.0f;
+    bool tagChecked = false;
     while (RaceState() == Vo::BaseLevel::RaceRacing && checked < 2000)
     {
         drive->Run(1);
@@ -137,12 +140,29 @@ TEST_F(GhostRace, TheSecondRaceShowsTheFirstRacesGhost)
         if (Hx::GameObject* shown = ghost.GetSlotObject(0); shown && RaceState() == Vo::BaseLevel::RaceRacing)
         {
             EXPECT_EQ(shown->GetBlueprintName(), "CarGhost");
+            if (!tagChecked)
+            {
+                // The test level keeps no score table, so its ghost has no initials: "???", in a
+                // shade 0.2 lighter than the ghost's colour.
+                const auto* tag = static_cast<Vo::PlayerName*>(shown->GetComponent(Vo::PlayerName::ComponentId));
+                Hx::GameObject* label = tag ? tag->GetLabelObject() : nullptr;
+                ASSERT_NE(label, nullptr);
+                const auto* text = static_cast<Text*>(label->GetComponent(Text::ComponentId));
+                ASSERT_NE(text, nullptr);
+                EXPECT_EQ(text->text, "???");
+                const Hx::Vec4& colour = Replays().GetGhostColor(0);
+                EXPECT_FLOAT_EQ(text->color.x, colour.x + 0.2f);
+                EXPECT_FLOAT_EQ(text->color.y, colour.y + 0.2f);
+                EXPECT_FLOAT_EQ(text->color.z, colour.z + 0.2f);
+                tagChecked = true;
+            }
             const float apart =
                 (shown->GetTransform().GetLocalPos() - Car()->GetBody()->GetPosition()).Length();
             farthestFromCar = std::max(farthestFromCar, apart);
         }
     }
     EXPECT_GT(checked, static_cast<int>(recordedTicks) * 3 / 2) << "the ghost was checked through the race";
+    EXPECT_TRUE(tagChecked);
     // The same input drives the same race: the ghost runs with the car, its samples taken at
     // the start of a tick and shown a tick later, so at most two ticks behind at the car's top
     // speed of 40.

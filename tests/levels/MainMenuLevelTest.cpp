@@ -1,5 +1,10 @@
 #include "levels/MainMenuLevel.h"
+#include "frontend/AchievementDisplayComponent.h"
+#include "frontend/LevelUnlockedEvent.h"
+#include "frontend/PlayerFeedbackTracking.h"
 #include "frontend/VehicleList.h"
+#include "frontend/VehicleUnlockedEvent.h"
+#include "graphics/components/Text.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
 #include "tests/levels/RaceFixture.h"
@@ -80,6 +85,31 @@ TEST_F(MainMenuLevelTest, TheMenuOpensAtOnceAndTheTitleFadesWithThePages)
     menus.CreatePauseMenu();
     Run(15);
     EXPECT_NEAR(Menu()->GetTitleOpacity(), 0.0f, 1e-6f);
+}
+
+// Unlocks earned in a race wait for the main menu, which pops them up on entry: the level's
+// banner first, the vehicle's after it.
+TEST_F(MainMenuLevelTest, PendingUnlocksPopUpOnEntry)
+{
+    Vo::PlayerFeedbackTracking tracking;
+    Vo::LevelUnlockedEvent level("Canal Loops", "campaign_2.xml");
+    Vo::VehicleUnlockedEvent vehicle("Zuviraz");
+    tracking.OnLevelUnlocked(&level);
+    tracking.OnVehicleUnlocked(&vehicle);
+    ASSERT_EQ(tracking.GetPendingLevelUnlocks().size(), 1u);
+    ASSERT_EQ(tracking.GetPendingVehicleUnlocks().size(), 1u);
+    Enter("Vizaviroziv");
+    EXPECT_TRUE(tracking.GetPendingLevelUnlocks().empty());
+    EXPECT_TRUE(tracking.GetPendingVehicleUnlocks().empty());
+    Vo::AchievementDisplayComponent* display = Vo::AchievementDisplayComponent::Get();
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->showing);
+    Hx::GameObject* banner = G::Factory->GetGameObject("achievement_display");
+    ASSERT_NE(banner, nullptr);
+    const auto* text = static_cast<const Text*>(banner->GetComponent(Text::ComponentId));
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->text.find("Canal Loops"), std::string::npos) << text->text;
+    EXPECT_GE(display->CountQueued(), 1u) << "the vehicle's banner waits its turn";
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(MenuScreenshots, LevelSelectPageAtBothShapes)
     {
         SCOPED_TRACE(size.name);
         UseWindowSize(size.width, size.height);
-        ASSERT_TRUE(levels.SetCurrentLevelSet(0));
+        ASSERT_TRUE(levels.SetCurrentLevelSet("Campaign"));
         ASSERT_TRUE(levels.SetCurrentLevelNumber(0));
         menus->CreateLevelSelectMenu();
         menus->DoAction(73);

@@ -471,9 +471,9 @@ TEST(ShippedLevelSets, TheCampaignChallengeAndTutorialSetsNameTheirLevelsAndClas
         std::vector<std::string> files;
         int levelType;
     } expected[] = {
+        {"Tutorial", {"tutorial_1.xml"}, Vo::LevelType_Tutorial},
         {"Campaign", {"campaign_1.xml", "campaign_2.xml", "campaign_3.xml"}, Vo::LevelType_Campaign},
         {"Challenges", {"challenge_1.xml"}, Vo::LevelType_Challenge},
-        {"Tutorial", {"tutorial_1.xml"}, Vo::LevelType_Tutorial},
         {"Stunt Mode", {"stunt_1.xml"}, Vo::LevelType_Stunt}};
     ASSERT_EQ(catalogue.GetLevelSets().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
@@ -489,7 +489,7 @@ TEST(ShippedLevelSets, TheCampaignChallengeAndTutorialSetsNameTheirLevelsAndClas
             EXPECT_TRUE(set.levels[level].wingsEnabled);
         }
     }
-    EXPECT_EQ(catalogue.GetCurrentLevelFile(), "campaign_1.xml");
+    EXPECT_EQ(catalogue.GetCurrentLevelFile(), "tutorial_1.xml");
 }
 
 } // namespace

@@ -88,7 +88,10 @@ TEST(RaceScreenshot, TheCountdownShowsOverTheCarAtTheStartTunnel)
 // The game's own data tree, started in the first campaign level: the same picture there.
 TEST(RaceScreenshot, TheFirstCampaignLevelsCountdownShowsOverTheCar)
 {
-    LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {"config"});
+    LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {"LevelSets", "config"});
+    std::ofstream(tree.root / "LevelSets" / "levelsets.manifest")
+        << "PATH = \"LevelSets\"\nEXT = \"xml\"\n\"campaign\"\n";
+    fs::copy_file(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml", tree.root / "LevelSets" / "campaign.xml");
     CountdownShot shot;
     ASSERT_NO_FATAL_FAILURE(TakeCountdownShot(tree, "campaign_1_countdown.png", shot));
     EXPECT_NE(shot.log.find("[level] CampaignLevel loads Levels/campaign_1.xml"), std::string::npos)

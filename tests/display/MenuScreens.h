@@ -15,6 +15,8 @@
 #include "tests/frontend/MenuFactory.h"
 #include "tests/graphics/WindowedGraphics.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -74,4 +76,22 @@ protected:
     std::unique_ptr<Hx::ResourceManager_> resources;
     std::unique_ptr<Vo::GraphicsManager_> graphics;
     std::unique_ptr<MenuManager_> menus;
+    // The window shapes every page is checked at.
+    struct Shape
+    {
+        unsigned width, height;
+        const char* tag;
+    };
+    static constexpr Shape Shapes[] = {{1280, 720, "16x9"}, {1024, 768, "4x3"}};
+
+    // Draws four frames and keeps the last as build/test-artifacts/<page>_<tag>.png.
+    void KeepPicture(const std::string& page, const Shape& shape)
+    {
+        for (int frame = 0; frame < 4; ++frame)
+            DrawnFrame();
+        std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
+        const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + page + "_" + shape.tag + ".png";
+        EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
+        std::printf("picture: %s\n", path.c_str());
+    }
 };

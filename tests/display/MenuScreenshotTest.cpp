@@ -20,24 +20,14 @@ using MenuScreenshots = MenuScreens;
 // near-white pixels stand in the item's box, and the buttons' plates show beside their texts.
 TEST_F(MenuScreenshots, EveryItemIsInsideTheWindowWithItsText)
 {
-    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
-    const struct
+    for (const Shape& size : Shapes)
     {
-        unsigned width, height;
-        const char* name;
-    } sizes[] = {{1280, 720, "pause_menu_16x9.png"}, {1024, 768, "pause_menu_4x3.png"}};
-    for (const auto& size : sizes)
-    {
-        SCOPED_TRACE(size.name);
+        SCOPED_TRACE(size.tag);
         UseWindowSize(size.width, size.height);
         ASSERT_EQ(graphics->backBufferSize[0], static_cast<float>(size.width));
         ASSERT_EQ(graphics->backBufferSize[1], static_cast<float>(size.height));
         menus->CreatePauseMenu();
-        for (int frame = 0; frame < 4; ++frame)
-            DrawnFrame();
-        const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + size.name;
-        EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
-        std::printf("picture: %s\n", path.c_str());
+        KeepPicture("pause_menu", size);
 
         std::vector<uint8_t> pixels;
         unsigned w = 0;
@@ -118,30 +108,20 @@ TEST_F(MenuScreenshots, MainMenuOverItsTestLevel)
 // window's right edge, above the buttons and below the titles, drawn from its built picture.
 TEST_F(MenuScreenshots, LevelSelectPageAtBothShapes)
 {
-    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
     Vo::AllLevelData levels;
     testing::internal::CaptureStdout();
     levels.LoadLevelSets();
     testing::internal::GetCapturedStdout();
     ASSERT_FALSE(levels.GetLevelSets().empty());
-    const struct
+    for (const Shape& size : Shapes)
     {
-        unsigned width, height;
-        const char* name;
-    } sizes[] = {{1280, 720, "level_select_16x9.png"}, {1024, 768, "level_select_4x3.png"}};
-    for (const auto& size : sizes)
-    {
-        SCOPED_TRACE(size.name);
+        SCOPED_TRACE(size.tag);
         UseWindowSize(size.width, size.height);
         ASSERT_TRUE(levels.SetCurrentLevelSet("Campaign"));
         ASSERT_TRUE(levels.SetCurrentLevelNumber(0));
         menus->CreateLevelSelectMenu();
         menus->DoAction(73);
-        for (int frame = 0; frame < 4; ++frame)
-            DrawnFrame();
-        const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + size.name;
-        EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
-        std::printf("picture: %s\n", path.c_str());
+        KeepPicture("level_select", size);
         const float w = static_cast<float>(size.width);
         const float h = static_cast<float>(size.height);
         const MenuPage& page = *menus->GetTopPage();

@@ -56,22 +56,12 @@ protected:
 // columns do not run into one another, and no text is drawn over a button.
 TEST_F(ResultsScreenshots, ItemsAndRowsStayInsideTheWindow)
 {
-    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
-    const struct
+    for (const Shape& size : Shapes)
     {
-        unsigned width, height;
-        const char* name;
-    } sizes[] = {{1280, 720, "results_16x9.png"}, {1024, 768, "results_4x3.png"}};
-    for (const auto& size : sizes)
-    {
-        SCOPED_TRACE(size.name);
+        SCOPED_TRACE(size.tag);
         UseWindowSize(size.width, size.height);
         menus->CreateResultsMenu(Vo::ScoreCategory_Local, 10, false);
-        for (int frame = 0; frame < 4; ++frame)
-            DrawnFrame();
-        const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + size.name;
-        EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
-        std::printf("picture: %s\n", path.c_str());
+        KeepPicture("results", size);
 
         const float w = static_cast<float>(size.width);
         const float h = static_cast<float>(size.height);

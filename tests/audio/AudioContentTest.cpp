@@ -286,4 +286,18 @@ TEST_F(AudioContentTest, TheCarsParametersStatesAndNamedEventsAreThere)
         EXPECT_NE(Catalog().FindEvent(Snd::HashName(event)), nullptr) << event;
 }
 
+// Every menu action that posts a sound (Story, Controls, Options, Credits, Quit Game, the
+// tutorial's start, High Scores, the feedback page, Arcade, Achievements, Main Menu) finds
+// its event in the banks.
+TEST_F(AudioContentTest, EveryMenuActionsSoundIsInTheBanks)
+{
+    for (const Snd::EventId id : {0x9517FF61u, 0x73D47328u, 0x4889F2C8u, 0xB11256D8u, 0xE540D6CFu, 0x10E964F0u,
+                                  0x32BDCC87u, 0x6D2F177Fu, 0x3AF326B2u, 0x84F25B2Eu, 0xDED94430u})
+    {
+        const Snd::Bank::Event* event = Catalog().FindEvent(id);
+        ASSERT_NE(event, nullptr) << std::hex << id;
+        EXPECT_FALSE(event->actions.empty()) << std::hex << id;
+    }
+}
+
 } // namespace

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace
 {
@@ -109,6 +112,72 @@ TEST(SceneFlow, AMenuSceneMissingItsObjectsGoesOnWithOneMessage)
     ASSERT_NE(run.out.find("[level] entering MainMenuLevel"), std::string::npos) << run.out;
     EXPECT_EQ(Count(run.out, "MainMenuLevel: no object \"MainMenuHack\": the scene goes on without it"), 1u)
         << run.out;
+}
+
+// A key pressed on `frame` and let go two frames later (menu buttons act on the release).
+std::string Press(int frame, const char* key)
+{
+    return std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 2) + "\n";
+}
+
+// The recorded driving of tests/data/race/LEVEL.txt, whose frames count from the countdown's
+// start, moved to begin after game frame `countdown`.
+std::string ShiftedDrive(const std::string& path, int countdown)
+{
+    std::ifstream file(path);
+    std::string text, line;
+    while (std::getline(file, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t space = line.find(' ');
+        text += std::to_string(std::stoi(line.substr(0, space)) + countdown) +
+                (space == std::string::npos ? "" : line.substr(space)) + "\n";
+    }
+    return text;
+}
+
+// A newcomer's whole way from a fresh start: the logos skipped, Down to "Arcade" and Enter,
+// Enter on the current (campaign) set and on "Go", Enter on the ghost choice's "Local"; the
+// countdown starts on frame 488 and the recorded race follows to the finish; three Rights
+// to "Accept" on the name entry, Enter on the results' "Continue" and on the ghost choice
+// again: the restarter loads the second level. The log shows each level switch in order and
+// nothing reports a fault.
+TEST(SceneFlow, ANewcomerPlaysFromTheSplashThroughTheFirstRaceIntoTheSecond)
+{
+    LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    std::string keys = Taps(5, 330);
+    for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{
+             {400, "key_DOWN"}, {420, "key_RETURN"}, {440, "key_RETURN"}, {460, "key_RETURN"}, {480, "key_RETURN"}})
+        keys += Press(frame, key);
+    keys += ShiftedDrive(TARVIC_TEST_DATA "/race/campaign_1.txt", 488);
+    for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{
+             {3980, "key_RIGHT"}, {3990, "key_RIGHT"}, {4000, "key_RIGHT"}, {4010, "key_RETURN"},
+             {4100, "key_RETURN"}, {4130, "key_RETURN"}})
+        keys += Press(frame, key);
+    const GameRun run = Play(tree, keys, 4400);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
+    ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+
+    const std::vector<std::string> steps = {"[level] entering SplashLevel",
+                                            "[level] entering MainMenuLevel",
+                                            "[level] entering CampaignLevel",
+                                            "[level] CampaignLevel loads Levels/campaign_1.xml",
+                                            "Finish!!",
+                                            "[level] entering LevelRestarterLevel",
+                                            "[level] entering CampaignLevel",
+                                            "[level] CampaignLevel loads Levels/campaign_2.xml"};
+    size_t at = 0;
+    for (const std::string& step : steps)
+    {
+        at = run.out.find(step, at);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << step << "\n" << run.out;
+        ++at;
+    }
+    EXPECT_EQ(Count(run.out, "[level] entering "), 5u) << run.out;
+    EXPECT_EQ(Count(run.out, "[car] death"), 0u) << run.out;
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
 }
 
 } // namespace

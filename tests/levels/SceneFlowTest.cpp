@@ -138,7 +138,7 @@ std::string ShiftedDrive(const std::string& path, int countdown)
 }
 
 // A newcomer's whole way from a fresh start: the logos skipped, Down to "Arcade" and Enter,
-// Enter on the current (campaign) set and on "Go", Enter on the ghost choice's "Local"; the
+// Down from the current (tutorial) set to the campaign and Enter, Enter on "Go", Enter on the ghost choice's "Local"; the
 // countdown starts on frame 488 and the recorded race follows to the finish; three Rights
 // to "Accept" on the name entry, Enter on the results' "Continue" and on the ghost choice
 // again: the restarter loads the second level. The log shows each level switch in order and
@@ -148,7 +148,7 @@ TEST(SceneFlow, ANewcomerPlaysFromTheSplashThroughTheFirstRaceIntoTheSecond)
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     std::string keys = Taps(5, 330);
     for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{
-             {400, "key_DOWN"}, {420, "key_RETURN"}, {440, "key_RETURN"}, {460, "key_RETURN"}, {480, "key_RETURN"}})
+             {400, "key_DOWN"}, {420, "key_RETURN"}, {430, "key_DOWN"}, {440, "key_RETURN"}, {460, "key_RETURN"}, {480, "key_RETURN"}})
         keys += Press(frame, key);
     keys += ShiftedDrive(TARVIC_TEST_DATA "/race/campaign_1.txt", 488);
     for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{

@@ -43,8 +43,6 @@ public:
     void VInitialize(int arg) override;
     void VSerialize(Hx::IStream* stream, unsigned version) override;
     void VUpdate(float dt) override;
-    void VActivate() override {}
-    void VDeactivate() override {}
 
     void SetTarget(const Hx::GameObject* object);
     // No tumble, world up, the slow field of view, and the camera snapped behind the target.

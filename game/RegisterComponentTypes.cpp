@@ -93,6 +93,7 @@
 #include "levels/ReplayRecorder.h"
 #include "levels/ReplayPlayer.h"
 #include "levels/FailedReplayCar.h"
+#include "levels/FailedRunCameraLogic.h"
 
 namespace
 {
@@ -207,4 +208,5 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::ReplayPlayer>(factory, Hx::CID_ReplayPlayer);
     Register<Vo::FailedReplayCar>(factory, Hx::CID_FailedReplayCar);
     Register<CameraPanLogic>(factory, Hx::CID_CameraPanLogic);
+    Register<Vo::FailedRunCameraLogic>(factory, Hx::CID_FailedRunCameraLogic);
 }

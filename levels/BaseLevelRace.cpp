@@ -21,6 +21,7 @@
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/objects/GameObject.h"
 #include "levels/AllLevelData.h"
+#include "levels/FailedRunCameraLogic.h"
 #include "levels/FormatRaceTime.h"
 #include "levels/LevelVariable.h"
 #include "levels/ReplayManager_.h"
@@ -396,7 +397,10 @@ void BaseLevel::ShowFailedRuns()
         return;
     if (ReplayManager_* replays = ReplayManager_::GetInstance())
         replays->SaveFailedRun();
-    CreateNamed("FailedRunCamera", true);
+    if (Hx::GameObject* camera = CreateNamed("FailedRunCamera", true))
+        if (auto* logic =
+                static_cast<FailedRunCameraLogic*>(camera->GetComponent(FailedRunCameraLogic::ComponentId)))
+            logic->SetGhostFlag(true);
     failedRunsPending = false;
 }
 

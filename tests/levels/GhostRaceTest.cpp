@@ -4,6 +4,7 @@
 #include "graphics/components/Text.h"
 #include "levels/PlayerName.h"
 #include "levels/ChallengeLevel.h"
+#include "levels/FailedRunCameraLogic.h"
 #include "levels/GhostFile.h"
 #include "levels/GhostFileStem.h"
 #include "levels/LevelVariable.h"
@@ -171,7 +172,7 @@ TEST_F(GhostRace, TheSecondRaceShowsTheFirstRacesGhost)
 
 // Two runs of the challenge end in wrecks and restart the level, each kept as a failed run;
 // after the third run's finish the failed runs, the two wrecks and the finished run, replay
-// with their failed-run cars on their recorded paths.
+// in the failed-run camera with their failed-run cars on their recorded paths.
 TEST_F(GhostRace, TheChallengeReplaysBothWrecksAfterTheFinish)
 {
     StartLevel(2, "race_gas.txt");
@@ -205,24 +206,46 @@ TEST_F(GhostRace, TheChallengeReplaysBothWrecksAfterTheFinish)
         EXPECT_GT(wreck.objectStates.size(), 60u);
     }
 
-    // What the failed-run camera does: play them all, each until its recording ends.
-    Replays().PlayFailedReplays();
+    // The level's failed-run camera plays them: the most recent first, then from the oldest on,
+    // each restarting all three, and follows the shown run's car under the name "ReplayCar".
+    Hx::GameObject* cameraObject = G::Factory->GetGameObject("FailedRunCamera");
+    ASSERT_NE(cameraObject, nullptr);
+    const auto* camera =
+        static_cast<Vo::FailedRunCameraLogic*>(cameraObject->GetComponent(Vo::FailedRunCameraLogic::ComponentId));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->ghostFlag);
+    std::vector<unsigned> shown;
+    int followed = 0;
     int checked[3] = {};
-    for (int frame = 0;
-         frame < 900 && (Replays().IsFailedReplayPlaying(0) || Replays().IsFailedReplayPlaying(1)); ++frame)
+    for (int frame = 0; frame < 6000 && shown.size() < 4; ++frame)
     {
         drive->Run(1);
         for (unsigned i = 0; i < 3; ++i)
-        {
             checked[i] += CheckReplayPositions(*Replays().GetFailedReplay(i));
-            if (Hx::GameObject* car = Replays().GetFailedReplayCar(i))
-            {
-                EXPECT_EQ(car->GetBlueprintName(), "CarGhostS");
-            }
+        if (camera->state != Vo::FailedRunCameraLogic::StateFollow)
+            continue;
+        if (shown.empty() || shown.back() != camera->runIndex)
+        {
+            shown.push_back(camera->runIndex);
+            followed = 0;
+        }
+        Hx::GameObject* car = Replays().GetFailedReplayCar(camera->runIndex);
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(G::Factory->GetGameObject("ChaseCam"), cameraObject);
+        // A wrecked run's recording ends by destroying its car, which drops the name early.
+        if (followed == 20)
+        {
+            EXPECT_EQ(G::Factory->GetGameObject("ReplayCar"), car) << "run " << camera->runIndex;
+        }
+        // A replay car has no controller to snap behind: the camera closes 30% of the gap
+        // beyond the leash (9) a frame, and a car at 40 per second drags it about 1.6 further.
+        if (++followed > 20)
+        {
+            EXPECT_LT((cameraObject->GetTransform().GetPos() - car->GetTransform().GetPos()).Length(), 13.0f)
+                << "run " << camera->runIndex << " frame " << frame;
         }
     }
-    EXPECT_FALSE(Replays().IsFailedReplayPlaying(0));
-    EXPECT_FALSE(Replays().IsFailedReplayPlaying(1));
+    EXPECT_EQ(shown, std::vector<unsigned>({2, 0, 1, 2}));
     for (int count : checked)
         EXPECT_GT(count, 60);
 }

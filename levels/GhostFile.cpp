@@ -279,6 +279,12 @@ bool GhostFile::Read(const uint8_t* data, size_t size, ReplayRecording& recordin
             return false;
         }
         name.assign(reinterpret_cast<const char*>(in.Here()));
+        // A NUL inside the name would read back as a shorter name than the file holds.
+        if (name.size() + 1 != length)
+        {
+            reason = "a name holds a NUL before its end";
+            return false;
+        }
         in.Skip(length);
     }
     if (in.Left() != 0)

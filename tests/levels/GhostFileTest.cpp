@@ -223,6 +223,8 @@ TEST_F(GhostFile, HostileFilesAreRefusedCleanly)
          with([](Sections& s) { s.names = GhostBytes().U32(2).U32(5).bytes + "GhostPlain"; })},
         {"a name of no bytes",
          with([](Sections& s) { s.names = GhostBytes().U32(2).U32(0).Name("Plain").bytes; })},
+        {"a name with a NUL inside",
+         with([](Sections& s) { s.names = GhostBytes().U32(2).Name(std::string("Gh\0st", 5)).Name("Plain").bytes; })},
         {"a creation name index past the names",
          with([](Sections& s) { s.creations = GhostBytes().U32(3).U16(0).U16(2).U16(0).bytes; })},
         {"a tick end past the actions",

@@ -63,17 +63,22 @@ LocalScores::~LocalScores()
         instance = nullptr;
 }
 
+void LocalScores::TakeRunFigures(float time)
+{
+    const PlayerFeedbackTracking* feedback = PlayerFeedbackTracking::GetInstance();
+    currentResult.score = feedback ? feedback->GetRunScore() : 0;
+    currentResult.biggest_trick = feedback ? feedback->GetRunCounters().biggestTrick : 0;
+    currentResult.time = time;
+}
+
 void LocalScores::SetCurrentResult(int localRank, float time)
 {
     ranks.fill(-1);
     const LevelData* level = ScoredLevel();
     if (!level)
         return;
-    const PlayerFeedbackTracking* feedback = PlayerFeedbackTracking::GetInstance();
     currentResult.initials = SavedInitials(currentResult.initials);
-    currentResult.score = feedback ? feedback->GetRunScore() : 0;
-    currentResult.biggest_trick = feedback ? feedback->GetRunCounters().biggestTrick : 0;
-    currentResult.time = time;
+    TakeRunFigures(time);
     currentResult.score_id = 0;
     currentResult.date = TodayText();
 
@@ -94,10 +99,7 @@ int LocalScores::ComputeLocalRank(float time)
     const LevelData* level = ScoredLevel();
     if (!level)
         return -1;
-    const PlayerFeedbackTracking* feedback = PlayerFeedbackTracking::GetInstance();
-    currentResult.score = feedback ? feedback->GetRunScore() : 0;
-    currentResult.biggest_trick = feedback ? feedback->GetRunCounters().biggestTrick : 0;
-    currentResult.time = time;
+    TakeRunFigures(time);
 
     ScoreSet* local = GetScoreSet(level->fileKey, ScoreCategory_Local);
     if (!local)

@@ -106,6 +106,8 @@ public:
     int scoreCategory = ScoreCategory_Local;
 
 private:
+    // The run's score, biggest trick and time into the current result.
+    void TakeRunFigures(float time);
     static LocalScores* instance;
 
     // A level id names folders: only a plain file name is taken.

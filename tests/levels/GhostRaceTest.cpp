@@ -190,9 +190,8 @@ TEST_F(GhostRace, TheChallengeReplaysBothWrecksAfterTheFinish)
     ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 600));
     ASSERT_TRUE(drive->Load("1 key_W\n"));
     ASSERT_TRUE(DriveIntoEndTunnel());
-    // The menus' stand-in passes the results page at once; the player reads the real one, and
-    // the challenge shows its failed runs meanwhile. Without a menu system the race waits
-    // there.
+    // The challenge shows its failed runs while the player reads the results; with no menu
+    // system published the race waits there.
     {
         MenuManager_ none;
     }

@@ -12,7 +12,7 @@
 
 // The car's systems with the game's level classes and the test level set "Race Test"
 // (tests/data/LevelSets/race_test.xml) as the catalogue, run as `tarvic --fixed-step --input`
-// runs, with the stand-ins of the menus and the score tables the race calls.
+// runs, with the menus and the score tables the race calls.
 class RaceFixture : public CarLogicFixture
 {
 protected:

@@ -18,8 +18,9 @@ bool Has(const std::string& log, const char* text)
 using RaceFlow = RaceFixture;
 
 // The first level of the set from its load: intro, the countdown with its numbers, the race
-// with the car driving, the finish in the end tunnel with its log lines, the results passed
-// on by the menus' stand-in, the fade, and the second level of the set through the restarter.
+// with the car driving, the finish in the end tunnel with its log lines, the name accepted
+// and "Continue" chosen on the results, the fade, and the second level of the set through the
+// restarter.
 // The same input gives the same race time on a second run.
 TEST_F(RaceFlow, ScriptedRaceFinishesAndMovesOnToTheNextLevel)
 {

@@ -59,6 +59,9 @@ constexpr Snd::EventId SlowFrameSound = 0x2125E635;
 constexpr Snd::EventId PauseMusicToggle = 0x2D99BF04;
 constexpr Snd::EventId PauseSound = 0xAE84E192;
 constexpr Snd::EventId ResumeSound = 0x6885573D;
+// An hour at the wheel, counted in minutes.
+constexpr int HourPlayedAchievement = 7;
+constexpr double HourPlayedMinutes = 60.0;
 
 // Level objects the race finds by name carry no name in the layer file: they take it from
 // their blueprint.
@@ -136,6 +139,27 @@ bool BaseLevel::ShowHud() const
 {
     const PlayerData* player = PlayerData::GetInstance();
     return (!player || player->GetShowHud()) && !AllLevelData::IsInCredits();
+}
+
+void BaseLevel::ApplyRumbleSetting()
+{
+    const PlayerData* player = PlayerData::GetInstance();
+    const bool rumble = !player || player->GetRumble();
+    Hx::Input_::SetRumbleEnabled(rumble);
+    if (!rumble)
+        Hx::Input_::ClearRumble();
+    Hx::Input_::PauseRumble(false, 0);
+}
+
+void BaseLevel::CountTimePlayed(float dt)
+{
+    PlayerData* player = PlayerData::GetInstance();
+    if (!player)
+        return;
+    player->AddToStatistic(PlayerData::TimePlayed, dt / 60.0);
+    if (player->GetStatistic(PlayerData::TimePlayed) > HourPlayedMinutes)
+        if (PlayerFeedbackTracking* tracking = PlayerFeedbackTracking::GetInstance())
+            tracking->AwardAchievement(HourPlayedAchievement);
 }
 
 void BaseLevel::SetFade(float brightness)
@@ -414,6 +438,7 @@ int BaseLevel::EnterOnce()
         CreateNamed("hud_main", true);
         if (HudLogic* hud = HudLogic::Find())
             hud->SetElementText(HudLogic::ElementTimer, FormatRaceTime(showHundredths, hudTime));
+        ApplyRumbleSetting();
         SetHudVisible(ShowHud());
         enterDone = true;
     }
@@ -447,6 +472,7 @@ void BaseLevel::VOnUpdate(float dt)
     case RaceRacing:
         raceClock += dt;
         hudTime = static_cast<float>(raceClock);
+        CountTimePlayed(dt);
         break;
     case RaceFadingOut:
         stateTimer += dt;
@@ -604,6 +630,7 @@ void BaseLevel::UpdatePause()
 void BaseLevel::Pause()
 {
     Hx::GameStateManager_::GetInstance()->SetActiveState(1);
+    Hx::Input_::PauseRumble(true, 0);
     MenuManager_* menus = MenuManager_::GetInstance();
     if (menus)
     {
@@ -618,6 +645,7 @@ void BaseLevel::Pause()
 void BaseLevel::Resume(bool fromToggle)
 {
     Hx::GameStateManager_::GetInstance()->SetActiveState(0);
+    Hx::Input_::PauseRumble(false, 0);
     if (MenuManager_* menus = MenuManager_::GetInstance(); menus && fromToggle)
         menus->ClearAllMenus();
     if (Hx::Window_* window = Hx::Window_::GetInstance())

@@ -93,6 +93,8 @@ protected:
                                bool activate);
     // Mirrors the race state for scripts ("current_race_state").
     static void RunRaceStateChunk(int state);
+    // The rumble switch follows the player's setting and the first pad may shake again.
+    static void ApplyRumbleSetting();
 
     float levelTime = 0.0f;
     int raceState = RaceIntro;
@@ -143,6 +145,7 @@ private:
     Hx::GameObject* CreateHudText();
     int EnterOnce();
     void UpdateTrickHud();
+    void CountTimePlayed(float dt);
     void UpdateRaceTimeHud();
     void UpdateTitleFade(Hx::GameObjectHandle& text);
     void OrbitIntroCamera();

@@ -6,11 +6,13 @@
 #include "frontend/GameEventDispatcher.h"
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"
+#include "frontend/PlayerFeedbackTracking.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/Text.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Debug.h"
+#include "hexmoor/input/Input_.h"
 #include "hexmoor/input/Window_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
@@ -44,6 +46,7 @@ constexpr Snd::EventId CountdownMusicSound = 0x91CF2D06;
 constexpr Snd::EventId FinishAnnouncer = 0x6AEAAF3B;
 constexpr int ContinueAction = 51;
 constexpr int AcceptNameAction = 62;
+constexpr int DeathlessFinishAchievement = 25;
 
 Text* TextOf(const Hx::GameObjectHandle& handle)
 {
@@ -315,6 +318,12 @@ void BaseLevel::RaceFinish(bool real)
     const LevelData* record = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
     if (!record || record->scoreStyle == 0)
         raceState = RaceFadingOut;
+    else if (PlayerFeedbackTracking* tracking = PlayerFeedbackTracking::GetInstance())
+    {
+        const PlayerFeedbackTracking::RunCounters& run = tracking->GetRunCounters();
+        if (run.overheats + run.resets + run.crashes + run.otherDeaths == 0)
+            tracking->AwardAchievement(DeathlessFinishAchievement);
+    }
     RunRaceStateChunk(3);
     SendCarToEndTunnel(true);
     TakeCameraPose(introCamera, chaseCamera, false);
@@ -340,6 +349,7 @@ void BaseLevel::OnDisplayResults(Hx::IMessage* message)
     if (!logic || !logic->GetTricks() || !record || record->scoreStyle == 0)
         return;
     SetHudVisible(false);
+    Hx::Input_::PauseRumble(true, 0);
     MenuManager_* menus = MenuManager_::GetInstance();
     if (!menus)
         return;
@@ -363,6 +373,7 @@ void BaseLevel::OnMenuButtonUsed(Hx::IMessage* message)
         raceState = RaceFadingOut;
         if (MenuManager_* menus = MenuManager_::GetInstance())
             menus->pauseBlocked = false;
+        Hx::Input_::PauseRumble(false, 0);
         ContinuingToNextLevel.Set("1");
     }
     else if (action == AcceptNameAction)

@@ -76,12 +76,7 @@ void StuntLevel::PostBaseLevelLoad()
 int StuntLevel::PostBaseLevelEnter()
 {
     Debug::Verbose("StuntLevel> PostBaseLevelEnter()");
-    const PlayerData* player = PlayerData::GetInstance();
-    const bool rumble = !player || player->GetRumble();
-    Hx::Input_::SetRumbleEnabled(rumble);
-    if (!rumble)
-        Hx::Input_::ClearRumble();
-    Hx::Input_::PauseRumble(false, 0);
+    ApplyRumbleSetting();
     std::fill(std::begin(cuePlayed), std::end(cuePlayed), false);
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "vehicle/CarLogic.h"
 
 #include "frontend/HudLogic.h"
+#include "frontend/PlayerFeedbackTracking.h"
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
@@ -21,6 +22,8 @@
 
 namespace
 {
+
+constexpr int WingsOpenAchievement = 8;
 
 float ClampTo(float value, float low, float high)
 {
@@ -352,6 +355,9 @@ void CarLogic::UpdateWings(float dt)
     {
         Debug::Verbose("[car] wings %s", wings ? "open" : "closed");
         AnimateWings(wings);
+        if (wings)
+            if (Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance())
+                tracking->AwardAchievement(WingsOpenAchievement);
     }
     wingsWereOpen = wings;
     WingsFeedback();

@@ -5,6 +5,10 @@
 function(tarvic_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter
     -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/= -fmacro-prefix-map=../=)
+  # g++ warns falsely inside <regex> once AddressSanitizer instruments it.
+  if(TARVIC_SANITIZE)
+    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+  endif()
 endfunction()
 
 # tarvic_library(NAME DEPS...): every .cpp directly in the folder (and its sub-folders)

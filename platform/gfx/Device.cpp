@@ -12,6 +12,13 @@
 #include <cstring>
 #include <epoxy/gl.h>
 #include <malloc.h>
+#ifdef TARVIC_SANITIZE
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
+#include <string_view>
+#include <vector>
+#endif
 
 namespace Gfx
 {
@@ -24,6 +31,28 @@ namespace
 constexpr unsigned StreamingCapacity = 1u << 20;
 constexpr int MallocMapThreshold = 32 << 20;
 constexpr int MallocTrimThreshold = 256 << 20;
+
+#ifdef TARVIC_SANITIZE
+// The window system unloads the GL driver when its last context goes, and the leak checker,
+// which runs after that, takes what the driver still holds for lost. Pinned, the driver's
+// memory stays reachable from its globals.
+void KeepGlDriverLoaded()
+{
+    std::vector<std::string> drivers;
+    // Nothing may be loaded while the list of loaded objects is walked.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found)
+        {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.ends_with("_dri.so"))
+                static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
 
 GLenum CompareToGl(uint32_t compare)
 {
@@ -156,6 +185,9 @@ std::unique_ptr<Device> Device::Create(SDL_Window* window, const PresentParamete
         error = std::string("no OpenGL context: ") + SDL_GetError();
         return nullptr;
     }
+#ifdef TARVIC_SANITIZE
+    KeepGlDriverLoaded();
+#endif
     // A software driver bins every frame into memory it allocates and frees again; the C
     // library would hand that memory back to the system at the end of each frame and fault
     // it in afresh on the next. The process keeps what it freed instead.

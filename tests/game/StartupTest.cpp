@@ -17,6 +17,30 @@ namespace fs = std::filesystem;
 
 using StartupTest = GameRunFixture;
 
+// A deliberate crash ends the game by its signal (sh reports a child killed by a signal as
+// status 128 + signal). A sanitizer build stops it at the faulty store instead, with its own
+// report and a failing exit, before any signal or crash handler.
+#ifdef TARVIC_SANITIZE
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+void ExpectCrashed(const GameRunFixture::GameRun& run)
+{
+    if (sanitized)
+    {
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) != 0) << run.status;
+        EXPECT_NE(run.err.find("runtime error: store to null pointer"), std::string::npos) << run.err;
+    }
+    else
+    {
+        EXPECT_TRUE(WIFSIGNALED(run.status) ||
+                    (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 128 + SIGSEGV))
+            << run.status;
+    }
+}
+
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix)
 {
     std::vector<std::string> lines;
@@ -267,8 +291,8 @@ TEST_F(StartupTest, StartUpScriptRunsBeforeTheSystems)
 }
 
 // With no config folder every setting keeps its default: the splash level (which goes on
-// without its pictures in this empty tree), locale "en", arrow-key leaning off, the start-up script from "LuaScripts", and
-// no crash handler, so a crash ends the process by its signal and leaves no dump.
+// without its pictures in this empty tree), locale "en", arrow-key leaning off, the start-up
+// script from "LuaScripts", and no crash handler, so a crash leaves no dump.
 TEST_F(StartupTest, NoConfigFolderRunsOnDefaults)
 {
     fs::create_directories(root / "data" / "LuaScripts");
@@ -284,10 +308,7 @@ TEST_F(StartupTest, NoConfigFolderRunsOnDefaults)
     EXPECT_NE(run.out.find("start-up script ran"), std::string::npos) << run.out;
 
     const GameRun crash = Start("--frames 5 --crash-test");
-    // sh reports a child killed by a signal as status 128 + signal.
-    EXPECT_TRUE(WIFSIGNALED(crash.status) ||
-                (WIFEXITED(crash.status) && WEXITSTATUS(crash.status) == 128 + SIGSEGV))
-        << crash.status;
+    ExpectCrashed(crash);
     EXPECT_FALSE(fs::exists(root / "home/.local/share/morwick/tarvic/TarvicMiniDump.dmp"));
     EXPECT_EQ(crash.err.find("created."), std::string::npos) << crash.err;
 }
@@ -306,12 +327,9 @@ TEST_F(StartupTest, CrashWritesDumpAndEndsBySignal)
         WriteConfig("tarvic.ini", std::string("[Dev]\nMiniDumpType=") + c.type + "\n");
         const GameRun run = Start("--crash-test");
         const fs::path dump = root / "home/.local/share/morwick/tarvic/TarvicMiniDump.dmp";
-        // sh reports a child killed by a signal as status 128 + signal.
-        const bool bySignal =
-            WIFSIGNALED(run.status) || (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 128 + SIGSEGV);
-        EXPECT_TRUE(bySignal) << run.status;
-        EXPECT_EQ(fs::exists(dump), c.dump);
-        if (c.dump)
+        ExpectCrashed(run);
+        EXPECT_EQ(fs::exists(dump), c.dump && !sanitized);
+        if (c.dump && !sanitized)
         {
             EXPECT_NE(run.err.find(dump.string() + " created."), std::string::npos) << run.err;
             const std::string text = ReadFile(dump);

@@ -124,7 +124,10 @@ TEST_F(DebugDrawingTest, ASelectBoxOfAGoneObjectIsSkipped)
     MakeCamera(Hx::Vec3(0, -10, 0), Hx::Vec3(0, 0, 0));
     Hx::GameObject* crate = MakeMesh("cube.msh", {"crate"}, Hx::Vec3(0, 0, 0));
     const Hx::GameObjectHandle handle = crate->GetHandle();
-    factory.DestroyAllGameObjects();
+    // The crate alone goes, deleted at the factory's next update; the camera stays to look.
+    factory.DestroyGameObject(crate);
+    factory.VUpdate(0.0f);
+    ASSERT_EQ(handle.get(), nullptr);
     DebugSetShapeColor(Hx::Vec3(0, 1, 1));
     graphics->GetDebugLists().VDrawSelectBox(handle);
     Frame();

@@ -175,4 +175,26 @@ void DataMapSaveToFile(benchmark::State& state)
 }
 BENCHMARK(DataMapSaveToFile)->Unit(benchmark::kMillisecond);
 
+// Appending children one at a time, as every writer builds its lists (a save's unlocked
+// levels, a layer's objects): the time per child stays the same however long the list grows.
+void DataMapAppendChildren(benchmark::State& state)
+{
+    const std::string level = "campaign_1.xml";
+    for (auto _ : state)
+    {
+        Hx::HexialDataMap map;
+        Hx::HexialValue* list = map.getRoot()->appendChildOfType("UnlockedLevels");
+        for (int64_t i = 0; i < state.range(0); ++i)
+            list->appendChild(Hx::HexialNull)->assignString(level, nullptr, "String");
+        benchmark::DoNotOptimize(list->getFirstChild());
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(DataMapAppendChildren)
+    ->RangeMultiplier(8)
+    ->Range(1 << 9, 1 << 18)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

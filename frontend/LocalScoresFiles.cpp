@@ -8,9 +8,9 @@
 #include "platform/CopyFileNoReplace.h"
 #include "platform/MoveFileNoReplace.h"
 #include "platform/PathResolver.h"
+#include "platform/RenameFile.h"
 
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -21,7 +21,7 @@ namespace
 
 constexpr int ScoreSetVersion = 1;
 constexpr int StyleWhenUnstated = 7;
-// No table needs more rows than this; a file holding more keeps its first ones, so that a
+// No table needs more rows than this; a file holding more keeps its best ones, so that a
 // hostile file cannot make every rank query copy and sort an endless table.
 constexpr size_t MaxRecordsRead = 1000;
 
@@ -33,20 +33,32 @@ const Hx::HexialValue* ChildOfKind(const Hx::HexialValue* parent, const char* na
     return child && child->getKind() == kind ? child : nullptr;
 }
 
-// Each field only from a child of the right kind; a time that is no number would break the
-// ranking's order, so it keeps the default.
+// The first three characters of the text (a UTF-8 character is one lead byte and its
+// continuation bytes).
+std::string FirstInitials(const std::string& text)
+{
+    size_t characters = 0;
+    for (size_t at = 0; at < text.size(); ++at)
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && ++characters > ScoreRecord::MaxInitials)
+            return text.substr(0, at);
+    return text;
+}
+
+// Each field only from a child of the right kind, and within what a run can hold; anything
+// else keeps the field's default. A time that is no number ("nan") reads as 0, and no run
+// ends that soon: such a time, and one beyond the default, is the default, which ranks last.
 ScoreRecord ReadRecord(const Hx::HexialValue* element)
 {
     ScoreRecord record;
     if (const Hx::HexialValue* initials = ChildOfKind(element, "initials", Hx::HexialString))
-        record.initials = initials->getText();
+        record.initials = FirstInitials(initials->getText());
     if (const Hx::HexialValue* time = ChildOfKind(element, "time", Hx::HexialFloat))
-        if (std::isfinite(time->getFloat()))
+        if (time->getFloat() >= ScoreRecord::MinTime && time->getFloat() < record.time)
             record.time = time->getFloat();
     if (const Hx::HexialValue* score = ChildOfKind(element, "score", Hx::HexialInteger))
-        record.score = score->getInteger();
+        record.score = std::clamp(score->getInteger(), 0, ScoreRecord::MaxScore);
     if (const Hx::HexialValue* trick = ChildOfKind(element, "biggest_trick", Hx::HexialInteger))
-        record.biggest_trick = trick->getInteger();
+        record.biggest_trick = std::clamp(trick->getInteger(), 0, ScoreRecord::MaxScore);
     if (const Hx::HexialValue* date = ChildOfKind(element, "date", Hx::HexialString))
         record.date = date->getText();
     if (const Hx::HexialValue* id = ChildOfKind(element, "score_id", Hx::HexialInteger))
@@ -118,7 +130,7 @@ void LocalScores::ImportOldScoresFile()
     SaveAllScoreSets();
     for (auto& category : scoreSets)
         category.clear();
-    if (std::rename(oldFile.c_str(), (oldFile + ".bak").c_str()) != 0)
+    if (!Platform::RenameFile(oldFile, oldFile + ".bak"))
         Debug::Warning(2, __FILE__, __LINE__, "Vo::LocalScores::ImportOldScoresFile",
                        "The old scores file %s could not be renamed to %s.bak.\n", oldFile.c_str(),
                        oldFile.c_str());
@@ -204,20 +216,22 @@ bool LocalScores::LoadScoreSet(const Hx::HexialValue* node, bool replace)
     set.style = style;
     if (set.levelName.empty())
         set.levelName = levelId;
-    size_t skipped = 0;
+    // The map already holds every row, so reading them all costs no more than the file did.
     for (const Hx::HexialValue* child = node->getFirstChild(); child; child = child->getNext())
-    {
-        if (child->getTypeName() != "Score")
-            continue;
-        if (set.records.size() < MaxRecordsRead)
+        if (child->getTypeName() == "Score")
             set.records.push_back(ReadRecord(child));
-        else
-            ++skipped;
-    }
-    if (skipped > 0)
+    // Ranks are counted from the top of the table, so it must be in order whatever the file's.
+    std::stable_sort(set.records.begin(), set.records.end(),
+                     [style](const ScoreRecord& a, const ScoreRecord& b)
+                     { return ScoreSet::IsBetter(style, a, b); });
+    if (set.records.size() > MaxRecordsRead)
+    {
         Debug::Warning(2, __FILE__, __LINE__, "Vo::LocalScores::LoadScoreSet",
                        "The %s table of %s holds more than %zu scores; %zu were left out.\n",
-                       GetCategoryName(category), levelId.c_str(), MaxRecordsRead, skipped);
+                       GetCategoryName(category), levelId.c_str(), MaxRecordsRead,
+                       set.records.size() - MaxRecordsRead);
+        set.records.resize(MaxRecordsRead);
+    }
     return true;
 }
 
@@ -246,7 +260,7 @@ bool LocalScores::SaveScoreSet(const std::string& levelId, int category)
     if (unreadableFiles.erase(path) > 0)
     {
         const std::string kept = path + ".corrupt";
-        if (std::rename(path.c_str(), kept.c_str()) == 0)
+        if (Platform::RenameFile(path, kept))
             Debug::Warning(2, __FILE__, __LINE__, "Vo::LocalScores::SaveScoreSet",
                            "The score table %s that did not read is kept as %s.\n", path.c_str(),
                            kept.c_str());

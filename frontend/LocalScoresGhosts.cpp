@@ -9,6 +9,7 @@
 #include "levels/LevelData.h"
 #include "levels/ReplayManager_.h"
 #include "platform/MoveFileNoReplace.h"
+#include "platform/RemoveFile.h"
 
 #include <cstdio>
 
@@ -72,7 +73,7 @@ void LocalScores::PlaceLocalGhost(const std::string& levelId, int place)
     }
     // Each move goes to the place the one before it has just emptied, so none replaces a
     // file; a gap in the places moves along as a gap.
-    std::remove(GetLocalGhostPath(levelId, LocalTableSize - 1).c_str());
+    Platform::RemoveFile(GetLocalGhostPath(levelId, LocalTableSize - 1));
     for (int n = LocalTableSize - 1; n > place; --n)
         Platform::MoveFileNoReplace(GetLocalGhostPath(levelId, n - 1), GetLocalGhostPath(levelId, n));
     if (pendingGhostPath.empty() || pendingGhostLevel != levelId)
@@ -92,7 +93,7 @@ void LocalScores::PlaceLocalGhost(const std::string& levelId, int place)
 void LocalScores::DiscardPendingGhost()
 {
     if (!pendingGhostPath.empty())
-        std::remove(pendingGhostPath.c_str());
+        Platform::RemoveFile(pendingGhostPath);
     pendingGhostPath.clear();
     pendingGhostLevel.clear();
 }

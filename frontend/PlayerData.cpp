@@ -13,10 +13,13 @@
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/PlayerDeathMessage.h"
 #include "hexmoor/text/SHA1.h"
+#include "platform/RemoveFile.h"
+#include "platform/RenameFile.h"
 #include "platform/WriteFileAtomically.h"
 #include "scripting/LuaState.h"
 #include "vehicle/TrickCompleteMessage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +78,12 @@ std::uintmax_t FileSize(const std::string& path)
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     return error ? 0 : size;
+}
+
+// 0..1, and 0 for what is no number.
+float VolumeInRange(float volume)
+{
+    return volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;
 }
 
 template <typename T> void ReadSetting(const Hx::HexialValue* settings, const char* key, T& out, T fallback)
@@ -166,10 +175,11 @@ void PlayerData::LoadAtStartup()
     {
         const std::string oldPath = deprecatedSavePath;
         deprecatedSavePath.clear();
-        if (oldPath != savePath && FileSize(oldPath) >= SmallestSave && ReadSave(oldPath) == ReadResult::Loaded)
+        if (oldPath != savePath && FileSize(oldPath) >= SmallestSave &&
+            ReadSave(oldPath) == ReadResult::Loaded)
         {
             if (Save())
-                std::remove(oldPath.c_str());
+                Platform::RemoveFile(oldPath);
             return;
         }
     }
@@ -188,21 +198,26 @@ void PlayerData::LoadAtStartup()
             SetDefaults(true);
         return;
     }
-    if (LoadData(savePath))
+    // A save of the first layout holds progress this game cannot read: it is kept aside as
+    // one that does not parse is, never written over with the defaults.
+    const ReadResult result = ReadSave(savePath);
+    if (result == ReadResult::Loaded)
         return;
-    if (!RecoverFromBackup())
+    if (!RecoverFromBackup(result))
         SetDefaults(true);
 }
 
-bool PlayerData::RecoverFromBackup()
+bool PlayerData::RecoverFromBackup(ReadResult failure)
 {
+    const char* const why =
+        failure == ReadResult::OldVersion ? "is of a layout this game cannot use" : "does not read";
     const std::string kept = savePath + ".corrupt";
-    if (std::rename(savePath.c_str(), kept.c_str()) == 0)
+    if (Platform::RenameFile(savePath, kept))
         Debug::Warning(1, __FILE__, __LINE__, "Vo::PlayerData::LoadAtStartup",
-                       "The save %s does not read; it is kept as %s.\n", savePath.c_str(), kept.c_str());
+                       "The save %s %s; it is kept as %s.\n", savePath.c_str(), why, kept.c_str());
     else
         Debug::Warning(1, __FILE__, __LINE__, "Vo::PlayerData::LoadAtStartup",
-                       "The save %s does not read and cannot be kept aside.\n", savePath.c_str());
+                       "The save %s %s and cannot be kept aside.\n", savePath.c_str(), why);
     const std::string backup = savePath + ".bak";
     if (FileSize(backup) < SmallestSave || ReadSave(backup) != ReadResult::Loaded)
         return false;
@@ -254,15 +269,35 @@ PlayerData::ReadResult PlayerData::ReadSave(const std::string& path)
     ReadSettings(root->findChild("Settings"));
     ReadAchievements(root->findChild("Achievements"), version->getInteger());
     ReadUnlockables(root->findChild("Unlockables"));
-    if (const Hx::HexialValue* levels = root->findChild("UnlockedLevels"))
-        for (const Hx::HexialValue* child = levels->getFirstChild(); child; child = child->getNext())
-            unlockedLevels.insert(child->getText());
+    ReadList(root->findChild("UnlockedLevels"), unlockedLevels, "unlocked levels", false);
     ReadStatistics(root->findChild("LifetimeData"));
     ReadUnlockedVehicles(root->findChild("UnlockedVehicles"));
     Hx::HexialValue::getNamed(root->getFirstChild(), "UniqueId", uniqueId);
     EnsureValidUniqueId();
     ApplySettings();
+    loadedSave = path;
     return ReadResult::Loaded;
+}
+
+void PlayerData::ReadList(const Hx::HexialValue* element, std::set<std::string>& into, const char* what,
+                          bool onlyStrings)
+{
+    if (!element)
+        return;
+    size_t left = 0;
+    for (const Hx::HexialValue* child = element->getFirstChild(); child; child = child->getNext())
+    {
+        if (onlyStrings && child->getKind() != Hx::HexialString)
+            continue;
+        if (into.size() < MaxListEntries || into.count(child->getText()) != 0)
+            into.insert(child->getText());
+        else
+            ++left;
+    }
+    if (left > 0)
+        Debug::Warning(1, __FILE__, __LINE__, "Vo::PlayerData::LoadData",
+                       "The save holds more %s than the %zu kept; %zu were left out.\n", what, MaxListEntries,
+                       left);
 }
 
 void PlayerData::ReadSettings(const Hx::HexialValue* settings)
@@ -280,12 +315,17 @@ void PlayerData::ReadSettings(const Hx::HexialValue* settings)
     ReadSetting(settings, "resolution_x", resolutionX, 9999);
     ReadSetting(settings, "resolution_y", resolutionY, 9999);
     ReadSetting(settings, "refresh_rate", refreshRate, 60);
+    // Saves written while the display reported no rate hold 0.
+    if (refreshRate <= 0)
+        refreshRate = 60;
     ReadSetting(settings, "windowed", windowed, false);
     ApplyDisplaySettings();
     ReadSetting(settings, "music_volume", musicVolume, 0.85f);
     ReadSetting(settings, "sfx_volume", sfxVolume, 1.0f);
     ReadSetting(settings, "announcer_volume", announcerVolume, 1.0f);
     ReadSetting(settings, "master_volume", masterVolume, 1.0f);
+    for (float* volume : {&musicVolume, &sfxVolume, &announcerVolume, &masterVolume})
+        *volume = VolumeInRange(*volume);
     ReadSetting(settings, "rumble", rumble, true);
     ReadSetting(settings, "show_hud", showHud, true);
     ReadSetting(settings, "van_unlocked", vanUnlocked, false);
@@ -314,7 +354,8 @@ void PlayerData::ReadAchievements(const Hx::HexialValue* element, int version)
     for (const Hx::HexialValue* child = element->getFirstChild(); child; child = child->getNext())
     {
         const Hx::HexialValue* id = child->findAttribute("id");
-        if (id && id->getKind() == Hx::HexialInteger && IndexInTable(id->getInteger(), AchievementCount, "achievement"))
+        if (id && id->getKind() == Hx::HexialInteger &&
+            IndexInTable(id->getInteger(), AchievementCount, "achievement"))
             achievements[id->getInteger()] = true;
     }
 }
@@ -362,9 +403,7 @@ void PlayerData::ReadUnlockedVehicles(const Hx::HexialValue* element)
                 unlockedVehicles.insert(vehicle.name);
     if (vanUnlocked)
         unlockedVehicles.insert("Zuviraz");
-    for (const Hx::HexialValue* child = element->getFirstChild(); child; child = child->getNext())
-        if (child->getKind() == Hx::HexialString)
-            unlockedVehicles.insert(child->getText());
+    ReadList(element, unlockedVehicles, "unlocked vehicles", true);
 }
 
 bool PlayerData::SaveData(const std::string& path)
@@ -407,7 +446,8 @@ bool PlayerData::SaveData(const std::string& path)
     Hx::HexialValue* unlockableList = AppendElement(root, "Unlockables", "Unlockables");
     for (int index = 0; index < UnlockableCount; ++index)
         if (index == 0 || unlockables[index])
-            AppendSetting(AppendElement(unlockableList, "Unlockable", UnlockableName(index)), "unlocked", true);
+            AppendSetting(AppendElement(unlockableList, "Unlockable", UnlockableName(index)), "unlocked",
+                          true);
 
     Hx::HexialValue* levels = AppendElement(root, "UnlockedLevels", "UnlockedLevels");
     for (const std::string& level : unlockedLevels)
@@ -428,12 +468,18 @@ bool PlayerData::SaveData(const std::string& path)
         vehicles->appendChild(Hx::HexialNull)->assignString(vehicle, nullptr, "String");
 
     // The save being replaced is kept first, so the previous progress survives a save that
-    // is cut short as well as one that writes nonsense.
-    const bool kept = FileSize(path) < SmallestSave || CopyFileAtomically(path, path + ".bak");
+    // is cut short as well as one that writes nonsense. Only a save that loaded in this session
+    // replaces the ".bak": one that did not load has been kept aside, and the ".bak" may hold
+    // the only progress left.
+    const bool keep =
+        FileSize(path) >= SmallestSave && (path == loadedSave || FileSize(path + ".bak") < SmallestSave);
+    const bool kept = !keep || CopyFileAtomically(path, path + ".bak");
+    if (keep && kept && path == loadedSave)
+        loadedSave.clear();
     const bool written = kept && Hx::HexialDataMap::saveToFile(path.c_str(), &map) > 0;
     if (!written)
-        Debug::Warning(1, __FILE__, __LINE__, "Vo::PlayerData::SaveData", "Failed to write out PlayerData to file: %s\n",
-                       path.c_str());
+        Debug::Warning(1, __FILE__, __LINE__, "Vo::PlayerData::SaveData",
+                       "Failed to write out PlayerData to file: %s\n", path.c_str());
     std::printf("PlayerData> Saved.\n");
     return written;
 }
@@ -510,7 +556,9 @@ void PlayerData::CaptureDisplaySettings()
     vsync = graphics->verticalSync;
     resolutionX = static_cast<int>(graphics->width);
     resolutionY = static_cast<int>(graphics->height);
-    refreshRate = static_cast<int>(graphics->refreshRate);
+    // A display that does not say its rate (a window, a virtual screen) reports 0.
+    if (graphics->refreshRate > 0)
+        refreshRate = static_cast<int>(graphics->refreshRate);
 }
 
 void PlayerData::SetControlScheme(int scheme)
@@ -599,8 +647,8 @@ bool PlayerData::IndexInTable(int index, int size, const char* what)
     if (!reportedOutsideIndex)
     {
         reportedOutsideIndex = true;
-        Debug::Warning(2, __FILE__, __LINE__, "Vo::PlayerData", "%s %d is outside the table of %d; ignored", what,
-                       index, size);
+        Debug::Warning(2, __FILE__, __LINE__, "Vo::PlayerData", "%s %d is outside the table of %d; ignored",
+                       what, index, size);
     }
     return false;
 }
@@ -708,7 +756,8 @@ std::string PlayerData::GenerateUniqueId()
     uint32_t digest[5] = {};
     hash.GetDigest(digest);
     char text[41];
-    std::snprintf(text, sizeof text, "%08x%08x%08x%08x%08x", digest[0], digest[1], digest[2], digest[3], digest[4]);
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x%08x", digest[0], digest[1], digest[2], digest[3],
+                  digest[4]);
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include "frontend/AchievementTitles.h"
 
 #include <array>
+#include <cstddef>
 #include <set>
 #include <string>
 
@@ -17,7 +18,9 @@ namespace Vo
 // The player's persistent profile: initials, option settings, achievements, unlocks, lifetime
 // statistics and the anonymous id sent to the web site, kept in "userdata.xml" of the user
 // folder. Published while it lives. The save never loses what was there before: it is written
-// beside the old one and renamed over it, the old one kept as "userdata.xml.bak".
+// beside the old one and renamed over it. The old one becomes "userdata.xml.bak" only when it
+// loaded in this session (or there is no ".bak" yet), so a ".bak" is never replaced by a save
+// that was not known to be good.
 class PlayerData
 {
 public:
@@ -42,6 +45,9 @@ public:
 
     static constexpr const char* DefaultSavePath = "data/default_userdata.xml";
     static constexpr int SaveVersion = 4;
+    // Far more levels and vehicles than the game has; a hostile save cannot make every later
+    // save write an endless list.
+    static constexpr size_t MaxListEntries = 10000;
 
     PlayerData();
     ~PlayerData();
@@ -50,16 +56,17 @@ public:
 
     static PlayerData* GetInstance() { return instance; }
 
-    // Loads the save of the user folder. A save that does not parse is kept aside as
-    // "userdata.xml.corrupt" and the ".bak" loaded in its place; only without either do the
-    // defaults stand.
+    // Loads the save of the user folder. A save that does not parse, or that holds the first
+    // layout (no version, or version 1), is kept aside as "userdata.xml.corrupt" and the
+    // ".bak" loaded in its place; only without either do the defaults stand.
     void LoadAtStartup();
     // Holding Escape while the game starts resets the save to the defaults. The start-up binds
     // the key to this action (the raw key table answers only in developer mode) and asks after
     // its first event pump. True when it reset.
     static constexpr const char* ResetAction = "Reset Save At Start";
     bool ResetWhenEscapeHeld();
-    // False, with the defaults applied, when the file cannot be read as a save.
+    // False, with the defaults applied, when the file cannot be read as a save; a save of the
+    // first layout reads as the shipped defaults. Volumes read are kept within 0..1.
     bool LoadData(const std::string& path);
     // False (reported) when the file cannot be written; the previous file then stays whole.
     bool SaveData(const std::string& path);
@@ -115,7 +122,8 @@ public:
     void SetStuntDurationChoice(int choice) { stuntDurationChoice = choice; }
     // Seconds: 120, 300, 600, and 1200 for any other choice.
     static float GetStuntDuration(int choice);
-    // The display mode the graphics system holds now becomes the saved one.
+    // The display mode the graphics system holds now becomes the saved one; a refresh rate
+    // the display does not report (0) keeps the saved one.
     void CaptureDisplaySettings();
 
     bool IsAchievementDone(int index) const;
@@ -162,8 +170,13 @@ private:
     void ReadUnlockables(const Hx::HexialValue* element);
     void ReadStatistics(const Hx::HexialValue* element);
     void ReadUnlockedVehicles(const Hx::HexialValue* element);
-    // Keeps a save that did not load beside it, then tries the ".bak"; true when that loaded.
-    bool RecoverFromBackup();
+    // Keeps a save that did not load (or holds the first layout) beside it, then tries the
+    // ".bak"; true when that loaded.
+    bool RecoverFromBackup(ReadResult failure);
+    // The texts of the element's children (only of String children with `onlyStrings`), up to
+    // MaxListEntries in the set; a cut list is reported.
+    static void ReadList(const Hx::HexialValue* element, std::set<std::string>& into, const char* what,
+                         bool onlyStrings);
     void ApplyDisplaySettings() const;
     void RunControlSchemeScript(int scheme) const;
     void Award(int index);
@@ -198,6 +211,8 @@ private:
     std::string uniqueId;
     std::string friendGroup = "world";
     int stuntDurationChoice = 1;
+    // The file that loaded in this session and has not been kept as its ".bak" yet.
+    std::string loadedSave;
     bool reportedNoFolder = false;
     bool reportedOutsideIndex = false;
 };

@@ -1,17 +1,31 @@
 // Bytes as a level's Local "scores.TzScoreSet" into the score store's load, then what must hold
-// for any input: the load ends, a table that was read holds no more rows than the reader keeps
-// and only times that order, and what is written from it reads back the same.
+// for any input: the load ends, a table that was read holds no more rows than the reader keeps,
+// every row within what a run can hold and in ranking order, and what is written from it reads
+// back the same.
 #include "frontend/LocalScores.h"
 #include "frontend/UserFolders.h"
 #include "fuzz/FuzzWorkingFolder.h"
 #include "hexmoor/core/GlobalLogger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+namespace
+{
+
+// UTF-8 characters: every byte but the continuation bytes starts one.
+size_t Characters(const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -34,9 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (read->records.size() > 1000)
         std::abort();
+    const Vo::ScoreRecord defaults;
     for (const Vo::ScoreRecord& record : read->records)
-        if (!std::isfinite(record.time))
+        if (!std::isfinite(record.time) || record.time < Vo::ScoreRecord::MinTime ||
+            record.time > defaults.time || record.score < 0 || record.score > Vo::ScoreRecord::MaxScore ||
+            record.biggest_trick < 0 || record.biggest_trick > Vo::ScoreRecord::MaxScore ||
+            Characters(record.initials) > 3)
             std::abort();
+    if (!std::is_sorted(read->records.begin(), read->records.end(),
+                        [&](const Vo::ScoreRecord& a, const Vo::ScoreRecord& b)
+                        { return Vo::ScoreSet::IsBetter(read->style, a, b); }))
+        std::abort();
     Vo::ScoreSet ranked = *read;
     ranked.InsertScore(Vo::ScoreRecord());
 

@@ -16,8 +16,8 @@
 #include "game/RegisterComponentTypes.h"
 #include "game/RegisterLevelTypes.h"
 #include "gameplay/triggers/TriggerManager.h"
-#include "graphics/animation/AnimationManager_.h"
 #include "graphics/GraphicsManager_.h"
+#include "graphics/animation/AnimationManager_.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Console.h"
@@ -50,6 +50,7 @@
 #include "online/SiteConn.h"
 #include "online/WinsockManager.h"
 #include "physics/PhysicsManager_.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/text/TextCase.h"
 #include "scripting/LuaComponentManager.h"
 #include "scripting/LuaState.h"
@@ -97,6 +98,11 @@ int GameMain(const CommandLine& options)
         Hx::LuaState luaState;
         Vo::UserFolders userFolders;
         userFolders.SetUp();
+        // Saves and score tables that a killed game was writing left their temporary files.
+        if (userFolders.HasPath(Vo::UserFolder_UserData))
+            if (const int removed =
+                    Platform::AtomicFileWriter::RemoveLeftovers(userFolders.GetPath(Vo::UserFolder_UserData)))
+                Debug::Verbose("[startup] %d temporary files of unfinished saves removed", removed);
         // Published now, loaded once the locale is known; freed after the web-site connection.
         Hx::Localization localization;
         Vo::SiteConn siteConn;

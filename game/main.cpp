@@ -2,6 +2,7 @@
 #include "game/GameMain.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
         if (!error)
             *path = absolute.string();
     }
+    // Past a file-size limit a write then fails like one on a full disk: it is reported and
+    // the old file stays whole, where the signal's default would end the game mid-save.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The game runs with its data tree as the working directory, as beside its executable.
     if (!options.dataDirectory.empty() && chdir(options.dataDirectory.c_str()) != 0)
     {

@@ -30,6 +30,10 @@ public:
     // Closes and deletes the temporary file; the old file stays.
     void Abandon();
 
+    // Deletes the temporary files that writers killed mid-write left anywhere below the
+    // folder; those of a process still running stay. Returns how many were deleted.
+    static int RemoveLeftovers(const std::string& folder);
+
     // The file being written, as resolved.
     const std::string& GetPath() const { return path; }
     // Why the last Open or Commit failed, or "".

@@ -1,6 +1,6 @@
 #include "vehicle/DeadCarLogic.h"
 
-#include "hexmoor/core/ErrorBox.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/math/Rand.h"
 #include "hexmoor/objects/GameObject.h"
@@ -49,8 +49,13 @@ void DeadCarLogic::SpawnSpark()
     auto* streak = dynamic_cast<Vo::ISparkBetween*>(spark->GetComponent(Hx::CID_SparkBetweenLogic));
     if (!streak)
     {
-        // Without its streak a spark would never end: it is not kept.
-        Hx::ShowErrorBox(__FILE__, __LINE__, "Blueprint [%s] has no spark streak", name.c_str());
+        // Without its streak a spark would never end: it is not kept. A data error, so it is
+        // logged once rather than raising the box at every wreck.
+        static bool reported = false;
+        if (!reported)
+            Debug::Warning(1, __FILE__, __LINE__, "DeadCarLogic::SpawnSpark",
+                           "Blueprint [%s] has no spark streak", name.c_str());
+        reported = true;
         G::Factory->DestroyGameObject(spark);
         return;
     }

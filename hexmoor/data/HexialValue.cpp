@@ -383,6 +383,8 @@ HexialValue* HexialValue::prependChild(int newKind)
     child->next = firstChild;
     if (firstChild)
         firstChild->previous = child;
+    else
+        lastChild = child;
     firstChild = child;
     return child;
 }
@@ -393,10 +395,7 @@ HexialValue* HexialValue::appendChild(int newKind)
         return nullptr;
     if (!firstChild)
         return prependChild(newKind);
-    HexialValue* last = firstChild;
-    while (last->next)
-        last = last->next;
-    return last->insertAfter(newKind);
+    return lastChild->insertAfter(newKind);
 }
 
 HexialValue* HexialValue::insertAfter(int newKind)
@@ -404,6 +403,8 @@ HexialValue* HexialValue::insertAfter(int newKind)
     HexialValue* value = makeSibling(newKind == HexialKindOfThis ? kind : newKind, attribute);
     value->parent = parent;
     linkAfter(value);
+    if (!attribute && parent && parent->lastChild == this)
+        parent->lastChild = value;
     return value;
 }
 
@@ -501,7 +502,10 @@ void HexialValue::remove()
         parent->firstChild = first;
     else if (!parent && dataMap && dataMap->root == this)
         dataMap->root = first;
+    if (parent && parent->lastChild == this)
+        parent->lastChild = last;
     firstChild = nullptr;
+    lastChild = nullptr;
     freeAttributes();
     release();
 }
@@ -514,6 +518,9 @@ void HexialValue::freeChain(HexialValue* value)
     if (!value)
         return;
     HexialValue* const top = value->parent;
+    // The chain is the end of its list, so what stood before it ends the list now.
+    if (top && !value->attribute && top->lastChild)
+        top->lastChild = value->previous;
     HexialValue* current = value;
     while (current)
     {
@@ -558,6 +565,7 @@ void HexialValue::clearChildren()
     {
         freeChain(firstChild);
         firstChild = nullptr;
+        lastChild = nullptr;
     }
     bits = 0;
 }

@@ -201,6 +201,9 @@ private:
     // its first child in firstChild and 0 here.
     uint32_t bits = 0;
     HexialValue* firstChild = nullptr;
+    // Kept with firstChild so that appending never walks the list: writers append every
+    // child, and a save may hold a list of any length.
+    HexialValue* lastChild = nullptr;
     std::string text;
     bool attribute = false;
     HexialValue* firstAttribute = nullptr;

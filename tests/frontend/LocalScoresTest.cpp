@@ -378,6 +378,93 @@ TEST(LocalScoresFile, ATimeThatIsNoNumberKeepsTheDefault)
     EXPECT_EQ(set.InsertScore(Record(4)), 1);
 }
 
+// Each field of a row read from a file is what a run can hold, or the field's default: a time
+// within a hundredth of a second and the default, scores within 0..999,999,999, initials of
+// at most three characters.
+TEST(LocalScoresFile, RowsReadHoldOnlyWhatARunCan)
+{
+    const std::string longInitials = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN";
+    const struct
+    {
+        std::string element;
+        float time;
+        int score;
+        int trick;
+        std::string initials;
+    } cases[] = {
+        {"<Float name=\"time\" value=\"nan\" />", 50000, 0, 0, "AAA"},
+        {"<Float name=\"time\" value=\"-3\" />", 50000, 0, 0, "AAA"},
+        {"<Float name=\"time\" value=\"0\" />", 50000, 0, 0, "AAA"},
+        {"<Float name=\"time\" value=\"0.001\" />", 50000, 0, 0, "AAA"},
+        {"<Float name=\"time\" value=\"1e39\" />", 50000, 0, 0, "AAA"},
+        {"<Float name=\"time\" value=\"60000\" />", 50000, 0, 0, "AAA"},
+        {"<Float name=\"time\" value=\"12.5\" />", 12.5f, 0, 0, "AAA"},
+        {"<Integer name=\"score\" value=\"3000000000\" />", 50000, 0, 0, "AAA"},
+        {"<Integer name=\"score\" value=\"-7\" />", 50000, 0, 0, "AAA"},
+        {"<Integer name=\"score\" value=\"1500000000\" />", 50000, 999999999, 0, "AAA"},
+        {"<Integer name=\"score\" value=\"999999999\" />", 50000, 999999999, 0, "AAA"},
+        {"<Integer name=\"biggest_trick\" value=\"-1\" />", 50000, 0, 0, "AAA"},
+        {"<Integer name=\"biggest_trick\" value=\"4000\" />", 50000, 0, 4000, "AAA"},
+        {"<String name=\"initials\">" + longInitials + "</String>", 50000, 0, 0, "ABC"},
+        {"<String name=\"initials\">\u00c5\u00c4\u00d6\u00dc</String>", 50000, 0, 0, "\u00c5\u00c4\u00d6"},
+        {"<String name=\"initials\">Z_</String>", 50000, 0, 0, "Z_"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.element);
+        const std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::parseXmlFromBuffer(
+            ("<ScoreSet style=\"7\"><String name=\"level_id\">b.xml</String><Score>" + test.element +
+             "</Score></ScoreSet>")
+                .c_str()));
+        ASSERT_TRUE(map);
+        LocalScores scores;
+        ASSERT_TRUE(scores.LoadScoreSet(map->getRoot(), false));
+        const ScoreSet* set = scores.GetScoreSet("b.xml", Vo::ScoreCategory_Local, false);
+        ASSERT_EQ(set->records.size(), 1u);
+        EXPECT_EQ(set->records[0].time, test.time);
+        EXPECT_EQ(set->records[0].score, test.score);
+        EXPECT_EQ(set->records[0].biggest_trick, test.trick);
+        EXPECT_EQ(set->records[0].initials, test.initials);
+    }
+}
+
+// A table stored out of order is put in order when read, so a run ranks at the finish where
+// the commit then puts it (third here, not first).
+TEST_F(LocalScoresTest, AnUnsortedTableRanksARunAlikeAtTheFinishAndTheCommit)
+{
+    std::filesystem::create_directories(LocalFolder());
+    std::ofstream(LocalTablePath()) << ScoreSetFile(Level, 1, {60.5f, 41.25f, 40.5f, 52});
+    UseLevel(1);
+    EXPECT_EQ(Times(*scores.GetScoreSet(Level, Vo::ScoreCategory_Local)),
+              (std::vector<float>{40.5f, 41.25f, 52, 60.5f}));
+    player.SetUsername("NEW");
+    EXPECT_EQ(Finish(45), 2);
+    ASSERT_TRUE(scores.CommitCurrentResult());
+    const ScoreSet* local = scores.GetScoreSet(Level, Vo::ScoreCategory_Local);
+    EXPECT_EQ(Times(*local), (std::vector<float>{40.5f, 41.25f, 45, 52, 60.5f}));
+    EXPECT_EQ(local->records[2].initials, "NEW");
+    EXPECT_EQ(LastSavedGhost(), scores.GetLocalGhostPath(Level, 2));
+}
+
+// A file of more rows than a table keeps gives its best ones, wherever they stand in it.
+TEST_F(LocalScoresTest, AHugeTableKeepsItsBestRows)
+{
+    std::vector<float> times;
+    for (int row = 5000; row >= 1; --row)
+        times.push_back(static_cast<float>(row));
+    std::filesystem::create_directories(LocalFolder());
+    std::ofstream(LocalTablePath()) << ScoreSetFile(Level, 1, times);
+    CaptureStderr();
+    scores.LoadScoresForLevel(Level);
+    EXPECT_NE(GetCapturedStderr().find("4000 were left out"), std::string::npos);
+    const ScoreSet* set = scores.GetScoreSet(Level, Vo::ScoreCategory_Local, false);
+    ASSERT_NE(set, nullptr);
+    std::vector<float> best;
+    for (int row = 1; row <= 1000; ++row)
+        best.push_back(static_cast<float>(row));
+    EXPECT_EQ(Times(*set), best);
+}
+
 // The first use of the Local table copies the shipped Default table and its ghosts, but a
 // ghost the player already has is never replaced.
 TEST_F(LocalScoresTest, SeedingFromDefaultLeavesAnExistingLocalGhost)

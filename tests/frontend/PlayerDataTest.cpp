@@ -146,7 +146,8 @@ TEST_F(PlayerDataTest, ATruncatedSaveIsKeptAsideAndTheBackupLoads)
 
 TEST_F(PlayerDataTest, WithoutAnyReadableSaveTheDefaultsStandAndNothingIsOverwritten)
 {
-    user.folder.Write(std::filesystem::relative(user.savePath, user.folder.path), "<UserData version=\"4\"><Str");
+    user.folder.Write(std::filesystem::relative(user.savePath, user.folder.path),
+                      "<UserData version=\"4\"><Str");
     PlayerData player;
     player.SetMusicVolume(0.1f);
     player.LoadAtStartup();
@@ -180,12 +181,14 @@ TEST_F(PlayerDataTest, AFailedWriteLeavesThePreviousSaveWhole)
     if (geteuid() != 0)
     {
         const auto folder = std::filesystem::path(user.savePath).parent_path();
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(folder,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         EXPECT_FALSE(player.Save());
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         EXPECT_EQ(UserHome::Read(user.savePath), before);
     }
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(user.savePath).parent_path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(user.savePath).parent_path()))
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
@@ -211,12 +214,16 @@ TEST_F(PlayerDataTest, MalformedUniqueIdsAreReplaced)
     {
         std::string id;
         bool kept;
-    } cases[] = {{good, true}, {good.substr(1), false}, {"A" + good.substr(1), false}, {good + "0", false},
+    } cases[] = {{good, true},
+                 {good.substr(1), false},
+                 {"A" + good.substr(1), false},
+                 {good + "0", false},
                  {std::string(39, '0') + "g", false}};
     for (const auto& c : cases)
     {
         user.folder.Write(std::filesystem::relative(user.savePath, user.folder.path),
-                          "<UserData version=\"4\"><String name=\"UniqueId\">" + c.id + "</String></UserData>");
+                          "<UserData version=\"4\"><String name=\"UniqueId\">" + c.id +
+                              "</String></UserData>");
         PlayerData player;
         ASSERT_TRUE(player.LoadData(user.savePath));
         EXPECT_EQ(player.GetUniqueId() == c.id, c.kept) << c.id;
@@ -229,10 +236,11 @@ TEST_F(PlayerDataTest, MalformedUniqueIdsAreReplaced)
 TEST_F(PlayerDataTest, AchievementsReadByTheSavesVersion)
 {
     const std::string relative = std::filesystem::relative(user.savePath, user.folder.path);
-    user.folder.Write(relative, "<UserData version=\"2\"><Achievements name=\"Achievements\">"
-                                "<Achievement name=\"Toasty\"><Boolean name=\"status\" value=\"1\" /></Achievement>"
-                                "<Achievement name=\"Hat Trick\"><Boolean name=\"status\" value=\"0\" /></Achievement>"
-                                "</Achievements></UserData>");
+    user.folder.Write(relative,
+                      "<UserData version=\"2\"><Achievements name=\"Achievements\">"
+                      "<Achievement name=\"Toasty\"><Boolean name=\"status\" value=\"1\" /></Achievement>"
+                      "<Achievement name=\"Hat Trick\"><Boolean name=\"status\" value=\"0\" /></Achievement>"
+                      "</Achievements></UserData>");
     PlayerData byTitle;
     ASSERT_TRUE(byTitle.LoadData(user.savePath));
     EXPECT_EQ(byTitle.CountCompletedAchievements(), 1);
@@ -253,6 +261,128 @@ TEST_F(PlayerDataTest, AchievementsReadByTheSavesVersion)
     ASSERT_TRUE(old.LoadData(user.savePath));
     EXPECT_EQ(old.GetUsername(), "AAA");
     EXPECT_EQ(UserHome::Read(user.savePath), firstLayout);
+}
+
+// A save of the first layout (no version, or version 1) holds progress this game cannot read:
+// at start-up it is kept aside like a save that does not parse, the ".bak" loads in its place,
+// and no save of the session replaces that ".bak" or the kept file.
+TEST_F(PlayerDataTest, AFirstLayoutSaveIsKeptAsideAndTheBackupStands)
+{
+    const std::string relative = std::filesystem::relative(user.savePath, user.folder.path);
+    const std::string progress =
+        "<String name=\"username\">OLD</String><UnlockedLevels name=\"UnlockedLevels\">"
+        "<String>old.xml</String></UnlockedLevels></UserData>";
+    for (const std::string& old : {"<UserData>" + progress, "<UserData version=\"1\">" + progress})
+    {
+        SCOPED_TRACE(old);
+        {
+            PlayerData writer;
+            FillEveryKey(writer);
+            ASSERT_TRUE(writer.SaveData(user.savePath + ".bak"));
+        }
+        const std::string backup = UserHome::Read(user.savePath + ".bak");
+        user.folder.Write(relative, old);
+
+        PlayerData player;
+        player.LoadAtStartup();
+        EXPECT_EQ(UserHome::Read(user.savePath + ".corrupt"), old);
+        EXPECT_EQ(player.GetUsername(), "Q_Z");
+        ASSERT_TRUE(player.Save());
+        player.SetMusicVolume(0.5f);
+        ASSERT_TRUE(player.Save());
+        EXPECT_EQ(UserHome::Read(user.savePath + ".bak"), backup);
+        EXPECT_EQ(UserHome::Read(user.savePath + ".corrupt"), old);
+
+        // The next session loads its save, which then becomes the ".bak" at its first save.
+        PlayerData next;
+        next.LoadAtStartup();
+        EXPECT_FLOAT_EQ(next.GetMusicVolume(), 0.5f);
+        const std::string loaded = UserHome::Read(user.savePath);
+        ASSERT_TRUE(next.Save());
+        EXPECT_EQ(UserHome::Read(user.savePath + ".bak"), loaded);
+        std::filesystem::remove(user.savePath + ".bak");
+        std::filesystem::remove(user.savePath + ".corrupt");
+    }
+
+    // Without a ".bak" the defaults stand, and the kept file outlives the session's saves.
+    const std::string old = "<UserData>" + progress;
+    user.folder.Write(relative, old);
+    PlayerData player;
+    player.LoadAtStartup();
+    EXPECT_EQ(player.GetUsername(), "AAA");
+    ASSERT_TRUE(player.Save());
+    ASSERT_TRUE(player.Save());
+    EXPECT_EQ(UserHome::Read(user.savePath + ".corrupt"), old);
+}
+
+// A list longer than the game could ever fill is cut at the bound, reported once, and the cut
+// list is what the next save holds.
+TEST_F(PlayerDataTest, TheSavesListsAreBoundedAndACutIsReportedOnce)
+{
+    const size_t levels = PlayerData::MaxListEntries * 2;
+    std::string text = "<UserData version=\"4\"><UnlockedLevels name=\"UnlockedLevels\">";
+    for (size_t level = 0; level < levels; ++level)
+        text += "<String>level" + std::to_string(level) + ".xml</String>";
+    text += "</UnlockedLevels><UnlockedVehicles name=\"UnlockedVehicles\"><String>Duzoruziraz</String>"
+            "</UnlockedVehicles></UserData>";
+    user.folder.Write(std::filesystem::relative(user.savePath, user.folder.path), text);
+
+    PlayerData player;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(player.LoadData(user.savePath));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(player.GetUnlockedLevels().size(), PlayerData::MaxListEntries);
+    EXPECT_TRUE(player.GetUnlockedVehicles().count("Duzoruziraz"));
+    const std::string report = std::to_string(levels - PlayerData::MaxListEntries) + " were left out";
+    const size_t first = log.find(report);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("left out", first + report.size()), std::string::npos) << log;
+
+    ASSERT_TRUE(player.Save());
+    PlayerData reread;
+    ASSERT_TRUE(reread.LoadData(user.savePath));
+    EXPECT_EQ(reread.GetUnlockedLevels(), player.GetUnlockedLevels());
+}
+
+// Volumes beyond 0..1 would be handed to the mixer as they are; a refresh rate of 0 (written
+// while the display reported none) or below is no rate.
+TEST_F(PlayerDataTest, SettingsReadWithinTheirRange)
+{
+    const struct
+    {
+        const char* element;
+        float volume;
+    } volumes[] = {{"<Float name=\"music_volume\" value=\"7.5\" />", 1.0f},
+                   {"<Float name=\"music_volume\" value=\"-2\" />", 0.0f},
+                   {"<Float name=\"music_volume\" value=\"1e39\" />", 1.0f},
+                   {"<Float name=\"music_volume\" value=\"-1e39\" />", 0.0f},
+                   {"<Integer name=\"music_volume\" value=\"-5\" />", 0.0f},
+                   {"<Float name=\"music_volume\" value=\"0.4\" />", 0.4f},
+                   {"", 0.85f}};
+    const struct
+    {
+        int saved;
+        int read;
+    } rates[] = {{0, 60}, {-5, 60}, {75, 75}};
+    const std::string relative = std::filesystem::relative(user.savePath, user.folder.path);
+    for (const auto& volume : volumes)
+        for (const auto& rate : rates)
+        {
+            SCOPED_TRACE(std::string(volume.element) + " refresh " + std::to_string(rate.saved));
+            user.folder.Write(relative, "<UserData version=\"4\"><Settings name=\"Settings\">" +
+                                            std::string(volume.element) +
+                                            "<Float name=\"sfx_volume\" value=\"3\" /><Float "
+                                            "name=\"announcer_volume\" value=\"-1\" /><Integer "
+                                            "name=\"refresh_rate\" value=\"" +
+                                            std::to_string(rate.saved) + "\" /></Settings></UserData>");
+            PlayerData player;
+            ASSERT_TRUE(player.LoadData(user.savePath));
+            EXPECT_FLOAT_EQ(player.GetMusicVolume(), volume.volume);
+            EXPECT_FLOAT_EQ(player.GetSfxVolume(), 1.0f);
+            EXPECT_FLOAT_EQ(player.GetAnnouncerVolume(), 0.0f);
+            EXPECT_FLOAT_EQ(player.GetMasterVolume(), 1.0f);
+            EXPECT_EQ(player.GetRefreshRate(), rate.read);
+        }
 }
 
 // The old save is written in its new place before it is deleted; a save whose old and new
@@ -279,7 +409,8 @@ TEST_F(PlayerDataTest, MigrationWritesFirstThenDeletes)
 TEST_F(PlayerDataTest, MigrationOntoItselfKeepsTheSave)
 {
     Vo::UserFolders same;
-    ASSERT_TRUE(same.SetPath(Vo::UserFolder_DeprecatedUserData, user.folders.GetPath(Vo::UserFolder_UserData)));
+    ASSERT_TRUE(
+        same.SetPath(Vo::UserFolder_DeprecatedUserData, user.folders.GetPath(Vo::UserFolder_UserData)));
     ASSERT_TRUE(same.SetPath(Vo::UserFolder_UserData, user.folders.GetPath(Vo::UserFolder_UserData)));
     same.SetUp();
     {
@@ -297,7 +428,8 @@ TEST_F(PlayerDataTest, DeathsCountAndAwardByCause)
 {
     Hx::Message_System* messages = Hx::Message_System::GetInstance();
     PlayerData player;
-    auto die = [&](int cause, int times) {
+    auto die = [&](int cause, int times)
+    {
         for (int i = 0; i < times; ++i)
         {
             Vo::PlayerDeathMessage death(cause);
@@ -345,7 +477,8 @@ TEST_F(PlayerDataTest, InitialsAndStuntDurations)
         char from;
         bool up;
         char to;
-    } steps[] = {{'Z', true, '_'}, {'_', true, 'A'}, {'A', false, '_'}, {'_', false, 'Z'}, {'M', true, 'N'}, {'3', true, 'A'}};
+    } steps[] = {{'Z', true, '_'},  {'_', true, 'A'}, {'A', false, '_'},
+                 {'_', false, 'Z'}, {'M', true, 'N'}, {'3', true, 'A'}};
     for (const auto& step : steps)
     {
         player.SetUsername(std::string(3, step.from));

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -92,6 +94,50 @@ TEST(AtomicFileWriter, AFailedWriteLeavesTheOldFileWhole)
     std::fputs("new", file);
     EXPECT_TRUE(writer.Commit());
     EXPECT_EQ(ReadFile("Saves/userdata.xml"), "new");
+}
+
+// A game killed mid-save leaves its temporary file: the next start deletes it (in any folder
+// below), but never the file of a writer still running, nor a file that only looks alike.
+TEST(AtomicFileWriter, LeftoversOfKilledWritersAreRemoved)
+{
+    TempFolder folder;
+    folder.Write("Saves/userdata.xml", "old");
+    folder.Write("Saves/scores/Local/a.xml/scores.TzScoreSet", "table");
+    for (const char* target : {"Saves/userdata.xml", "Saves/scores/Local/a.xml/scores.TzScoreSet"})
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            Platform::AtomicFileWriter writer;
+            FILE* file = writer.Open(target);
+            if (file)
+                std::fputs("half", file);
+            _exit(file && std::fflush(file) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string running = "Saves/userdata.xml.tmp-" + std::to_string(getppid()) + "-7";
+    const std::string own = "Saves/userdata.xml.tmp-" + std::to_string(getpid()) + "-8";
+    const std::vector<std::string> kept = {running, own, "Saves/notes.tmp-12-x", "Saves/.tmp-5-5",
+                                           "Saves/userdata.xml.tmp-99999999999999999999-1"};
+    for (const std::string& name : kept)
+        folder.Write(name, "kept");
+    ASSERT_EQ(Entries().size(), 13u);
+
+    EXPECT_EQ(Platform::AtomicFileWriter::RemoveLeftovers("saves"), 2);
+    std::vector<std::string> expected = {"Saves",
+                                         "Saves/scores",
+                                         "Saves/scores/Local",
+                                         "Saves/scores/Local/a.xml",
+                                         "Saves/scores/Local/a.xml/scores.TzScoreSet",
+                                         "Saves/userdata.xml"};
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(ReadFile("Saves/userdata.xml"), "old");
 }
 
 } // namespace

@@ -147,6 +147,38 @@ TEST(DeadCarLogic, NoSparkWithoutTwoLivePiecesInReach)
     EXPECT_TRUE(TestSpark::made.empty());
 }
 
+// A spark blueprint without its streak is a data error: the spark is not kept, and the
+// error is logged once for all wrecks, never through the error box.
+TEST(DeadCarLogic, ASparkWithoutItsStreakIsLoggedOnceWithoutTheBox)
+{
+    CarWorld world;
+    world.factory.RegisterComponent("DeadCarLogic", DeadCarLogic::ComponentId,
+                                    new Hx::ComponentCreator<DeadCarLogic>);
+    std::string bare;
+    for (char digit = '1'; digit <= '4'; ++digit)
+        bare += std::string("<GameObjectBlueprint name=\"sparkdead") + digit +
+                "\"><Components /></GameObjectBlueprint>";
+    world.Blueprints(bare);
+    testing::internal::CaptureStderr();
+    for (int wreck = 0; wreck < 3; ++wreck)
+    {
+        Hx::GameObject* body = world.Object(Hx::Vec3());
+        auto* logic = body->AddComponent<DeadCarLogic>();
+        body->Initialize(0);
+        Hx::GameObject* gib = world.Object(Hx::Vec3(1, 0, 0));
+        gib->Initialize(0);
+        logic->pieces = {body->GetHandle(), gib->GetHandle()};
+        for (int i = 0; i < 5; ++i)
+            logic->SpawnSpark();
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Error!"), std::string::npos) << log;
+    const size_t first = log.find("has no spark streak");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("has no spark streak", first + 1), std::string::npos) << log;
+    EXPECT_EQ(world.factory.GetQueuedCount(), 15u);
+}
+
 // A burning jet pushes along its own Z axis with a thrust of 50 and keeps its flame full.
 TEST(DeadJetLogic, PushesAlongItsAxisWithItsFlameOn)
 {

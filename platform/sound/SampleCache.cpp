@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace Snd
@@ -15,6 +16,36 @@ namespace
 
 // Longer sounds belong in music tracks, which stream.
 constexpr int64_t LongestSoundSeconds = 300;
+// A header may claim any length and any channel count: the buffer grows with the samples
+// actually decoded, up to this much per sound.
+constexpr size_t MostSampleBytes = size_t{64} << 20;
+constexpr int64_t FramesPerRead = 16384;
+
+// Every frame the file gives, up to `limit` frames, whatever its header says; true when the
+// file holds more than that.
+bool Decode(SoundFile& file, int64_t limit, std::vector<float>& samples)
+{
+    const auto channels = static_cast<size_t>(file.GetChannels());
+    const size_t most = static_cast<size_t>(limit) * channels;
+    int64_t frames = 0;
+    while (frames < limit)
+    {
+        const int64_t wanted = std::min(FramesPerRead, limit - frames);
+        const size_t needed = static_cast<size_t>(frames + wanted) * channels;
+        if (needed > samples.capacity())
+            samples.reserve(std::min(std::max(needed, samples.capacity() * 2), most));
+        samples.resize(needed);
+        const int64_t read = file.Read(samples.data() + static_cast<size_t>(frames) * channels, wanted);
+        if (read <= 0)
+            break;
+        frames += read;
+    }
+    samples.resize(static_cast<size_t>(frames) * channels);
+    if (frames < limit)
+        return false;
+    float probe[8];
+    return file.Read(probe, 1) > 0;
+}
 
 } // namespace
 
@@ -31,15 +62,19 @@ unsigned SampleCache::Acquire(const std::string& path, bool mono, std::string& e
     if (!file.Open(path, error))
         return 0;
     const int channels = file.GetChannels();
-    const int64_t frames = std::min(file.GetFrames(), LongestSoundSeconds * file.GetSampleRate());
-    std::vector<float> samples(static_cast<size_t>(frames * channels));
-    const int64_t read = file.Read(samples.data(), frames);
+    const int64_t limit = std::min(LongestSoundSeconds * file.GetSampleRate(),
+                                   static_cast<int64_t>(MostSampleBytes / sizeof(float)) / channels);
+    std::vector<float> samples;
+    if (Decode(file, limit, samples))
+        error = path + ": cut after " + std::to_string(limit / file.GetSampleRate()) +
+                " s; a sound holds at most " + std::to_string(LongestSoundSeconds) + " s and " +
+                std::to_string(MostSampleBytes >> 20) + " MB of samples";
+    const auto read = static_cast<int64_t>(samples.size()) / channels;
     if (read <= 0)
     {
         error = path + ": no samples could be read";
         return 0;
     }
-    samples.resize(static_cast<size_t>(read * channels));
 
     // Mono for 3D and for anything but plain stereo; averaging keeps every channel heard.
     const int outputChannels = (mono || channels != 2) ? 1 : 2;

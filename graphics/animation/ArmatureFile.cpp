@@ -89,7 +89,9 @@ bool ReadTrack(Hx::PayloadCursor& in, int32_t frameCount, ActionTrack& track)
         track.byteSize / KeySize(track.kind) < static_cast<uint32_t>(frameCount))
         return false;
     track.values.resize(track.byteSize);
-    in.Bytes(track.values.data(), track.byteSize);
+    // An empty track has neither bytes to copy nor a buffer to copy them into.
+    if (track.byteSize > 0)
+        in.Bytes(track.values.data(), track.byteSize);
     if (track.kind == ActionTrack_Rotation)
         for (uint32_t offset = 0; offset + 16 <= track.byteSize; offset += 16)
         {

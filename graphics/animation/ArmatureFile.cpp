@@ -18,6 +18,23 @@ namespace
 // A frame count past this is taken for damage: keys are kept for every bone at every frame.
 constexpr int32_t MaxFrameCount = 1 << 20;
 
+// Bones without a channel hold their bind pose at every frame, so a few bytes of an action
+// can ask for any number of keys. The keys of all actions together (a bone at a frame, 32
+// bytes) are bounded by the file's size: a small allowance, then a few per byte, which a file
+// whose bones are mostly animated never comes near.
+constexpr uint64_t KeysAnyFileMayHold = 1 << 16;
+constexpr uint64_t KeysPerFileByte = 8;
+
+bool KeysFitFile(const ArmatureData& data, uint64_t fileBytes)
+{
+    const uint64_t budget = KeysAnyFileMayHold + KeysPerFileByte * fileBytes;
+    uint64_t keys = 0;
+    for (const ArmatureAction& action : data.actions)
+        if (action.frameCount > 0)
+            keys += static_cast<uint64_t>(action.frameCount) * data.bones.size();
+    return keys <= budget;
+}
+
 // A second skeleton in one file is refused: its names would rename the first one's bones.
 bool ReadBasePose(const Hx::Chunk& chunk, ArmatureData& data)
 {
@@ -72,7 +89,9 @@ bool ReadTrack(Hx::PayloadCursor& in, int32_t frameCount, ActionTrack& track)
         track.byteSize / KeySize(track.kind) < static_cast<uint32_t>(frameCount))
         return false;
     track.values.resize(track.byteSize);
-    in.Bytes(track.values.data(), track.byteSize);
+    // An empty track has neither bytes to copy nor a buffer to copy them into.
+    if (track.byteSize > 0)
+        in.Bytes(track.values.data(), track.byteSize);
     if (track.kind == ActionTrack_Rotation)
         for (uint32_t offset = 0; offset + 16 <= track.byteSize; offset += 16)
         {
@@ -233,14 +252,18 @@ bool LoadArmatureFile(const char* path, ArmatureDataHandle& handle)
     }
     ArmatureData& data = *handle.data;
     const char* fault = nullptr;
+    uint64_t fileBytes = 0;
     Hx::Chunk chunk;
     while (!fault && reader.NextChunk(chunk))
     {
+        fileBytes += chunk.name.size() + 1 + sizeof(uint32_t) + chunk.size;
         if (chunk.name == "BASEPOSE" && !ReadBasePose(chunk, data))
             fault = "bad armature file: a BASEPOSE chunk holds less than it announces";
         else if (chunk.name == "ACTION" && !ReadAction(chunk, data))
             fault = "bad armature file: an ACTION chunk holds less than it announces";
     }
+    if (!fault && !KeysFitFile(data, fileBytes))
+        fault = "bad armature file: its actions ask for more keys than the file can hold";
     if (!fault)
         fault = ComputeBindPose(data);
     for (size_t a = 0; !fault && a < data.actions.size(); ++a)

@@ -188,8 +188,7 @@ void MusicSlot::Update(double now, const MixState& mix, std::vector<Notice>& not
 {
     if (current)
     {
-        for (const auto& stem : current->stems)
-            stem->Refill();
+        Refill(*current);
         const bool bar = Tick(*current, notices);
         const bool finished = std::all_of(current->stems.begin(), current->stems.end(),
                                           [](const auto& stem) { return stem->IsFinished(); });
@@ -213,8 +212,7 @@ void MusicSlot::Update(double now, const MixState& mix, std::vector<Notice>& not
     for (size_t i = fading.size(); i-- > 0;)
     {
         Instance& instance = *fading[i];
-        for (const auto& stem : instance.stems)
-            stem->Refill();
+        Refill(instance);
         const bool finished = std::all_of(instance.stems.begin(), instance.stems.end(),
                                           [](const auto& stem) { return stem->IsFinished(); });
         if (finished || (instance.fade.to <= 0.0f && instance.fade.At(now) <= 0.0f))
@@ -227,6 +225,16 @@ void MusicSlot::Update(double now, const MixState& mix, std::vector<Notice>& not
     }
     if (current)
         ApplyGains(*current, mix, now);
+}
+
+void MusicSlot::Refill(Instance& instance)
+{
+    for (const auto& stem : instance.stems)
+    {
+        stem->Refill();
+        if (const std::string fault = stem->TakeFault(); !fault.empty())
+            reporter.ReportOnce(fault, fault);
+    }
 }
 
 void MusicSlot::ApplyGains(Instance& instance, const MixState& mix, double now)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/sound/Bank.h"
 #include "platform/sound/MixState.h"
+#include "platform/sound/Reporter.h"
 #include "platform/sound/SoundTypes.h"
 #include "platform/sound/StemStream.h"
 
@@ -26,7 +27,8 @@ public:
         CallbackType type = Callback_MusicBeat;
     };
 
-    MusicSlot() = default;
+    // A stem that stops early is told through `reporter`, once per file.
+    explicit MusicSlot(Reporter& reporter) : reporter(reporter) {}
     ~MusicSlot();
     MusicSlot(const MusicSlot&) = delete;
     MusicSlot& operator=(const MusicSlot&) = delete;
@@ -34,7 +36,8 @@ public:
     // False (with the reason) when no stem could be opened, or (with no reason) when the
     // track is already playing or waiting: the slot then stays as it is, but for a track
     // that was waiting to replace the one asked for again. A waiting track that is replaced
-    // or called off ends in `ended`.
+    // or called off ends in `ended`. A stem that cannot be opened leaves its reason in `error`
+    // while the others play.
     bool Play(const Bank::MusicTrack& track, PlayingId playingId, GameObjectId object, float fade,
               std::string& error, std::vector<PlayingId>& ended);
     // Takes the stem's gain of that track to `gain` over `fade` seconds, now or when it plays.
@@ -86,7 +89,9 @@ private:
     bool Tick(Instance& instance, std::vector<Notice>& notices);
     float StemGain(const Bank::MusicTrack& track, const Bank::Stem& stem, double now) const;
     void ApplyGains(Instance& instance, const MixState& mix, double now);
+    void Refill(Instance& instance);
 
+    Reporter& reporter;
     std::unique_ptr<Instance> current;
     std::unique_ptr<Instance> pending;
     std::vector<std::unique_ptr<Instance>> fading;

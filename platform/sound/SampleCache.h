@@ -17,7 +17,8 @@ public:
     SampleCache& operator=(const SampleCache&) = delete;
 
     // The buffer of the file, mixed down to one channel for a sound placed in 3D (OpenAL
-    // places only mono); 0 with the reason in `error` when it cannot be read.
+    // places only mono); 0 with the reason in `error` when it cannot be read. A sound cut
+    // at the longest a sound may be comes back with the reason too.
     unsigned Acquire(const std::string& path, bool mono, std::string& error);
     void Release(unsigned buffer);
     // Deletes every buffer; no source may still play one.

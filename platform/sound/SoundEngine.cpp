@@ -137,9 +137,12 @@ Result SoundEngine::LoadBank(const std::string& name, BankId& id)
     for (Bank::Sound& sound : loaded->bank.sounds)
     {
         sound.file = basePath + sound.file;
+        error.clear();
         const unsigned buffer = samples.Acquire(sound.file, sound.is3D, error);
         if (!buffer)
             reporter.Report("sound \"" + sound.name + "\" of bank " + name + " stays silent: " + error);
+        else if (!error.empty())
+            reporter.Report("sound \"" + sound.name + "\" of bank " + name + ": " + error);
         loaded->buffers.push_back(buffer);
     }
     for (Bank::MusicTrack& track : loaded->bank.tracks)
@@ -265,7 +268,8 @@ void SoundEngine::RunAction(const Bank::Action& action, PlayingId playingId, Pla
             std::vector<PlayingId> replaced;
             if (music.Play(*track, playingId, record.object, action.fade, error, replaced))
                 ++record.sounding;
-            else if (!error.empty())
+            // A stem that cannot play is told even when the others do.
+            if (!error.empty())
                 reporter.ReportOnce("track " + Hex(track->nameId),
                                     "music track \"" + track->name + "\": " + error);
             ended.insert(ended.end(), replaced.begin(), replaced.end());

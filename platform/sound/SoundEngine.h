@@ -120,7 +120,7 @@ private:
     ReverbSlots reverbs;
     MixState mix;
     VoicePool voices;
-    MusicSlot music;
+    MusicSlot music{reporter};
     VoicePool::Objects objects;
     std::unordered_map<PlayingId, Playing> playing;
     std::unordered_map<uint32_t, size_t> sequencePositions;

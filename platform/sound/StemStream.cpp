@@ -31,6 +31,7 @@ bool StemStream::Open(const std::string& path, bool looping, std::string& error)
 {
     if (!file.Open(path, error))
         return false;
+    filePath = path;
     loop = looping;
     alGetError();
     alGenSources(1, &source);
@@ -49,6 +50,12 @@ bool StemStream::Open(const std::string& path, bool looping, std::string& error)
     for (const ALuint buffer : buffers)
         if (!QueueNext(buffer))
             break;
+    if (queuedFrames.empty())
+    {
+        error = fault.empty() ? path + ": no samples can be read from it" : fault;
+        fault.clear();
+        return false;
+    }
     return true;
 }
 
@@ -59,19 +66,30 @@ bool StemStream::QueueNext(ALuint buffer)
     const int channels = file.GetChannels();
     chunk.resize(static_cast<size_t>(BufferFrames * channels));
     int64_t filled = 0;
+    bool rewound = false;
     while (filled < BufferFrames)
     {
         const int64_t read = file.Read(chunk.data() + filled * channels, BufferFrames - filled);
         if (read > 0)
         {
             filled += read;
+            rewound = false;
             continue;
+        }
+        // A damaged file can give nothing from its start as well: rewinding again would
+        // never end.
+        if (rewound)
+        {
+            fault = filePath + ": no samples after starting over; the stem stops";
+            endOfFile = true;
+            break;
         }
         if (!loop || !file.Rewind())
         {
             endOfFile = true;
             break;
         }
+        rewound = true;
     }
     if (filled == 0)
         return false;
@@ -129,6 +147,13 @@ int64_t StemStream::GetPlayedFrames() const
     if (source)
         alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
     return unqueuedFrames + offset;
+}
+
+std::string StemStream::TakeFault()
+{
+    std::string taken;
+    taken.swap(fault);
+    return taken;
 }
 
 bool StemStream::IsFinished() const

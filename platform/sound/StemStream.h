@@ -20,7 +20,8 @@ public:
     StemStream(const StemStream&) = delete;
     StemStream& operator=(const StemStream&) = delete;
 
-    // Opens the file and queues its first buffers; the source does not play yet.
+    // Opens the file and queues its first buffers; the source does not play yet. A file that
+    // gives no samples is refused.
     bool Open(const std::string& path, bool loop, std::string& error);
     // Takes back the buffers played and queues the next samples.
     void Refill();
@@ -30,14 +31,19 @@ public:
     int64_t GetFileFrames() const { return file.GetFrames(); }
     // Frames played since the start, across loops.
     int64_t GetPlayedFrames() const;
-    // A stem that does not loop has played its last sample.
+    // A stem that does not loop has played its last sample, or one that loops stopped
+    // because its file gave nothing after starting over.
     bool IsFinished() const;
+    // Why the stream stopped early, once; empty otherwise.
+    std::string TakeFault();
 
 private:
     // Reads one buffer's worth, looping as needed; false at the end of a stem that does not loop.
     bool QueueNext(ALuint buffer);
 
     SoundFile file;
+    std::string filePath;
+    std::string fault;
     ALuint source = 0;
     std::vector<ALuint> buffers;
     std::deque<int64_t> queuedFrames;

@@ -100,6 +100,9 @@ TEST(ArmatureFile, HostileFilesAreRefusedWithAMessage)
         {"a channel of a bone that does not exist", base + Action("far", 1, 1.0f, {{5, {}}}), "bone"},
         {"a truncated action", base + Chunk("ACTION", std::string("run\0\x02\0\0\0", 8)), "ACTION"},
         {"a second skeleton", base + base, "BASEPOSE"},
+        // Two bones at 2^20 frames in each of two actions: 4 million keys (128 MB) from 300 bytes.
+        {"actions of more keys than the file holds",
+         base + Action("a", 1 << 20, 30.0f, {}) + Action("b", 1 << 20, 30.0f, {}), "keys"},
     };
     TempFolder folder;
     for (const Case& c : cases)
@@ -112,6 +115,16 @@ TEST(ArmatureFile, HostileFilesAreRefusedWithAMessage)
         EXPECT_EQ(handle.GetBoneCount(), 0);
         EXPECT_EQ(handle.GetActionCount(), 0);
     }
+}
+
+// 30,000 frames of two bones: 60,000 keys, within what any file may hold.
+TEST(ArmatureFile, ALongActionWithoutChannelsWithinTheFilesAllowanceLoads)
+{
+    TempFolder folder;
+    ArmatureDataHandle handle;
+    ASSERT_TRUE(Load(folder, BasePose(arm) + Action("still", 30000, 30.0f, {}), handle));
+    ASSERT_EQ(handle.GetFrameCount(0), 30000);
+    EXPECT_EQ(handle.GetPositionKeys(0, 1)[29999], Hx::Vec3(0, 1, 0));
 }
 
 TEST(ArmatureFile, AMissingFileLeavesEmptyDataAndSaysSo)

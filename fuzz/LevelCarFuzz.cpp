@@ -30,6 +30,7 @@
 #include "hexmoor/objects/Transform.h"
 #include "hexmoor/objects/Transformer_.h"
 #include "vehicle/CarLogic.h"
+#include "vehicle/RespawnPoint.h"
 
 #include <cmath>
 #include <cstdint>
@@ -100,11 +101,11 @@ bool Upright(const Hx::Mtx33& m)
 
 void CheckCar(CarLogic& logic)
 {
-    if (!logic.respawnPosition.IsFinite() || !Upright(logic.respawnOrientation))
+    if (!RespawnPoint::Finite(logic.respawnPosition) || !Upright(logic.respawnOrientation))
         std::abort();
     logic.PlaceAtRespawnPoint();
     Hx::Transform& pose = logic.GetOwner()->GetTransform();
-    if (!pose.GetLocalPos().IsFinite() || !Upright(pose.GetOrient()))
+    if (!RespawnPoint::Finite(pose.GetLocalPos()) || !Upright(pose.GetOrient()))
         std::abort();
 }
 

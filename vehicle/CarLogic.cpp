@@ -396,16 +396,6 @@ void CarLogic::StartDriving()
     SetState(StateDriving);
 }
 
-bool CarLogic::SetRespawnPoint(const Hx::Vec3& position, const Hx::Mtx33& orientation)
-{
-    if (!position.IsFinite() || !orientation.IsRotationLike())
-        return false;
-    respawnPosition = position;
-    respawnOrientation = orientation;
-    respawnOrientation.OrthogonalizeThis();
-    return true;
-}
-
 void CarLogic::PlaceAtRespawnPoint()
 {
     wingsOpenness = 0.0f;

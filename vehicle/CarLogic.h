@@ -100,9 +100,6 @@ public:
     void Overheat();
     // On the ground below the respawn point (or at it when nothing is below), at rest.
     void PlaceAtRespawnPoint();
-    // Level data sets the respawn point: it is taken only somewhere finite, facing as a
-    // rotation does (the orientation made orthonormal). False, and the last point kept, else.
-    bool SetRespawnPoint(const Hx::Vec3& position, const Hx::Mtx33& orientation);
     // Race start: the intro car drives out of "StartTunnel" while the real car waits above.
     void DriveOutOfStartTunnel();
     // Race finish: the finish car drives into "EndTunnel" (when asked and present); the real

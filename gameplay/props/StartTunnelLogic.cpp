@@ -4,6 +4,7 @@
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
 #include "vehicle/CarLogic.h"
+#include "vehicle/RespawnPoint.h"
 
 void StartTunnelLogic::VInitialize(int)
 {
@@ -26,7 +27,7 @@ bool StartTunnelLogic::PlaceCarAtTunnel(bool reset)
     Hx::Transform& tunnel = owner->GetTransform();
     const Hx::Mtx33 orientation = tunnel.GetWorldOrient();
     // A tunnel placed nowhere a car can stand leaves the car where it was made.
-    if (!logic->SetRespawnPoint(tunnel.GetPos() + orientation * Hx::Vec3(0.0f, 0.0f, 0.5f), orientation))
+    if (!RespawnPoint::Set(*logic, tunnel.GetPos() + orientation * Hx::Vec3(0.0f, 0.0f, 0.5f), orientation))
     {
         if (!unusableReported)
             Debug::Warning(2, __FILE__, __LINE__, "StartTunnelLogic::PlaceCarAtTunnel",

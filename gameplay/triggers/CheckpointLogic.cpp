@@ -14,6 +14,7 @@
 #include "hexmoor/objects/GameObject.h"
 #include "platform/sound/NameHash.h"
 #include "vehicle/CarLogic.h"
+#include "vehicle/RespawnPoint.h"
 
 #include <cmath>
 
@@ -167,8 +168,8 @@ bool CheckpointLogic::GateUsable()
 {
     const Hx::Transform& gate = owner->GetTransform();
     const Hx::Vec3& scale = gate.GetScale();
-    if (gate.GetLocalPos().IsFinite() && gate.GetOrient().IsRotationLike() && scale.IsFinite() &&
-        scale.x != 0.0f && scale.z != 0.0f)
+    if (RespawnPoint::Finite(gate.GetLocalPos()) && RespawnPoint::RotationLike(gate.GetOrient()) &&
+        RespawnPoint::Finite(scale) && scale.x != 0.0f && scale.z != 0.0f)
         return true;
     if (!unusableReported)
     {
@@ -234,7 +235,7 @@ void CheckpointLogic::Activate()
     if (!logic)
         return;
     pulseColor = Hx::Vec4(0.2f, 1.0f, 0.3f, 50.0f);
-    logic->SetRespawnPoint(gate.GetPos(), gate.GetOrient());
+    RespawnPoint::Set(*logic, gate.GetPos(), gate.GetOrient());
     // The engine hears the heat the checkpoint took away.
     if (Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance())
         sound->SetRTPCValue(Snd::HashName("heat_level"),

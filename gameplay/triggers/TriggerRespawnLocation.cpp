@@ -9,6 +9,7 @@
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
 #include "vehicle/CarLogic.h"
+#include "vehicle/RespawnPoint.h"
 
 #include <cmath>
 
@@ -69,8 +70,8 @@ void TriggerRespawnLocation::VOnTriggered()
     auto* logic = car ? static_cast<CarLogic*>(car->GetComponent(CarLogic::ComponentId)) : nullptr;
     Hx::Vec3 position;
     Hx::Mtx33 orientation;
-    if (!logic || !GetRespawnPoint(position, orientation) || logic->SetRespawnPoint(position, orientation) ||
-        unusableReported)
+    if (!logic || !GetRespawnPoint(position, orientation) ||
+        RespawnPoint::Set(*logic, position, orientation) || unusableReported)
         return;
     unusableReported = true;
     Debug::Warning(2, __FILE__, __LINE__, "Vo::TriggerRespawnLocation::VOnTriggered",

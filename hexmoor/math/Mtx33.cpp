@@ -156,20 +156,6 @@ Mtx33& Mtx33::NormalizeThis()
     return *this;
 }
 
-bool Mtx33::IsRotationLike() const
-{
-    Vec3 axes[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        const float length = GetColumn(i).Length();
-        if (!std::isfinite(length) || length < 1e-6f)
-            return false;
-        axes[i] = GetColumn(i) * (1.0f / length);
-    }
-    // 1 for orthonormal axes, near 0 for axes close to one plane, below 0 for a mirror image.
-    return axes[0].Cross(axes[1]).Dot(axes[2]) > 0.5f;
-}
-
 Mtx33& Mtx33::OrthogonalizeThis()
 {
     // Forward keeps its direction; up is rebuilt across forward and the old right, and

@@ -187,9 +187,6 @@ public:
     Mtx33& NormalizeThis();
     // Orthonormal and right-handed again, keeping the direction of the forward axis.
     Mtx33& OrthogonalizeThis();
-    // Whether OrthogonalizeThis can make a rotation of it that keeps its sense: every element
-    // finite, no axis of (near) zero length, the axes far from one plane and not mirrored.
-    bool IsRotationLike() const;
     Mtx33 Abs() const
     {
         Mtx33 r;

@@ -88,7 +88,6 @@ public:
         return *this;
     }
     void ZeroThis() { x = y = z = 0.0f; }
-    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
     // The angle to b in radians: exactly 0 for equal directions, exactly Pi for opposite ones.
     float DotAngleRadians(const Vec3& b) const;

@@ -3,6 +3,7 @@
 #include "gameplay/triggers/TriggerManager.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
 #include "tests/vehicle/CarLogicFixture.h"
+#include "vehicle/RespawnPoint.h"
 
 #include <cmath>
 
@@ -102,7 +103,7 @@ TEST_F(CheckpointDrive, UnusableRespawnPointsAndGatesAreLeftOut)
     Drive({{0, {}}, {10, {Hx::key_BACK}}, {12, {}}}, 60 * 4);
     const std::string log = testing::internal::GetCapturedStderr();
     const Hx::Vec3 position = Position();
-    ASSERT_TRUE(position.IsFinite());
+    ASSERT_TRUE(RespawnPoint::Finite(position));
     EXPECT_NEAR(position.x, 0.0f, 1.0f);
     EXPECT_NEAR(position.y, -62.0f, 1.0f);
     EXPECT_GT(Axis(2).z, 0.9f);

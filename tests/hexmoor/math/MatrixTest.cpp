@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <limits>
 #include <string>
 
 namespace
@@ -209,32 +208,6 @@ TEST(MatrixTest, OrthogonalizeKeepsForward)
     stretched.NormalizeThis();
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(stretched.GetColumn(i).Length(), 1.0f, Tolerance);
-}
-
-// Level data hands orientations in: a rotation, even skewed or scaled a little, can be made
-// one; zero, flat, mirrored or non-finite matrices cannot.
-TEST(MatrixTest, OnlyNearRotationsAreRotationLike)
-{
-    const float inf = std::numeric_limits<float>::infinity();
-    const struct
-    {
-        const char* what;
-        Mtx33 m;
-        bool expected;
-    } cases[] = {
-        {"identity", Mtx33::Identity(), true},
-        {"a rotation", Mtx33::RotateX(0.3f) * Mtx33::RotateZ(2.5f), true},
-        {"upside down", Mtx33::RotateY(3.14159f), true},
-        {"skewed and scaled", Mtx33(Vec3(2, 0.3f, 0.1f), Vec3(0.2f, 0.5f, -0.4f), Vec3(0.1f, 0.2f, 3)), true},
-        {"all zero", Mtx33(), false},
-        {"one axis zero", Mtx33(Vec3(1, 0, 0), Vec3(0, 0, 0), Vec3(0, 0, 1)), false},
-        {"flat", Mtx33(Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(1, 1, 0)), false},
-        {"mirrored", Mtx33::Scale(-1, 1, 1), false},
-        {"infinite", Mtx33(Vec3(inf, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)), false},
-        {"not a number", Mtx33(Vec3(1, 0, 0), Vec3(0, std::nanf(""), 0), Vec3(0, 0, 1)), false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.m.IsRotationLike(), c.expected) << c.what;
 }
 
 TEST(MatrixTest, ScaleAndTranslateActInTheParentFrame)

@@ -1,10 +1,13 @@
 // Bytes as a ghost file (they come from disk and from other players): the replay system must
-// refuse anything that is not a whole, consistent recording, and a file it accepts must write
-// back byte for byte and play its objects for a few hundred frames, restart and play again,
-// with names, slots and ticks anything at all: nothing may crash, hang or read out of range.
+// refuse anything that is not a whole, consistent recording naming replayable blueprints, and
+// a file it accepts must write back byte for byte and play its objects, name tags and all, for
+// a few hundred frames, restart and play again, with names, slots and ticks anything at all:
+// nothing may crash, hang or read out of range, and the objects alive stay within what one
+// replay may make. The reader alone is fuzzed faster by GhostFileParseFuzz.cpp.
 #include "FuzzWorkingFolder.h"
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/components/RenderMesh.h"
+#include "graphics/components/Text.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
@@ -15,6 +18,7 @@
 #include "hexmoor/objects/Transformer_.h"
 #include "levels/FailedReplayCar.h"
 #include "levels/GhostFile.h"
+#include "levels/PlayerName.h"
 #include "levels/ReplayLoadedFile.h"
 #include "levels/ReplayManager_.h"
 #include "levels/ReplayPlayer.h"
@@ -44,11 +48,23 @@ struct ReplayWorld
         Register<AnimBasic>(factory);
         Register<Vo::ReplayPlayer>(factory);
         Register<Vo::FailedReplayCar>(factory);
+        Register<Vo::PlayerName>(factory);
+        Register<Text>(factory);
         Hx::ConfigFile config("core_config");
         config.SetSection("Factory");
         factory.VReadConfig(config);
         factory.VInitialize();
         factory.AddBlueprint(TARVIC_SOURCE_DIR "/content/Objects/replay.xml");
+        factory.AddBlueprint(TARVIC_SOURCE_DIR "/content/Objects/tags.xml");
+    }
+
+    // Deletes what was destroyed; the objects left must be those of at most the replay's
+    // objects at once (a ghost car is one object with its wheels and its name tag).
+    void Settle()
+    {
+        factory.VUpdate(0.0f);
+        if (factory.GetObjectTable().GetLiveCount() > static_cast<int>(Vo::GhostFile::MaxLiveObjects) * 8)
+            std::abort();
     }
 
     Hx::GameStateManager_ states;
@@ -76,15 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             replays.PlayGhostReplays();
             for (int frame = 0; frame < 300; ++frame)
             {
+                replays.SetNameTagFadeRising(frame < 200);
                 replays.VUpdate(frame % 7 == 0 ? 0.2f : 1.0f / 60.0f);
-                world.factory.VUpdate(0.0f);
+                world.Settle();
             }
             replays.RestartGhostReplays();
             replays.PlayGhostReplays();
             for (int frame = 0; frame < 60; ++frame)
             {
                 replays.VUpdate(0.06f);
-                world.factory.VUpdate(0.0f);
+                world.Settle();
             }
         }
         replays.VShutdown();

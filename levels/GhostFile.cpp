@@ -97,6 +97,17 @@ bool CheckActions(const ReplayRecording& recording, std::string& reason)
                 reason = "a create action breaks the slot order";
                 return false;
             }
+            if (++creates > GhostFile::MaxCreates)
+            {
+                reason = "it creates more than " + std::to_string(GhostFile::MaxCreates) + " objects";
+                return false;
+            }
+            if (freeSlots.empty() && live.size() == GhostFile::MaxLiveObjects)
+            {
+                reason =
+                    "it holds more than " + std::to_string(GhostFile::MaxLiveObjects) + " objects at once";
+                return false;
+            }
             if (freeSlots.empty())
                 live.push_back(true);
             else
@@ -104,7 +115,6 @@ bool CheckActions(const ReplayRecording& recording, std::string& reason)
                 freeSlots.pop_back();
                 live[slot] = true;
             }
-            ++creates;
             break;
         }
         case ReplayAction::Destroy:

@@ -23,6 +23,10 @@ public:
     static constexpr uint32_t MaxActions = 2 * 131072;
     // The recording stops after the 8193rd tick.
     static constexpr uint32_t MaxTicks = 8193;
+    // A replay makes at most MaxCreates objects in all and holds at most MaxLiveObjects at
+    // once, so ten ghosts beside a race stay far below the world's 10,000 object slots.
+    static constexpr uint32_t MaxCreates = 4096;
+    static constexpr uint32_t MaxLiveObjects = 16;
     // A name's bytes with its terminating NUL.
     static constexpr uint32_t MaxNameBytes = 500;
 

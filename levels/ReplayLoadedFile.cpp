@@ -2,10 +2,11 @@
 
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/components/RenderMesh.h"
+#include "graphics/components/Text.h"
 #include "hexmoor/core/ErrorBox.h"
+#include "hexmoor/data/HexialValue.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
-#include "graphics/components/Text.h"
 #include "levels/GhostFile.h"
 #include "levels/PlayerName.h"
 #include "levels/ReplayPlayer.h"
@@ -59,7 +60,14 @@ bool ReplayLoadedFile::ReadFromFile(const std::vector<uint8_t>& bytes, std::stri
 {
     if (state != StateEmpty)
         Hx::ShowErrorBox(__FILE__, __LINE__, "A replay is filled in state %d, not empty", state);
-    if (!GhostFile::Read(bytes.data(), bytes.size(), data, reason))
+    bool read = GhostFile::Read(bytes.data(), bytes.size(), data, reason);
+    for (size_t i = 0; read && i < data.names.size(); ++i)
+        if (!Replayable(data.names[i]))
+        {
+            reason = "it names \"" + data.names[i] + "\", which is no replayable blueprint";
+            read = false;
+        }
+    if (!read)
     {
         data.Clear();
         state = StateEmpty;
@@ -67,6 +75,19 @@ bool ReplayLoadedFile::ReadFromFile(const std::vector<uint8_t>& bytes, std::stri
     }
     state = StateReady;
     return true;
+}
+
+// Checked on the blueprint itself: making the object to look would build whatever the name
+// says (the player's car, say) for nothing.
+bool ReplayLoadedFile::Replayable(const std::string& name)
+{
+    const Hx::HexialValue* blueprint = G::Factory ? G::Factory->GetBlueprint(name.c_str()) : nullptr;
+    const Hx::HexialValue* components = blueprint ? blueprint->findChildByTypeName("Components") : nullptr;
+    for (const Hx::HexialValue* entry = components ? components->getFirstChild() : nullptr; entry;
+         entry = entry->getNext())
+        if (G::Factory->GetComponentId(entry->getTypeName()) == ReplayPlayer::ComponentId)
+            return true;
+    return false;
 }
 
 void ReplayLoadedFile::Restart()

@@ -44,7 +44,8 @@ public:
     void Clear();
     void CopyFromRecording(const ReplayRecording& source);
     // Fills the replay from a ghost file's bytes; false with the reason, and the replay left
-    // empty, when they are not a whole, consistent ghost file.
+    // empty, when they are not a whole, consistent ghost file or name a blueprint that makes
+    // no replayable object.
     bool ReadFromFile(const std::vector<uint8_t>& bytes, std::string& reason);
     // Rewinds and destroys the objects it made.
     void Restart();
@@ -68,6 +69,8 @@ public:
     Hx::GameObject* GetSlotObject(uint16_t slot) const;
 
 private:
+    // Whether the factory's blueprint of that name carries a replay player.
+    static bool Replayable(const std::string& name);
     void CreateObjectAction(uint16_t slot);
     // The tag over a ghost takes the run's initials in a lighter shade of its colour.
     void ShowNameTag(Hx::GameObject& object) const;

@@ -1,8 +1,10 @@
 #include "gameplay/props/StartTunnelLogic.h"
 
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
 #include "vehicle/CarLogic.h"
+#include "vehicle/RespawnPoint.h"
 
 void StartTunnelLogic::VInitialize(int)
 {
@@ -24,8 +26,17 @@ bool StartTunnelLogic::PlaceCarAtTunnel(bool reset)
         return false;
     Hx::Transform& tunnel = owner->GetTransform();
     const Hx::Mtx33 orientation = tunnel.GetWorldOrient();
-    logic->respawnPosition = tunnel.GetPos() + orientation * Hx::Vec3(0.0f, 0.0f, 0.5f);
-    logic->respawnOrientation = orientation;
+    // A tunnel placed nowhere a car can stand leaves the car where it was made.
+    if (!RespawnPoint::Set(*logic, tunnel.GetPos() + orientation * Hx::Vec3(0.0f, 0.0f, 0.5f), orientation))
+    {
+        if (!unusableReported)
+            Debug::Warning(2, __FILE__, __LINE__, "StartTunnelLogic::PlaceCarAtTunnel",
+                           "Start tunnel [%s] is left out: its position is not finite or its orientation "
+                           "is not a rotation.",
+                           owner->GetName().c_str());
+        unusableReported = true;
+        return true;
+    }
     if (reset)
         logic->PlaceAtRespawnPoint();
     return true;

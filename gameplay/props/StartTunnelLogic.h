@@ -22,4 +22,7 @@ public:
     bool PlaceCarAtTunnel(bool reset);
 
     bool placed = false;
+
+private:
+    bool unusableReported = false;
 };

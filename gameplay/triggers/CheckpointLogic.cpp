@@ -5,6 +5,7 @@
 #include "frontend/AnnouncerPhraseTable.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"
@@ -13,6 +14,7 @@
 #include "hexmoor/objects/GameObject.h"
 #include "platform/sound/NameHash.h"
 #include "vehicle/CarLogic.h"
+#include "vehicle/RespawnPoint.h"
 
 #include <cmath>
 
@@ -140,6 +142,8 @@ void CheckpointLogic::VUpdate(float dt)
         }
         return;
     }
+    if (!GateUsable())
+        return;
 
     Hx::Transform& gate = owner->GetTransform();
     const Hx::Vec3 apart = car->GetTransform().GetLocalPos() - gate.GetLocalPos();
@@ -158,6 +162,24 @@ void CheckpointLogic::VUpdate(float dt)
     // The fade starts afresh at every activation, also after a reset.
     fadePosition = dt;
     Activate();
+}
+
+bool CheckpointLogic::GateUsable()
+{
+    const Hx::Transform& gate = owner->GetTransform();
+    const Hx::Vec3& scale = gate.GetScale();
+    if (RespawnPoint::Finite(gate.GetLocalPos()) && RespawnPoint::RotationLike(gate.GetOrient()) &&
+        RespawnPoint::Finite(scale) && scale.x != 0.0f && scale.z != 0.0f)
+        return true;
+    if (!unusableReported)
+    {
+        unusableReported = true;
+        Debug::Warning(2, __FILE__, __LINE__, "Vo::CheckpointLogic::VUpdate",
+                       "Checkpoint on object [%s] is left out: its position or scale is not finite, its "
+                       "scale is 0 or its orientation is not a rotation.",
+                       owner->GetName().c_str());
+    }
+    return false;
 }
 
 void CheckpointLogic::OnResetCheckpoints(Hx::IMessage*)
@@ -213,8 +235,7 @@ void CheckpointLogic::Activate()
     if (!logic)
         return;
     pulseColor = Hx::Vec4(0.2f, 1.0f, 0.3f, 50.0f);
-    logic->respawnPosition = gate.GetPos();
-    logic->respawnOrientation = gate.GetOrient();
+    RespawnPoint::Set(*logic, gate.GetPos(), gate.GetOrient());
     // The engine hears the heat the checkpoint took away.
     if (Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance())
         sound->SetRTPCValue(Snd::HashName("heat_level"),

@@ -52,9 +52,16 @@ public:
     Hx::Vec4 pulseColor;
 
 private:
+    // Whether the gate's own position, orientation and scale (from the level) make a gate:
+    // finite, a rotation, and neither axis of the gate's rectangle scaled to 0. A gate that
+    // does not is left out, reported once: an all-zero orientation would otherwise see the
+    // car on its plane and inside it in the first frame.
+    bool GateUsable();
+
     Hx::Vec4 currentColor;
     bool used = false;
     bool subscribed = false;
+    bool unusableReported = false;
 };
 
 } // namespace Vo

@@ -8,6 +8,23 @@
 namespace Vo
 {
 
+struct TriggerManager::DeliveryScope
+{
+    explicit DeliveryScope(TriggerManager& manager) : manager(manager)
+    {
+        if (manager.deliveryDepth++ == 0)
+        {
+            manager.deliveryRuns = 0;
+            manager.deliveryCut = false;
+        }
+    }
+    ~DeliveryScope() { --manager.deliveryDepth; }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+    TriggerManager& manager;
+};
+
 TriggerManager::TriggerManager()
 {
     instance = this;
@@ -39,6 +56,7 @@ void TriggerManager::FireTrigger(const std::string& name)
 {
     if (name.empty())
         return;
+    const DeliveryScope scope(*this);
     auto deliver = [this, &name](TriggerBase* trigger)
     {
         if (trigger->GetIncoming() == name)
@@ -62,10 +80,34 @@ void TriggerManager::Run(TriggerBase* trigger)
         }
         return;
     }
+    const DeliveryScope scope(*this);
+    if (!RunsLeft(trigger))
+        return;
     chain.push_back(trigger);
     trigger->VOnTriggered();
     // The trigger may be gone by now: only the chain's own record is touched.
     chain.pop_back();
+}
+
+bool TriggerManager::RunsLeft(TriggerBase* trigger)
+{
+    if (deliveryRuns < MaxRunsPerDelivery)
+    {
+        ++deliveryRuns;
+        return true;
+    }
+    // Only the first trigger cut from a delivery speaks; a later delivery cut at the same
+    // place stays quiet.
+    if (!deliveryCut && !trigger->fanOutReported)
+    {
+        trigger->fanOutReported = true;
+        Debug::Warning(2, __FILE__, __LINE__, "Vo::TriggerManager::Run",
+                       "Trigger [%s] on object [%s] is not run: its delivery has run %d triggers "
+                       "already (names that fan out); the rest of the delivery is dropped.",
+                       trigger->GetIncoming().c_str(), trigger->GetOwnerName().c_str(), MaxRunsPerDelivery);
+    }
+    deliveryCut = true;
+    return false;
 }
 
 void TriggerManager::AddTrigger(TriggerBase* trigger)

@@ -28,9 +28,15 @@ public:
     const char* VName() override { return "TriggerManager"; }
     void VUpdate(float dt) override;
 
+    // One delivery (a name fired, or a trigger run, from outside any chain, with everything
+    // it sets off) runs at most this many triggers. Names that fan out (two relays answering
+    // each of forty names) would otherwise run 2^40 of them in one frame.
+    static constexpr int MaxRunsPerDelivery = 1000;
+
     void FireTrigger(const std::string& name);
-    // Triggers one trigger, unless it is already running in the current chain: a level whose
-    // chain leads back to a running trigger stops there (reported once per trigger).
+    // Triggers one trigger, unless it is already running in the current chain (a level whose
+    // chain leads back to a running trigger stops there) or the delivery has run its
+    // MaxRunsPerDelivery triggers (the rest of it is dropped); each reported once per trigger.
     void Run(TriggerBase* trigger);
 
     void AddTrigger(TriggerBase* trigger);
@@ -51,6 +57,9 @@ private:
     void Remove(List& list, TriggerBase* trigger);
     void CloseHoles();
     static List Active(const List& list);
+    // Counts the nesting of FireTrigger and Run: at 0 a new delivery begins.
+    struct DeliveryScope;
+    bool RunsLeft(TriggerBase* trigger);
 
     static inline TriggerManager* instance = nullptr;
 
@@ -59,6 +68,9 @@ private:
     // The triggers whose action is running, outermost first.
     List chain;
     int passDepth = 0;
+    int deliveryDepth = 0;
+    int deliveryRuns = 0;
+    bool deliveryCut = false;
     bool holes = false;
 };
 

@@ -1,5 +1,6 @@
 #include "gameplay/triggers/TriggerRespawnLocation.h"
 
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"
@@ -8,6 +9,7 @@
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
 #include "vehicle/CarLogic.h"
+#include "vehicle/RespawnPoint.h"
 
 #include <cmath>
 
@@ -65,8 +67,18 @@ bool TriggerRespawnLocation::GetRespawnPoint(Hx::Vec3& position, Hx::Mtx33& orie
 void TriggerRespawnLocation::VOnTriggered()
 {
     Hx::GameObject* car = G::Factory ? G::Factory->GetGameObject("Car") : nullptr;
-    if (auto* logic = car ? static_cast<CarLogic*>(car->GetComponent(CarLogic::ComponentId)) : nullptr)
-        GetRespawnPoint(logic->respawnPosition, logic->respawnOrientation);
+    auto* logic = car ? static_cast<CarLogic*>(car->GetComponent(CarLogic::ComponentId)) : nullptr;
+    Hx::Vec3 position;
+    Hx::Mtx33 orientation;
+    if (!logic || !GetRespawnPoint(position, orientation) ||
+        RespawnPoint::Set(*logic, position, orientation) || unusableReported)
+        return;
+    unusableReported = true;
+    Debug::Warning(2, __FILE__, __LINE__, "Vo::TriggerRespawnLocation::VOnTriggered",
+                   "Respawn trigger [%s] on object [%s] is left out: its respawn point (%g, %g, %g) is not "
+                   "finite or its object's orientation is not a rotation; the car keeps its last respawn "
+                   "point.",
+                   GetIncoming().c_str(), GetOwnerName().c_str(), position.x, position.y, position.z);
 }
 
 } // namespace Vo

@@ -30,6 +30,11 @@ public:
 
     bool absolutePositioning = false;
     Hx::Vec3 respawnLocation;
+
+private:
+    // Set once a respawn point that the car cannot take (not finite, or not facing as a
+    // rotation does) has been reported.
+    bool unusableReported = false;
 };
 
 } // namespace Vo

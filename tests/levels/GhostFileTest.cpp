@@ -6,6 +6,7 @@
 #include "tests/hexmoor/ReadFile.h"
 #include "tests/levels/ReplayWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -62,7 +63,7 @@ struct Sections
                              .State(1, 0, 0, 0, 1, 0, 0)
                              .State(1, 0, 0, 0, 5, 5, 0)
                              .bytes;
-    std::string names = GhostBytes().U32(2).Name("Ghost").Name("Plain").bytes;
+    std::string names = GhostBytes().U32(2).Name("Ghost").Name("GhostS").bytes;
     std::string tail;
 
     std::string Join() const { return version + actions + ticks + creations + states + names + tail; }
@@ -174,6 +175,35 @@ TEST_F(GhostFile, AFailedSaveKeepsThePreviousGhost)
     EXPECT_EQ(ReadFile("best.TzGhostBin"), previous);
 }
 
+// A recording of `objects` creates in one tick, each but the first `kept` destroyed at once,
+// so that at most `kept` objects live together.
+Sections Creating(uint32_t objects, uint32_t kept)
+{
+    Sections sections;
+    GhostBytes actions;
+    actions.U32(0);
+    for (uint32_t n = 0; n < objects; ++n)
+    {
+        const uint16_t slot = static_cast<uint16_t>(std::min(n, kept - 1));
+        actions.Action(0, slot);
+        if (n >= kept - 1 && n + 1 < objects)
+            actions.Action(1, slot);
+    }
+    // The count, now that it is known.
+    const uint32_t count = static_cast<uint32_t>((actions.bytes.size() - 4) / 4);
+    actions.bytes.replace(0, 4, GhostBytes().U32(count).bytes);
+    sections.actions = actions.bytes;
+    sections.ticks = GhostBytes().U32(2).U32(0).U32(count).bytes;
+    GhostBytes creations;
+    creations.U32(objects);
+    for (uint32_t n = 0; n < objects; ++n)
+        creations.U16(0);
+    sections.creations = creations.bytes;
+    sections.states = GhostBytes().U32(0).bytes;
+    sections.names = GhostBytes().U32(1).Name("Ghost").bytes;
+    return sections;
+}
+
 // Ghost files come from disk and from other players: each of these is refused with one log
 // line, without an assertion report, and no replay is added.
 TEST_F(GhostFile, HostileFilesAreRefusedCleanly)
@@ -224,7 +254,8 @@ TEST_F(GhostFile, HostileFilesAreRefusedCleanly)
         {"a name of no bytes",
          with([](Sections& s) { s.names = GhostBytes().U32(2).U32(0).Name("Plain").bytes; })},
         {"a name with a NUL inside",
-         with([](Sections& s) { s.names = GhostBytes().U32(2).Name(std::string("Gh\0st", 5)).Name("Plain").bytes; })},
+         with([](Sections& s)
+              { s.names = GhostBytes().U32(2).Name(std::string("Gh\0st", 5)).Name("Plain").bytes; })},
         {"a creation name index past the names",
          with([](Sections& s) { s.creations = GhostBytes().U32(3).U16(0).U16(2).U16(0).bytes; })},
         {"a tick end past the actions",
@@ -247,6 +278,14 @@ TEST_F(GhostFile, HostileFilesAreRefusedCleanly)
         {"a state that is not a number",
          with([nan](Sections& s) { s.states.replace(4 + 28 + 16, 4, GhostBytes().F32(nan).bytes); })},
         {"bytes after the names", with([](Sections& s) { s.tail = "x"; })},
+        {"17 objects at once", Creating(17, 17).Join()},
+        {"4,097 objects one after another", Creating(4097, 1).Join()},
+        {"a name without a replay player",
+         with([](Sections& s) { s.names = GhostBytes().U32(2).Name("Ghost").Name("Plain").bytes; })},
+        {"the player's car",
+         with([](Sections& s) { s.names = GhostBytes().U32(2).Name("Ghost").Name("Car").bytes; })},
+        {"an unknown name",
+         with([](Sections& s) { s.names = GhostBytes().U32(2).Name("Ghost").Name("Nowhere").bytes; })},
     };
     for (const auto& hostile : cases)
     {
@@ -269,11 +308,21 @@ TEST_F(GhostFile, HostileFilesAreRefusedCleanly)
     }
     EXPECT_EQ(world.replays.GetNumGhostReplays(), 0u);
 
-    // The longest name the format allows, 499 characters and the NUL, is read.
-    EXPECT_TRUE(Load(with([](Sections& s)
-                          { s.names = GhostBytes().U32(2).Name(std::string(499, 'G')).Name("Plain").bytes; }),
-                     log, reports))
-        << log;
+    // 16 objects at once, and 4,096 in all, are what a replay may make.
+    EXPECT_TRUE(Load(Creating(16, 16).Join(), log, reports)) << log;
+    EXPECT_TRUE(Load(Creating(4096, 1).Join(), log, reports)) << log;
+    EXPECT_TRUE(Load(Creating(4096, 16).Join(), log, reports)) << log;
+    world.replays.ClearGhostReplays();
+
+    // The longest name the format allows, 499 characters and the NUL, is read (no blueprint
+    // has such a name, so the replay system refuses it after reading).
+    const std::string longest = with(
+        [](Sections& s) { s.names = GhostBytes().U32(2).Name(std::string(499, 'G')).Name("GhostS").bytes; });
+    Vo::ReplayRecording read;
+    std::string reason;
+    EXPECT_TRUE(
+        Vo::GhostFile::Read(reinterpret_cast<const uint8_t*>(longest.data()), longest.size(), read, reason))
+        << reason;
 }
 
 // At most ten ghosts load, one per entry of the colour table; an eleventh is refused with a

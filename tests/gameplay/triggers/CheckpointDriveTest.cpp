@@ -3,6 +3,7 @@
 #include "gameplay/triggers/TriggerManager.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
 #include "tests/vehicle/CarLogicFixture.h"
+#include "vehicle/RespawnPoint.h"
 
 #include <cmath>
 
@@ -85,6 +86,32 @@ TEST_F(CheckpointDrive, TheCarPassesTheGatesAndRespawnsAtTheLastOne)
     for (int frame = 0; frame < 600 && Position().y < 10.0f; ++frame)
         Frame();
     EXPECT_EQ(car->respawnPosition, Hx::Vec3(0, 10, 0.75f));
+}
+
+// A level that puts respawn points at infinity, or gates with an all-zero orientation or
+// an infinite or zero scale: each is reported once and left out, the good respawn trigger
+// still counts, and a reset puts the car there, finite and upright.
+TEST_F(CheckpointDrive, UnusableRespawnPointsAndGatesAreLeftOut)
+{
+    testing::internal::CaptureStderr();
+    Enter(TARVIC_TEST_DATA "/levels/hostile_respawn.xml");
+    Drive({}, 60);
+    for (Vo::CheckpointLogic* gate : Gates())
+        EXPECT_FALSE(gate->IsUsed());
+    EXPECT_EQ(car->respawnPosition, Hx::Vec3(0, -62, 0.75f));
+
+    Drive({{0, {}}, {10, {Hx::key_BACK}}, {12, {}}}, 60 * 4);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const Hx::Vec3 position = Position();
+    ASSERT_TRUE(RespawnPoint::Finite(position));
+    EXPECT_NEAR(position.x, 0.0f, 1.0f);
+    EXPECT_NEAR(position.y, -62.0f, 1.0f);
+    EXPECT_GT(Axis(2).z, 0.9f);
+    EXPECT_GT(Axis(1).y, 0.9f);
+    int reports = 0;
+    for (size_t at = log.find("is left out"); at != std::string::npos; at = log.find("is left out", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 6) << log;
 }
 
 } // namespace

@@ -104,6 +104,33 @@ TEST_F(TriggerManagerTest, AChainThatComesBackStopsAtTheRunningTrigger)
     EXPECT_EQ(Count(log, "Trigger [s]"), 1) << log;
 }
 
+// Forty names answered by two relays each, started by one zone, would run 2^40 relays: one
+// delivery stops after 1,000 triggers (the zone and 999 relays), reported once, and later
+// deliveries run again, each within its own budget.
+TEST_F(TriggerManagerTest, ADeliveryThatFansOutStopsAfterItsBudget)
+{
+    for (int level = 0; level < 40; ++level)
+        for (int copy = 0; copy < 2; ++copy)
+            MakeTrigger("r", "n" + std::to_string(level), "n" + std::to_string(level + 1));
+    auto* zone = MakeTrigger<Vo::TriggerSphereZone>("zone", "", "n0");
+    zone->recheckDelay = 0.0f;
+    MakeTrigger("A", "a", "b");
+    MakeTrigger("B", "b", "");
+    MakeNamed("Car", Hx::Vec3(1, 0, 0));
+    CaptureStderr();
+    triggers.VUpdate(0.016f);
+    std::string ran = Ran();
+    EXPECT_EQ(Count(ran, "zone"), 1);
+    EXPECT_EQ(Count(ran, "r"), 999);
+
+    triggers.FireTrigger("n0");
+    EXPECT_EQ(Count(Ran(), "r"), 1000);
+    triggers.FireTrigger("a");
+    EXPECT_EQ(Ran(), "A B");
+    const std::string log = GetCapturedStderr();
+    EXPECT_EQ(Count(log, "the rest of the delivery is dropped"), 1) << log;
+}
+
 // The debug message is printed in magenta before the Outgoing name goes out, also with no
 // Outgoing name; a message that looks like a format is shown as written.
 TEST_F(TriggerManagerTest, TheDebugMessageIsShownAsWritten)

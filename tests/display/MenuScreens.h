@@ -189,10 +189,14 @@ protected:
         }
         for (size_t i = 0; i < texts.size(); ++i)
             for (size_t j = i + 1; j < texts.size(); ++j)
+            {
                 if (texts[i].page != texts[j].page)
+                {
                     EXPECT_FALSE(texts[i].box.Overlaps(texts[j].box))
                         << "\"" << texts[i].box.what << "\" (page " << texts[i].page << ") over \""
                         << texts[j].box.what << "\" (page " << texts[j].page << ")";
+                }
+            }
         std::vector<Box> pictures;
         const std::vector<MenuPage>& pages = menus->GetPages();
         for (size_t i = 0; i < pages.size(); ++i)
@@ -221,9 +225,13 @@ protected:
         }
         for (const Drawn& text : texts)
             for (const Box& picture : pictures)
+            {
                 if (picture.what != "the achievement banner" || text.page != -1)
+                {
                     EXPECT_FALSE(text.box.Overlaps(picture))
                         << "\"" << text.box.what << "\" over " << picture.what;
+                }
+            }
     }
 
     // Draws four frames and keeps the last as build/test-artifacts/<page>_<tag>.png.

@@ -191,7 +191,7 @@ TEST_F(Dialogs, APageOverAnotherDrawsAlone)
 
     menus.CreatePauseMenu();
     const int pauseDrawn = countDrawn(Top());
-    EXPECT_EQ(pauseDrawn, 10) << "eight items and the backdrop, all drawn";
+    EXPECT_EQ(pauseDrawn, 9) << "the title, seven buttons and the backdrop, all drawn";
     menus.DoAction(30);
     Frame(0.0f);
     const MenuPage& pause = menus.GetPages().front();

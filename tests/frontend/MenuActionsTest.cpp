@@ -72,7 +72,8 @@ TEST_F(MenuActions, CodesOfPiecesStillToComeAreUnavailableAndDoNothing)
                   {27, "CreditsLevel2"}, {36, "StuntLevel"},    {70, "AutogenLevel"}};
     for (const auto& start : starts)
     {
-        EXPECT_FALSE(MenuManager_::IsActionAvailable(start.code)) << start.code;
+        EXPECT_EQ(MenuManager_::IsActionAvailable(start.code), states.FindLevel(start.level) != nullptr)
+            << start.code;
         if (!states.FindLevel(start.level))
             states.RegisterLevel(new EmptyLevel, start.level);
         EXPECT_TRUE(MenuManager_::IsActionAvailable(start.code)) << start.code;

@@ -124,7 +124,8 @@ void AchievementDisplayComponent::Show()
         text->drawMode = 2;
     displayTimer = 0.0f;
     showing = true;
-    Hx::GhostEngine_::GetInstance()->PostEvent(PopupSound, Hx::GhostEngine_::DefaultObject);
+    if (Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance())
+        sound->PostEvent(PopupSound, Hx::GhostEngine_::DefaultObject);
 }
 
 void AchievementDisplayComponent::Hide()

@@ -204,19 +204,23 @@ int LocalScores::NextCategory(int current, int direction)
     }
     const AllLevelData* catalogue = AllLevelData::GetInstance();
     const LevelData* level = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
+    // Online is offered like the others, where the level has its table: choosing it cannot
+    // fetch one until the web site's transfers are built.
     int category = current;
-    while (true)
+    for (int step = ScoreCategory_Local; step <= ScoreCategory_Online; ++step)
     {
         category += direction;
         if (category < ScoreCategory_Local)
             category = ScoreCategory_Online;
         else if (category > ScoreCategory_Online)
             category = ScoreCategory_Local;
-        if (category == ScoreCategory_Online || category == current)
+        if (category == current)
             return category;
-        if (category != ScoreCategory_Default && level && GetScoreSet(level->fileKey, category))
+        if (category != ScoreCategory_Default && level &&
+            GetScoreSet(level->fileKey, category, category != ScoreCategory_Online))
             return category;
     }
+    return current;
 }
 
 const char* LocalScores::GetCategoryName(int category)

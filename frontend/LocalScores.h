@@ -81,7 +81,8 @@ public:
     // Asks the web site for the ghosts of the level's Online table.
     void QueueOnlineGhostDownloads(const std::string& levelId);
     // The next category the score pages offer, stepping by direction (1 or -1) through 1..5
-    // with wrap-around: Online always, Default never, the others when the level has a table.
+    // with wrap-around: Default never, the others when the level has a table; the current one
+    // when no other is offered.
     int NextCategory(int current, int direction);
 
     // "Local", "Default", ..., "INVALID_CATEGORY" outside 0..5.

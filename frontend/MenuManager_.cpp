@@ -37,6 +37,21 @@ void ShowCursor(bool show)
         window->ShowCursor(show);
 }
 
+// The neighbour in that direction, passing over disabled items; null at an empty link or when
+// no enabled item is met within `limit` steps (a ring of disabled items).
+Hx::GameObject* EnabledNeighbour(MenuButton* from, int direction, size_t limit)
+{
+    Hx::GameObject* next = from->neighbours[direction].getNonConst();
+    for (size_t step = 0; next && step < limit; ++step)
+    {
+        MenuButton* button = MenuButton::Of(next);
+        if (!button || !button->disabled)
+            return next;
+        next = button->neighbours[direction].getNonConst();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 MenuManager_* MenuManager_::instance = nullptr;
@@ -188,7 +203,7 @@ void MenuManager_::UpdatePage()
         for (const Hx::GameObjectHandle& item : top->items)
         {
             MenuButton* button = MenuButton::Of(item.getNonConst());
-            if (!button || !button->HitTest(cursor))
+            if (!button || button->disabled || !button->HitTest(cursor))
                 continue;
             top->focus = item;
             button->Focus();
@@ -208,17 +223,21 @@ void MenuManager_::UpdatePage()
             if (top->defaultIndex >= 0 && top->defaultIndex < static_cast<int>(top->items.size()))
                 top->focus = top->items[top->defaultIndex];
         }
-        else if (Hx::GameObject* neighbour = focused->neighbours[direction].getNonConst())
+        else if (Hx::GameObject* neighbour = EnabledNeighbour(focused, direction, top->items.size()))
         {
-            top->focus = focused->neighbours[direction];
+            top->focus = neighbour->GetHandle();
             if (top->kind == PageLevelSelect)
                 if (const Text* text = static_cast<Text*>(neighbour->GetComponent(Text::ComponentId)))
                     UpdateLevelSelectMenu(std::string(text->text));
         }
-        else if (focused->kind == MenuButton::KindSlider && direction == MenuButton::Left)
-            focused->SetSliderValue(focused->sliderValue - 0.05f);
-        else if (focused->kind == MenuButton::KindSlider && direction == MenuButton::Right)
-            focused->SetSliderValue(focused->sliderValue + 0.05f);
+        else if (focused->kind == MenuButton::KindSlider && !focused->neighbours[direction].get())
+        {
+            // Every item that way being disabled keeps the focus; an empty link moves a slider.
+            if (direction == MenuButton::Left)
+                focused->SetSliderValue(focused->sliderValue - 0.05f);
+            else if (direction == MenuButton::Right)
+                focused->SetSliderValue(focused->sliderValue + 0.05f);
+        }
     }
     if (MenuButton* focused = FocusedButton(*top))
     {
@@ -293,7 +312,7 @@ void MenuManager_::Activate()
     const bool clicked = top->clickArmed && Hx::Input_::GetDigitalReleased("MenuClick");
     const bool started = Hx::Input_::GetDigitalReleased("MenuStart") && inMainMenu;
     MenuButton* focused = FocusedButton(*top);
-    if ((clicked || started) && top->alpha > 0.4f && focused)
+    if ((clicked || started) && top->alpha > 0.4f && focused && !focused->disabled)
     {
         top->clickArmed = false;
         if (focused->kind == MenuButton::KindToggle)
@@ -437,12 +456,70 @@ void MenuManager_::PulseText(const Hx::GameObjectHandle& handle)
 
 MenuPage& MenuManager_::PushPage()
 {
+    if (!pages.empty())
+        Cover(pages.back());
     pages.emplace_back();
     return pages.back();
 }
 
 void MenuManager_::PopPage()
 {
+    if (pages.empty())
+        return;
+    pages.pop_back();
     if (!pages.empty())
-        pages.pop_back();
+        Uncover(pages.back());
+}
+
+// The renderer draws the HUD's meshes by their material, not by page, and every text over all
+// of them: a page under another would show its pictures and buttons through the backdrop of
+// the page on top and print its texts over it. So from the moment another page opens over it,
+// a page draws nothing but its own backdrop, whatever its fade.
+void MenuManager_::Cover(MenuPage& page)
+{
+    if (page.covered)
+        return;
+    page.covered = true;
+    const auto hide = [&page](Hx::GameObject* object)
+    {
+        if (!object)
+            return;
+        RenderMesh* mesh = static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId));
+        if (mesh && mesh->visible && object->GetHandle() != page.backdrop)
+        {
+            mesh->visible = false;
+            page.hiddenMeshes.push_back(object->GetHandle());
+        }
+        Text* text = static_cast<Text*>(object->GetComponent(Text::ComponentId));
+        if (text && text->drawMode != 0)
+        {
+            text->drawMode = 0;
+            page.hiddenTexts.push_back(object->GetHandle());
+        }
+    };
+    for (const Hx::GameObjectHandle& item : page.items)
+    {
+        hide(item.getNonConst());
+        if (MenuButton* button = MenuButton::Of(item.getNonConst()))
+            hide(button->knob.getNonConst());
+    }
+    for (const Hx::GameObjectHandle& extra : page.extras)
+        hide(extra.getNonConst());
+}
+
+void MenuManager_::Uncover(MenuPage& page)
+{
+    if (!page.covered)
+        return;
+    page.covered = false;
+    for (const Hx::GameObjectHandle& handle : page.hiddenMeshes)
+        if (Hx::GameObject* object = handle.getNonConst())
+            if (RenderMesh* mesh = static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)))
+                mesh->visible = true;
+    for (const Hx::GameObjectHandle& handle : page.hiddenTexts)
+        if (Hx::GameObject* object = handle.getNonConst())
+            if (Text* text = static_cast<Text*>(object->GetComponent(Text::ComponentId)))
+                text->drawMode = Text::DrawHud;
+    page.hiddenMeshes.clear();
+    page.hiddenTexts.clear();
 }

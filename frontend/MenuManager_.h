@@ -42,6 +42,7 @@ public:
         PageLevelSelect = 13,
         PageQuitToMainMenu = 17,
         PageVehicleSelect = 18,
+        PageAchievements = 15,
         PageGhostSelect = 22,
     };
 
@@ -86,10 +87,14 @@ public:
     void FadeOutLowerPages(float dt);
     void Activate();
 
-    // Runs one action code (0 to 101).
+    // Runs one action code (0 to 101); a code whose page is not built yet does nothing.
     void DoAction(int code);
+    // Whether an item of that code does something: its page is built and the level it starts,
+    // if any, is registered. The items of other codes are shown disabled.
+    static bool IsActionAvailable(int code);
 
-    // The page stack; popping an empty stack does nothing.
+    // The page stack; popping an empty stack does nothing. A page under another draws only its
+    // backdrop until it is on top again.
     MenuPage& PushPage();
     MenuPage* GetTopPage() { return pages.empty() ? nullptr : &pages.back(); }
     void PopPage();
@@ -107,7 +112,11 @@ public:
     Hx::GameObject* AddLeftOf(Hx::GameObject* reference, const std::string& text, int action, float gap);
     Hx::GameObject* AddPageTitle(const std::string& text);
     void AddBlackBackground(MenuPage& page);
+    // Destroys the page's objects; the pages that moved the achievement banner let it back.
     void DestroyPage(MenuPage& page);
+    // Moves the achievement banner by that fraction of the window's width while the page
+    // being built is open, out of the way of its headings.
+    static void PushPopupOffset(float widthFraction);
     void ClearAllMenus();
 
     // The pages.
@@ -179,16 +188,22 @@ public:
     float firstRowY = 0.0f;
 
 private:
+    friend struct MenuActionTable;
+
     // The focused item's button, or null when the focus is gone or has none.
     static MenuButton* FocusedButton(MenuPage& page);
     // Destroys the top page's objects and removes it.
     void ClosePage();
+    // Hides what a page draws, but its backdrop, while another page lies over it; shows it
+    // again when it is on top.
+    static void Cover(MenuPage& page);
+    static void Uncover(MenuPage& page);
     void LeaveToMainMenu();
     // Clears the menus and hides the cursor, for a level to start.
     void Leave();
-    // Leaves for the registered level; a level that is not registered yet is logged and the
-    // menus stay. True when the level was requested.
-    bool LeaveForLevel(int code, const char* level);
+    // Leaves for the level the action code starts; a level that is not registered is logged
+    // and the menus stay. True when the level was requested.
+    bool LeaveForLevel(int code);
     // Keeps the level select page's texts in step with the focus and the catalogue.
     void UpdateLevelSelectPage(MenuPage& page);
     // Action 74: "Go" on the level select page.

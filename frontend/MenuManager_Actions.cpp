@@ -42,7 +42,7 @@ struct ActionSound
 
 // The sound each of these actions posts as it runs.
 const ActionSound ActionSounds[] = {
-    {1, 0x9517FF61}, {2, 0x73D47328}, {3, 0x4889F2C8}, {5, 0xE540D6CF}, {25, 0x10E964F0},
+    {1, 0x9517FF61},  {2, 0x73D47328},  {3, 0x4889F2C8},  {5, 0xE540D6CF},  {25, 0x10E964F0},
     {50, 0x32BDCC87}, {67, 0x6D2F177F}, {68, 0x3AF326B2}, {75, 0x84F25B2E}, {80, 0xDED94430},
 };
 
@@ -69,7 +69,8 @@ void SetVariable(const char* name, const char* defaultText, const char* text)
 float VariableNumber(const char* name, const char* defaultText)
 {
     Hx::NamedVariables* variables = Hx::NamedVariables::GetInstance();
-    const std::string text = variables ? variables->GetOrCreate(name, defaultText)->GetText().CStr() : defaultText;
+    const std::string text =
+        variables ? variables->GetOrCreate(name, defaultText)->GetText().CStr() : defaultText;
     return std::strtof(text.c_str(), nullptr);
 }
 
@@ -77,13 +78,6 @@ std::string VariableText(const char* name, const char* defaultText)
 {
     Hx::NamedVariables* variables = Hx::NamedVariables::GetInstance();
     return variables ? variables->GetOrCreate(name, defaultText)->GetText().CStr() : defaultText;
-}
-
-// What an action needs of a piece of the game that is not built yet: the action is logged
-// and does nothing more.
-void NotBuilt(int code, const char* what)
-{
-    std::printf("menu action %d: %s is not built yet\n", code, what);
 }
 
 bool LevelRegistered(const char* name)
@@ -116,14 +110,16 @@ void SetItemValue(MenuPage& page, size_t index, float value)
 
 float ItemValue(const MenuPage& page, size_t index)
 {
-    const MenuButton* button = index < page.items.size() ? MenuButton::Of(page.items[index].getNonConst()) : nullptr;
+    const MenuButton* button =
+        index < page.items.size() ? MenuButton::Of(page.items[index].getNonConst()) : nullptr;
     return button ? button->value : 0.0f;
 }
 
 void SetExtraVisible(MenuPage& page, size_t index, bool visible)
 {
     Hx::GameObject* object = page.extras[index].getNonConst();
-    if (RenderMesh* mesh = object ? static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)) : nullptr)
+    if (RenderMesh* mesh =
+            object ? static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)) : nullptr)
         mesh->visible = visible;
 }
 
@@ -135,362 +131,396 @@ void SendToLevel(int code)
 
 } // namespace
 
-void MenuManager_::DoAction(int code)
+// The handlers of the action codes, one per code or run of codes that share one. A code is
+// built exactly when it has a handler here; the menu shows the items of the others disabled.
+struct MenuActionTable
 {
-    Debug::Verbose("[menu] action %d", code);
-    PostActionSound(code);
-    MenuPage* top = GetTopPage();
-    Vo::PlayerData* player = Player();
-    Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
-    Vo::AudioLogic* audio = Vo::AudioLogic::GetInstance();
-    switch (code)
+    using Handler = void (*)(MenuManager_& menus, int code);
+
+    struct Entry
     {
-    case 0:
-        std::printf("NO_ACTION!\n");
-        break;
-    case 1:
+        int first;
+        int last;
+        Handler run;
+        // The level the action leaves for, when it starts one: the action waits for it to be
+        // registered.
+        const char* level = nullptr;
+    };
+
+    static const Entry* Find(int code);
+
+    static void NoAction(MenuManager_&, int) { std::printf("NO_ACTION!\n"); }
+
+    static void Nothing(MenuManager_&, int) {}
+
+    static void Story(MenuManager_& menus, int)
+    {
         SetVariable("In Story Mode", "1", "1");
         SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "1");
-        CreatePlayTutorialMenu();
-        break;
-    case 2:
-        NotBuilt(code, "the controls page");
-        break;
-    case 3:
-        NotBuilt(code, "the options page");
-        break;
-    case 4:
+        menus.CreatePlayTutorialMenu();
+    }
+
+    static void Credits(MenuManager_& menus, int code)
+    {
         SetVariable("In Story Mode", "1", "0");
         SetVariable("TestLevel_LastLevelLoaded", "0", "0");
-        if (!inMainMenu)
-            CreateQuitToCreditsMenu();
-        else if (LeaveForLevel(code, "CreditsLevel2"))
+        if (!menus.inMainMenu)
+            menus.CreateQuitToCreditsMenu();
+        else if (menus.LeaveForLevel(code))
         {
             PostSound(CreditsSound);
             SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "0");
         }
-        break;
-    case 5:
-        CreateQuitGameConfirmMenu();
-        break;
-    case 6:
-    case 63:
+    }
+
+    static void QuitGame(MenuManager_& menus, int) { menus.CreateQuitGameConfirmMenu(); }
+
+    static void QuitChoice(MenuManager_& menus, int)
+    {
         SetVariable("Continuing to Next Level", "1", "0");
-        CreateQuitMenu();
-        break;
-    case 7:
+        menus.CreateQuitMenu();
+    }
+
+    static void ShowThirdPicture(MenuManager_& menus, int)
+    {
+        MenuPage* top = menus.GetTopPage();
         if (top && top->extras.size() >= 3)
         {
             SetExtraVisible(*top, 0, false);
             SetExtraVisible(*top, 1, false);
             SetExtraVisible(*top, 2, true);
         }
-        break;
-    case 8:
-    case 9:
-        // Gamepad and Advanced both show the pad picture; each turns the advanced toggle
-        // (item 5) the way its label says.
+    }
+
+    // Gamepad and Advanced both show the pad picture; each turns the advanced toggle (item 5)
+    // the way its label says.
+    static void PadScheme(MenuManager_& menus, int code)
+    {
+        MenuPage* top = menus.GetTopPage();
         if (top && top->extras.size() >= 3 && top->items.size() >= 6 &&
             (ItemValue(*top, 5) > 0.5f) == (code == 8))
         {
             SetItemValue(*top, 5, code == 8 ? 0.0f : 1.0f);
-            DoAction(13);
+            menus.DoAction(13);
         }
-        break;
-    case 11:
-        if (top && top->kind != PageMainMenu && !top->locked)
-            ClosePage();
-        break;
-    case 12:
+    }
+
+    static void Back(MenuManager_& menus, int)
+    {
+        MenuPage* top = menus.GetTopPage();
+        if (top && top->kind != MenuManager_::PageMainMenu && !top->locked)
+            menus.ClosePage();
+    }
+
+    static void Resume(MenuManager_& menus, int)
+    {
+        MenuPage* top = menus.GetTopPage();
         if (top && !top->locked)
-            ClosePage();
-        break;
-    case 13:
-        if (player)
+            menus.ClosePage();
+    }
+
+    static void SwitchControlScheme(MenuManager_&, int)
+    {
+        if (Vo::PlayerData* player = Player())
             player->SetControlScheme(player->GetControlScheme() == 0 ? 1 : 0);
-        break;
-    case 18:
-        if (player)
-            player->SetRumble(lastToggleState);
-        Hx::Input_::SetRumbleEnabled(lastToggleState);
-        if (!lastToggleState)
+    }
+
+    static void Rumble(MenuManager_& menus, int)
+    {
+        if (Vo::PlayerData* player = Player())
+            player->SetRumble(menus.lastToggleState);
+        Hx::Input_::SetRumbleEnabled(menus.lastToggleState);
+        if (!menus.lastToggleState)
             Hx::Input_::ClearRumble();
-        break;
-    case 19:
-        if (player)
-            player->SetMusicVolume(pendingSliderValue);
-        if (audio)
-            audio->SetMusicVolume(pendingSliderValue);
-        break;
-    case 20:
-        if (player)
-            player->SetSfxVolume(pendingSliderValue);
-        if (audio)
-            audio->SetSfxVolume(pendingSliderValue);
-        break;
-    case 21:
-        if (player)
-            player->SetAnnouncerVolume(pendingSliderValue);
-        if (audio)
-            audio->SetAnnouncerVolume(pendingSliderValue);
-        break;
-    case 22:
-        if (player)
-            player->SetMasterVolume(pendingSliderValue);
-        if (audio)
-            audio->SetMasterVolume(pendingSliderValue);
-        break;
-    case 23:
+    }
+
+    static void Volume(MenuManager_& menus, int code)
+    {
+        const float value = menus.pendingSliderValue;
+        Vo::PlayerData* player = Player();
+        Vo::AudioLogic* audio = Vo::AudioLogic::GetInstance();
+        if (code == 19)
+        {
+            if (player)
+                player->SetMusicVolume(value);
+            if (audio)
+                audio->SetMusicVolume(value);
+        }
+        else if (code == 20)
+        {
+            if (player)
+                player->SetSfxVolume(value);
+            if (audio)
+                audio->SetSfxVolume(value);
+        }
+        else if (code == 21)
+        {
+            if (player)
+                player->SetAnnouncerVolume(value);
+            if (audio)
+                audio->SetAnnouncerVolume(value);
+        }
+        else
+        {
+            if (player)
+                player->SetMasterVolume(value);
+            if (audio)
+                audio->SetMasterVolume(value);
+        }
+    }
+
+    static void EndGame(MenuManager_&, int)
+    {
         std::printf("QUIT GAME!\n");
         if (Hx::GameStateManager_* states = Hx::GameStateManager_::GetInstance())
             states->SetNextLevelToNone();
-        break;
-    case 24:
-    case 28:
-        ClosePage();
-        break;
-    case 25:
+    }
+
+    static void ClosePage(MenuManager_& menus, int) { menus.ClosePage(); }
+
+    static void StartTutorial(MenuManager_& menus, int code)
+    {
         std::printf("START TUTORIAL!\n");
-        if (LeaveForLevel(code, "TutorialLevel"))
-        {
-            if (Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance())
-                if (levels->SetCurrentLevelSet(0) && levels->SetCurrentLevelNumber(0))
-                    levels->SetCurrentLevelData();
-            inMainMenu = false;
-            SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "1");
-        }
-        break;
-    case 26:
+        if (!menus.LeaveForLevel(code))
+            return;
+        if (Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance())
+            if (levels->SetCurrentLevelSet(0) && levels->SetCurrentLevelNumber(0))
+                levels->SetCurrentLevelData();
+        menus.inMainMenu = false;
+        SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "1");
+    }
+
+    static void StartWithoutTutorial(MenuManager_& menus, int code)
+    {
         std::printf("START GAME, NO TUT!!\n");
-        if (LeaveForLevel(code, "CampaignIntroLevel"))
-        {
-            inMainMenu = false;
-            SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "1");
-        }
-        break;
-    case 27:
-        if (LeaveForLevel(code, "CreditsLevel2"))
-        {
-            pauseBlocked = true;
-            SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "0");
-        }
-        break;
-    case 29:
-        LeaveToMainMenu();
-        break;
-    case 30:
-    case 31:
+        if (!menus.LeaveForLevel(code))
+            return;
+        menus.inMainMenu = false;
+        SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "1");
+    }
+
+    static void GoToCredits(MenuManager_& menus, int code)
+    {
+        if (!menus.LeaveForLevel(code))
+            return;
+        menus.pauseBlocked = true;
+        SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "0");
+    }
+
+    static void MainMenu(MenuManager_& menus, int) { menus.LeaveToMainMenu(); }
+
+    static void AskRestart(MenuManager_& menus, int)
+    {
         SetVariable("Continuing to Next Level", "1", "0");
-        CreateRestartConfirmMenu();
-        break;
-    case 32:
+        menus.CreateRestartConfirmMenu();
+    }
+
+    static void Restart(MenuManager_& menus, int)
+    {
         if (VariableNumber("In Story Mode", "0") != 0.0f ||
             VariableNumber("Ghosts Enabled", "1") == VariableNumber("In Story Mode", "0"))
-            RestartLevel();
+            menus.RestartLevel();
         else if (const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance())
-            CreateGhostSelectMenu(true, false, levels->GetCurrentLevelFile());
-        break;
-    case 33:
-    case 34:
-    case 35:
-        if (inMainMenu)
+            menus.CreateGhostSelectMenu(true, false, levels->GetCurrentLevelFile());
+    }
+
+    static void StoryDifficulty(MenuManager_& menus, int code)
+    {
+        if (menus.inMainMenu)
         {
             static const char* const Stories[] = {"Casual Story", "Challenging Story", "Hardcore Story"};
             Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
             if (!levels || !levels->StartLevelSet(Stories[code - 33]))
             {
-                NotBuilt(code, Stories[code - 33]);
-                break;
+                Debug::Log(__FILE__, __LINE__, "MenuManager_::DoAction", "menu action %d: no level set [%s]",
+                           code, Stories[code - 33]);
+                return;
             }
             Hx::Input_::PauseRumble(false, 0);
-            pauseBlocked = false;
+            menus.pauseBlocked = false;
         }
         else
         {
             SendToLevel(code);
         }
-        Leave();
-        inMainMenu = false;
-        break;
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-        if (player)
+        menus.Leave();
+        menus.inMainMenu = false;
+    }
+
+    static void Stunt(MenuManager_& menus, int code)
+    {
+        if (Vo::PlayerData* player = Player())
             player->SetStuntDurationChoice(code - 36);
-        if (LeaveForLevel(code, "StuntLevel"))
-        {
-            // The set makes its first record current; the stunt level is the one that runs.
-            if (Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance())
-                levels->StartLevelSet("Stunt Mode");
-            Hx::GameStateManager_::GetInstance()->ChangeLevelTo("StuntLevel");
-            inMainMenu = false;
-            SetVariable("In Story Mode", "0", "0");
-        }
-        break;
-    case 40:
-    case 41:
-    case 42:
-    case 43:
-        if (graphics)
-        {
-            Vo::DisplayModeList& modes = graphics->GetDisplayModeList();
-            if (code == 40)
-                modes.NextResolution();
-            else if (code == 41)
-                modes.PrevResolution();
-            else if (code == 42)
-                modes.NextRefreshRate();
-            else
-                modes.PrevRefreshRate();
-            if (code <= 41)
-                ShowText("menu_res", modes.GetResolutionName());
-            ShowText("menu_freq", modes.GetRefreshRateName());
-        }
-        break;
-    case 44:
-        if (graphics && player)
-        {
-            const bool modeChanged = graphics->GetDisplayModeList().ApplyCursor();
-            const bool presentationChanged = graphics->SetWindowedVSync(player->GetWindowed(), player->GetVSync());
-            if (modeChanged || presentationChanged)
-                graphics->ResetDevice();
-        }
-        break;
-    case 45:
-        if (player)
+        if (!menus.LeaveForLevel(code))
+            return;
+        // The set makes its first record current; the stunt level is the one that runs.
+        if (Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance())
+            levels->StartLevelSet("Stunt Mode");
+        Hx::GameStateManager_::GetInstance()->ChangeLevelTo(Find(code)->level);
+        menus.inMainMenu = false;
+        SetVariable("In Story Mode", "0", "0");
+    }
+
+    static void DisplayMode(MenuManager_&, int code)
+    {
+        Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
+        if (!graphics)
+            return;
+        Vo::DisplayModeList& modes = graphics->GetDisplayModeList();
+        if (code == 40)
+            modes.NextResolution();
+        else if (code == 41)
+            modes.PrevResolution();
+        else if (code == 42)
+            modes.NextRefreshRate();
+        else
+            modes.PrevRefreshRate();
+        if (code <= 41)
+            ShowText("menu_res", modes.GetResolutionName());
+        ShowText("menu_freq", modes.GetRefreshRateName());
+    }
+
+    static void Apply(MenuManager_&, int)
+    {
+        Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
+        const Vo::PlayerData* player = Player();
+        if (!graphics || !player)
+            return;
+        const bool modeChanged = graphics->GetDisplayModeList().ApplyCursor();
+        const bool presentationChanged =
+            graphics->SetWindowedVSync(player->GetWindowed(), player->GetVSync());
+        if (modeChanged || presentationChanged)
+            graphics->ResetDevice();
+    }
+
+    static void DisplaySwitch(MenuManager_&, int code)
+    {
+        Vo::PlayerData* player = Player();
+        Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
+        if (code == 45 && player)
             player->SetWindowed(!player->GetWindowed());
-        break;
-    case 46:
-        if (player)
+        else if (code == 46 && player)
             player->SetVSync(!player->GetVSync());
-        break;
-    case 47:
-        if (player)
+        else if (code == 47 && player)
         {
             player->SetShowHud(!player->GetShowHud());
             Vo::GuiManager::SetHidden(!player->GetShowHud());
         }
-        break;
-    case 48:
-        if (graphics)
+        else if (code == 48 && graphics)
             graphics->bloomEnabled = !graphics->bloomEnabled;
-        break;
-    case 49:
-        if (graphics)
+        else if (code == 49 && graphics)
             graphics->blurEnabled = !graphics->blurEnabled;
-        break;
-    case 50:
+    }
+
+    static void Results(MenuManager_& menus, int)
+    {
         if (const Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
-            CreateResultsMenu(scores->ghostCategory, -1, true);
-        break;
-    case 51:
+            menus.CreateResultsMenu(scores->ghostCategory, -1, true);
+    }
+
+    static void Continue(MenuManager_& menus, int)
+    {
         if (const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
             levels && VariableNumber("In Story Mode", "0") == 0.0f &&
             VariableNumber("Ghosts Enabled", "1") != VariableNumber("In Story Mode", "0") &&
             !levels->IsLastLevelInSet())
-            CreateGhostSelectMenu(false, true, levels->GetNextLevelFile());
+            menus.CreateGhostSelectMenu(false, true, levels->GetNextLevelFile());
         else
-            ContinueToNextLevel();
-        break;
-    case 52:
-        CreateNameEntryMenu();
-        break;
-    case 53:
-    case 54:
-    case 55:
-    case 56:
-    case 57:
-    case 58:
-        if (player)
-        {
-            const unsigned position = static_cast<unsigned>(code - 53) / 2;
-            player->StepInitialLetter(position, code % 2 == 1);
-            ShowText(("NameEntry_Initial" + std::to_string(position)).c_str(),
-                     player->GetUsername().substr(position, 1));
-        }
-        break;
-    case 59:
-    case 60:
-    case 61:
-        if (top)
-        {
-            MenuButton* focused = MenuButton::Of(top->focus.getNonConst());
-            top->focus = focused ? focused->neighbours[MenuButton::Right] : Hx::GameObjectHandle();
-            if (MenuButton* next = MenuButton::Of(top->focus.getNonConst()))
-                next->Focus();
-        }
-        break;
-    case 62:
+            menus.ContinueToNextLevel();
+    }
+
+    static void NameEntry(MenuManager_& menus, int) { menus.CreateNameEntryMenu(); }
+
+    static void StepLetter(MenuManager_&, int code)
+    {
+        Vo::PlayerData* player = Player();
+        if (!player)
+            return;
+        const unsigned position = static_cast<unsigned>(code - 53) / 2;
+        player->StepInitialLetter(position, code % 2 == 1);
+        ShowText(("NameEntry_Initial" + std::to_string(position)).c_str(),
+                 player->GetUsername().substr(position, 1));
+    }
+
+    static void NextLetter(MenuManager_& menus, int)
+    {
+        MenuPage* top = menus.GetTopPage();
+        if (!top)
+            return;
+        MenuButton* focused = MenuButton::Of(top->focus.getNonConst());
+        top->focus = focused ? focused->neighbours[MenuButton::Right] : Hx::GameObjectHandle();
+        if (MenuButton* next = MenuButton::Of(top->focus.getNonConst()))
+            next->Focus();
+    }
+
+    static void Accept(MenuManager_& menus, int code)
+    {
         if (Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
             scores->CommitCurrentResult();
-        ClosePage();
+        menus.ClosePage();
         SendToLevel(code);
-        break;
-    case 64:
-    case 65:
+    }
+
+    static void Category(MenuManager_& menus, int code)
+    {
         if (Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
-            ShowScoreCategory(scores->NextCategory(scores->scoreCategory, code == 64 ? 1 : -1), inMainMenu);
-        break;
-    case 66:
-        NotBuilt(code, "posting a result");
-        break;
-    case 67:
-        NotBuilt(code, "the web site's feedback page");
-        break;
-    case 68:
-        CreateLevelSelectMenu();
-        break;
-    case 69:
+            menus.ShowScoreCategory(scores->NextCategory(scores->scoreCategory, code == 64 ? 1 : -1),
+                                    menus.inMainMenu);
+    }
+
+    static void Arcade(MenuManager_& menus, int) { menus.CreateLevelSelectMenu(); }
+
+    static void LevelSet(MenuManager_& menus, int)
+    {
+        MenuPage* top = menus.GetTopPage();
         if (Hx::GameObject* focused = top ? top->focus.getNonConst() : nullptr)
             if (const Text* set = static_cast<Text*>(focused->GetComponent(Text::ComponentId)))
-                UpdateLevelSelectMenu(std::string(set->text));
+                menus.UpdateLevelSelectMenu(std::string(set->text));
         if (top && top->items.size() > 4)
             top->focus = top->items[4];
-        break;
-    case 72:
-    case 73:
-        if (const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance())
-            if (const int number = levels->GetCurrentLevel() + (code == 72 ? -1 : 1); number >= 0)
-                UpdateLevelSelectMenu(number);
-        break;
-    case 74:
-        StartArcadeLevel();
-        break;
-    case 70:
-    case 71:
+    }
+
+    static void GeneratedTrack(MenuManager_& menus, int code)
+    {
         SetVariable("AutogenDifficulty", "0.0", code == 70 ? "0.25" : "0.75");
         SetVariable("In Story Mode", "0", "0");
-        if (player)
+        if (Vo::PlayerData* player = Player())
             player->SetStuntDurationChoice(1);
         SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "1");
-        if (LeaveForLevel(code, "AutogenLevel"))
-            inMainMenu = false;
-        break;
-    case 75:
-        NotBuilt(code, "the achievements page");
-        break;
-    case 76:
-        NotBuilt(code, "the \"Reset ALL Achievements?\" page");
-        break;
-    case 77:
-        if (player)
+        if (menus.LeaveForLevel(code))
+            menus.inMainMenu = false;
+    }
+
+    static void BrowseLevel(MenuManager_& menus, int code)
+    {
+        if (const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance())
+            if (const int number = levels->GetCurrentLevel() + (code == 72 ? -1 : 1); number >= 0)
+                menus.UpdateLevelSelectMenu(number);
+    }
+
+    static void Go(MenuManager_& menus, int) { menus.StartArcadeLevel(); }
+
+    static void ResetAchievements(MenuManager_& menus, int)
+    {
+        if (Vo::PlayerData* player = Player())
             player->ResetAchievements();
-        DoAction(11);
-        break;
-    case 79:
-        if (player)
+        menus.DoAction(11);
+    }
+
+    static void InvertFlight(MenuManager_&, int)
+    {
+        if (Vo::PlayerData* player = Player())
             player->SetInvertFlightYAndSave(!player->GetInvertFlightY());
-        break;
-    case 80:
-        CreateQuitToMainMenu();
-        break;
-    case 81:
-        CreateVehicleSelectMenu();
-        break;
-    case 82:
-    case 83:
-    case 84:
+    }
+
+    static void AskMainMenu(MenuManager_& menus, int) { menus.CreateQuitToMainMenu(); }
+
+    static void Vehicles(MenuManager_& menus, int) { menus.CreateVehicleSelectMenu(); }
+
+    static void VehicleChoice(MenuManager_& menus, int code)
+    {
+        MenuPage* top = menus.GetTopPage();
+        const Vo::PlayerData* player = Player();
         if (top && top->items.size() >= 4 &&
             (code == 82 || (code == 83 && player && player->IsHumveeUnlocked()) ||
              (code == 84 && player && player->IsVanUnlocked())))
@@ -499,51 +529,116 @@ void MenuManager_::DoAction(int code)
             SetItemValue(*top, 2, code == 84 ? 1.0f : 0.0f);
             SetItemValue(*top, 3, code == 83 ? 1.0f : 0.0f);
         }
-        break;
-    case 85:
+    }
+
+    static void GhostsSwitch(MenuManager_&, int)
+    {
         SetVariable("Ghosts Enabled", "1", VariableNumber("Ghosts Enabled", "1") != 0.0f ? "0" : "1");
-        break;
-    case 86:
-        NotBuilt(code, "the update page");
-        break;
-    case 87:
+    }
+
+    static void GetUpdate(MenuManager_&, int)
+    {
         // The address comes from the web site: the browser opens only web addresses.
         Hx::ShellOpen(VariableText("UpdateGetUrl", "").c_str());
         if (Hx::GameStateManager_* states = Hx::GameStateManager_::GetInstance())
             states->SetNextLevelToNone();
-        break;
-    case 88:
-        NotBuilt(code, "the friend group page");
-        break;
-    case 89:
-        SelectGhostCategory(Vo::ScoreCategory_Local);
-        break;
-    case 90:
-        SelectGhostCategory(Vo::ScoreCategory_Online);
-        break;
-    case 91:
-        SelectGhostCategory(Vo::ScoreCategory_Developer);
-        break;
-    case 92:
-    case 93:
-        NotBuilt(code, "the ghost download page");
-        break;
-    case 96:
-    case 97:
-        NotBuilt(code, "the web-site transfers");
-        break;
-    case 98:
-        SelectVehicle(top);
-        break;
-    case 99:
-    case 100:
-    case 101:
-        NotBuilt(code, "the update notice");
-        break;
-    default:
-        // 10, 14 to 17, 78, 94 and 95 do nothing.
-        break;
     }
+
+    static void LocalOrDeveloperGhosts(MenuManager_& menus, int code)
+    {
+        menus.SelectGhostCategory(code == 89 ? Vo::ScoreCategory_Local : Vo::ScoreCategory_Developer);
+    }
+
+    static void Vehicle(MenuManager_& menus, int) { menus.SelectVehicle(menus.GetTopPage()); }
+};
+
+namespace
+{
+
+// Codes of pages still to come have no entry: the controls and options pages (2, 3), posting a
+// result (66), the feedback page (67), the achievements pages (75, 76), the update and friend
+// group pages (86, 88), the online ghosts and score transfers (90, 92, 93, 96, 97) and the
+// update notice's links (99 to 101).
+const MenuActionTable::Entry Entries[] = {
+    {0, 0, &MenuActionTable::NoAction},
+    {1, 1, &MenuActionTable::Story},
+    {4, 4, &MenuActionTable::Credits, "CreditsLevel2"},
+    {5, 5, &MenuActionTable::QuitGame},
+    {6, 6, &MenuActionTable::QuitChoice},
+    {7, 7, &MenuActionTable::ShowThirdPicture},
+    {8, 9, &MenuActionTable::PadScheme},
+    {10, 10, &MenuActionTable::Nothing},
+    {11, 11, &MenuActionTable::Back},
+    {12, 12, &MenuActionTable::Resume},
+    {13, 13, &MenuActionTable::SwitchControlScheme},
+    {14, 17, &MenuActionTable::Nothing},
+    {18, 18, &MenuActionTable::Rumble},
+    {19, 22, &MenuActionTable::Volume},
+    {23, 23, &MenuActionTable::EndGame},
+    {24, 24, &MenuActionTable::ClosePage},
+    {25, 25, &MenuActionTable::StartTutorial, "TutorialLevel"},
+    {26, 26, &MenuActionTable::StartWithoutTutorial, "CampaignIntroLevel"},
+    {27, 27, &MenuActionTable::GoToCredits, "CreditsLevel2"},
+    {28, 28, &MenuActionTable::ClosePage},
+    {29, 29, &MenuActionTable::MainMenu},
+    {30, 31, &MenuActionTable::AskRestart},
+    {32, 32, &MenuActionTable::Restart},
+    {33, 35, &MenuActionTable::StoryDifficulty},
+    {36, 39, &MenuActionTable::Stunt, "StuntLevel"},
+    {40, 43, &MenuActionTable::DisplayMode},
+    {44, 44, &MenuActionTable::Apply},
+    {45, 49, &MenuActionTable::DisplaySwitch},
+    {50, 50, &MenuActionTable::Results},
+    {51, 51, &MenuActionTable::Continue},
+    {52, 52, &MenuActionTable::NameEntry},
+    {53, 58, &MenuActionTable::StepLetter},
+    {59, 61, &MenuActionTable::NextLetter},
+    {62, 62, &MenuActionTable::Accept},
+    {63, 63, &MenuActionTable::QuitChoice},
+    {64, 65, &MenuActionTable::Category},
+    {68, 68, &MenuActionTable::Arcade},
+    {69, 69, &MenuActionTable::LevelSet},
+    {70, 71, &MenuActionTable::GeneratedTrack, "AutogenLevel"},
+    {72, 73, &MenuActionTable::BrowseLevel},
+    {74, 74, &MenuActionTable::Go},
+    {77, 77, &MenuActionTable::ResetAchievements},
+    {78, 78, &MenuActionTable::Nothing},
+    {79, 79, &MenuActionTable::InvertFlight},
+    {80, 80, &MenuActionTable::AskMainMenu},
+    {81, 81, &MenuActionTable::Vehicles},
+    {82, 84, &MenuActionTable::VehicleChoice},
+    {85, 85, &MenuActionTable::GhostsSwitch},
+    {87, 87, &MenuActionTable::GetUpdate},
+    {89, 89, &MenuActionTable::LocalOrDeveloperGhosts},
+    {91, 91, &MenuActionTable::LocalOrDeveloperGhosts},
+    {94, 95, &MenuActionTable::Nothing},
+    {98, 98, &MenuActionTable::Vehicle},
+};
+
+} // namespace
+
+const MenuActionTable::Entry* MenuActionTable::Find(int code)
+{
+    for (const Entry& entry : Entries)
+        if (code >= entry.first && code <= entry.last)
+            return &entry;
+    return nullptr;
+}
+
+bool MenuManager_::IsActionAvailable(int code)
+{
+    const MenuActionTable::Entry* entry = MenuActionTable::Find(code);
+    return entry && (!entry->level || LevelRegistered(entry->level));
+}
+
+void MenuManager_::DoAction(int code)
+{
+    const MenuActionTable::Entry* entry = MenuActionTable::Find(code);
+    if (!entry)
+        return;
+    Debug::Verbose("[menu] action %d", code);
+    PostActionSound(code);
+    entry->run(*this, code);
 }
 
 void MenuManager_::Leave()
@@ -553,17 +648,19 @@ void MenuManager_::Leave()
         window->ShowCursor(false);
 }
 
-// The level changes in the state manager's next update; a level that is not registered
-// leaves the menus as they are.
-bool MenuManager_::LeaveForLevel(int code, const char* level)
+// The level changes in the state manager's next update. Its items are disabled while the level
+// is not registered; run anyway, the action leaves the menus as they are.
+bool MenuManager_::LeaveForLevel(int code)
 {
-    if (!LevelRegistered(level))
+    const MenuActionTable::Entry* entry = MenuActionTable::Find(code);
+    if (!entry || !entry->level || !LevelRegistered(entry->level))
     {
-        NotBuilt(code, level);
+        Debug::Log(__FILE__, __LINE__, "MenuManager_::DoAction",
+                   "menu action %d: its level is not registered", code);
         return false;
     }
     Leave();
-    Hx::GameStateManager_::GetInstance()->ChangeLevelTo(level);
+    Hx::GameStateManager_::GetInstance()->ChangeLevelTo(entry->level);
     return true;
 }
 

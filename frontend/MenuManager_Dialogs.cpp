@@ -14,7 +14,6 @@
 #include "hexmoor/objects/GameObject.h"
 #include "levels/AllLevelData.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,34 +151,47 @@ void MenuManager_::CreateGhostSelectMenu(bool restarting, bool continuing, const
     Hx::GameObject* local = AddBelow(question, "Local", "menu_button", 89, Gap);
     SetButtonScale(local, Hx::Vec2(0.143f, 0.0325f));
     ClearNeighbour(local, MenuButton::Up);
-    int defaultIndex = 1;
-    // The online ghosts wait for the web site: like a category without a table, they are not
-    // offered until it can fetch them.
     Hx::GameObject* last = local;
+    if (Hx::GameObject* online = AddBelow(last, "Online", "menu_button", 90, Gap))
+        last = online;
     if (developerScores)
         if (Hx::GameObject* developer = AddBelow(last, "Developer", "menu_button", 91, Gap))
             last = developer;
-    if (ghostCategory == Vo::ScoreCategory_Developer)
-        defaultIndex = static_cast<int>(GetTopPage()->items.size()) - 1;
+    MenuPage& top = *GetTopPage();
+    const auto indexOf = [&top](const Hx::GameObject* object)
+    {
+        for (size_t i = 0; object && i < top.items.size(); ++i)
+            if (top.items[i] == object->GetHandle())
+                return static_cast<int>(i);
+        return 1;
+    };
+    int defaultIndex = 1;
+    if (ghostCategory == Vo::ScoreCategory_Online)
+        defaultIndex = 2;
+    else if (ghostCategory == Vo::ScoreCategory_Developer)
+        defaultIndex = indexOf(last);
+    // A choice still to come (the online ghosts wait for the web site) never takes the focus.
+    const MenuButton* preferred =
+        defaultIndex < static_cast<int>(top.items.size())
+            ? MenuButton::Of(top.items[static_cast<size_t>(defaultIndex)].getNonConst())
+            : nullptr;
+    if (!preferred || preferred->disabled)
+        defaultIndex = 1;
     Hx::GameObject* back = AddBelow(last, "Back", "menu_button", 11, Gap);
     LinkVertical(back, local);
-    MenuPage& top = *GetTopPage();
     if (inMainMenu)
         AddBlackBackground(top);
     top.defaultIndex = defaultIndex;
     FocusItem(top, defaultIndex);
 }
 
+// Online ghosts are fetched first once the web site's transfers are built; until then their
+// choice is disabled and every category finishes at once.
 void MenuManager_::SelectGhostCategory(int category)
 {
     if (Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
         scores->ghostCategory = scores->scoreCategory = category;
-    if (category != Vo::ScoreCategory_Online)
-    {
-        FinishGhostSelection();
-        return;
-    }
-    std::printf("menu action 90: the online ghost download is not built yet\n");
+    FinishGhostSelection();
 }
 
 void MenuManager_::FinishGhostSelection()

@@ -1,5 +1,6 @@
 #include "frontend/MenuManager_.h"
 
+#include "frontend/AchievementDisplayComponent.h"
 #include "frontend/menus/MenuButton.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Text.h"
@@ -61,6 +62,7 @@ Hx::GameObject* MenuManager_::CreateMenuObject(const char* blueprint, const Hx::
     }
     top->items.push_back(object->GetHandle());
     object->Initialize(0);
+    button->disabled = !IsActionAvailable(action);
     return object;
 }
 
@@ -148,6 +150,7 @@ void MenuManager_::AddBlackBackground(MenuPage& page)
     transform.SetScale(Hx::Vec3(80000.0f, 80000.0f, 1.0f));
     square->Initialize(0);
     page.extras.push_back(square->GetHandle());
+    page.backdrop = square->GetHandle();
 }
 
 void MenuManager_::DestroyPage(MenuPage& page)
@@ -157,6 +160,19 @@ void MenuManager_::DestroyPage(MenuPage& page)
         DestroyObject(item);
     for (const Hx::GameObjectHandle& extra : page.extras)
         DestroyObject(extra);
+    // The main menu's offset stays until the banner goes with its level.
+    if (page.kind == PagePause || page.kind == PageResults || page.kind == PageLevelSelect ||
+        page.kind == PageAchievements)
+        if (Vo::AchievementDisplayComponent* banner = Vo::AchievementDisplayComponent::Get())
+            banner->PopOffset();
+}
+
+void MenuManager_::PushPopupOffset(float widthFraction)
+{
+    const Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
+    const float width = graphics ? graphics->backBufferSize[0] : 0.0f;
+    if (Vo::AchievementDisplayComponent* banner = Vo::AchievementDisplayComponent::Get())
+        banner->PushOffset(Hx::Vec3(widthFraction * width, 0.0f, 0.0f));
 }
 
 void MenuManager_::ClearAllMenus()

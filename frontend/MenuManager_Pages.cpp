@@ -61,6 +61,7 @@ void MenuManager_::CreateMainMenu()
                {&MenuTexts::CreditsButton, 4},
                {&MenuTexts::QuitGameButton, 5}});
     FocusDefault(*GetTopPage());
+    PushPopupOffset(0.25f);
 }
 
 void MenuManager_::CreatePauseMenu(bool offerHighScores)
@@ -78,7 +79,7 @@ void MenuManager_::CreatePauseMenu(bool offerHighScores)
         CreateMenuObject("menu_button", Hx::Vec2(0.1875f, 0.0375f), Hx::Vec2(0.0f, 0.25f),
                          MenuTexts::ResumeButton.GetStdString(), 12, 0, 0);
     std::vector<std::pair<Hx::LocalizedString*, int>> column = {{&MenuTexts::RestartButton, 30},
-                                                                 {&MenuTexts::AchievementsButton, 75}};
+                                                                {&MenuTexts::AchievementsButton, 75}};
     if (offerHighScores)
         column.emplace_back(&MenuTexts::HighScoresButton, 50);
     column.insert(column.end(), {{&MenuTexts::ControlsButton, 2},
@@ -90,6 +91,7 @@ void MenuManager_::CreatePauseMenu(bool offerHighScores)
     MenuPage& top = *GetTopPage();
     AddBlackBackground(top);
     FocusDefault(top);
+    PushPopupOffset(0.25f);
 }
 
 void MenuManager_::CreateControllerPictureMenu()

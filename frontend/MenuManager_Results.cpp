@@ -18,7 +18,6 @@
 #include "levels/LevelVariable.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace
@@ -139,7 +138,8 @@ Hx::GameObject* AddCategoryButton(MenuManager_& menus, const char* label, float 
 // The friend-group note under the page's bottom button, which no longer leads down to it.
 void AddFriendNote(MenuManager_& menus, Hx::GameObject* above)
 {
-    Hx::GameObject* note = menus.AddBelow(above, MenuTexts::FriendGroupInfo2.GetStdString(), "menu_text", 0, 0.0f);
+    Hx::GameObject* note =
+        menus.AddBelow(above, MenuTexts::FriendGroupInfo2.GetStdString(), "menu_text", 0, 0.0f);
     MenuManager_::MakeLabel(note);
     MenuManager_::ShrinkButton(note);
     if (note)
@@ -178,8 +178,8 @@ void MenuManager_::CreateResultsMenu(int category, int rank, bool fromMenu)
     Hx::GameObject* title =
         CreateMenuObject("menu_text", Hx::Vec2(0.3f, 0.08f), Hx::Vec2(0.0f, 0.025f), "Results", 0, 0, 2);
     MakeLabel(title);
-    Hx::GameObject* label =
-        AddBelow(title, scores ? Vo::LocalScores::GetCategoryName(scores->ghostCategory) : "", "menu_text", 0, -0.06f);
+    Hx::GameObject* label = AddBelow(
+        title, scores ? Vo::LocalScores::GetCategoryName(scores->ghostCategory) : "", "menu_text", 0, -0.06f);
     MakeLabel(label);
     SetButtonScale(label, Hx::Vec2(0.225f, 0.06f));
     ShrinkButton(label);
@@ -192,7 +192,8 @@ void MenuManager_::CreateResultsMenu(int category, int rank, bool fromMenu)
     Hx::GameObject* bottom = nullptr;
     if (!fromMenu)
     {
-        bottom = CreateMenuObject("menu_button", ButtonScale, Hx::Vec2(0.0f, 0.05f), "Continue", ContinueAction, 0, 1);
+        bottom = CreateMenuObject("menu_button", ButtonScale, Hx::Vec2(0.0f, 0.05f), "Continue",
+                                  ContinueAction, 0, 1);
         GetTopPage()->defaultIndex = ItemIndex(*GetTopPage(), bottom);
         AddFriendNote(*this, bottom);
         Hx::GameObject* restart = AddRightOf(bottom, "Restart", "menu_button", 31, Gap);
@@ -241,6 +242,7 @@ void MenuManager_::CreateResultsMenu(int category, int rank, bool fromMenu)
 
     if (scores)
         ShowScoreCategory(scores->scoreCategory, inMainMenu);
+    PushPopupOffset(0.25f);
 }
 
 void MenuManager_::ShowScoreCategory(int category, bool fromMainMenu)
@@ -249,24 +251,21 @@ void MenuManager_::ShowScoreCategory(int category, bool fromMainMenu)
     MenuPage* top = GetTopPage();
     if (!scores || !top)
         return;
-    scores->scoreCategory = category;
-    if (fromMainMenu)
-        scores->ghostCategory = category;
-    if (fromMainMenu && category == Vo::ScoreCategory_Online)
-    {
-        std::printf("menu: the online score download page is not built yet\n");
-        return;
-    }
+    // A category without a table changes nothing, so the title, the rows and the category the
+    // scores and ghosts are taken from always agree.
     const Vo::ScoreSet* set = scores->GetScoreSet(CurrentLevelFile(), category, false);
     if (!set)
         return;
+    scores->scoreCategory = category;
+    if (fromMainMenu)
+        scores->ghostCategory = category;
     playerRankShown = fromMainMenu ? -1 : scores->GetCurrentResultRank(category);
 
     // The player's run joins a copy of the table where the table cannot hold it: below the
     // ten best, or always in the developers' table.
     Vo::ScoreSet shown = *set;
-    if (playerRankShown != -1 &&
-        ((category != Vo::ScoreCategory_Online && playerRankShown > 9) || category == Vo::ScoreCategory_Developer))
+    if (playerRankShown != -1 && ((category != Vo::ScoreCategory_Online && playerRankShown > 9) ||
+                                  category == Vo::ScoreCategory_Developer))
     {
         Vo::ScoreRecord you = scores->currentResult;
         if (category == Vo::ScoreCategory_Developer || category == Vo::ScoreCategory_Local)
@@ -297,7 +296,8 @@ void MenuManager_::AddScoreRow(const Vo::ScoreRecord& record, int row, int playe
     const Hx::Vec2 window = WindowSize();
     const std::string prefix = std::string(Vo::LocalScores::GetPlaceText(row)) + ". ";
     Hx::GameObject* texts[4] = {
-        AddTableText(*top, prefix + (row == MostRows - 1 ? "[YOU]" : record.initials), 0.1f * window.x, y, true),
+        AddTableText(*top, prefix + (row == MostRows - 1 ? "[YOU]" : record.initials), 0.1f * window.x, y,
+                     true),
         AddTableText(*top, FormatRaceTime(true, record.time), 0.12f * window.x, y, false),
         AddTableText(*top, Hx::FormatThousands(record.score), 0.32f * window.x, y, true),
         AddTableText(*top, Hx::FormatThousands(record.biggest_trick), 0.45f * window.x, y, true),
@@ -332,8 +332,11 @@ void MenuManager_::UpdateScoreCategoryButtons()
                 previous = item.getNonConst();
         }
     const int category = scores->scoreCategory;
-    SetText(next, "%RB " + std::string(Vo::LocalScores::GetCategoryName(scores->NextCategory(category, 1))) + " >");
-    SetText(previous, "< " + std::string(Vo::LocalScores::GetCategoryName(scores->NextCategory(category, -1))) + " %LB");
+    SetText(next,
+            "%RB " + std::string(Vo::LocalScores::GetCategoryName(scores->NextCategory(category, 1))) + " >");
+    SetText(previous, "< " +
+                          std::string(Vo::LocalScores::GetCategoryName(scores->NextCategory(category, -1))) +
+                          " %LB");
     SetText("results_category", std::string(Vo::LocalScores::GetCategoryName(category)) + " Scores");
 }
 
@@ -360,7 +363,8 @@ void MenuManager_::CreateNameEntryMenu()
     page.locked = true;
     page.defaultIndex = 2;
 
-    MakeLabel(CreateMenuObject("menu_text", Hx::Vec2(0.2f, 0.05f), Hx::Vec2(0.0f, 0.15f), "Enter Name...", 0, 0, 0));
+    MakeLabel(CreateMenuObject("menu_text", Hx::Vec2(0.2f, 0.05f), Hx::Vec2(0.0f, 0.15f), "Enter Name...", 0,
+                               0, 0));
     const Vo::PlayerData* player = Vo::PlayerData::GetInstance();
     std::string initials = player ? player->GetUsername() : std::string();
     initials.resize(3, 'A');
@@ -370,7 +374,8 @@ void MenuManager_::CreateNameEntryMenu()
         Hx::GameObject* up = CreateMenuObject("menu_text", Hx::Vec2(0.03f, 0.0325f),
                                               Hx::Vec2(-0.065f + 0.065f * static_cast<float>(i), 0.05f), "^",
                                               FirstArrowAction + 1 + 2 * i, 0, 0);
-        letters[i] = AddBelow(up, initials.substr(static_cast<size_t>(i), 1), "menu_button", FirstLetterAction + i, Gap);
+        letters[i] = AddBelow(up, initials.substr(static_cast<size_t>(i), 1), "menu_button",
+                              FirstLetterAction + i, Gap);
         MakeLabel(letters[i]);
         if (letters[i])
             letters[i]->NameObject("NameEntry_Initial" + std::to_string(i));

@@ -348,6 +348,7 @@ void MenuManager_::CreateLevelSelectMenu()
     Register(AddDescription(*this, "Level Description"), "Selected LevelSet Description");
     if (Text* focused = TextOf(top.focus.getNonConst()))
         UpdateLevelSelectMenu(std::string(focused->text));
+    PushPopupOffset(-0.2f);
 }
 
 void MenuManager_::UpdateLevelSelectMenu(const std::string& levelSetName)

@@ -7,8 +7,8 @@
 #include "levels/MainMenuLevel.h"
 #include "levels/NarrativeLevel.h"
 #include "levels/SplashLevel.h"
-#include "levels/TutorialLevel.h"
 #include "levels/StuntLevel.h"
+#include "levels/TutorialLevel.h"
 
 void RegisterLevelTypes(Hx::GameStateManager_& states)
 {
@@ -20,4 +20,6 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::SplashLevel, "Vo::SplashLevel");
     states.RegisterLevel(new Vo::NarrativeLevel, "Vo::NarrativeLevel");
     states.RegisterLevel(new Vo::MainMenuLevel, "Vo::MainMenuLevel");
+    // A level asked for before it is built brings the player back to the main menu.
+    states.SetFallbackLevel("MainMenuLevel");
 }

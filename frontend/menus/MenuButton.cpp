@@ -18,6 +18,8 @@ namespace
 {
 
 constexpr uint32_t FocusSound = 0x190A15F4;
+// The grey of a disabled item's text and plate.
+constexpr float DisabledGrey = 0.4f;
 constexpr Snd::GameObjectId GlobalSoundObject = 100;
 
 double ClockSeconds()
@@ -193,6 +195,15 @@ void MenuButton::UpdateLook()
     }
     if (RenderMesh* knobMesh = Find<RenderMesh>(knob.getNonConst()))
         knobMesh->color2 = RenderMesh::PackColor(Hx::Vec4(0.0f, 1.0f, highlight, value));
+    if (!disabled)
+        return;
+    // Greyed every frame, over any page colour a level gives: only the fade's alpha stays.
+    if (mesh)
+        mesh->color1 =
+            (mesh->color1 & 0xFF000000u) |
+            (RenderMesh::PackColor(Hx::Vec4(DisabledGrey, DisabledGrey, DisabledGrey, 0.0f)) & 0x00FFFFFFu);
+    if (Text* text = Find<Text>(owner))
+        text->color = Hx::Vec4(DisabledGrey, DisabledGrey, DisabledGrey, text->color.w);
 }
 
 bool MenuButton::ToggleValue()

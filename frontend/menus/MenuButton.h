@@ -78,6 +78,8 @@ public:
     int kind = KindButton;
     Hx::GameObjectHandle knob;
     bool focusSoundPlayed = false;
+    // An item whose action is not built yet: greyed, never focused, pressed or activated.
+    bool disabled = false;
 
 private:
     void Layout();

@@ -18,4 +18,11 @@ struct MenuPage
     // A press seen while this page was on top: only its release acts.
     bool clickArmed = false;
     bool backArmed = false;
+    // The black square behind the page, which stays drawn while pages lie over it.
+    Hx::GameObjectHandle backdrop;
+    // While another page lies over this one: the meshes and texts of this page that were drawn
+    // and are hidden until it is on top again.
+    bool covered = false;
+    std::vector<Hx::GameObjectHandle> hiddenMeshes;
+    std::vector<Hx::GameObjectHandle> hiddenTexts;
 };

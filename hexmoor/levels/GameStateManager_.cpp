@@ -4,8 +4,8 @@
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/Level.h"
-#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/ChangeActiveState.h"
+#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/ObjectCreated.h"
 
 namespace Hx
@@ -55,6 +55,14 @@ Level* GameStateManager_::ChangeLevelTo(const std::string& name)
         nextLevel = level;
     else if (name == "Quit")
         nextLevel = nullptr;
+    else if (Level* fallback = FindLevel(fallbackLevel); fallback && nextLevel != fallback)
+    {
+        // A level that is not built yet must not leave the player on a level that has ended.
+        Debug::Log(__FILE__, __LINE__, "Hx::GameStateManager_::ChangeLevelTo",
+                   "No level [%s] is registered; going to [%s] instead.", name.c_str(),
+                   fallbackLevel.c_str());
+        nextLevel = fallback;
+    }
     return level;
 }
 

@@ -46,8 +46,12 @@ public:
     void RegisterLevel(Level* level, const std::string& name);
     // The first level registered under exactly that name, or null.
     Level* FindLevel(const std::string& name) const;
-    // Requests the level; "Quit" requests none. An unregistered name changes nothing (null).
+    // Requests the level; "Quit" requests none. An unregistered name returns null and requests
+    // the fallback level in its place, with one log line, when one is registered under that
+    // name; otherwise it changes nothing.
     Level* ChangeLevelTo(const std::string& name);
+    // The level that stands in for one asked for but not registered (the game's main menu).
+    void SetFallbackLevel(const std::string& name) { fallbackLevel = name; }
     static Level* ChangeLevelTo_toluaSupportVersion(const std::string& name);
     void SetNextLevelToNone() { nextLevel = nullptr; }
     Level* GetCurrentLevel() const { return currentLevel; }
@@ -80,6 +84,7 @@ private:
     Level* currentLevel = nullptr;
     Level* nextLevel = nullptr;
     std::vector<Level*> levels;
+    std::string fallbackLevel;
 };
 
 } // namespace Hx

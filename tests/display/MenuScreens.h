@@ -1,9 +1,12 @@
 #pragma once
+#include "frontend/AchievementDisplayComponent.h"
 #include "frontend/MenuManager_.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/Light.h"
+#include "graphics/components/RenderMesh.h"
 #include "graphics/components/StaticMesh.h"
+#include "graphics/components/Text.h"
 #include "graphics/resources/ResourceManager_.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/input/Input_.h"
@@ -15,11 +18,13 @@
 #include "tests/frontend/MenuFactory.h"
 #include "tests/graphics/WindowedGraphics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Menu pages drawn by the real renderer in an X window, over nothing or over a level.
 class MenuScreens : public ::testing::Test
@@ -33,6 +38,8 @@ protected:
         factory.RegisterComponent("Camera", Hx::CID_Camera, new Hx::ComponentCreator<Camera>);
         factory.RegisterComponent("Light", Hx::CID_Light, new Hx::ComponentCreator<Light>);
         SetUpMenuFactory(factory);
+        factory.RegisterComponent("AchievementDisplayComponent", Vo::AchievementDisplayComponent::ComponentId,
+                                  new Hx::ComponentCreator<Vo::AchievementDisplayComponent>);
         factory.LoadBlueprintManifest("Objects/objects.manifest");
         resources = std::make_unique<Hx::ResourceManager_>();
         ASSERT_NO_FATAL_FAILURE(StartGraphics(graphics));
@@ -60,6 +67,10 @@ protected:
         core->Update();
         input.VUpdate(0.016f);
         menus->VUpdate(0.016f);
+        if (Hx::GameObject* banner = factory.GetGameObject(Vo::AchievementDisplayComponent::ObjectName))
+            static_cast<Vo::AchievementDisplayComponent*>(
+                banner->GetComponent(Vo::AchievementDisplayComponent::ComponentId))
+                ->VUpdate(0.016f);
         factory.VUpdate(0.016f);
         transformer.VUpdate(0.016f);
         testing::internal::CaptureStdout();
@@ -83,6 +94,145 @@ protected:
         const char* tag;
     };
     static constexpr Shape Shapes[] = {{1280, 720, "16x9"}, {1024, 768, "4x3"}};
+
+    // A rectangle of the window in pixels, y up.
+    struct Box
+    {
+        float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+        std::string what;
+        bool Overlaps(const Box& other) const
+        {
+            return left < other.right && other.left < right && bottom < other.top && other.bottom < top;
+        }
+        bool Inside(float width, float height) const
+        {
+            return left >= 0.0f && right <= width && bottom >= 0.0f && top <= height;
+        }
+    };
+
+    // Where the text's glyphs land, from its laid-out quads placed as the renderer places them.
+    static bool TextBox(const Text& text, Box& box)
+    {
+        Hx::GameObject* owner = text.GetOwner();
+        if (text.vertices.empty() || !owner)
+            return false;
+        float dx = text.offset.x;
+        if (text.rightAligned)
+            dx = -text.width * text.scale.x;
+        else if (text.centred)
+            dx = -text.width * text.scale.x * 0.5f;
+        const Hx::Vec3 at = owner->GetTransform().GetPos();
+        box = Box{1e9f, -1e9f, 1e9f, -1e9f, text.text};
+        for (const Text::Vertex& vertex : text.vertices)
+        {
+            box.left = std::min(box.left, at.x + dx + vertex.x * text.scale.x);
+            box.right = std::max(box.right, at.x + dx + vertex.x * text.scale.x);
+            box.bottom = std::min(box.bottom, at.y + text.offset.y + vertex.y * text.scale.y);
+            box.top = std::max(box.top, at.y + text.offset.y + vertex.y * text.scale.y);
+        }
+        return true;
+    }
+
+    // The quad of a visible mesh (the -1..1 quad under the object's scale).
+    static bool MeshBox(Hx::GameObject* object, Box& box)
+    {
+        const RenderMesh* mesh =
+            object ? static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)) : nullptr;
+        if (!mesh || !mesh->visible)
+            return false;
+        Hx::Transform& transform = object->GetTransform();
+        const Hx::Vec3 at = transform.GetPos();
+        box = Box{at.x - transform.GetScaleX(), at.x + transform.GetScaleX(), at.y - transform.GetScaleY(),
+                  at.y + transform.GetScaleY(), object->GetName()};
+        return true;
+    }
+
+    // The page (index on the stack) an object belongs to, -1 for none.
+    int PageOf(const Hx::GameObject* object) const
+    {
+        const std::vector<MenuPage>& pages = menus->GetPages();
+        for (size_t i = 0; i < pages.size(); ++i)
+        {
+            for (const Hx::GameObjectHandle& item : pages[i].items)
+                if (item.get() == object)
+                    return static_cast<int>(i);
+            for (const Hx::GameObjectHandle& extra : pages[i].extras)
+                if (extra.get() == object)
+                    return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    // What the last frame drew over the HUD, as a player sees it: every text drawn (and not
+    // faded out) lies inside the window, no text of one page or of the banner runs into a text
+    // of another, and no text runs into a picture: the pictures of the pages (not their
+    // backdrops) and the banner. Only the top page's pictures and the backdrops are drawn.
+    void ExpectNothingOverlaps()
+    {
+        const float w = graphics->backBufferSize[0];
+        const float h = graphics->backBufferSize[1];
+        struct Drawn
+        {
+            Box box;
+            int page;
+        };
+        std::vector<Drawn> texts;
+        for (const Text* text : graphics->hudTexts)
+        {
+            Box box;
+            if (text->color.w <= 0.05f || !TextBox(*text, box))
+                continue;
+            SCOPED_TRACE(box.what);
+            EXPECT_TRUE(box.Inside(w, h))
+                << box.left << " " << box.right << " " << box.bottom << " " << box.top;
+            texts.push_back({box, PageOf(text->GetOwner())});
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j)
+            {
+                if (texts[i].page != texts[j].page)
+                {
+                    EXPECT_FALSE(texts[i].box.Overlaps(texts[j].box))
+                        << "\"" << texts[i].box.what << "\" (page " << texts[i].page << ") over \""
+                        << texts[j].box.what << "\" (page " << texts[j].page << ")";
+                }
+            }
+        std::vector<Box> pictures;
+        const std::vector<MenuPage>& pages = menus->GetPages();
+        for (size_t i = 0; i < pages.size(); ++i)
+        {
+            for (const Hx::GameObjectHandle& extra : pages[i].extras)
+            {
+                Box box;
+                if (extra != pages[i].backdrop && MeshBox(extra.getNonConst(), box))
+                {
+                    EXPECT_EQ(i + 1, pages.size()) << box.what << " of a page below is drawn";
+                    pictures.push_back(box);
+                }
+            }
+            if (i + 1 < pages.size())
+                for (const Hx::GameObjectHandle& item : pages[i].items)
+                {
+                    Box box;
+                    EXPECT_FALSE(MeshBox(item.getNonConst(), box)) << "a button of a page below is drawn";
+                }
+        }
+        Box banner;
+        if (MeshBox(factory.GetGameObject(Vo::AchievementDisplayComponent::ObjectName), banner))
+        {
+            banner.what = "the achievement banner";
+            pictures.push_back(banner);
+        }
+        for (const Drawn& text : texts)
+            for (const Box& picture : pictures)
+            {
+                if (picture.what != "the achievement banner" || text.page != -1)
+                {
+                    EXPECT_FALSE(text.box.Overlaps(picture))
+                        << "\"" << text.box.what << "\" over " << picture.what;
+                }
+            }
+    }
 
     // Draws four frames and keeps the last as build/test-artifacts/<page>_<tag>.png.
     void KeepPicture(const std::string& page, const Shape& shape)

@@ -4,10 +4,12 @@
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
 #include "levels/AllLevelData.h"
+#include "levels/MainMenuLevel.h"
 #include "tests/display/MenuScreens.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <stb_image.h>
 #include <string>
 #include <vector>
 
@@ -77,30 +79,112 @@ TEST_F(MenuScreenshots, EveryItemIsInsideTheWindowWithItsText)
     }
 }
 
-// The main menu built over its test level: the column of seven buttons stands on the left
-// over the yard, every one drawn with its text.
-TEST_F(MenuScreenshots, MainMenuOverItsTestLevel)
+// The main menu built over its test level with the title placed as the main-menu level places
+// it and an achievement banner up: the column of seven buttons stands on the left over the
+// yard, every one drawn with its text, and the banner, moved by the main menu's offset, keeps
+// clear of the title's letters and of every text, at both shapes.
+TEST_F(MenuScreenshots, MainMenuWithAnAchievementBanner)
 {
-    UseWindowSize(1280, 720);
+    // The title's letters: the part of its picture that is not transparent, in the quad's -1..1.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    int channels = 0;
+    unsigned char* title =
+        stbi_load("textures/tarvic_title.png", &pictureWidth, &pictureHeight, &channels, 4);
+    ASSERT_NE(title, nullptr);
+    int left = pictureWidth, right = -1, top = pictureHeight, bottom = -1;
+    for (int y = 0; y < pictureHeight; ++y)
+        for (int x = 0; x < pictureWidth; ++x)
+            if (title[(y * pictureWidth + x) * 4 + 3] > 16)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    stbi_image_free(title);
+    ASSERT_GE(right, left);
+
     testing::internal::CaptureStdout();
     level = layers.LoadLayerFile("Levels/menu_test.xml");
     testing::internal::GetCapturedStdout();
     ASSERT_NE(level, nullptr);
-    menus->CreateMainMenu();
-    for (int frame = 0; frame < 4; ++frame)
-        DrawnFrame();
-    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/main_menu_16x9.png";
-    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
-    EXPECT_TRUE(graphics->SaveScreenshot(path.c_str()));
-    std::printf("picture: %s\n", path.c_str());
-    const MenuPage& page = *menus->GetTopPage();
-    ASSERT_EQ(page.items.size(), 7u);
-    for (const Hx::GameObjectHandle& handle : page.items)
+    for (const Shape& size : Shapes)
     {
-        Hx::Transform& transform = handle.getNonConst()->GetTransform();
-        EXPECT_LT(transform.GetPos().x + transform.GetScaleX(), 640.0f) << "on the left half";
-        EXPECT_GE(transform.GetPos().y - transform.GetScaleY(), 0.0f);
+        SCOPED_TRACE(size.tag);
+        UseWindowSize(size.width, size.height);
+        const float w = static_cast<float>(size.width);
+        const float h = static_cast<float>(size.height);
+        Hx::GameObject* logo = factory.CreateObject("tarvic_title");
+        ASSERT_NE(logo, nullptr);
+        logo->GetTransform().SetPos(Vo::MainMenuLevel::TitlePosition(w, h));
+        logo->GetTransform().SetScale(Vo::MainMenuLevel::TitleScale(h));
+        logo->Initialize(0);
+        static_cast<RenderMesh*>(logo->GetComponent(RenderMesh::ComponentId))
+            ->SetColor1(Hx::Vec4(1, 1, 1, 1));
+        menus->CreateMainMenu();
+        Vo::AchievementDisplayComponent* banner = Vo::AchievementDisplayComponent::Get();
+        ASSERT_NE(banner, nullptr);
+        banner->Enqueue({Vo::AchievementDisplayComponent::AchievementKind, "Speed Demon"});
+        KeepPicture("main_menu_banner", size);
+        ASSERT_TRUE(banner->showing);
+
+        const MenuPage& page = *menus->GetTopPage();
+        ASSERT_EQ(page.items.size(), 7u);
+        for (const Hx::GameObjectHandle& handle : page.items)
+        {
+            Hx::Transform& transform = handle.getNonConst()->GetTransform();
+            EXPECT_LT(transform.GetPos().x + transform.GetScaleX(), 0.5f * w) << "on the left half";
+            EXPECT_GE(transform.GetPos().y - transform.GetScaleY(), 0.0f);
+        }
+        ExpectNothingOverlaps();
+        Box bannerBox;
+        ASSERT_TRUE(MeshBox(factory.GetGameObject(Vo::AchievementDisplayComponent::ObjectName), bannerBox));
+        EXPECT_TRUE(bannerBox.Inside(w, h)) << bannerBox.left << " " << bannerBox.right;
+        Hx::Transform& placed = logo->GetTransform();
+        const Hx::Vec3 at = placed.GetPos();
+        const Box letters{at.x + (2.0f * left / pictureWidth - 1.0f) * placed.GetScaleX(),
+                          at.x + (2.0f * (right + 1) / pictureWidth - 1.0f) * placed.GetScaleX(),
+                          at.y + (1.0f - 2.0f * (bottom + 1) / pictureHeight) * placed.GetScaleY(),
+                          at.y + (1.0f - 2.0f * top / pictureHeight) * placed.GetScaleY(), "TARVIC"};
+        EXPECT_FALSE(bannerBox.Overlaps(letters))
+            << "the banner " << bannerBox.left << ".." << bannerBox.right << " covers the title's letters "
+            << letters.left << ".." << letters.right;
+        menus->ClearAllMenus();
+        factory.DestroyGameObject(logo);
+        if (Hx::GameObject* shown = factory.GetGameObject(Vo::AchievementDisplayComponent::ObjectName))
+            factory.DestroyGameObject(shown);
+        factory.VUpdate(0.0f);
     }
+}
+
+// Pages opened over the pause page draw alone: its questions ("Restart Current Level?",
+// "Quit To Main Menu?", "Quit Game?") show nothing of the pause page's buttons or texts, and
+// every text stays inside the window.
+TEST_F(MenuScreenshots, QuestionsOverThePausePageDrawAlone)
+{
+    const struct
+    {
+        const char* picture;
+        int action;
+        int kind;
+    } questions[] = {{"pause_restart", 30, MenuManager_::PageRestartConfirm},
+                     {"pause_quit_to_main_menu", 80, MenuManager_::PageQuitToMainMenu},
+                     {"pause_quit_game", 5, MenuManager_::PageQuitGameConfirm}};
+    for (const Shape& size : Shapes)
+        for (const auto& question : questions)
+        {
+            SCOPED_TRACE(std::string(size.tag) + " " + question.picture);
+            UseWindowSize(size.width, size.height);
+            menus->CreatePauseMenu(true);
+            DrawnFrame();
+            menus->DoAction(question.action);
+            ASSERT_EQ(menus->GetTopPage()->kind, question.kind);
+            KeepPicture(question.picture, size);
+            ExpectNothingOverlaps();
+            menus->ClearAllMenus();
+            factory.VUpdate(0.0f);
+        }
 }
 
 // The level select page over the game's level sets, on the second campaign level (locked):
@@ -154,15 +238,16 @@ TEST_F(MenuScreenshots, LevelSelectPageAtBothShapes)
         Hx::GameObject* lastSet = page.items[page.items.size() - 2].getNonConst();
         EXPECT_GE(at.x - halfWidth, lastSet->GetTransform().GetPos().x + lastSet->GetTransform().GetScaleX())
             << "right of the sets";
-        const RenderMesh* lock =
-            static_cast<RenderMesh*>(factory.GetGameObject("Level Locked Image")->GetComponent(RenderMesh::ComponentId));
+        const RenderMesh* lock = static_cast<RenderMesh*>(
+            factory.GetGameObject("Level Locked Image")->GetComponent(RenderMesh::ComponentId));
         EXPECT_TRUE(lock->visible) << "the second campaign level is locked";
 
         std::vector<uint8_t> pixels;
         unsigned rw = 0;
         unsigned rh = 0;
         ASSERT_TRUE(graphics->GetDevice()->ReadPixels(nullptr, pixels, rw, rh));
-        const auto brightness = [&](float x, float y) {
+        const auto brightness = [&](float x, float y)
+        {
             const size_t p = (static_cast<size_t>(static_cast<int>(rh) - 1 - static_cast<int>(y)) * rw +
                               static_cast<size_t>(x)) *
                              4;

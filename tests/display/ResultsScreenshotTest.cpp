@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,8 @@ TEST_F(ResultsScreenshots, ItemsAndRowsStayInsideTheWindow)
             Hx::Transform& transform = handle.getNonConst()->GetTransform();
             const Hx::Vec3 at = transform.GetPos();
             const Text* text = static_cast<Text*>(handle.getNonConst()->GetComponent(Text::ComponentId));
-            const Box box{at.x - transform.GetScaleX(), at.x + transform.GetScaleX(), at.y - transform.GetScaleY(),
-                          at.y + transform.GetScaleY(), text->text};
+            const Box box{at.x - transform.GetScaleX(), at.x + transform.GetScaleX(),
+                          at.y - transform.GetScaleY(), at.y + transform.GetScaleY(), text->text};
             SCOPED_TRACE(box.text);
             if (!handle.getNonConst()->GetComponent(RenderMesh::ComponentId))
             {
@@ -103,15 +104,16 @@ TEST_F(ResultsScreenshots, ItemsAndRowsStayInsideTheWindow)
             Hx::GameObject* object = page.extras[i].getNonConst();
             const Text* text = static_cast<Text*>(object->GetComponent(Text::ComponentId));
             const Hx::Vec3 at = object->GetTransform().GetPos();
-            const Box box{at.x, at.x + text->width * text->scale.x, at.y - text->GetHeight(), at.y, text->text};
+            const Box box{at.x, at.x + text->width * text->scale.x, at.y - text->GetHeight(), at.y,
+                          text->text};
             SCOPED_TRACE(box.text);
             EXPECT_GE(box.left, 0.0f);
             EXPECT_LE(box.right, w);
             EXPECT_GE(box.bottom, 0.0f);
             EXPECT_LE(box.top, h);
             for (const Box& button : buttons)
-                EXPECT_TRUE(box.right <= button.left || box.left >= button.right || box.top <= button.bottom ||
-                            box.bottom >= button.top)
+                EXPECT_TRUE(box.right <= button.left || box.left >= button.right ||
+                            box.top <= button.bottom || box.bottom >= button.top)
                     << "over " << button.text;
         }
         // Columns of one row: place and initials, time, score, best trick, left to right.
@@ -128,6 +130,66 @@ TEST_F(ResultsScreenshots, ItemsAndRowsStayInsideTheWindow)
         menus->ClearAllMenus();
         factory.VUpdate(0.0f);
     }
+}
+
+// Pages opened over others draw alone, with an achievement banner up: the high scores over the
+// pause page, and the results view and the ghost choice over the level select opened from the
+// main menu. Nothing of the pages below shows through, no text leaves the window or runs into
+// a picture or into another page's text, and the banner, moved by each page's offset, keeps
+// clear of the "Results" heading and the level's titles.
+TEST_F(ResultsScreenshots, StackedPagesDrawAlone)
+{
+    player.UnlockLevel(levels.GetCurrentLevelFile());
+    const struct
+    {
+        const char* picture;
+        std::function<void()> open;
+        int kind;
+        size_t pages;
+    } cases[] = {
+        {"high_scores_over_pause",
+         [&]
+         {
+             menus->CreatePauseMenu(true);
+             menus->DoAction(50);
+         },
+         MenuManager_::PageResults, 2},
+        {"results_over_level_select",
+         [&]
+         {
+             menus->CreateMainMenu();
+             menus->DoAction(68);
+             menus->DoAction(50);
+         },
+         MenuManager_::PageResults, 3},
+        {"ghost_choice_over_level_select",
+         [&]
+         {
+             menus->CreateMainMenu();
+             menus->DoAction(68);
+             menus->DoAction(74);
+         },
+         MenuManager_::PageGhostSelect, 3},
+    };
+    for (const Shape& size : Shapes)
+        for (const auto& stacked : cases)
+        {
+            SCOPED_TRACE(std::string(size.tag) + " " + stacked.picture);
+            UseWindowSize(size.width, size.height);
+            stacked.open();
+            ASSERT_EQ(menus->GetPages().size(), stacked.pages);
+            ASSERT_EQ(menus->GetTopPage()->kind, stacked.kind);
+            Vo::AchievementDisplayComponent* banner = Vo::AchievementDisplayComponent::Get();
+            ASSERT_NE(banner, nullptr);
+            banner->Enqueue({Vo::AchievementDisplayComponent::AchievementKind, "Speed Demon"});
+            KeepPicture(stacked.picture, size);
+            ASSERT_TRUE(banner->showing);
+            ExpectNothingOverlaps();
+            menus->ClearAllMenus();
+            if (Hx::GameObject* shown = factory.GetGameObject(Vo::AchievementDisplayComponent::ObjectName))
+                factory.DestroyGameObject(shown);
+            factory.VUpdate(0.0f);
+        }
 }
 
 } // namespace

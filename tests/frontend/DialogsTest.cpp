@@ -126,22 +126,26 @@ TEST_F(Dialogs, TheQuestions)
         }
 }
 
-// The ghost choice offers "Local" and, where the developers' table ships, "Developer"; the
-// online ghosts wait for the web site and are not offered. The category chosen last is
-// preselected, "Local" when its button is not there.
+// The ghost choice offers "Local", "Online" and, where the developers' table ships,
+// "Developer". The online ghosts wait for the web site: their button is there, disabled. The
+// category chosen last is preselected, "Local" when its button is not there or disabled.
 TEST_F(Dialogs, TheGhostChoiceOffersTheCategoriesThatExist)
 {
     menus.CreateGhostSelectMenu(false, false, "stunts.xml");
     EXPECT_EQ(Top().kind, MenuManager_::PageGhostSelect);
-    EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Back"}));
+    EXPECT_EQ(TopTexts(menus),
+              (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Online", "Back"}));
+    EXPECT_TRUE(Button(Item(2))->disabled);
+    EXPECT_FALSE(Button(Item(1))->disabled);
     EXPECT_EQ(FocusIndex(), 1);
-    EXPECT_EQ(Button(Item(2))->neighbours[MenuButton::Down].get(), Item(1));
+    EXPECT_EQ(Button(Item(3))->neighbours[MenuButton::Down].get(), Item(1));
     EXPECT_EQ(Variable("SelectingGhostsDuringRestart"), "LevelSelected");
     menus.ClearAllMenus();
 
     scores.ghostCategory = 3;
     menus.CreateGhostSelectMenu(false, true, "driving.xml");
-    EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Back"}));
+    EXPECT_EQ(TopTexts(menus),
+              (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Online", "Back"}));
     EXPECT_EQ(FocusIndex(), 1) << "the developers' ghosts were chosen last, but this level has none";
     EXPECT_EQ(Variable("SelectingGhostsDuringRestart"), "LevelContinue");
 }
@@ -153,14 +157,67 @@ TEST_F(Dialogs, TheDevelopersGhostsWhereTheirTableExists)
     ASSERT_NE(scores.GetScoreSet("campaign_1.xml", Vo::ScoreCategory_Developer, false), nullptr);
     scores.ghostCategory = 3;
     menus.CreateGhostSelectMenu(true, false, "campaign_1.xml");
-    EXPECT_EQ(TopTexts(menus),
-              (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Developer", "Back"}));
-    EXPECT_EQ(FocusIndex(), 2);
+    EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Online",
+                                                         "Developer", "Back"}));
+    EXPECT_EQ(FocusIndex(), 3);
     EXPECT_EQ(Variable("SelectingGhostsDuringRestart"), "LevelRestart");
     menus.DoAction(91);
     EXPECT_EQ(scores.ghostCategory, 3);
     EXPECT_EQ(scores.scoreCategory, 3);
     EXPECT_EQ(restarts, 1);
+}
+
+// A page opened over another draws alone: the page below keeps only its backdrop drawn (its
+// texts, buttons and pictures are hidden, whatever its fade, even with the game paused), and
+// shows everything it drew again once it is on top.
+TEST_F(Dialogs, APageOverAnotherDrawsAlone)
+{
+    const auto drawn = [](const Hx::GameObjectHandle& handle)
+    {
+        Hx::GameObject* object = handle.getNonConst();
+        const Text* text = static_cast<Text*>(object->GetComponent(Text::ComponentId));
+        const RenderMesh* mesh = static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId));
+        return (text && text->drawMode != 0) || (mesh && mesh->visible);
+    };
+    const auto countDrawn = [&](const MenuPage& page)
+    {
+        int count = 0;
+        for (const Hx::GameObjectHandle& item : page.items)
+            count += drawn(item) ? 1 : 0;
+        for (const Hx::GameObjectHandle& extra : page.extras)
+            count += drawn(extra) ? 1 : 0;
+        return count;
+    };
+
+    menus.CreatePauseMenu();
+    const int pauseDrawn = countDrawn(Top());
+    EXPECT_EQ(pauseDrawn, 9) << "the title, seven buttons and the backdrop, all drawn";
+    menus.DoAction(30);
+    Frame(0.0f);
+    const MenuPage& pause = menus.GetPages().front();
+    EXPECT_EQ(countDrawn(pause), 1) << "only the pause page's backdrop";
+    ASSERT_TRUE(pause.backdrop.get());
+    EXPECT_TRUE(drawn(pause.backdrop));
+    menus.DoAction(11);
+    Frame(0.0f);
+    EXPECT_EQ(countDrawn(Top()), pauseDrawn);
+    menus.ClearAllMenus();
+
+    factory.AddBlueprint("Objects/select.xml");
+    factory.AddBlueprint("Objects/race.xml");
+    menus.inMainMenu = true;
+    menus.CreateLevelSelectMenu();
+    Frame();
+    const RenderMesh* picture = static_cast<RenderMesh*>(
+        factory.GetGameObject("Selected Level Image")->GetComponent(RenderMesh::ComponentId));
+    ASSERT_TRUE(picture->visible);
+    menus.DoAction(50);
+    Frame();
+    EXPECT_FALSE(picture->visible) << "the results view shows no picture of the page below";
+    EXPECT_EQ(countDrawn(menus.GetPages().front()), 1);
+    menus.DoAction(11);
+    Frame();
+    EXPECT_TRUE(picture->visible);
 }
 
 // A chosen category sets the ghosts to race and leads where the page was opened for: a

@@ -7,10 +7,10 @@
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/levels/Level.h"
+#include "hexmoor/messages/MenuButtonUsedMessage.h"
 #include "tests/frontend/EmptyLevel.h"
 #include "tests/frontend/MenuWorld.h"
 #include "tests/frontend/UserHome.h"
-#include "hexmoor/messages/MenuButtonUsedMessage.h"
 
 #include <functional>
 #include <string>
@@ -49,18 +49,34 @@ protected:
     Vo::PlayerData player;
 };
 
-// Codes whose page, level or service comes with a later part of the front end say so and
-// change nothing.
-TEST_F(MenuActions, CodesOfPiecesStillToComeAreLogged)
+// Codes whose page or service comes with a later part of the front end have no handler: they
+// are not available, print nothing and change nothing. A code that starts a level is available
+// exactly while that level is registered.
+TEST_F(MenuActions, CodesOfPiecesStillToComeAreUnavailableAndDoNothing)
 {
-    const int codes[] = {2, 3, 25, 66, 67, 75, 76, 86, 88, 92, 93, 96, 97, 99, 100, 101};
+    const int codes[] = {2, 3, 66, 67, 75, 76, 86, 88, 90, 92, 93, 96, 97, 99, 100, 101};
     menus.CreateMainMenu();
     for (int code : codes)
     {
-        const std::string printed = Run(code);
-        EXPECT_NE(printed.find("menu action " + std::to_string(code) + ": "), std::string::npos) << printed;
-        EXPECT_NE(printed.find("is not built yet"), std::string::npos) << printed;
+        EXPECT_FALSE(MenuManager_::IsActionAvailable(code)) << code;
+        EXPECT_EQ(Run(code), "") << code;
         EXPECT_EQ(menus.GetPages().size(), 1u) << code;
+    }
+    for (int code : {0, 1, 5, 11, 23, 29, 50, 68, 74, 89, 91, 98})
+        EXPECT_TRUE(MenuManager_::IsActionAvailable(code)) << code;
+    const struct
+    {
+        int code;
+        const char* level;
+    } starts[] = {{4, "CreditsLevel2"},  {25, "TutorialLevel"}, {26, "CampaignIntroLevel"},
+                  {27, "CreditsLevel2"}, {36, "StuntLevel"},    {70, "AutogenLevel"}};
+    for (const auto& start : starts)
+    {
+        EXPECT_EQ(MenuManager_::IsActionAvailable(start.code), states.FindLevel(start.level) != nullptr)
+            << start.code;
+        if (!states.FindLevel(start.level))
+            states.RegisterLevel(new EmptyLevel, start.level);
+        EXPECT_TRUE(MenuManager_::IsActionAvailable(start.code)) << start.code;
     }
 }
 
@@ -104,7 +120,8 @@ TEST_F(MenuActions, SettingsCodes)
         {45, [&] { player.SetWindowed(false); }, [&] { return player.GetWindowed(); }},
         {46, [&] { player.SetVSync(true); }, [&] { return !player.GetVSync(); }},
         // The GUI is hidden exactly while the HUD is off.
-        {47, [&] { player.SetShowHud(true); }, [&] { return !player.GetShowHud() && Vo::GuiManager::IsHidden(); }},
+        {47, [&] { player.SetShowHud(true); },
+         [&] { return !player.GetShowHud() && Vo::GuiManager::IsHidden(); }},
         {47, [] {}, [&] { return player.GetShowHud() && !Vo::GuiManager::IsHidden(); }},
         {48, [&] { gfx.bloomEnabled = true; }, [&] { return !gfx.bloomEnabled; }},
         {49, [&] { gfx.blurEnabled = false; }, [&] { return gfx.blurEnabled; }},
@@ -112,7 +129,8 @@ TEST_F(MenuActions, SettingsCodes)
         {54, [&] { player.SetUsername("AZC"); }, [&] { return player.GetUsername() == "_ZC"; }},
         {55, [&] { player.SetUsername("AZC"); }, [&] { return player.GetUsername() == "A_C"; }},
         {58, [&] { player.SetUsername("AZC"); }, [&] { return player.GetUsername() == "AZB"; }},
-        {70, [] {}, [&] { return Variable("AutogenDifficulty") == "0.25" && Variable("In Story Mode") == "0"; }},
+        {70, [] {},
+         [&] { return Variable("AutogenDifficulty") == "0.25" && Variable("In Story Mode") == "0"; }},
         {71, [] {}, [&] { return Variable("AutogenDifficulty") == "0.75"; }},
         {85, [&] { variables.GetOrCreate("Ghosts Enabled", "1")->SetText("1"); },
          [&] { return Variable("Ghosts Enabled") == "0"; }},
@@ -137,14 +155,15 @@ TEST_F(MenuActions, SettingsCodes)
 // Level starts go to the registered level of their code, leaving the menus.
 TEST_F(MenuActions, LevelStartsChangeToTheirLevel)
 {
-    for (const char* name : {"CreditsLevel2", "CampaignIntroLevel", "MainMenuLevel", "StuntLevel", "AutogenLevel"})
+    for (const char* name :
+         {"CreditsLevel2", "CampaignIntroLevel", "MainMenuLevel", "StuntLevel", "AutogenLevel"})
         states.RegisterLevel(new EmptyLevel, name);
     const struct
     {
         int code;
         const char* level;
-    } cases[] = {{4, "CreditsLevel2"}, {26, "CampaignIntroLevel"}, {27, "CreditsLevel2"}, {29, "MainMenuLevel"},
-                 {37, "StuntLevel"},   {70, "AutogenLevel"}};
+    } cases[] = {{4, "CreditsLevel2"},  {26, "CampaignIntroLevel"}, {27, "CreditsLevel2"},
+                 {29, "MainMenuLevel"}, {37, "StuntLevel"},         {70, "AutogenLevel"}};
     for (const auto& c : cases)
     {
         menus.CreateMainMenu();
@@ -165,11 +184,14 @@ TEST_F(MenuActions, LevelStartsChangeToTheirLevel)
     EXPECT_EQ(states.GetNextLevel(), nullptr);
 }
 
+// Run anyway (its button is disabled), an action whose level is not registered leaves the
+// menus as they are and says so in one log line, never "not built yet".
 TEST_F(MenuActions, AMissingLevelIsLoggedAndTheMenusStay)
 {
     menus.CreateMainMenu();
     const std::string printed = Run(26);
-    EXPECT_NE(printed.find("menu action 26: CampaignIntroLevel is not built yet"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("menu action 26: its level is not registered"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("not built"), std::string::npos) << printed;
     EXPECT_EQ(menus.GetPages().size(), 1u);
 }
 
@@ -210,8 +232,8 @@ TEST_F(MenuActions, AVehicleToggleChoosesAnUnlockedVehicle)
     vehicles.Load(TARVIC_SOURCE_DIR "/content/VehicleData/VehicleData.xml");
     MenuPage& page = menus.PushPage();
     page.kind = 3;
-    Hx::GameObject* title =
-        menus.CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.03f), Hx::Vec2(0.0f, 0.3f), "Vehicles", 0, 0, 0);
+    Hx::GameObject* title = menus.CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.03f), Hx::Vec2(0.0f, 0.3f),
+                                                   "Vehicles", 0, 0, 0);
     Hx::GameObject* first = menus.AddBelow(title, " Vizaviroziv", "menu_button", 98, 0.007f);
     Hx::GameObject* second = menus.AddBelow(first, " Zuviraz", "menu_button", 98, 0.007f);
     menus.GetTopPage()->focus = second->GetHandle();
@@ -263,19 +285,22 @@ TEST_F(MenuActions, PageItemCodesAndCodesForTheLevel)
     MenuPage& page = menus.PushPage();
     page.kind = 3;
     Hx::GameObject* items[6] = {};
-    items[0] = menus.CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.03f), Hx::Vec2(0.0f, 0.3f), "0", 0, 0, 0);
+    items[0] =
+        menus.CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.03f), Hx::Vec2(0.0f, 0.3f), "0", 0, 0, 0);
     for (int i = 1; i < 6; ++i)
         items[i] = menus.AddBelow(items[i - 1], std::to_string(i), "menu_button", 0, 0.007f);
     for (int i = 0; i < 3; ++i)
-        menus.GetTopPage()->extras.push_back(
-            menus.CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.03f), Hx::Vec2(0.5f, 0.1f * i), "x", 0, 0, 0)
-                ->GetHandle());
+        menus.GetTopPage()->extras.push_back(menus
+                                                 .CreateMenuObject("menu_button", Hx::Vec2(0.1f, 0.03f),
+                                                                   Hx::Vec2(0.5f, 0.1f * i), "x", 0, 0, 0)
+                                                 ->GetHandle());
     for (const Hx::GameObjectHandle& extra : Top().extras)
         static_cast<RenderMesh*>(extra.getNonConst()->GetComponent(RenderMesh::ComponentId))->visible = true;
     Run(7);
-    const auto visible = [&](int i) {
-        return static_cast<RenderMesh*>(Top().extras[static_cast<size_t>(i)].getNonConst()->GetComponent(
-                                            RenderMesh::ComponentId))
+    const auto visible = [&](int i)
+    {
+        return static_cast<RenderMesh*>(
+                   Top().extras[static_cast<size_t>(i)].getNonConst()->GetComponent(RenderMesh::ComponentId))
             ->visible;
     };
     EXPECT_FALSE(visible(0));
@@ -299,8 +324,11 @@ TEST_F(MenuActions, PageItemCodesAndCodesForTheLevel)
         int code;
         bool humvee, van;
         float values[3];
-    } choices[] = {{82, false, false, {1, 0, 0}}, {83, false, false, {1, 0, 0}}, {83, true, false, {0, 0, 1}},
-                   {84, true, false, {0, 0, 1}},  {84, true, true, {0, 1, 0}}};
+    } choices[] = {{82, false, false, {1, 0, 0}},
+                   {83, false, false, {1, 0, 0}},
+                   {83, true, false, {0, 0, 1}},
+                   {84, true, false, {0, 0, 1}},
+                   {84, true, true, {0, 1, 0}}};
     for (const auto& c : choices)
     {
         player.SetHumveeUnlocked(c.humvee);

@@ -49,8 +49,8 @@ protected:
 };
 
 // A movement of 2 units is not enough; 3 start mouse mode, show the cursor and put it on the
-// focused "Resume". The item under the cursor then takes the focus, a click on "Restart"
-// asks "Restart Current Level?", and without a page mouse mode ends.
+// focused "Resume". The item under the cursor then takes the focus unless it is disabled, a
+// click on "Restart" asks "Restart Current Level?", and without a page mouse mode ends.
 TEST_F(MenuMouse, TheCursorJumpsToTheFocusThenPicksTheItemUnderIt)
 {
     menus.CreatePauseMenu();
@@ -69,7 +69,7 @@ TEST_F(MenuMouse, TheCursorJumpsToTheFocusThenPicksTheItemUnderIt)
 
     PointAt(640, 421.92f + 20.0f);
     Frame();
-    EXPECT_EQ(FocusIndex(), 3) << "Achievements";
+    EXPECT_EQ(FocusIndex(), -1) << "Achievements, whose page is not built yet, never takes the focus";
     PointAt(640 + 140, 421.92f);
     Frame();
     EXPECT_EQ(FocusIndex(), -1) << "right of every plate";
@@ -84,7 +84,8 @@ TEST_F(MenuMouse, TheCursorJumpsToTheFocusThenPicksTheItemUnderIt)
     Frame();
     EXPECT_EQ(restarts, 0);
     ASSERT_FALSE(menus.IsPageStackEmpty());
-    EXPECT_EQ(menus.GetTopPage()->kind, MenuManager_::PageRestartConfirm) << "the click on Restart asks first";
+    EXPECT_EQ(menus.GetTopPage()->kind, MenuManager_::PageRestartConfirm)
+        << "the click on Restart asks first";
     menus.ClearAllMenus();
     Frame();
     EXPECT_FALSE(menus.mouseMode) << "no page, no mouse mode";

@@ -29,10 +29,10 @@ Hx::GameObject* PushColumn(MenuManager_& menus, int count, int action, bool ring
 
 // Holding Down moves the focus at the press, again once the hold passes 0.3 s, then each
 // time 0.05 s more have gone by; at 0.04 s a frame that is the 10th frame, then every second
-// one. The main menu's column is a ring of seven. Pressing again restarts the delay.
+// one, round a ring of seven. Pressing again restarts the delay.
 TEST_F(MenuNavigation, HoldingAnArrowRepeatsAfterTheDelayAndWrapsAround)
 {
-    menus.CreateMainMenu();
+    PushColumn(menus, 7, 0, true);
     ASSERT_EQ(Top().items.size(), 7u);
     ASSERT_EQ(FocusIndex(), 0);
     Replay("1 key_DOWN\n30\n31 key_DOWN\n");
@@ -55,11 +55,11 @@ TEST_F(MenuNavigation, HoldingAnArrowRepeatsAfterTheDelayAndWrapsAround)
     EXPECT_EQ(FocusIndex(), 6);
 }
 
-// The first pad's D-pad and left stick move the focus as the arrows do; the main menu has no
+// The first pad's D-pad and left stick move the focus as the arrows do; a column has no
 // sideways links, so left and right leave it where it is.
 TEST_F(MenuNavigation, PadDpadAndStickMoveTheFocus)
 {
-    menus.CreateMainMenu();
+    PushColumn(menus, 7, 0, true);
     Replay(
         "1 xpad1_DPAD_D\n2 xpad1_CONNECTED\n3 xpad1_LY=-1\n4 xpad1_CONNECTED\n5 xpad1_DPAD_U\n"
         "6 xpad1_CONNECTED\n7 xpad1_LY=1\n8 xpad1_CONNECTED\n9 xpad1_DPAD_L\n10 xpad1_LX=1\n11 key_RIGHT\n");
@@ -85,6 +85,51 @@ TEST_F(MenuNavigation, AColumnWithoutARingStopsAtItsEnds)
         seen.push_back(FocusIndex());
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 0, 1, 1, 2, 2, 2, 2}));
+}
+
+// On the main menu the buttons whose pages are not built yet ("Achievements", "Controls",
+// "Options") and "Credits", whose level is not registered, are greyed and passed over: Down
+// from "Arcade" lands on "Quit Game" and Up comes back; a ring of disabled items keeps the
+// focus, and a disabled item that holds the focus all the same does nothing when activated.
+TEST_F(MenuNavigation, DisabledItemsAreGreyedPassedOverAndNeverAct)
+{
+    menus.CreateMainMenu();
+    std::vector<bool> disabled;
+    for (const Hx::GameObjectHandle& item : Top().items)
+        disabled.push_back(Button(item.getNonConst())->disabled);
+    EXPECT_EQ(disabled, (std::vector<bool>{false, false, true, true, true, true, false}));
+    Replay("1 key_DOWN\n2\n3 key_DOWN\n4\n5 key_UP\n6\n7 key_UP\n8\n");
+    std::vector<int> seen;
+    for (int frame = 1; frame <= 8; ++frame)
+    {
+        Frame();
+        seen.push_back(FocusIndex());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 6, 6, 1, 1, 0, 0}));
+    const Text* grey = static_cast<Text*>(Item(3)->GetComponent(Text::ComponentId));
+    const Text* white = static_cast<Text*>(Item(1)->GetComponent(Text::ComponentId));
+    EXPECT_LT(grey->color.x, 0.5f);
+    EXPECT_EQ(white->color.x, 1.0f);
+    EXPECT_LT(RenderMesh::UnpackColor(
+                  static_cast<RenderMesh*>(Item(3)->GetComponent(RenderMesh::ComponentId))->color1)
+                  .x,
+              0.5f);
+
+    Top().focus = Item(3)->GetHandle();
+    Replay("1 key_RETURN\n3\n5 key_DOWN\n6\n");
+    for (int frame = 1; frame <= 4; ++frame)
+        Frame();
+    EXPECT_EQ(menus.GetPages().size(), 1u) << "the disabled item did nothing";
+    EXPECT_EQ(FocusIndex(), 3);
+    Frame();
+    EXPECT_EQ(FocusIndex(), 6) << "from a disabled item the next enabled one takes the focus";
+
+    // Every item below the first disabled: Down keeps the focus on the first.
+    Hx::GameObject* first = PushColumn(menus, 3, 2, true);
+    Button(first)->disabled = false;
+    Replay("1 key_DOWN\n2\n");
+    Frame();
+    EXPECT_EQ(FocusIndex(), 0);
 }
 
 // Enter arms the page it is pressed on and acts on release: a page opened while Enter is down

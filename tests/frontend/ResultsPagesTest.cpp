@@ -226,12 +226,15 @@ TEST_F(ResultsPages, ThePlayersRowIsHighlighted)
 // it would not make the ten best of the Local table's rule.
 TEST_F(ResultsPages, TheDevelopersTableTakesThePlayersRun)
 {
-    const std::string file = "<ScoreSet version=\"1\" style=\"1\">"
-                             "<String name=\"level_id\">" + level + "</String>"
-                             "<Integer name=\"category\" value=\"3\" />"
-                             "<Score><String name=\"initials\">DEV</String><Float name=\"time\" value=\"44.1\" /></Score>"
-                             "<Score><String name=\"initials\">QA_</String><Float name=\"time\" value=\"80\" /></Score>"
-                             "</ScoreSet>";
+    const std::string file =
+        "<ScoreSet version=\"1\" style=\"1\">"
+        "<String name=\"level_id\">" +
+        level +
+        "</String>"
+        "<Integer name=\"category\" value=\"3\" />"
+        "<Score><String name=\"initials\">DEV</String><Float name=\"time\" value=\"44.1\" /></Score>"
+        "<Score><String name=\"initials\">QA_</String><Float name=\"time\" value=\"80\" /></Score>"
+        "</ScoreSet>";
     std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::parseXmlFromBuffer(file.c_str()));
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(scores.LoadScoreSet(map->getRoot(), false));
@@ -281,6 +284,35 @@ TEST_F(ResultsPages, CategoriesAreBrowsed)
     EXPECT_EQ(Rows()[0].place, "1st. ABC");
 }
 
+// Opened from the level select, the view offers only the tables the level has: no "Online"
+// without its table, so the title, the rows and the categories the scores and ghosts come
+// from always agree; a category asked for without a table changes none of them.
+TEST_F(ResultsPages, TheViewFromTheLevelSelectOffersOnlyTablesThatExist)
+{
+    Table(Vo::ScoreCategory_Local, {{61.5f, "ABC"}});
+    menus.inMainMenu = true;
+    menus.CreateResultsMenu(scores.ghostCategory, -1, true);
+    Frame();
+    EXPECT_EQ(Named("results_category"), "Local Scores");
+    EXPECT_EQ(TextOf(ItemWithAction(64))->text, "%RB Local >");
+    EXPECT_EQ(TextOf(ItemWithAction(65))->text, "< Local %LB");
+    for (const int code : {64, 65})
+    {
+        menus.DoAction(code);
+        Frame();
+        EXPECT_EQ(scores.scoreCategory, Vo::ScoreCategory_Local) << code;
+        EXPECT_EQ(scores.ghostCategory, Vo::ScoreCategory_Local) << code;
+        EXPECT_EQ(Named("results_category"), "Local Scores") << code;
+        ASSERT_EQ(Rows().size(), 1u) << code;
+    }
+    menus.ShowScoreCategory(Vo::ScoreCategory_Online, true);
+    EXPECT_EQ(scores.scoreCategory, Vo::ScoreCategory_Local);
+    EXPECT_EQ(scores.ghostCategory, Vo::ScoreCategory_Local);
+    EXPECT_EQ(Named("results_category"), "Local Scores");
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_TRUE(Button(ItemWithAction(11)) && !Button(ItemWithAction(11))->disabled);
+}
+
 // The name entry: typed letters go in upper case and move on, "MenuBack" steps back, up and
 // down step the letter in place, and "Accept" commits the initials and tells the level.
 TEST_F(ResultsPages, NameEntryTakesTypedAndSteppedLetters)
@@ -324,7 +356,8 @@ TEST_F(ResultsPages, NameEntryTakesTypedAndSteppedLetters)
     // The backdrop has darkened to 0.7 and stays there.
     for (int frame = 0; frame < 8; ++frame)
         Frame();
-    const auto* square = static_cast<RenderMesh*>(Top().extras.back().getNonConst()->GetComponent(RenderMesh::ComponentId));
+    const auto* square =
+        static_cast<RenderMesh*>(Top().extras.back().getNonConst()->GetComponent(RenderMesh::ComponentId));
     EXPECT_EQ(square->color1 >> 24, 7u);
 
     Inbox<Vo::MenuButtonUsedMessage> level;

@@ -1,10 +1,11 @@
-#include "tests/hexmoor/ContentWorld.h"
-#include "tests/hexmoor/TempFolder.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/levels/Level.h"
-#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/ChangeActiveState.h"
+#include "hexmoor/messages/Message_System.h"
+#include "tests/hexmoor/ContentWorld.h"
+#include "tests/hexmoor/TempFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -167,6 +168,40 @@ TEST(GameStateManager, ModeChangesAreAnnouncedAndSetThePauseRequest)
             previous = step.mode;
         }
         Hx::Message_System::GetInstance()->RemoveCallback(&RecordModeChange, Hx::ChangeActiveState::Id);
+    }
+    Hx::Core::Destroy();
+}
+
+// A level asked for but not registered sends the game to the fallback level in its place,
+// with one log line however often it is asked for; without a fallback nothing changes, and
+// "Quit" still ends the game.
+TEST(GameStateManager, AnUnregisteredLevelGoesToTheFallbackLevel)
+{
+    Hx::Core::Create();
+    {
+        ObjectWorld world;
+        Hx::GameStateManager_& states = world.states;
+        states.RegisterLevel(new TestLevel(1), "Menu");
+        states.RegisterLevel(new TestLevel(1), "Tutorial");
+        states.ChangeLevelTo("Tutorial");
+        Frames(states, 3);
+        EXPECT_EQ(states.ChangeLevelTo("CampaignIntroLevel"), nullptr);
+        EXPECT_EQ(states.GetNextLevel(), states.FindLevel("Tutorial"));
+
+        states.SetFallbackLevel("Menu");
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(states.ChangeLevelTo("CampaignIntroLevel"), nullptr);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(states.GetNextLevel(), states.FindLevel("Menu"));
+        const std::string line = "No level [CampaignIntroLevel] is registered; going to [Menu] instead.";
+        ASSERT_NE(printed.find(line), std::string::npos) << printed;
+        EXPECT_EQ(printed.find(line, printed.find(line) + 1), std::string::npos) << printed;
+        const std::vector<std::string> journal = Frames(states, 4);
+        EXPECT_NE(std::find(journal.begin(), journal.end(), "Menu enter"), journal.end());
+
+        EXPECT_EQ(states.ChangeLevelTo("Quit"), nullptr);
+        EXPECT_EQ(states.GetNextLevel(), nullptr);
     }
     Hx::Core::Destroy();
 }

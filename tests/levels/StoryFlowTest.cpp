@@ -1,0 +1,125 @@
+#include "tests/levels/LinkedDataTree.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct StoryRun
+{
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+// The game on the tree from a fresh start (no save yet), headless, at the fixed step, driven
+// by the recorded keys.
+StoryRun Play(const LinkedDataTree& tree, const std::string& keys, int frames)
+{
+    const fs::path root = tree.root;
+    fs::create_directories(root / "home");
+    std::ofstream(root / "keys.txt") << keys;
+    const std::string command = "HOME='" + (root / "home").string() +
+                                "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
+                                root.string() + "' --fixed-step --verbose --frames " +
+                                std::to_string(frames) + " --input '" + (root / "keys.txt").string() +
+                                "' >'" + (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() +
+                                "'";
+    StoryRun run;
+    run.status = std::system(command.c_str());
+    std::stringstream out, err;
+    out << std::ifstream(root / "out.txt").rdbuf();
+    err << std::ifstream(root / "err.txt").rdbuf();
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// A key pressed on `frame` and let go two frames later (menu buttons act on the release).
+std::string Press(int frame, const char* key)
+{
+    return std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 2) + "\n";
+}
+
+// Keys that are no menu keys, tapped every 10 frames, skip the splash's logos into the main menu.
+std::string SkipLogos()
+{
+    const char* keys[] = {"key_A", "key_K", "key_Z"};
+    std::string text;
+    for (int frame = 5, i = 0; frame < 330; frame += 10, ++i)
+        text += Press(frame, keys[i % 3]);
+    return text;
+}
+
+// The recording of tests/data/race/LEVEL.txt, whose frames count from the level's entry, moved
+// to begin after game frame `entry`.
+std::string ShiftedDrive(const std::string& path, int entry)
+{
+    std::ifstream file(path);
+    std::string text, line;
+    while (std::getline(file, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t space = line.find(' ');
+        text += std::to_string(std::stoi(line.substr(0, space)) + entry) +
+                (space == std::string::npos ? "" : line.substr(space)) + "\n";
+    }
+    return text;
+}
+
+// "Yes" is let go on frame 422: the main menu is left on the next frame and the tutorial
+// entered on the one after, where a run started at the level counts its first frame.
+constexpr int TutorialEntry = 423;
+
+// The story from the splash: Enter on "Story" and on the tutorial question's "Yes" starts the
+// tutorial, the recorded drive finishes it, and the story's next level, the campaign intro, is
+// not built yet: the game goes back to the main menu with one log line instead of sitting on
+// the finished tutorial. No menu button said it was not built.
+TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
+{
+    LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    std::string keys = SkipLogos() + Press(400, "key_RETURN") + Press(420, "key_RETURN");
+    keys += ShiftedDrive(TARVIC_TEST_DATA "/race/tutorial_1.txt", TutorialEntry);
+    const StoryRun run = Play(tree, keys, 3900);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
+    ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+
+    const std::vector<std::string> steps = {
+        "[level] entering SplashLevel",
+        "[level] entering MainMenuLevel",
+        "START TUTORIAL!",
+        "[level] entering TutorialLevel",
+        "No level [CampaignIntroLevel] is registered; going to [MainMenuLevel] instead.",
+        "[level] entering MainMenuLevel"};
+    size_t at = 0;
+    for (const std::string& step : steps)
+    {
+        at = run.out.find(step, at);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << step << "\n" << run.out;
+        ++at;
+    }
+    EXPECT_EQ(Count(run.out, "[level] entering "), 4u) << run.out;
+    EXPECT_EQ(Count(run.out, "is registered; going to"), 1u) << run.out;
+    EXPECT_EQ(run.out.find("not built"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+}
+
+} // namespace

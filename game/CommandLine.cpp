@@ -13,10 +13,25 @@ const char* CommandLine::Usage()
            "  --log-input    log every input code as it changes, with its name\n"
            "  --crash-test   crash on purpose after start-up (tests the crash dump)\n"
            "  --dump-objects print the object tree at the end of the run\n"
+           "  --dump-objects-every N  print it also after every Nth frame, headed by the frame number\n"
            "  --fixed-step   every frame advances the game by exactly 1/60 s, whatever the wall clock says\n"
            "  --input FILE   replay the input recording FILE in place of keyboard, mouse and pads\n"
            "  --record-input FILE  write this run's input to FILE (the format --input reads)\n"
            "  --help         this text\n";
+}
+
+bool CommandLine::ReadCount(const char* option, const char* text, int least, int& count)
+{
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (!end || end == text || *end || n < least || n > 1000000000)
+    {
+        error = std::string(option) + " needs a whole number of at least " + std::to_string(least) +
+                ", not '" + text + "'";
+        return false;
+    }
+    count = static_cast<int>(n);
+    return true;
 }
 
 bool CommandLine::Parse(int argc, char** argv)
@@ -29,14 +44,13 @@ bool CommandLine::Parse(int argc, char** argv)
             dataDirectory = argv[++i];
         else if (std::strcmp(arg, "--frames") == 0 && hasValue)
         {
-            char* end = nullptr;
-            long n = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || n < 0 || n > 1000000000)
-            {
-                error = std::string("--frames needs a whole number, not '") + argv[i] + "'";
+            if (!ReadCount(arg, argv[++i], 0, frames))
                 return false;
-            }
-            frames = static_cast<int>(n);
+        }
+        else if (std::strcmp(arg, "--dump-objects-every") == 0 && hasValue)
+        {
+            if (!ReadCount(arg, argv[++i], 1, dumpObjectsEvery))
+                return false;
         }
         else if (std::strcmp(arg, "--screenshot") == 0 && hasValue)
             screenshot = argv[++i];

@@ -18,6 +18,8 @@ public:
     bool logInput = false;
     bool crashTest = false;
     bool dumpObjects = false;
+    // Frames between object trees printed during the run; 0 prints none.
+    int dumpObjectsEvery = 0;
     // Deterministic runs: every frame advances the game by exactly 1/60 s.
     bool fixedStep = false;
     // An input recording replayed in place of the devices, and one written from this run.
@@ -25,4 +27,8 @@ public:
     std::string recordInputFile;
     bool help = false;
     std::string error;
+
+private:
+    // A whole number from `least` on, or false with the reason in `error`.
+    bool ReadCount(const char* option, const char* text, int least, int& count);
 };

@@ -237,7 +237,14 @@ int GameMain(const CommandLine& options)
             if (options.frames >= 0 && core->GetFrameNumber() >= options.frames)
                 core->SetQuit();
             else
+            {
                 core->Update();
+                if (options.dumpObjectsEvery > 0 && core->GetFrameNumber() % options.dumpObjectsEvery == 0)
+                {
+                    std::printf("After frame %d: ", core->GetFrameNumber());
+                    Hx::ObjectTreeDump::Print(*factory, stdout);
+                }
+            }
             // Escape is read as held after the first event pump; a key held before the window
             // opened would otherwise go unseen.
             if (core->GetFrameNumber() == 1 && !escapeChecked)

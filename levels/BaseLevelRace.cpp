@@ -11,6 +11,7 @@
 #include "graphics/components/Camera.h"
 #include "graphics/components/Text.h"
 #include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/core/Core.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/input/Window_.h"
@@ -238,6 +239,8 @@ void BaseLevel::CreateCountdownObject(const char* name)
 
 void BaseLevel::RaceStart()
 {
+    if (const Hx::Core* core = Hx::Core::GetInstance())
+        Debug::Verbose("[level] race start on frame %d", core->GetFrameNumber());
     SetFade(1.0f);
     raceState = RaceRacing;
     RunRaceStateChunk(RaceRacing);
@@ -263,7 +266,7 @@ void BaseLevel::RaceStart()
         TakeCameraPose(chaseCamera, introCamera, true);
         if (Hx::GameObject* chase = chaseCamera.getNonConst())
             if (auto* chaseLogic = static_cast<ChaseCameraLogic*>(chase->GetComponent(ChaseCameraLogic::ComponentId)))
-                chaseLogic->Reset();
+                chaseLogic->StartChase();
         if (ReplayManager_* replays = ReplayManager_::GetInstance())
             replays->SetNameTagFadeRising(true);
     }

@@ -165,6 +165,8 @@ void ReplayManager_::ClearRecording()
     }
     recordingState = RecordingReady;
     recordedTicks = 0;
+    // The next recording's ticks fall on the same frames whatever ran before it.
+    tickTime = 0.0f;
     recording.Clear();
     nameMap.clear();
     freeSlots.clear();

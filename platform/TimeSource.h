@@ -13,6 +13,8 @@ public:
     virtual int64_t Counter() = 0;
     virtual int64_t Frequency() = 0;
     virtual void SleepMilliseconds(int ms) = 0;
+    // The source that follows real time: this one, unless it stands in for another.
+    virtual TimeSource& WallClock() { return *this; }
 
     // The process's source: the steady clock unless a test installed another.
     static TimeSource& Current();

@@ -174,6 +174,13 @@ void ChaseCameraLogic::Reset()
     SnapBehindTarget();
 }
 
+void ChaseCameraLogic::StartChase()
+{
+    Reset();
+    mode = ModeChase;
+    resetPending = true;
+}
+
 void ChaseCameraLogic::AddFramingTarget(Hx::GameObject* object)
 {
     if (object)

@@ -51,6 +51,9 @@ public:
     // Re-centres at once: no tumble, glide or blur, world up, the slow field of view, and the
     // camera snapped behind the target.
     void Reset() override;
+    // The race start's hand-over: chasing from now on, re-centred at once and snapped behind
+    // the car again at the start of the next frame, once the car stands where the race starts.
+    void StartChase();
     void SetBumperCamOffset(const Hx::Vec3& offset) override { bumperCamOffset = offset; }
     void AddFramingTarget(Hx::GameObject* object) override;
     void ClearFramingTargets() override { framingTargets.clear(); }

@@ -7,8 +7,8 @@ namespace Hx
 // The clock of a deterministic run. Its counter moves only when the core ends a frame, by
 // exactly one step, so every frame measures the same time and whatever reads the clock during
 // a frame (delayed messages, interpolators, the loading screen) depends on the frame number
-// alone. Sleeps still pass on the clock it replaced. It is the process's time source for as
-// long as it lives.
+// alone. Sleeps and the wall clock still pass to the clock it replaced. It is the process's
+// time source for as long as it lives.
 class FixedStepClock : public Platform::TimeSource
 {
 public:
@@ -20,6 +20,8 @@ public:
     int64_t Counter() override { return counter; }
     int64_t Frequency() override { return TicksPerFrame * framesPerSecond; }
     void SleepMilliseconds(int ms) override { previous.SleepMilliseconds(ms); }
+    // What a frame really costs is still measured on the clock it replaced.
+    TimeSource& WallClock() override { return previous.WallClock(); }
 
     void AdvanceFrame() { counter += TicksPerFrame; }
     double GetStep() const { return 1.0 / framesPerSecond; }

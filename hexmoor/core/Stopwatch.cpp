@@ -12,8 +12,19 @@ int64_t ReadPerformanceCounter()
 
 Stopwatch::Stopwatch() : frequency(Platform::TimeSource::Current().Frequency())
 {
-    start = ReadPerformanceCounter();
+    start = Read();
     end = start;
+}
+
+Stopwatch::Stopwatch(Platform::TimeSource& clock) : source(&clock), frequency(clock.Frequency())
+{
+    start = Read();
+    end = start;
+}
+
+int64_t Stopwatch::Read() const
+{
+    return source ? source->Counter() : ReadPerformanceCounter();
 }
 
 void Stopwatch::Restart()
@@ -21,7 +32,7 @@ void Stopwatch::Restart()
     elapsed = 0.0;
     offset = 0.0;
     stopped = false;
-    start = ReadPerformanceCounter();
+    start = Read();
     end = start;
 }
 
@@ -42,7 +53,7 @@ double Stopwatch::Seconds() const
 
 void Stopwatch::ReadCounter()
 {
-    end = ReadPerformanceCounter();
+    end = Read();
 }
 
 } // namespace Hx

@@ -1,6 +1,11 @@
 #pragma once
 #include <cstdint>
 
+namespace Platform
+{
+class TimeSource;
+}
+
 namespace Hx
 {
 
@@ -12,6 +17,8 @@ class Stopwatch
 {
 public:
     Stopwatch();
+    // Reads the given source rather than the process's current one.
+    explicit Stopwatch(Platform::TimeSource& clock);
 
     void Restart();
     // Seconds since the start plus the offset, measured now unless stopped.
@@ -25,6 +32,10 @@ public:
     bool IsStopped() const { return stopped; }
 
 private:
+    int64_t Read() const;
+
+    // Null: the process's current source at each reading.
+    Platform::TimeSource* source = nullptr;
     int64_t start = 0;
     int64_t end = 0;
     int64_t frequency = 1;

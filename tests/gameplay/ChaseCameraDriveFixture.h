@@ -18,12 +18,11 @@ protected:
         ASSERT_NE(view, nullptr);
     }
 
-    // What the race start of a level does: the camera is made current, re-centred and chasing.
+    // The camera made current and handed the race as a level's race start hands it over.
     void StartCamera()
     {
         view->Activate();
-        chase->Reset();
-        chase->mode = ChaseCameraLogic::ModeChase;
+        chase->StartChase();
     }
 
     ChaseCameraLogic* chase = nullptr;

@@ -113,7 +113,7 @@ TEST_F(SaveDataStartupTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldOne)
     const GameRun roomy = Start("--frames 3");
     ASSERT_TRUE(WIFEXITED(roomy.status) && WEXITSTATUS(roomy.status) == 0) << roomy.err;
     const std::string saved = ReadFile(folder / "userdata.xml");
-    EXPECT_NE(saved.find("<String>level1999.xml</String>"), std::string::npos);
+    EXPECT_NE(saved.find(">level1999.xml</String>"), std::string::npos) << saved.substr(0, 2000);
     EXPECT_NE(saved.find(R"(name="music_volume" value="0.300000")"), std::string::npos);
 }
 

@@ -242,6 +242,44 @@ TEST(HexialValue, RemovingAContainerSplicesItsChildren)
     EXPECT_EQ(m.root->getFirstChild()->getPrevious(), nullptr);
 }
 
+// Appending goes after the list's end whatever changed the list before: each step leaves the
+// children in the order given, and the next append lands last.
+TEST(HexialValue, AppendingFollowsTheEndThroughEveryChange)
+{
+    ObjectMap m;
+    const auto order = [&]
+    {
+        std::string text;
+        for (HexialValue* child = m.root->getFirstChild(); child; child = child->getNext())
+            text += child->getTypeName();
+        return text;
+    };
+    const auto append = [&](const char* tag) { m.root->appendChildOfType(tag); };
+    m.root->prependChildOfType("A");
+    append("B");
+    EXPECT_EQ(order(), "AB");
+    m.root->getFirstChild()->getNext()->remove();
+    append("C");
+    EXPECT_EQ(order(), "AC");
+    m.root->getFirstChild()->getNext()->insertAfterOfType("D");
+    append("E");
+    EXPECT_EQ(order(), "ACDE");
+    HexialValue* last = m.root->getFirstChild()->getNext()->getNext()->getNext();
+    last->appendChildOfType("F");
+    last->appendChildOfType("G");
+    last->remove();
+    append("H");
+    EXPECT_EQ(order(), "ACDFGH");
+    m.root->clearChildren();
+    append("I");
+    append("J");
+    EXPECT_EQ(order(), "IJ");
+    m.root->getFirstChild()->remove();
+    m.root->getFirstChild()->remove();
+    append("K");
+    EXPECT_EQ(order(), "K");
+}
+
 TEST(HexialValue, RemovingTheOnlyRootPromotesItsFirstChild)
 {
     ObjectMap m;

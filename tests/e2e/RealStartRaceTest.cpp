@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -27,6 +28,12 @@ const RaceLevel RaceLevels[] = {
     {"campaign_3", "campaign", "CampaignLevel"}, {"challenge_1", "challenges", "ChallengeLevel"},
     {"tutorial_1", "tutorial", "TutorialLevel"}, {"stunt_1", "stunts", "StuntLevel"},
 };
+
+// Test names and messages show the level's key.
+void PrintTo(const RaceLevel& level, std::ostream* out)
+{
+    *out << level.key;
+}
 
 std::string ReadFile(const fs::path& path)
 {
@@ -131,7 +138,8 @@ struct Sample
 std::vector<Sample> Samples(const std::string& log)
 {
     static const std::regex header(R"(^After frame (\d+): Object tree)");
-    static const std::regex object(R"(^object #\d+ "(Car|Car Camera)" blueprint "[^"]*" at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))");
+    static const std::regex object(
+        R"re(^object #\d+ "(Car|Car Camera)" blueprint "[^"]*" at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))re");
     std::vector<Sample> samples;
     std::istringstream in(log);
     std::smatch match;

@@ -342,10 +342,32 @@ TEST_F(StartupTest, CrashWritesDumpAndEndsBySignal)
 
 TEST_F(StartupTest, BadOptionsAreRefused)
 {
-    const GameRun run = Start("--frames many");
-    ASSERT_TRUE(WIFEXITED(run.status));
-    EXPECT_EQ(WEXITSTATUS(run.status), 2);
-    EXPECT_NE(run.err.find("--frames needs a whole number"), std::string::npos);
+    for (const auto& [arguments, reason] :
+         {std::pair{"--frames many", "--frames needs a whole number"},
+          {"--dump-objects-every 0", "--dump-objects-every needs a whole number"},
+          {"--dump-objects-every 2x", "--dump-objects-every needs a whole number"}})
+    {
+        const GameRun run = Start(arguments);
+        ASSERT_TRUE(WIFEXITED(run.status)) << arguments;
+        EXPECT_EQ(WEXITSTATUS(run.status), 2) << arguments;
+        EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    }
+}
+
+// The tree is printed after every Nth frame, headed by the frame, and once more at the end.
+TEST_F(StartupTest, DumpObjectsEveryPrintsTheTreeAtSampledFrames)
+{
+    const GameRun run = Start("--frames 5 --dump-objects-every 2 --dump-objects");
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+    std::vector<std::string> headers;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Object tree: ") != std::string::npos)
+            headers.push_back(line.substr(0, line.find("Object tree: ") + 11));
+    const std::vector<std::string> expected = {"After frame 2: Object tree", "After frame 4: Object tree",
+                                               "Object tree"};
+    EXPECT_EQ(headers, expected) << run.out;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/messages/GamePause.h"
 #include "hexmoor/messages/Message_System.h"
+#include "hexmoor/messages/ProfileEvent.h"
 #include "tests/hexmoor/FakeTimeSource.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ public:
 };
 
 int deliveredOnFrame = 0;
+std::vector<double> sampledSeconds;
 
 class FixedStepTest : public ::testing::Test
 {
@@ -108,6 +110,31 @@ TEST_F(FixedStepTest, DelayedMessagesArriveOnAFixedFrame)
         Hx::Core::Destroy();
         core = Hx::Core::Create();
     }
+}
+
+// The profile samples time what a system really costs on the wall clock (here 3 ms, then
+// 0.25 s), while the game's own clock stands still within the frame.
+TEST_F(FixedStepTest, ProfileSamplesReadTheWallClock)
+{
+    SteppedSystem system(wall, 0.003);
+    core->AddSystem(Hx::Message_System::GetInstance(), false);
+    core->AddSystem(&system, false);
+    core->UseFixedStep(60);
+    sampledSeconds.clear();
+    auto onSample = [](Hx::IMessage* message)
+    {
+        const auto* sample = static_cast<Hx::ProfileEvent*>(message);
+        if (sample->name == "Stepped")
+            sampledSeconds.push_back(sample->seconds);
+    };
+    Hx::Message_System::GetInstance()->AddCallback(onSample, Hx::ProfileEvent::Id);
+    core->Update();
+    system.frameCost = 0.25;
+    core->Update();
+    Hx::Message_System::GetInstance()->RemoveCallback(onSample, Hx::ProfileEvent::Id);
+    ASSERT_EQ(sampledSeconds.size(), 2u);
+    EXPECT_NEAR(sampledSeconds[0], 0.003, 1e-9);
+    EXPECT_NEAR(sampledSeconds[1], 0.25, 1e-9);
 }
 
 // The fixed-step clock stands in only while its core lives.

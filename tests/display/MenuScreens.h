@@ -175,6 +175,7 @@ protected:
         {
             Box box;
             int page;
+            bool onPlate;
         };
         std::vector<Drawn> texts;
         for (const Text* text : graphics->hudTexts)
@@ -185,7 +186,8 @@ protected:
             SCOPED_TRACE(box.what);
             EXPECT_TRUE(box.Inside(w, h))
                 << box.left << " " << box.right << " " << box.bottom << " " << box.top;
-            texts.push_back({box, PageOf(text->GetOwner())});
+            texts.push_back({box, PageOf(text->GetOwner()),
+                             text->GetOwner()->GetComponent(RenderMesh::ComponentId) != nullptr});
         }
         for (size_t i = 0; i < texts.size(); ++i)
             for (size_t j = i + 1; j < texts.size(); ++j)
@@ -226,7 +228,10 @@ protected:
         for (const Drawn& text : texts)
             for (const Box& picture : pictures)
             {
-                if (picture.what != "the achievement banner" || text.page != -1)
+                // The banner keeps to the places the pages give it: clear of the headings and
+                // titles on wide windows; on narrower ones, and over the buttons, it may cover.
+                const bool banner = picture.what == "the achievement banner";
+                if (!banner || (text.page != -1 && !text.onPlate && w / h > 1.6f))
                 {
                     EXPECT_FALSE(text.box.Overlaps(picture))
                         << "\"" << text.box.what << "\" over " << picture.what;

@@ -70,7 +70,8 @@ TEST_F(RaceFlow, ScriptedRaceFinishesAndMovesOnToTheNextLevel)
         EXPECT_TRUE(Has(log, "BaseLevel> Ranking is -1")) << log;
         EXPECT_TRUE(Has(log, "[level] entering LevelRestarterLevel")) << log;
         EXPECT_EQ(Count(log, "[level] entering CampaignLevel"), 2) << log;
-        EXPECT_TRUE(Has(log, "[level] CampaignLevel loads Levels/../../tests/data/levels/race_straight.xml")) << log;
+        EXPECT_TRUE(Has(log, "[level] CampaignLevel loads Levels/../../tests/data/levels/race_straight.xml"))
+            << log;
     }
     EXPECT_EQ(raceTimes[0], raceTimes[1]);
 }
@@ -88,7 +89,8 @@ TEST_F(RaceFlow, ChallengeWreckRestartsTheLevel)
     ASSERT_TRUE(RunUntil([this] { return Car() && Car()->GetState() == CarLogic::StateWrecked; }, 200));
     ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRestarting; }, 60));
     EXPECT_EQ(Car()->GetState(), CarLogic::StateHidden);
-    ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "LevelRestarterLevel"; }, 200));
+    ASSERT_TRUE(
+        RunUntil([this] { return states->GetCurrentLevel()->GetName() == "LevelRestarterLevel"; }, 200));
     ASSERT_TRUE(RunUntil(
         [this] { return states->GetCurrentLevel()->GetName() == "ChallengeLevel" && RaceState() == 1; }, 20));
     EXPECT_EQ(levels.GetCurrentLevel(), 2);
@@ -136,9 +138,9 @@ TEST_F(RaceFlow, ThePausePageResumesTheRaceAndLeavesIt)
     ASSERT_FALSE(menus.IsPageStackEmpty());
     const MenuPage& page = *menus.GetTopPage();
     EXPECT_EQ(page.kind, MenuManager_::PagePause);
-    const std::vector<std::string> pauseTexts = {"Paused",      "Resume",   "Restart",
+    const std::vector<std::string> pauseTexts = {"Paused",       "Resume",      "Restart",
                                                  "Achievements", "High Scores", "Controls",
-                                                 "Options",     "Main Menu", "Quit Game"};
+                                                 "Options",      "Main Menu",   "Quit Game"};
     ASSERT_EQ(TopTexts(menus), pauseTexts);
     EXPECT_TRUE(page.focus == page.items[1]) << "Resume is focused";
     const double pausedAt = Race()->GetRaceClock();
@@ -184,8 +186,8 @@ TEST_F(RaceFlow, InTheCreditsThePausePageHasNoHighScores)
     ASSERT_TRUE(drive->Load("1 key_ESCAPE\n2\n"));
     RunWithMenus(*drive, menus, 2);
     ASSERT_FALSE(menus.IsPageStackEmpty());
-    EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Paused", "Resume", "Restart", "Achievements", "Controls",
-                                                         "Options", "Main Menu", "Quit Game"}));
+    EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Paused", "Resume", "Restart", "Achievements",
+                                                         "Controls", "Options", "Main Menu", "Quit Game"}));
     Hx::NamedVariables::GetInstance()->GetOrCreate("Currently In Credits", "0")->SetText("0");
 }
 
@@ -198,7 +200,8 @@ TEST_F(RaceFlow, LastLevelOfTheSetLeadsToTheOutro)
     ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
     ASSERT_TRUE(DriveIntoEndTunnel());
     ASSERT_TRUE(AcceptAndContinue());
-    ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "CampaignOutroLevel"; }, 600));
+    ASSERT_TRUE(
+        RunUntil([this] { return states->GetCurrentLevel()->GetName() == "CampaignOutroLevel"; }, 600));
 }
 
 // The tutorial's finish fades out at once, without results, and in story mode leads into the
@@ -213,7 +216,8 @@ TEST_F(RaceFlow, TutorialFinishLeadsIntoTheStory)
     EXPECT_EQ(states->GetCurrentLevel()->GetName(), "TutorialLevel");
     ASSERT_TRUE(DriveIntoEndTunnel());
     EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceFadingOut);
-    ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "CampaignIntroLevel"; }, 300));
+    ASSERT_TRUE(
+        RunUntil([this] { return states->GetCurrentLevel()->GetName() == "CampaignIntroLevel"; }, 300));
 }
 
 // Pause, "Restart", "Yes, Restart", the ghost choice ("Local"), and the race starts again from
@@ -247,7 +251,7 @@ TEST_F(RaceFlow, RestartFromThePausePageThroughTheGhostChoice)
             ASSERT_FALSE(menus.IsPageStackEmpty());
             ASSERT_EQ(menus.GetTopPage()->kind, MenuManager_::PageGhostSelect);
             EXPECT_EQ(TopTexts(menus),
-                      (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Back"}));
+                      (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Online", "Back"}));
             EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceRacing) << "paused while the ghosts are chosen";
             ASSERT_TRUE(drive->Load("1 key_RETURN\n2\n"));
             RunWithMenus(*drive, menus, 2);

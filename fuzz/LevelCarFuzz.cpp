@@ -136,6 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The car's logic without its body: what levels give it is all that is looked at.
     Hx::GameObject* car = factory.CreateGameObject();
     auto* logic = static_cast<CarLogic*>(car->AddComponent(CarLogic::ComponentId));
+    // Not initialised (that would build its attachments), so its owner is set here.
+    logic->SetOwner(car);
     factory.SetObjectName(car->GetHandle(), "Car");
 
     layers.LoadLayerFile("input.xml");

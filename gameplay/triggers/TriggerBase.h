@@ -45,8 +45,6 @@ public:
 
     // Set once the manager has reported a chain that came back to this trigger.
     bool cycleReported = false;
-    // Set once the manager has reported a delivery cut short at this trigger.
-    bool fanOutReported = false;
 
 protected:
     // Whether an index from level data lies within a table of `count` entries; an index

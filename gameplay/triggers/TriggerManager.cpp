@@ -13,10 +13,7 @@ struct TriggerManager::DeliveryScope
     explicit DeliveryScope(TriggerManager& manager) : manager(manager)
     {
         if (manager.deliveryDepth++ == 0)
-        {
             manager.deliveryRuns = 0;
-            manager.deliveryCut = false;
-        }
     }
     ~DeliveryScope() { --manager.deliveryDepth; }
     DeliveryScope(const DeliveryScope&) = delete;
@@ -96,17 +93,15 @@ bool TriggerManager::RunsLeft(TriggerBase* trigger)
         ++deliveryRuns;
         return true;
     }
-    // Only the first trigger cut from a delivery speaks; a later delivery cut at the same
-    // place stays quiet.
-    if (!deliveryCut && !trigger->fanOutReported)
+    // Reported once: a level that fans out does so in every delivery of its names.
+    if (!fanOutReported)
     {
-        trigger->fanOutReported = true;
+        fanOutReported = true;
         Debug::Warning(2, __FILE__, __LINE__, "Vo::TriggerManager::Run",
                        "Trigger [%s] on object [%s] is not run: its delivery has run %d triggers "
                        "already (names that fan out); the rest of the delivery is dropped.",
                        trigger->GetIncoming().c_str(), trigger->GetOwnerName().c_str(), MaxRunsPerDelivery);
     }
-    deliveryCut = true;
     return false;
 }
 

@@ -36,7 +36,8 @@ public:
     void FireTrigger(const std::string& name);
     // Triggers one trigger, unless it is already running in the current chain (a level whose
     // chain leads back to a running trigger stops there) or the delivery has run its
-    // MaxRunsPerDelivery triggers (the rest of it is dropped); each reported once per trigger.
+    // MaxRunsPerDelivery triggers (the rest of it is dropped). A chain that comes back is
+    // reported once per trigger, a delivery cut short once in all.
     void Run(TriggerBase* trigger);
 
     void AddTrigger(TriggerBase* trigger);
@@ -70,7 +71,7 @@ private:
     int passDepth = 0;
     int deliveryDepth = 0;
     int deliveryRuns = 0;
-    bool deliveryCut = false;
+    bool fanOutReported = false;
     bool holes = false;
 };
 

@@ -5,9 +5,10 @@
 function(tarvic_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter
     -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/= -fmacro-prefix-map=../=)
-  # g++ warns falsely inside <regex> once AddressSanitizer instruments it.
+  # Once the sanitizers instrument it, g++ warns falsely inside <regex> and on arrays indexed by
+  # enum values it checks.
   if(TARVIC_SANITIZE)
-    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized -Wno-error=array-bounds)
   endif()
 endfunction()
 

@@ -48,7 +48,7 @@ done
 export DISPLAY=":$(head -n1 "$SANDBOX/displayfd")"
 
 set +e
-ctest --test-dir build-sanitize --output-on-failure -j "$JOBS" "$@" 2>&1 | tee "$SANDBOX/ctest.log"
+nice ctest --test-dir build-sanitize --output-on-failure -j "$JOBS" "$@" 2>&1 | tee "$SANDBOX/ctest.log"
 ctest_status=${PIPESTATUS[0]}
 set -e
 echo

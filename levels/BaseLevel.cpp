@@ -277,10 +277,7 @@ void BaseLevel::SetUpRace()
     if (GraphicsManager_* graphics = GraphicsManager_::GetInstance())
         graphics->BuildStaticCullTree();
     if (PhysicsManager_* physics = PhysicsManager_::GetInstance())
-    {
         physics->RebuildStaticColliders();
-        physics->ResetAccumulator();
-    }
     PostSound(LevelStartSound);
 
     CreateLevelTitle();

@@ -26,7 +26,7 @@ constexpr bool sanitized = true;
 constexpr bool sanitized = false;
 #endif
 
-void ExpectCrashed(const GameRunFixture::GameRun& run)
+template <typename Run> void ExpectCrashed(const Run& run)
 {
     if (sanitized)
     {

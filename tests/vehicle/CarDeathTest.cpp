@@ -410,6 +410,41 @@ TEST_F(CarDeath, TheWreckThrowsItsPiecesAndHidesTheCar)
     EXPECT_TRUE(causes.empty());
 }
 
+// A hard reset at the start leaves the wreck where the car respawns 2 s later: the dead body
+// still lies within a car's length of the respawn point. The pieces meet the ground but never
+// the car, so with full gas the respawned car gets going as a fresh car does (within a tenth
+// of its speed after 2 s), while the wreck lies on the ground.
+TEST_F(CarDeath, TheRespawnedCarDrivesOffThroughItsOwnWreck)
+{
+    EnterAndSettle();
+    Hold({key_W});
+    Run(120);
+    const float fresh = Velocity().Length();
+    ASSERT_GT(fresh, 15.0f);
+
+    Restart();
+    EnterAndSettle();
+    const Vec3 start = Position();
+    Run(1);
+    Hold({key_BACK});
+    Run(1);
+    Hold({});
+    ASSERT_EQ(causes, std::vector<int>{1});
+    Run(125);
+    ASSERT_EQ(car->GetState(), CarLogic::StateDriving);
+    const GameObject* dead = factory->GetGameObject("Dead Car Body");
+    ASSERT_NE(dead, nullptr);
+    const Vec3 wreck = const_cast<GameObject*>(dead)->GetTransform().GetPos();
+    EXPECT_LT((wreck - start).Length(), 3.6f);
+    EXPECT_GT(wreck.z, start.z - 1.0f);
+    Hold({key_W});
+    Run(120);
+    EXPECT_GT(Velocity().Length(), 0.9f * fresh) << fresh;
+    dead = factory->GetGameObject("Dead Car Body");
+    ASSERT_NE(dead, nullptr);
+    EXPECT_GT(const_cast<GameObject*>(dead)->GetTransform().GetPos().z, start.z - 1.0f);
+}
+
 // Five seconds of boost on the hot sample car (heat multiplier 2: 12 a second below 45, 5.5
 // below 49.5, then 2.25) overheat it after about 4.8 s: 225 frames to 45, 50 more to 49.5 and
 // 14 to pass 50. The wreck stands, the death is cause 4, and 2 s later the car is back at the

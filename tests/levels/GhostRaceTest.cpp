@@ -1,6 +1,7 @@
 #include "tests/levels/RaceFixture.h"
 
 #include "frontend/UserFolders.h"
+#include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
 #include "levels/PlayerName.h"
 #include "levels/ChallengeLevel.h"
@@ -155,6 +156,13 @@ TEST_F(GhostRace, TheSecondRaceShowsTheFirstRacesGhost)
                 EXPECT_FLOAT_EQ(text->color.x, colour.x + 0.2f);
                 EXPECT_FLOAT_EQ(text->color.y, colour.y + 0.2f);
                 EXPECT_FLOAT_EQ(text->color.z, colour.z + 0.2f);
+                // The ghost car is drawn see-through in the first entry of the colour table,
+                // whose fourth component, 0.5, is its opacity.
+                const auto* mesh = static_cast<RenderMesh*>(shown->GetComponent(RenderMesh::ComponentId));
+                ASSERT_NE(mesh, nullptr);
+                EXPECT_EQ(mesh->materialNames, std::vector<std::string>({"ghost"}));
+                EXPECT_FLOAT_EQ(colour.w, 0.5f);
+                EXPECT_NEAR(RenderMesh::UnpackColor(mesh->color1).w, 0.5f, 1e-6f);
                 tagChecked = true;
             }
             const float apart =
@@ -230,6 +238,12 @@ TEST_F(GhostRace, TheChallengeReplaysBothWrecksAfterTheFinish)
         }
         Hx::GameObject* car = Replays().GetFailedReplayCar(camera->runIndex);
         ASSERT_NE(car, nullptr);
+        // A failed run's car is drawn see-through at the failed runs' opacity of 0.25, which
+        // the packed colour keeps in tenths: int(10 x 0.25) = 2, an opacity of 0.2.
+        const auto* mesh = static_cast<RenderMesh*>(car->GetComponent(RenderMesh::ComponentId));
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->materialNames, std::vector<std::string>({"ghost"}));
+        EXPECT_NEAR(RenderMesh::UnpackColor(mesh->color1).w, 0.2f, 1e-6f);
         EXPECT_EQ(G::Factory->GetGameObject("ChaseCam"), cameraObject);
         // A wrecked run's recording ends by destroying its car, which drops the name early.
         if (followed == 20)

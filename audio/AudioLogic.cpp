@@ -2,6 +2,7 @@
 
 #include "audio/GhostEngine_.h"
 #include "graphics/GraphicsManager_.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/core/ErrorBox.h"
 #include "hexmoor/data/NamedVariables.h"
@@ -10,6 +11,7 @@
 #include "hexmoor/messages/QueueAnnouncerMessage.h"
 #include "platform/sound/NameHash.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -169,6 +171,10 @@ void AudioLogic::UpdateAnnouncer(float dt)
     {
         if (system)
             system->PostEvent(currentEntry.eventId, Hx::GhostEngine_::DefaultObject);
+        std::string said = currentEntry.text;
+        std::replace(said.begin(), said.end(), '\n', '/');
+        Debug::Verbose("[announcer] 0x%08X \"%s\"", static_cast<unsigned>(currentEntry.eventId),
+                       said.c_str());
         if (!currentEntry.text.empty() &&
             Hx::NamedVariables::GetInstance()->GetOrCreate(InCreditsVariable, "")->GetInt() == 0)
             DebugPrintLine(currentEntry.colour, currentEntry.line, "%s", currentEntry.text.c_str());

@@ -539,8 +539,11 @@ void BaseLevel::OnTrickComplete(Hx::IMessage*)
 {
     HudLogic* hud = HudLogic::Find();
     const PlayerFeedbackTracking* tracker = PlayerFeedbackTracking::GetInstance();
-    if (hud && tracker)
-        hud->SetElementText(HudLogic::ElementScore, Hx::FormatThousands(tracker->GetRunScore()));
+    if (!hud || !tracker)
+        return;
+    const std::string points = Hx::FormatThousands(tracker->GetRunScore());
+    hud->SetElementText(HudLogic::ElementScore, points);
+    Debug::Verbose("[hud] trick points %s", points.c_str());
 }
 
 void BaseLevel::UpdateTrickHud()

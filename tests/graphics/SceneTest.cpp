@@ -184,7 +184,7 @@ protected:
 TEST_F(SceneTest, EverySceneryBlueprintBuildsQuietly)
 {
     const std::vector<std::string> names = factory.GetBlueprintNames("Objects/scenery.xml");
-    EXPECT_EQ(names.size(), 6u);
+    EXPECT_EQ(names.size(), 8u);
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     for (const std::string& name : names)

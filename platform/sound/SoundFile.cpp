@@ -27,6 +27,7 @@ bool SoundFile::Open(const std::string& path, std::string& error)
     channels = info.channels;
     sampleRate = info.samplerate;
     frames = info.frames;
+    openedPath = path;
     return true;
 }
 
@@ -47,7 +48,17 @@ int64_t SoundFile::Read(float* interleaved, int64_t count)
 
 bool SoundFile::Rewind()
 {
-    return file && sf_seek(file, 0, SEEK_SET) == 0;
+    if (!file)
+        return false;
+    const std::string path = openedPath;
+    const int wasChannels = channels;
+    const int wasRate = sampleRate;
+    std::string error;
+    // The file may have been replaced meanwhile: a stream set up for its old shape stops.
+    if (Open(path, error) && channels == wasChannels && sampleRate == wasRate)
+        return true;
+    Close();
+    return false;
 }
 
 } // namespace Snd

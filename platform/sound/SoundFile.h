@@ -28,10 +28,13 @@ public:
 
     // Up to `count` interleaved frames; fewer at the end of the file.
     int64_t Read(float* interleaved, int64_t count);
+    // Back to the first frame by opening the file afresh: a seek in a damaged FLAC stream can
+    // search the whole file again for seconds, an open reads one header.
     bool Rewind();
 
 private:
     sf_private_tag* file = nullptr;
+    std::string openedPath;
     int channels = 0;
     int sampleRate = 0;
     int64_t frames = 0;

@@ -67,6 +67,7 @@ bool StemStream::QueueNext(ALuint buffer)
     chunk.resize(static_cast<size_t>(BufferFrames * channels));
     int64_t filled = 0;
     bool rewound = false;
+    bool startedOver = false;
     while (filled < BufferFrames)
     {
         const int64_t read = file.Read(chunk.data() + filled * channels, BufferFrames - filled);
@@ -84,12 +85,16 @@ bool StemStream::QueueNext(ALuint buffer)
             endOfFile = true;
             break;
         }
+        // One start-over a buffer: a file that gives a few frames a pass would otherwise start
+        // over thousands of times to fill one buffer; the short buffer plays as it is.
+        if (startedOver)
+            break;
         if (!loop || !file.Rewind())
         {
             endOfFile = true;
             break;
         }
-        rewound = true;
+        rewound = startedOver = true;
     }
     if (filled == 0)
         return false;

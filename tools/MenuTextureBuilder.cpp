@@ -8,7 +8,8 @@
 // textures/hud_gauge.png, the heat gauge's outline with its ticks; textures/hud_heatlines.png,
 // the gauge's slanted fill lines; textures/hud_flame.png, the flame beside the gauge.
 // The achievement pop-up's banners, dark and four times as wide as high, with a rim in the
-// colour of what they announce and an emblem at the left end: textures/achievement_unlocked.png
+// colour of what they announce and an emblem at the right end, clear of the title that starts
+// at the left: textures/achievement_unlocked.png
 // (a gold star), textures/new_level_unlocked.png (a green flag), textures/vehicle_unlocked.png
 // (a blue wheel).
 // Usage: build_menu_textures DATA_DIR
@@ -117,7 +118,7 @@ std::vector<uint8_t> Banner(Colour rim, float (*emblem)(float, float))
             const float plate = RoundedBox(u, v, 3.95f, 0.95f, 0.4f);
             const float coverage = std::clamp(0.5f - plate / pixel, 0.0f, 1.0f);
             const float edge = std::clamp(1.0f - std::fabs(plate + 0.07f) / 0.07f, 0.0f, 1.0f);
-            const float shape = emblem((u + 3.3f) / 0.6f, v / 0.6f) * 0.6f;
+            const float shape = emblem((u - 3.3f) / 0.6f, v / 0.6f) * 0.6f;
             const float mark = std::clamp(0.5f - shape / pixel, 0.0f, 1.0f);
             const float lit = std::max(edge, mark);
             // Darker towards the bottom, as if lit from above.

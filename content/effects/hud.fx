@@ -1,7 +1,7 @@
 // Screen furniture in pixels of the back buffer: the texture tinted by the object's first
 // colour, blended over the picture by its alpha, in front of everything: its depth is
-// flattened, so furniture set back (a backdrop at z -40) is not clipped away. Furniture is
-// drawn on the screen quad, whose corners (-1..1) give the texture coordinates, top left (0, 0).
+// flattened, so furniture set back (a backdrop at z -40) is not clipped away. Each piece's
+// mesh gives its texture coordinates: the screen quad, the banner's smaller quad, the panels.
 parameter float4x4 ModelWorld : PREDEFINED
 parameter float4x4 WorldView : PREDEFINED
 parameter float4x4 ViewProj : PREDEFINED
@@ -18,11 +18,12 @@ end
 
 vertex Single
 in vec3 POSITION0;
+in vec2 TEXCOORD0;
 out vec2 uv;
 out vec4 tint;
 void main()
 {
-    uv = vec2(POSITION0.x * 0.5 + 0.5, 0.5 - POSITION0.y * 0.5);
+    uv = TEXCOORD0;
     tint = Color;
     gl_Position = ViewProj * (WorldView * (ModelWorld * vec4(POSITION0, 1.0)));
     gl_Position.z = 0.0;
@@ -31,6 +32,7 @@ end
 
 vertex Instanced
 in vec3 POSITION0;
+in vec2 TEXCOORD0;
 in vec4 TEXCOORD1;
 in vec4 TEXCOORD2;
 in vec4 TEXCOORD3;
@@ -40,7 +42,7 @@ out vec4 tint;
 void main()
 {
     mat4 modelWorld = transpose(mat4(TEXCOORD1, TEXCOORD2, TEXCOORD3, vec4(0.0, 0.0, 0.0, 1.0)));
-    uv = vec2(POSITION0.x * 0.5 + 0.5, 0.5 - POSITION0.y * 0.5);
+    uv = TEXCOORD0;
     tint = vec4(TEXCOORD4.rgb, TEXCOORD4.a * 25.5);
     gl_Position = ViewProj * (WorldView * (modelWorld * vec4(POSITION0, 1.0)));
     gl_Position.z = 0.0;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 namespace Vo
 {
@@ -22,6 +23,16 @@ const char* const passNamesInOrder[] = {"GBufferNormId", "GBufferBoth", "GlassPr
                                         "DecalNorm",     "PreLight",    "Light",        "PreDepth",
                                         "Depth",         "PostDepth",   "PreShaded",    "Shaded",
                                         "PostShaded",    "Additive",    "PostProcess",  "Hud"};
+
+// The z of the group's backmost object: screen furniture is layered by it.
+float BackmostZ(const MaterialLibrary::Group& group)
+{
+    float z = std::numeric_limits<float>::infinity();
+    for (const DrawItem& item : group)
+        if (Hx::GameObject* owner = item.owner.getNonConst())
+            z = std::min(z, owner->GetTransform().GetPos().z);
+    return z;
+}
 
 // Built-in steps are numbers; passes are names.
 struct StepEntry
@@ -299,52 +310,63 @@ void MaterialLibrary::DrawPass(int pass)
     instanceComponents.clear();
     if (pass < 0 || static_cast<size_t>(pass) >= passQueues.size())
         return;
+    std::vector<const Group*> order;
+    for (const auto& [key, group] : passQueues[static_cast<size_t>(pass)])
+        order.push_back(&group);
+    // Screen furniture draws without depth, so it is painted from the back: a page's backdrop
+    // (set back to z -40) never covers the pop-up banner whose material happens to sort first.
+    if (pass == FindPass("Hud"))
+        std::stable_sort(order.begin(), order.end(),
+                         [](const Group* a, const Group* b) { return BackmostZ(*a) < BackmostZ(*b); });
+    for (const Group* group : order)
+        DrawGroup(*group);
+}
+
+void MaterialLibrary::DrawGroup(const Group& group)
+{
     GraphicsManager_* graphics = GraphicsManager_::GetInstance();
     const Hx::Mtx44 worldView = graphics ? graphics->view : Hx::Mtx44::Identity();
     const Hx::Core* core = Hx::Core::GetInstance();
     const float frameTime = core ? static_cast<float>(core->GetSmoothedFrameTime()) : 0.0f;
-    for (const auto& [key, group] : passQueues[static_cast<size_t>(pass)])
+    instances.clear();
+    instanceComponents.clear();
+    const DrawItem* last = nullptr;
+    for (const DrawItem& item : group)
     {
-        instances.clear();
-        instanceComponents.clear();
-        const DrawItem* last = nullptr;
-        for (const DrawItem& item : group)
-        {
-            if (!item.owner.getNonConst())
-                continue;
-            if (item.kind == DrawItem::Kind_RenderMesh)
-            {
-                const RenderMesh* renderMesh = static_cast<const RenderMesh*>(item.component);
-                if (!renderMesh->inView || !renderMesh->visible)
-                    continue;
-                instances.emplace_back();
-                renderMesh->PackInstance(item.material->passes[static_cast<size_t>(item.passLine)].kind,
-                                         instances.back(), worldView, frameTime);
-            }
-            else if (item.kind == DrawItem::Kind_Light)
-            {
-                const Light* light = static_cast<const Light*>(item.component);
-                if (!light->inView || !light->visible)
-                    continue;
-                instances.emplace_back();
-                light->PackInstance(instances.back());
-            }
-            else
-                continue;
-            instanceComponents.push_back(item.component);
-            last = &item;
-        }
-        if (!last)
+        if (!item.owner.getNonConst())
             continue;
-        // A mesh held in memory has no vertex buffer to instance from; it is drawn one by one.
-        const bool instanced = static_cast<int>(instances.size()) > instancingThreshold && last->effect &&
-                               last->effect->secondTechnique && last->batch && last->batch->mesh &&
-                               !last->batch->mesh->dynamic;
-        if (instanced)
-            DrawInstancesInstanced(*last);
+        if (item.kind == DrawItem::Kind_RenderMesh)
+        {
+            const RenderMesh* renderMesh = static_cast<const RenderMesh*>(item.component);
+            if (!renderMesh->inView || !renderMesh->visible)
+                continue;
+            instances.emplace_back();
+            renderMesh->PackInstance(item.material->passes[static_cast<size_t>(item.passLine)].kind,
+                                     instances.back(), worldView, frameTime);
+        }
+        else if (item.kind == DrawItem::Kind_Light)
+        {
+            const Light* light = static_cast<const Light*>(item.component);
+            if (!light->inView || !light->visible)
+                continue;
+            instances.emplace_back();
+            light->PackInstance(instances.back());
+        }
         else
-            DrawInstancesSingly(*last);
+            continue;
+        instanceComponents.push_back(item.component);
+        last = &item;
     }
+    if (!last)
+        return;
+    // A mesh held in memory has no vertex buffer to instance from; it is drawn one by one.
+    const bool instanced = static_cast<int>(instances.size()) > instancingThreshold && last->effect &&
+                           last->effect->secondTechnique && last->batch && last->batch->mesh &&
+                           !last->batch->mesh->dynamic;
+    if (instanced)
+        DrawInstancesInstanced(*last);
+    else
+        DrawInstancesSingly(*last);
 }
 
 void MaterialLibrary::DrawInstancesSingly(const DrawItem& last)

@@ -60,6 +60,7 @@ public:
     void UpdateOwnerEntry(const DrawItem& item, int newIndex);
 
     void DrawPass(int pass);
+    void DrawGroup(const Group& group);
     void DrawInstancesSingly(const DrawItem& last);
     void DrawInstancesInstanced(const DrawItem& last);
 

@@ -140,10 +140,14 @@ protected:
             object ? static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)) : nullptr;
         if (!mesh || !mesh->visible)
             return false;
+        // The mesh's own extent, scaled: the menu's quads span -1..1, the banner's -0.5..0.5.
         Hx::Transform& transform = object->GetTransform();
         const Hx::Vec3 at = transform.GetPos();
-        box = Box{at.x - transform.GetScaleX(), at.x + transform.GetScaleX(), at.y - transform.GetScaleY(),
-                  at.y + transform.GetScaleY(), object->GetName()};
+        const Hx::Vec3 low = mesh->mesh ? mesh->mesh->minimum : Hx::Vec3(-1.0f, -1.0f, 0.0f);
+        const Hx::Vec3 high = mesh->mesh ? mesh->mesh->maximum : Hx::Vec3(1.0f, 1.0f, 0.0f);
+        box = Box{at.x + low.x * transform.GetScaleX(), at.x + high.x * transform.GetScaleX(),
+                  at.y + low.y * transform.GetScaleY(), at.y + high.y * transform.GetScaleY(),
+                  object->GetName()};
         return true;
     }
 

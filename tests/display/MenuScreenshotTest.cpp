@@ -157,14 +157,9 @@ TEST_F(MenuScreenshots, MainMenuWithAnAchievementBanner)
                           at.x + (2.0f * (right + 1) / pictureWidth - 1.0f) * placed.GetScaleX(),
                           at.y + (1.0f - 2.0f * (bottom + 1) / pictureHeight) * placed.GetScaleY(),
                           at.y + (1.0f - 2.0f * top / pictureHeight) * placed.GetScaleY(), "TARVIC"};
-        // On windows narrower than 16:10 the title moves to a third of the width and its letters
-        // reach under the banner's place beside the menu column: not checked there.
-        if (w / h > 1.6f)
-        {
-            EXPECT_FALSE(bannerBox.Overlaps(letters))
-                << "the banner " << bannerBox.left << ".." << bannerBox.right
-                << " covers the title's letters " << letters.left << ".." << letters.right;
-        }
+        EXPECT_FALSE(bannerBox.Overlaps(letters))
+            << "the banner " << bannerBox.left << ".." << bannerBox.right << " covers the title's letters "
+            << letters.left << ".." << letters.right;
         menus->ClearAllMenus();
         factory.DestroyGameObject(logo);
         if (Hx::GameObject* shown = factory.GetGameObject(Vo::AchievementDisplayComponent::ObjectName))

@@ -130,6 +130,13 @@ void EnumLogic::VDeactivate()
         manager->Remove(this);
 }
 
+void EnumLogic::Start(float seconds, float newSpeed)
+{
+    time = seconds;
+    duration = seconds;
+    speed = newSpeed;
+}
+
 // A removal takes effect at the end of the frame, so the rest of the step still runs.
 void EnumLogic::Update(float dt)
 {

@@ -41,6 +41,8 @@ public:
     void VActivate() override;
     void VDeactivate() override;
     void Update(float dt) override;
+    // Both the time and the time it counts down from, so fades run over the new time.
+    void Start(float seconds, float newSpeed) override;
 
     int type = EL_CHECKPOINT;
     float time = 0.0f;

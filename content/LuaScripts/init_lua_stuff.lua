@@ -47,7 +47,7 @@ current_race_state = 0
 -- The logic scripts of the blueprints, from the folder this script was loaded from. One
 -- that fails is reported and the others still load.
 local folder = debug.getinfo(1, "S").source:match("^@(.-)[^/\\]*$") or ""
-for _, name in ipairs({"ScriptedMarker.lua", "CheckpointGhost.lua", "Countdown.lua"}) do
+for _, name in ipairs({"ScriptedMarker.lua", "Countdown.lua"}) do
     local ok, message = pcall(dofile, folder .. name)
     if not ok then
         print(message)

@@ -11,7 +11,9 @@
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/GameObject.h"
+#include "hexmoor/objects/IEnumLogicMarker.h"
 #include "platform/sound/NameHash.h"
 #include "vehicle/CarLogic.h"
 #include "vehicle/RespawnPoint.h"
@@ -25,6 +27,8 @@ namespace
 {
 
 constexpr int GhostCount = 5;
+constexpr float GhostLifeStep = 0.3f;
+constexpr float GhostSpeedStep = 40.0f;
 // The gate's half width and half height at scale 1, and how far from its plane the car is
 // watched.
 constexpr float GateHalfWidth = 9.5f;
@@ -221,6 +225,10 @@ void CheckpointLogic::Activate()
         pose.SetPos(gate.GetLocalPos() + forward * static_cast<float>(i));
         pose.SetOrient(gate.GetOrient());
         pose.SetScale(gate.GetScale());
+        // The first ghost stays longest at the gate; each further one is shorter-lived and faster.
+        if (auto* marker = static_cast<Hx::IEnumLogicMarker*>(ghost->GetComponent(Hx::CID_EnumLogic)))
+            marker->Start(static_cast<float>(GhostCount - i) * GhostLifeStep,
+                          static_cast<float>(i) * GhostSpeedStep);
         ghost->Initialize(0);
     }
 

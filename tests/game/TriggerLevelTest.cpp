@@ -12,6 +12,7 @@
 #include "hexmoor/levels/LevelLayerManager.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/objects/ComponentManager_.h"
+#include "hexmoor/objects/EnumLogicManager_.h"
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transformer_.h"
 #include "scripting/LuaComponentManager.h"
@@ -84,6 +85,8 @@ TEST(TriggerLevel, ACarDrivenThroughTheSampleLevelRunsItsWiring)
         Hx::GameStateManager_* states = systems.states;
         auto* triggers = new Vo::TriggerManager;
         core->AddSystem(triggers, true);
+        // The checkpoints' ghosts run as level markers.
+        core->AddSystem(new Hx::EnumLogicManager_, true);
         states->RegisterLevel(new LayerFileLevel("Levels/triggers.xml"), "TriggerSampleLevel");
         states->ChangeLevelTo("TriggerSampleLevel");
         Hx::ConfigFile config("core_config");

@@ -98,6 +98,7 @@ public:
     void VActivate() override { Hx::EnumLogicManager_::GetInstance()->Add(this); }
     void VDeactivate() override { Hx::EnumLogicManager_::GetInstance()->Remove(this); }
     void Update(float dt) override { Journal().push_back("marker " + std::to_string(dt)); }
+    void Start(float, float) override {}
 };
 
 // The systems objects live in, with the transform, the probe and the marker registered.

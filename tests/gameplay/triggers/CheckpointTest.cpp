@@ -6,6 +6,8 @@
 #include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/messages/Message_System.h"
+#include "hexmoor/objects/EnumLogicManager_.h"
+#include "levels/EnumLogic.h"
 #include "platform/sound/NameHash.h"
 
 #include <cmath>
@@ -133,6 +135,50 @@ TEST_F(CheckpointTest, AUsedGateTurnsGreenAnnouncesAndSendsItsGhosts)
     DriveTo(Hx::Vec3(0, 105, 0));
     EXPECT_TRUE(gate->IsUsed());
     EXPECT_EQ(CountGhosts(), 10);
+}
+
+// The ghost i (0 to 4 units ahead of the gate) lives (5 - i) x 0.3 s and drifts on along the
+// gate's way at i x 40 units a second, fading from the gate's green to nothing.
+TEST_F(CheckpointTest, EachGhostDriftsAndFadesForItsOwnTime)
+{
+    Hx::EnumLogicManager_ markers;
+    MakeGate(Hx::Vec3(0, 100, 0));
+    DriveTo(Hx::Vec3(0, 105, 0));
+    DriveTo(Hx::Vec3(0, 98, 0));
+    std::vector<Hx::GameObject*> ghosts(5, nullptr);
+    for (const Hx::GameObjectTable::Slot& slot : factory.GetObjectTable().GetSlots())
+        if (slot.object && slot.object->GetBlueprintName() == "checkpoint_ghost")
+            ghosts.at(static_cast<size_t>(std::lround(slot.object->GetTransform().GetPos().y - 100.0f))) =
+                slot.object;
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_NE(ghosts[i], nullptr);
+        const auto* marker = static_cast<EnumLogic*>(ghosts[i]->GetComponent(EnumLogic::ComponentId));
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->type, EnumLogic::EL_FADE_AND_DRIFT);
+        EXPECT_FLOAT_EQ(marker->time, (5 - i) * 0.3f);
+        EXPECT_FLOAT_EQ(marker->duration, (5 - i) * 0.3f);
+        EXPECT_FLOAT_EQ(marker->speed, i * 40.0f);
+    }
+
+    // A quarter of a second on: each ghost drifted i x 10 units; the last is fading out.
+    for (int frame = 0; frame < 15; ++frame)
+        markers.VUpdate(Frame);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(ghosts[i]->GetTransform().GetPos().y, 100.0f + i + i * 10.0f, 0.01f) << i;
+    const auto* last = static_cast<RenderMesh*>(ghosts[4]->GetComponent(RenderMesh::ComponentId));
+    EXPECT_LT(RenderMesh::UnpackColor(last->color1).w, 0.25f);
+
+    // Each is gone once its time is up: four after 0.35 s, none after 1.55 s.
+    for (int frame = 15; frame < 21; ++frame)
+        markers.VUpdate(Frame);
+    factory.VUpdate(0.0f);
+    EXPECT_EQ(CountGhosts(), 4);
+    for (int frame = 21; frame < 93; ++frame)
+        markers.VUpdate(Frame);
+    factory.VUpdate(0.0f);
+    EXPECT_EQ(CountGhosts(), 0);
 }
 
 // The gate flagged "Resets Other Checkpoints" arms every used gate again when passed and

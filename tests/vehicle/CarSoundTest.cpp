@@ -133,6 +133,31 @@ TEST_F(CarSound, TheRunsEventsAreHeardInOrderAndTheBoostLayerRises)
     EXPECT_LT(loudestBigCrash, 0.01);
 }
 
+// The hot sample car boosting high above the ground until the heat blows it up (after about
+// 4.8 s): the explosion is heard from the car and the wreck from the burnt body it leaves, both
+// in the frame of the death and neither before it.
+TEST_F(CarSound, AnOverheatedCarExplodesAndItsWreckIsHeard)
+{
+    const std::vector<Tone> tones = {{"Play_Car_Explosion", 2400.0}, {"Play_Car_Wreck", 2640.0}};
+    LoadBanks(tones, false);
+    Enter("Levels/crashes.xml");
+    Run(30);
+    Place(Vec3(-75, -85, 400), Vec3());
+    ASSERT_TRUE(drive->Load("1 key_SHIFT\n"));
+    const auto levels = Listen(330, {tones[0].frequency, tones[1].frequency});
+    ASSERT_EQ(car->GetState(), CarLogic::StateWrecked);
+    int explosion = -1, wreck = -1;
+    for (size_t frame = 0; frame < levels.size(); ++frame)
+    {
+        if (explosion < 0 && levels[frame][0] > 0.05)
+            explosion = static_cast<int>(frame);
+        if (wreck < 0 && levels[frame][1] > 0.05)
+            wreck = static_cast<int>(frame);
+    }
+    EXPECT_GT(explosion, 270);
+    EXPECT_EQ(wreck, explosion);
+}
+
 // Every layer event of every track, in the table's orders: 23 Alarm slots, 20 Boost and Wings
 // (the empty slots have none), the 20 Jump events in their own order.
 TEST(CarMusicLayers, EachTracksEventInTableOrder)

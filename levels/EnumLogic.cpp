@@ -137,6 +137,12 @@ void EnumLogic::Start(float seconds, float newSpeed)
     speed = newSpeed;
 }
 
+void EnumLogic::SetColours(const Hx::Vec4& start, const Hx::Vec4& end)
+{
+    startColor = start;
+    endColor = end;
+}
+
 // A removal takes effect at the end of the frame, so the rest of the step still runs.
 void EnumLogic::Update(float dt)
 {

@@ -43,6 +43,7 @@ public:
     void Update(float dt) override;
     // Both the time and the time it counts down from, so fades run over the new time.
     void Start(float seconds, float newSpeed) override;
+    void SetColours(const Hx::Vec4& start, const Hx::Vec4& end) override;
 
     int type = EL_CHECKPOINT;
     float time = 0.0f;

@@ -8,7 +8,9 @@
 #include "hexmoor/math/Mtx44.h"
 #include "hexmoor/math/Rand.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/GameObject.h"
+#include "hexmoor/objects/IEnumLogicMarker.h"
 #include "physics/BodyRigid.h"
 #include "platform/sound/NameHash.h"
 #include "vehicle/CarLogic.h"
@@ -166,12 +168,15 @@ void BoostRingLogic::ApplyBoostImpulse(CarLogic& car, float dt)
     particle->GetTransform().SetOrient(body.GetOrientation());
     particle->Initialize(0);
     RenderMesh* ringMesh = MeshOf(owner);
-    if (RenderMesh* particleMesh = MeshOf(particle); ringMesh && particleMesh)
-    {
-        Hx::Vec4 colour = RenderMesh::UnpackColor(ringMesh->color1);
-        colour.w = 1.0f;
+    if (!ringMesh)
+        return;
+    Hx::Vec4 colour = RenderMesh::UnpackColor(ringMesh->color1);
+    colour.w = 1.0f;
+    if (RenderMesh* particleMesh = MeshOf(particle))
         particleMesh->SetColor1(colour);
-    }
+    // The trail fades out in the ring's colour.
+    if (auto* fade = static_cast<Hx::IEnumLogicMarker*>(particle->GetComponent(Hx::CID_EnumLogic)))
+        fade->SetColours(colour, Hx::Vec4(colour.x, colour.y, colour.z, 0.0f));
 }
 
 void BoostRingLogic::TurnSpinner(float angle)

@@ -1,4 +1,6 @@
 #include "gameplay/props/BoostRingLogic.h"
+#include "graphics/components/RenderMesh.h"
+#include "levels/EnumLogic.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 namespace
@@ -70,6 +72,39 @@ TEST_F(BoostRing, ACarPassingIsPulledPushedThroughHealedAndItsWingsOpen)
     EXPECT_FLOAT_EQ(car->pulse.glow, 50.0f);
     EXPECT_FLOAT_EQ(car->pulse.width, 0.75f);
     EXPECT_FLOAT_EQ(car->pulse.timeLeft, 1.5f);
+}
+
+// Each boost frame leaves a "ring_particle" where the car's body is, turned as it is, in the
+// ring's colour (0.3, 0.8, 1) at full strength, fading to nothing over its time.
+TEST_F(BoostRing, EachBoostFrameLeavesATrailInTheRingsColour)
+{
+    PlaceCar(Hx::Vec3(0.4f, 0.8f, 1.2f), Hx::Vec3(3.0f, -12.0f, 4.0f));
+    const Hx::Vec3 at = body->GetPosition();
+    ring->VUpdate(1.0f / 60.0f);
+    ring->VUpdate(1.0f / 60.0f);
+    std::vector<Hx::GameObject*> trail;
+    for (const Hx::GameObjectTable::Slot& slot : factory->GetObjectTable().GetSlots())
+        if (slot.object && slot.object->GetBlueprintName() == "ring_particle")
+            trail.push_back(slot.object);
+    ASSERT_EQ(trail.size(), 2u);
+    ExpectNear(trail[0]->GetTransform().GetPos(), at);
+    const Hx::Vec4 ringColour(0.3f, 0.8f, 1.0f, 1.0f);
+    for (Hx::GameObject* particle : trail)
+    {
+        const auto* mesh = static_cast<RenderMesh*>(particle->GetComponent(RenderMesh::ComponentId));
+        const auto* fade = static_cast<EnumLogic*>(particle->GetComponent(EnumLogic::ComponentId));
+        ASSERT_TRUE(mesh && fade);
+        const Hx::Vec4 shown = RenderMesh::UnpackColor(mesh->color1);
+        EXPECT_NEAR(shown.x, 0.3f, 0.01f);
+        EXPECT_NEAR(shown.y, 0.8f, 0.01f);
+        EXPECT_NEAR(shown.w, 1.0f, 0.01f);
+        EXPECT_NEAR(fade->startColor.x, 0.3f, 0.01f);
+        EXPECT_NEAR(fade->startColor.w, 1.0f, 1e-6f);
+        EXPECT_NEAR(fade->endColor.y, 0.8f, 0.01f);
+        EXPECT_NEAR(fade->endColor.w, 0.0f, 1e-6f);
+        EXPECT_EQ(fade->type, EnumLogic::EL_FADE_AND_DRIFT);
+        EXPECT_GT(fade->time, 0.0f);
+    }
 }
 
 // Below the plane the push is along the ring's axis; more heat healed than the car has leaves 0.

@@ -99,6 +99,7 @@ public:
     void VDeactivate() override { Hx::EnumLogicManager_::GetInstance()->Remove(this); }
     void Update(float dt) override { Journal().push_back("marker " + std::to_string(dt)); }
     void Start(float, float) override {}
+    void SetColours(const Hx::Vec4&, const Hx::Vec4&) override {}
 };
 
 // The systems objects live in, with the transform, the probe and the marker registered.

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang in fuzz-build/ and runs each for a bounded time,
 # seeded from content/ (and fuzz/seeds/NAME/). Usage: scripts/fuzz.sh [seconds per target,
 # default 60]. The targets run side by side, each for the whole time: FUZZ_JOBS of them at once
-# (default: as many as there are cores), so twenty targets with FUZZ_JOBS=4 take five rounds.
+# (default: as many as there are cores), so with FUZZ_JOBS=4 a run takes SECONDS for every four
+# targets.
 # On a shared machine set FUZZ_JOBS to the cores that are yours; it bounds the build's jobs too.
 # Exits non-zero when a target crashes; the reproducer is left in fuzz-build/artifacts/.
 set -euo pipefail

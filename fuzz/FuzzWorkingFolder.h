@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -8,14 +9,21 @@
 #include <unistd.h>
 
 // A fresh folder of the fuzzer's own that becomes its working directory, with the subfolders
-// its inputs are written into, removed when the process exits. Without it no input can be
-// tried, so a failure aborts.
+// its inputs are written into, removed when the process exits. It lies in memory where the
+// system offers a folder there: an input rewritten on a disk that discards freed blocks costs
+// milliseconds. Without it no input can be tried, so a failure aborts.
 class FuzzWorkingFolder
 {
 public:
     static void Enter(std::initializer_list<const char*> subfolders)
     {
-        if (!mkdtemp(path) || chdir(path) != 0)
+        if (!mkdtemp(path))
+        {
+            std::strcpy(path, "/tmp/tarvic-fuzz-XXXXXX");
+            if (!mkdtemp(path))
+                std::abort();
+        }
+        if (chdir(path) != 0)
             std::abort();
         std::atexit(&Remove);
         for (const char* subfolder : subfolders)
@@ -47,5 +55,5 @@ public:
 private:
     static void Remove() { std::filesystem::remove_all(path); }
 
-    static inline char path[] = "/tmp/tarvic-fuzz-XXXXXX";
+    static inline char path[] = "/dev/shm/tarvic-fuzz-XXXXXX";
 };

@@ -37,7 +37,8 @@ template <typename T> void Register(Hx::Factory_& factory)
                               new Hx::ComponentCreator<T>);
 }
 
-// The systems replays live in, with the game's ghost blueprints, made once.
+// The systems replays live in, with the game's ghost blueprints, made once: the replay system
+// too, as a game keeps it from race to race (it sets aside its whole recording buffer once).
 struct ReplayWorld
 {
     ReplayWorld()
@@ -71,6 +72,7 @@ struct ReplayWorld
     Hx::ComponentManager_ components;
     Hx::Transformer_ transformer;
     Hx::Factory_ factory;
+    Vo::ReplayManager_ replays;
 };
 
 } // namespace
@@ -80,32 +82,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static ReplayWorld world;
     std::ofstream("input.TzGhostBin", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    Vo::ReplayManager_& replays = world.replays;
+    replays.VInitialize();
+    if (replays.LoadGhostFromFile("input.TzGhostBin", 1))
     {
-        Vo::ReplayManager_ replays;
-        replays.VInitialize();
-        if (replays.LoadGhostFromFile("input.TzGhostBin", 1))
+        std::vector<uint8_t> written;
+        Vo::GhostFile::Write(replays.GetGhostReplay(0)->GetData(), written);
+        if (written.size() != size || !std::equal(written.begin(), written.end(), data))
+            std::abort();
+        replays.PlayGhostReplays();
+        for (int frame = 0; frame < 300; ++frame)
         {
-            std::vector<uint8_t> written;
-            Vo::GhostFile::Write(replays.GetGhostReplay(0)->GetData(), written);
-            if (written.size() != size || !std::equal(written.begin(), written.end(), data))
-                std::abort();
-            replays.PlayGhostReplays();
-            for (int frame = 0; frame < 300; ++frame)
-            {
-                replays.SetNameTagFadeRising(frame < 200);
-                replays.VUpdate(frame % 7 == 0 ? 0.2f : 1.0f / 60.0f);
-                world.Settle();
-            }
-            replays.RestartGhostReplays();
-            replays.PlayGhostReplays();
-            for (int frame = 0; frame < 60; ++frame)
-            {
-                replays.VUpdate(0.06f);
-                world.Settle();
-            }
+            replays.SetNameTagFadeRising(frame < 200);
+            replays.VUpdate(frame % 7 == 0 ? 0.2f : 1.0f / 60.0f);
+            world.Settle();
         }
-        replays.VShutdown();
+        replays.RestartGhostReplays();
+        replays.PlayGhostReplays();
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            replays.VUpdate(0.06f);
+            world.Settle();
+        }
     }
+    replays.VShutdown();
     world.factory.DestroyAllGameObjects();
     world.factory.VUpdate(0.0f);
     return 0;

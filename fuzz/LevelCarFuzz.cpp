@@ -109,29 +109,42 @@ void CheckCar(CarLogic& logic)
         std::abort();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The systems objects live in, with the game's trigger and tunnel blueprints, made once: the
+// input brings no blueprints, and a fresh object table and blueprint parse per input would
+// cost more than the level itself.
+struct ObjectWorld
 {
-    static const bool prepared = FuzzWorkingFolder::EnterWithXmlBlueprints();
-    (void)prepared;
-    std::ofstream("input.xml", std::ios::binary | std::ios::trunc)
-        << std::string(reinterpret_cast<const char*>(data), size);
+    ObjectWorld()
+    {
+        FuzzWorkingFolder::EnterWithXmlBlueprints();
+        RegisterTypes(factory);
+        Hx::ConfigFile config("core_config");
+        config.SetSection("Factory");
+        factory.VReadConfig(config);
+        factory.VInitialize();
+        factory.AddBlueprint(TARVIC_SOURCE_DIR "/content/Objects/triggers.xml");
+        factory.AddBlueprint(TARVIC_SOURCE_DIR "/content/Objects/tunnels.xml");
+    }
 
     Hx::GameStateManager_ states;
     Hx::ComponentManager_ components;
     Hx::Transformer_ transformer;
+    Hx::Factory_ factory;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static ObjectWorld world;
+    Hx::ComponentManager_& components = world.components;
+    Hx::Factory_& factory = world.factory;
+    std::ofstream("input.xml", std::ios::binary | std::ios::trunc)
+        << std::string(reinterpret_cast<const char*>(data), size);
+
     Hx::LevelLayerManager layers;
     Vo::TriggerManager triggers;
     Vo::AudioLogic audio;
-    Hx::Factory_ factory;
-    RegisterTypes(factory);
-    Hx::ConfigFile config("core_config");
-    config.SetSection("Factory");
-    factory.VReadConfig(config);
-    factory.VInitialize();
-    factory.AddBlueprint(TARVIC_SOURCE_DIR "/content/Objects/triggers.xml");
-    factory.AddBlueprint(TARVIC_SOURCE_DIR "/content/Objects/tunnels.xml");
 
     // The car's logic without its body: what levels give it is all that is looked at.
     Hx::GameObject* car = factory.CreateGameObject();
@@ -178,6 +191,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layers.VShutdown();
     factory.DestroyAllGameObjects();
     factory.VUpdate(0.0f);
-    factory.VShutdown();
     return 0;
 }

@@ -3,18 +3,18 @@
 // created, then everything is written back against its blueprint and torn down. Nothing may
 // crash, hang or read freed memory, whatever the tree holds.
 #include "FuzzWorkingFolder.h"
-#include "hexmoor/objects/ComponentCreator.h"
-#include "hexmoor/objects/ComponentManager_.h"
 #include "hexmoor/core/ConfigFile.h"
-#include "hexmoor/levels/Factory.h"
-#include "hexmoor/objects/GameObject.h"
-#include "hexmoor/levels/GameObjectSpawner.h"
-#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameObjectSpawner.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/levels/LevelLayer.h"
 #include "hexmoor/levels/LevelLayerFile.h"
 #include "hexmoor/levels/LevelLayerManager.h"
+#include "hexmoor/objects/ComponentCreator.h"
+#include "hexmoor/objects/ComponentManager_.h"
+#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
 #include "hexmoor/objects/Transformer_.h"
 
@@ -24,10 +24,33 @@
 #include <memory>
 #include <string>
 
+namespace
+{
+
+// The factory with its types registered, made once and started and shut down for each input
+// as a game does between levels: a fresh one's object table costs more than most inputs.
+Hx::Factory_& ReusedFactory()
+{
+    static Hx::Factory_* const factory = []
+    {
+        FuzzWorkingFolder::EnterWithXmlBlueprints();
+        auto* made = new Hx::Factory_;
+        made->RegisterComponent("Hx::Transform", Hx::CID_Transform, new Hx::ComponentCreator<Hx::Transform>);
+        made->RegisterComponent("Hx::GameObjectSpawner", Hx::CID_GameObjectSpawner,
+                                new Hx::ComponentCreator<Hx::GameObjectSpawner>);
+        Hx::ConfigFile config("core_config");
+        config.SetSection("Factory");
+        made->VReadConfig(config);
+        return made;
+    }();
+    return *factory;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool prepared = FuzzWorkingFolder::EnterWithXmlBlueprints();
-    (void)prepared;
+    Hx::Factory_& factory = ReusedFactory();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::ofstream("input.xml", std::ios::binary | std::ios::trunc) << text;
 
@@ -35,13 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Hx::ComponentManager_ components;
     Hx::Transformer_ transformer;
     Hx::LevelLayerManager layers;
-    Hx::Factory_ factory;
-    factory.RegisterComponent("Hx::Transform", Hx::CID_Transform, new Hx::ComponentCreator<Hx::Transform>);
-    factory.RegisterComponent("Hx::GameObjectSpawner", Hx::CID_GameObjectSpawner,
-                              new Hx::ComponentCreator<Hx::GameObjectSpawner>);
-    Hx::ConfigFile config("core_config");
-    config.SetSection("Factory");
-    factory.VReadConfig(config);
     factory.VInitialize();
     factory.AddBlueprint("input.xml");
 
@@ -64,5 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layers.VShutdown();
     factory.VUpdate(0.0f);
     factory.VShutdown();
+    factory.VUpdate(0.0f);
     return 0;
 }

@@ -88,12 +88,28 @@ std::vector<std::pair<Hx::GameObjectHandle, int>> ListTriggers(Vo::TriggerManage
     return found;
 }
 
+// The factory with the trigger types registered, made once and started and shut down for each
+// input as a game does between levels: a fresh one's object table costs more than most inputs.
+Hx::Factory_& ReusedFactory()
+{
+    static Hx::Factory_* const factory = []
+    {
+        FuzzWorkingFolder::EnterWithXmlBlueprints();
+        auto* made = new Hx::Factory_;
+        RegisterTriggerTypes(*made);
+        Hx::ConfigFile config("core_config");
+        config.SetSection("Factory");
+        made->VReadConfig(config);
+        return made;
+    }();
+    return *factory;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool prepared = FuzzWorkingFolder::EnterWithXmlBlueprints();
-    (void)prepared;
+    Hx::Factory_& factory = ReusedFactory();
     std::ofstream("input.xml", std::ios::binary | std::ios::trunc)
         << std::string(reinterpret_cast<const char*>(data), size);
 
@@ -108,11 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Vo::VehicleList vehicles;
     vehicles.vehicles.resize(1);
     vehicles.vehicles[0].name = "Tarvic";
-    Hx::Factory_ factory;
-    RegisterTriggerTypes(factory);
-    Hx::ConfigFile config("core_config");
-    config.SetSection("Factory");
-    factory.VReadConfig(config);
     factory.VInitialize();
     factory.AddBlueprint(TARVIC_SOURCE_DIR "/content/Objects/triggers.xml");
     factory.AddBlueprint("input.xml");
@@ -152,5 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     factory.DestroyAllGameObjects();
     factory.VUpdate(0.0f);
     factory.VShutdown();
+    factory.VUpdate(0.0f);
     return 0;
 }

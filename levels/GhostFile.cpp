@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 static_assert(std::endian::native == std::endian::little, "ghost files are little-endian");
 
@@ -310,7 +309,11 @@ bool GhostFile::ReadBytes(const std::string& path, std::vector<uint8_t>& bytes)
     std::ifstream file(Platform::ResolvePath(path), std::ios::binary);
     if (!file)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    bytes.clear();
+    // In blocks: byte by byte, a long recording takes milliseconds to read.
+    char block[16384];
+    while (file.read(block, sizeof block) || file.gcount() > 0)
+        bytes.insert(bytes.end(), block, block + file.gcount());
     return !file.bad();
 }
 

@@ -1,29 +1,34 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in fuzz-build/ and runs each for a bounded time,
 # seeded from content/ (and fuzz/seeds/NAME/). Usage: scripts/fuzz.sh [seconds per target,
-# default 60]. The targets run side by side, as many at once as there are cores, so each gets
-# the whole time and a run of five targets on eight cores takes about that long.
+# default 60]. The targets run side by side, each for the whole time: FUZZ_JOBS of them at once
+# (default: as many as there are cores), so with FUZZ_JOBS=4 a run takes SECONDS for every four
+# targets.
+# On a shared machine set FUZZ_JOBS to the cores that are yours; it bounds the build's jobs too.
 # Exits non-zero when a target crashes; the reproducer is left in fuzz-build/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
+# As in build.sh: a second checkout (a worktree) reuses the first one's objects.
+export CCACHE_IGNOREOPTIONS="-fmacro-prefix-map=*" CCACHE_NOHASHDIR=1
 SECONDS_EACH="${1:-60}"
 [ "$SECONDS_EACH" -ge 10 ] || SECONDS_EACH=10
-JOBS="$(nproc)"
+JOBS="${FUZZ_JOBS:-$(nproc)}"
+[ "$JOBS" -ge 1 ] || JOBS=1
 
 if [ ! -f fuzz-build/build.ninja ]; then
   cmake -S . -B fuzz-build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DTARVIC_BUILD_FUZZ=ON -DTARVIC_BUILD_TESTS=OFF -DTARVIC_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build fuzz-build --target fuzz_targets >/dev/null
+cmake --build fuzz-build --target fuzz_targets -j "$JOBS" >/dev/null
 
 mapfile -t TARGETS < <(find fuzz-build/fuzz -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort)
 [ ${#TARGETS[@]} -gt 0 ] || { echo "fuzz: no targets were built"; exit 1; }
 
 # One target; its outcome goes to fuzz-build/logs/NAME.status and NAME.result.
 run_target() {
-  local target="$1" name corpus log runs
+  local target="$1" name corpus log runs rate
   name="$(basename "$target")"
   # Absolute paths: a target may work in a folder of its own.
   corpus="$PWD/fuzz-build/corpus/$name"
@@ -36,7 +41,8 @@ run_target() {
   log="fuzz-build/logs/$name.log"
   if "$target" "${options[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
-    echo "fuzz: $name ran ${SECONDS_EACH} s, $runs inputs, no crash" >"fuzz-build/logs/$name.result"
+    rate="$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
+    echo "fuzz: $name ran ${SECONDS_EACH} s, $runs inputs ($rate a second), no crash" >"fuzz-build/logs/$name.result"
     echo 0 >"fuzz-build/logs/$name.status"
   else
     { echo "fuzz: $name FAILED; the end of its log ($log):"; tail -n 40 "$log"; } >"fuzz-build/logs/$name.result"

@@ -19,7 +19,9 @@ constexpr int64_t LongestSoundSeconds = 300;
 // A header may claim any length and any channel count: the buffer grows with the samples
 // actually decoded, up to this much per sound.
 constexpr size_t MostSampleBytes = size_t{64} << 20;
-constexpr int64_t FramesPerRead = 16384;
+// Small enough that one block of eight channels is reused from sound to sound rather than
+// mapped afresh for each.
+constexpr int64_t FramesPerRead = 2048;
 
 // Every frame the file gives, up to `limit` frames, whatever its header says, mixed down to
 // `outputChannels` block by block (so a many-channel file never sits whole in memory); true

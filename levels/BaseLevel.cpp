@@ -277,7 +277,10 @@ void BaseLevel::SetUpRace()
     if (GraphicsManager_* graphics = GraphicsManager_::GetInstance())
         graphics->BuildStaticCullTree();
     if (PhysicsManager_* physics = PhysicsManager_::GetInstance())
+    {
         physics->RebuildStaticColliders();
+        physics->ResetAccumulator();
+    }
     PostSound(LevelStartSound);
 
     CreateLevelTitle();

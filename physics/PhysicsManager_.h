@@ -111,6 +111,9 @@ public:
                               Hx::Quat& orientation) const;
 
     float GetAccumulator() const { return accumulator; }
+    // A level's world steps from a clean start, so that a run plays the same whatever the
+    // frames before the level left over.
+    void ResetAccumulator() { accumulator = 0.0f; }
     float GetGravity() const { return gravity; }
     void SetGravity(float value) { gravity = value; }
 

@@ -6,6 +6,7 @@
 #include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/core/ErrorBox.h"
 #include "hexmoor/data/NamedVariables.h"
+#include "hexmoor/input/Input_.h"
 #include "hexmoor/messages/ChangeMusicMessage.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/QueueAnnouncerMessage.h"
@@ -124,6 +125,8 @@ void AudioLogic::VUpdate(float dt)
 {
     EngineReady();
     Update(dt);
+    if (showAchievementPopup && Hx::Input_::GetKeyStateTriggered(Hx::key_K))
+        showAchievementPopup();
     if (const GraphicsManager_* graphics = GraphicsManager_::GetInstance(); graphics && system)
         system->SetListenerObject(graphics->cameraObject);
     UpdateTunnelReverb();

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace Hx
 {
@@ -56,6 +58,9 @@ public:
 
     // The sound system it belongs to; set when the system takes it.
     void SetSystem(Hx::GhostEngine_* owner) { system = owner; }
+    // The developer's K key shows the achievement pop-up, which lives above the sound layer:
+    // the game hands in how at start-up.
+    void SetAchievementPopup(std::function<void()> show) { showAchievementPopup = std::move(show); }
 
     const char* VName() override { return "AudioLogic"; }
     void VInitialize() override;
@@ -103,6 +108,8 @@ private:
     static inline AudioLogic* instance = nullptr;
 
     Hx::GhostEngine_* system = nullptr;
+    std::function<void()> showAchievementPopup;
+
     float fifthVolume = 1.0f;
     float announcerVolume = 1.0f;
     float musicVolume = 1.0f;

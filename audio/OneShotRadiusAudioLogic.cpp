@@ -4,6 +4,14 @@
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
+#include "platform/sound/NameHash.h"
+
+namespace
+{
+
+const Snd::ParameterId EngineRevs = Snd::HashName("engine_revs");
+
+} // namespace
 
 void OneShotRadiusAudioLogic::VInitialize(int)
 {
@@ -32,4 +40,10 @@ void OneShotRadiusAudioLogic::VUpdate(float)
     }
     else
         inside = false;
+    // The car keeps its engine revs on its own sound object; the sphere's sound follows them.
+    Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance();
+    float revs = 0.0f;
+    if (sound && sound->GetManager() &&
+        sound->GetManager()->GetEngine().GetRTPCValue(EngineRevs, Hx::GhostEngine_::SoundObjectOf(car), revs))
+        sound->SetRTPCValue(EngineRevs, revs, Hx::GhostEngine_::SoundObjectOf(owner));
 }

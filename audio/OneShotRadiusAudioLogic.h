@@ -5,7 +5,9 @@
 #include <string>
 
 // Plays its event once each time the player car (the object named "Car") comes within its
-// radius. It posts on its object's sound object, so the object needs a Phantom as well.
+// radius, and keeps the car's engine revs on its own sound object every frame, so the sound
+// can follow the engine. It posts on its object's sound object, so the object needs a
+// Phantom as well.
 class OneShotRadiusAudioLogic : public Hx::IUpdateComponent
 {
 public:

@@ -4,6 +4,7 @@
 #include "audio/GhostEngine_.h"
 #include "devtools/AtbManager.h"
 #include "devtools/LevelEditor.h"
+#include "frontend/AchievementDisplayComponent.h"
 #include "frontend/GameEventDispatcher.h"
 #include "frontend/GuiManager.h"
 #include "frontend/LocalScores.h"
@@ -167,7 +168,14 @@ int GameMain(const CommandLine& options)
         core->AddSystem(new Hx::AnimationManager_, true);
         core->AddSystem(new Hx::ResourceManager_, true);
         core->AddSystem(Hx::GhostEngine_::GetInstance(), false);
-        Hx::GhostEngine_::GetInstance()->SetAudioSubsystem(new Vo::AudioLogic);
+        auto* audio = new Vo::AudioLogic;
+        audio->SetAchievementPopup(
+            []
+            {
+                if (Vo::AchievementDisplayComponent* banner = Vo::AchievementDisplayComponent::Get())
+                    banner->Show();
+            });
+        Hx::GhostEngine_::GetInstance()->SetAudioSubsystem(audio);
         core->AddSystem(Hx::InterpolatorSystem::GetInstance(), false);
         core->AddSystem(new Vo::TriggerManager, true);
         core->AddSystem(new Vo::GuiManager, true);

@@ -152,7 +152,8 @@ void GraphicsManager_::VInitialize()
     exposurePixel = Gfx::Texture::Create(1, 1, 1, Gfx::Format::A16B16G16R16F, false);
     if (!exposurePixel)
         std::printf("fail on texture creation\n");
-    for (const char* font : {"dejavu.fnt", "hemihead.fnt", "ethon.fnt", "orator.fnt", "nametag.fnt"})
+    for (const char* font :
+         {"dejavu.fnt", "hemihead.fnt", "ethon.fnt", "orator.fnt", "nametag.fnt", "popup.fnt"})
         LoadFont(font);
 
     // The default camera until a camera is chosen.

@@ -2,6 +2,7 @@
 
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/data/NamedVariables.h"
+#include "hexmoor/input/Input_.h"
 #include "hexmoor/messages/ChangeMusicMessage.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/QueueAnnouncerMessage.h"
@@ -327,6 +328,34 @@ TEST_F(MusicAndAnnouncerTest, AnEngineThatDidNotStartIsReportedOnce)
         ++told;
     EXPECT_EQ(told, 1u) << err;
     EXPECT_NE(err.find("GhostEngine: Engine not initialized!"), std::string::npos) << err;
+}
+
+// With the developer keys on, pressing K shows the achievement pop-up once per press; with
+// them off, K is a plain key.
+TEST(AudioLogicDeveloperKeys, KShowsTheAchievementPopUp)
+{
+    Hx::Input_ input;
+    input.VInitialize();
+    Vo::AudioLogic logic;
+    int shown = 0;
+    logic.SetAchievementPopup([&] { ++shown; });
+    const auto frame = [&](bool kDown)
+    {
+        Hx::Input_::HandleKey(Hx::key_K, kDown);
+        input.VUpdate(1.0f / 60.0f);
+        logic.VUpdate(1.0f / 60.0f);
+    };
+    Hx::Input_::SetDevKeysEnabled(false);
+    frame(true);
+    frame(false);
+    EXPECT_EQ(shown, 0);
+    Hx::Input_::SetDevKeysEnabled(true);
+    frame(true);
+    frame(true);
+    EXPECT_EQ(shown, 1);
+    frame(false);
+    frame(true);
+    EXPECT_EQ(shown, 2);
 }
 
 } // namespace

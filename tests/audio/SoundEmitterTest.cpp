@@ -14,6 +14,7 @@ const char* const InitBank = R"(<SoundBank>
   <Bus name="sfx" parent="master"/>
   <GameParameter name="tunnel_reverb" default="0"/>
   <GameParameter name="emitter_distance" default="0"/>
+  <GameParameter name="engine_revs" default="0"/>
 </SoundBank>)";
 
 const char* const EffectsBank = R"(<SoundBank>
@@ -239,7 +240,8 @@ TEST_F(SoundEmitterTest, EmitterDataOfAnotherVersionStartsNothing)
                                                     "SetEventName"}));
 }
 
-// The event plays once each time the car comes strictly within the radius.
+// The event plays once each time the car comes strictly within the radius; every frame, inside
+// or not, the sphere's sound takes the car's engine revs.
 TEST_F(SoundEmitterTest, AOneShotSpherePlaysOncePerEntryOfTheCar)
 {
     Hx::GameObject* sphere = MakeEmitter({0, 0, 0}, "sphere", "");
@@ -252,8 +254,8 @@ TEST_F(SoundEmitterTest, AOneShotSpherePlaysOncePerEntryOfTheCar)
     Frames(2);
     EXPECT_EQ(Engine().GetVoiceCount(), 0u);
 
-    Hx::GameObject* car = world.factory.CreateGameObject();
-    car->NameObject("Car");
+    // The car keeps its engine revs on its own sound object, as the game's car does.
+    Hx::GameObject* car = MakeEmitter({10, 0, 0}, "Car", "");
     car->Initialize(0);
     const struct
     {
@@ -267,8 +269,12 @@ TEST_F(SoundEmitterTest, AOneShotSpherePlaysOncePerEntryOfTheCar)
     {
         SCOPED_TRACE(testing::Message() << step.at.x << " " << step.at.y << " " << step.at.z);
         car->GetTransform().SetPos(step.at);
+        const float revs = 0.1f * step.at.x + 0.5f;
+        Hx::GhostEngine_::GetInstance()->SetRTPCValue(Snd::HashName("engine_revs"), revs,
+                                                      Hx::GhostEngine_::SoundObjectOf(car));
         Frames(2);
         EXPECT_EQ(Engine().GetVoiceCount(), step.voices);
+        EXPECT_FLOAT_EQ(Parameter("engine_revs", Hx::GhostEngine_::SoundObjectOf(sphere)), revs);
     }
 }
 

@@ -135,7 +135,7 @@ TEST_F(MenuScreenshots, MainMenuWithAnAchievementBanner)
         menus->CreateMainMenu();
         Vo::AchievementDisplayComponent* banner = Vo::AchievementDisplayComponent::Get();
         ASSERT_NE(banner, nullptr);
-        banner->Enqueue({Vo::AchievementDisplayComponent::AchievementKind, "Speed Demon"});
+        banner->Enqueue({Vo::AchievementDisplayComponent::AchievementKind, "Terrible, Terrible Damage"});
         KeepPicture("main_menu_banner", size);
         ASSERT_TRUE(banner->showing);
 
@@ -151,6 +151,14 @@ TEST_F(MenuScreenshots, MainMenuWithAnAchievementBanner)
         Box bannerBox;
         ASSERT_TRUE(MeshBox(factory.GetGameObject(Vo::AchievementDisplayComponent::ObjectName), bannerBox));
         EXPECT_TRUE(bannerBox.Inside(w, h)) << bannerBox.left << " " << bannerBox.right;
+        // The longest title is drawn and ends before the emblem, on the banner's last sixth.
+        const Text* title =
+            static_cast<Text*>(factory.GetGameObject(Vo::AchievementDisplayComponent::ObjectName)
+                                   ->GetComponent(Text::ComponentId));
+        ASSERT_NE(title, nullptr);
+        const float titleWidth = title->width * title->scale.x;
+        EXPECT_GT(titleWidth, 0.4f * (bannerBox.right - bannerBox.left));
+        EXPECT_LT(titleWidth, (5.0f / 6.0f) * (bannerBox.right - bannerBox.left));
         Hx::Transform& placed = logo->GetTransform();
         const Hx::Vec3 at = placed.GetPos();
         const Box letters{at.x + (2.0f * left / pictureWidth - 1.0f) * placed.GetScaleX(),

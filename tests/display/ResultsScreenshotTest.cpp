@@ -181,7 +181,7 @@ TEST_F(ResultsScreenshots, StackedPagesDrawAlone)
             ASSERT_EQ(menus->GetTopPage()->kind, stacked.kind);
             Vo::AchievementDisplayComponent* banner = Vo::AchievementDisplayComponent::Get();
             ASSERT_NE(banner, nullptr);
-            banner->Enqueue({Vo::AchievementDisplayComponent::AchievementKind, "Speed Demon"});
+            banner->Enqueue({Vo::AchievementDisplayComponent::AchievementKind, "Terrible, Terrible Damage"});
             KeepPicture(stacked.picture, size);
             ASSERT_TRUE(banner->showing);
             ExpectNothingOverlaps();

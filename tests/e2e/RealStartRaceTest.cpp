@@ -288,7 +288,7 @@ TEST_P(RealStartRace, TheRecordedDriveFinishesTwiceWithTheSameTime)
     const RaceTree tree(level);
     const std::string recording = TARVIC_SOURCE_DIR "/tests/data/e2e/" + std::string(level.key) + ".txt";
     const int frames = LastFrame(recording);
-    ASSERT_GT(frames, 0) << recording;
+    ASSERT_GT(frames, 0) << "no recorded drive " << recording;
     std::future<std::string> second = std::async(std::launch::async, [&tree, &recording, frames]
                                                  { return tree.Play("second", recording, frames, 30); });
     const std::string logs[2] = {tree.Play("first", recording, frames, 30), second.get()};

@@ -28,12 +28,13 @@ function(tarvic_library name)
   endif()
 endfunction()
 
-# tarvic_test_suite(NAME [DISPLAY] [SERIAL] DEPS...): one GoogleTest executable from every .cpp
+# tarvic_test_suite(NAME [DISPLAY] [SERIAL] [TIMEOUT SECONDS] DEPS...): one GoogleTest executable from every .cpp
 # of the folder. DISPLAY suites need a real X window: they run on the shared Xvfb of test.sh
 # under the label "display"; the others draw on SDL's offscreen driver. SERIAL suites run alone:
 # a game that starts full screen takes its layout from the desktop that other windows share.
+# TIMEOUT gives each test longer than CTest's default, for the game's own minutes-long runs.
 function(tarvic_test_suite name)
-  cmake_parse_arguments(ARG "DISPLAY;SERIAL" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;SERIAL" "TIMEOUT" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest_main GTest::gmock)
@@ -50,6 +51,9 @@ function(tarvic_test_suite name)
     # Offscreen drawing must not depend on whether an X server happens to be running.
     set(properties ENVIRONMENT "${environment};SDL_VIDEODRIVER=offscreen"
                    ENVIRONMENT_MODIFICATION "DISPLAY=unset:" LABELS unit)
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content

@@ -1,7 +1,10 @@
+#include "tests/e2e/SmallScreen.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <regex>
@@ -21,12 +24,14 @@ struct RaceLevel
     // The shipped level set that holds it and the level class its record starts.
     const char* setFile;
     const char* modeClass;
+    // The gates on its track.
+    int checkpoints;
 };
 
 const RaceLevel RaceLevels[] = {
-    {"campaign_1", "campaign", "CampaignLevel"}, {"campaign_2", "campaign", "CampaignLevel"},
-    {"campaign_3", "campaign", "CampaignLevel"}, {"challenge_1", "challenges", "ChallengeLevel"},
-    {"tutorial_1", "tutorial", "TutorialLevel"}, {"stunt_1", "stunts", "StuntLevel"},
+    {"campaign_1", "campaign", "CampaignLevel", 3}, {"campaign_2", "campaign", "CampaignLevel", 4},
+    {"campaign_3", "campaign", "CampaignLevel", 4}, {"challenge_1", "challenges", "ChallengeLevel", 3},
+    {"tutorial_1", "tutorial", "TutorialLevel", 4}, {"stunt_1", "stunts", "StuntLevel", 0},
 };
 
 // Test names and messages show the level's key.
@@ -105,19 +110,23 @@ public:
     RaceTree(const RaceTree&) = delete;
     RaceTree& operator=(const RaceTree&) = delete;
 
-    // One run of the game with its own user folders, named by `run`; its standard output.
+    // One run of the game with its own user folders, named by `run`, on a small screen of its
+    // own; its standard output.
     std::string Play(const std::string& run, const std::string& recording, int frames, int dumpEvery) const
     {
-        const fs::path home = root / ("home-" + run);
-        fs::create_directories(home);
-        const fs::path out = root / ("out-" + run + ".txt");
-        const std::string command =
-            "HOME='" + home.string() + "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-            (root / "data").string() + "' --fixed-step --verbose --input '" + recording + "' --frames " +
-            std::to_string(frames) + " --dump-objects-every " + std::to_string(dumpEvery) + " >'" +
-            out.string() + "' 2>'" + (root / ("err-" + run + ".txt")).string() + "'";
+        const fs::path folder = root / run;
+        fs::create_directories(folder / "home");
+        const fs::path out = folder / "out.txt";
+        const fs::path err = folder / "err.txt";
+        const std::string game = "HOME='" + (folder / "home").string() +
+                                 "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
+                                 (root / "data").string() + "' --fixed-step --verbose --input '" + recording +
+                                 "' --frames " + std::to_string(frames) + " --dump-objects-every " +
+                                 std::to_string(dumpEvery) + " >'" + out.string() + "' 2>'" + err.string() +
+                                 "'";
+        const std::string command = OnSmallScreen(game, folder.string());
         const int status = std::system(command.c_str());
-        EXPECT_EQ(status, 0) << command << "\n" << ReadFile(root / ("err-" + run + ".txt"));
+        EXPECT_EQ(status, 0) << command << "\n" << ReadFile(err);
         return ReadFile(out);
     }
 
@@ -127,6 +136,8 @@ public:
 struct Sample
 {
     int frame = 0;
+    // Where its object tree starts in the log.
+    size_t at = 0;
     bool hasCar = false;
     bool hasCamera = false;
     double carX = 0, carY = 0, carZ = 0;
@@ -143,9 +154,10 @@ std::vector<Sample> Samples(const std::string& log)
     std::vector<Sample> samples;
     std::istringstream in(log);
     std::smatch match;
-    for (std::string line; std::getline(in, line);)
+    size_t at = 0;
+    for (std::string line; std::getline(in, line); at += line.size() + 1)
         if (std::regex_search(line, match, header))
-            samples.push_back({std::stoi(match[1])});
+            samples.push_back({std::stoi(match[1]), at});
         else if (!samples.empty() && std::regex_search(line, match, object))
         {
             Sample& sample = samples.back();
@@ -199,6 +211,122 @@ TEST_P(RealStartRace, TheChaseCameraFollowsTheCarFromGo)
         sevenSeconds = sevenSeconds || sample.frame >= go + 7 * 60;
     }
     EXPECT_TRUE(sevenSeconds) << "no sample 7 s after GO! on frame " << go;
+}
+
+// How often the text stands in the log.
+int Count(const std::string& log, const std::string& text)
+{
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// The frame of a recording's last line: the drive's run ends there.
+int LastFrame(const std::string& recording)
+{
+    std::ifstream in(recording);
+    int last = -1;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            last = std::stoi(line);
+    return last;
+}
+
+// A race time as the log shows it ("00:51.33"), in seconds; -1 when it is none.
+double Seconds(const std::string& time)
+{
+    static const std::regex format(R"((\d+):(\d+\.\d+))");
+    std::smatch match;
+    return std::regex_match(time, match, format) ? 60.0 * std::stoi(match[1]) + std::stod(match[2]) : -1.0;
+}
+
+// The stunt park's run lasts the default stunt duration, 5 min; it ends once 0.8 s are left.
+constexpr int StuntTimeUpFrames = static_cast<int>((300.0 - 0.8) * 60.0);
+
+// What one run of a recorded drive showed: its "GO!", its finish (the race time, or in the
+// stunt park the time-up) and the frames sampled before it.
+struct DriveRun
+{
+    explicit DriveRun(const std::string& log)
+    {
+        go = RaceStartFrame(log);
+        static const std::regex time(R"(\[level\] race time (\S+))");
+        std::smatch match;
+        if (std::regex_search(log, match, time))
+        {
+            raceTime = match[1];
+            finishAt = static_cast<size_t>(match.position(0));
+        }
+        if (const size_t up = log.find("[level] stunt time is up"); up != std::string::npos)
+            finishAt = up;
+        for (const Sample& sample : Samples(log))
+            if (sample.at < finishAt)
+                before.push_back(sample);
+            else if (after < 0)
+                after = sample.frame;
+    }
+
+    int go = -1;
+    std::string raceTime;
+    size_t finishAt = std::string::npos;
+    std::vector<Sample> before;
+    // The first sampled frame after the finish, -1 when none followed it.
+    int after = -1;
+};
+
+// The recorded drive of tests/data/e2e/LEVEL.txt (its frames count from the game's start in
+// the level's class) races the level from "GO!" through every checkpoint, each called out, to
+// the finish without a death, in the 40 s to 2 min a first-time player takes; in the stunt park
+// the run ends when its time is up and its results follow. On every sampled frame of the race
+// "Car Camera" stays within 30 units of "Car". Two runs side by side give the same race time
+// (in the stunt park, the time-up between the same sampled frames).
+TEST_P(RealStartRace, TheRecordedDriveFinishesTwiceWithTheSameTime)
+{
+    const RaceLevel& level = GetParam();
+    const bool stunt = std::string(level.modeClass) == "StuntLevel";
+    const RaceTree tree(level);
+    const std::string recording = TARVIC_SOURCE_DIR "/tests/data/e2e/" + std::string(level.key) + ".txt";
+    const int frames = LastFrame(recording);
+    ASSERT_GT(frames, 0) << "no recorded drive " << recording;
+    std::future<std::string> second = std::async(std::launch::async, [&tree, &recording, frames]
+                                                 { return tree.Play("second", recording, frames, 30); });
+    const std::string logs[2] = {tree.Play("first", recording, frames, 30), second.get()};
+    std::vector<DriveRun> runs;
+    for (const std::string& log : logs)
+    {
+        SCOPED_TRACE(runs.empty() ? "first run" : "second run");
+        runs.emplace_back(log);
+        const DriveRun& run = runs.back();
+        ASSERT_GT(run.go, 0) << log.substr(0, 4000);
+        EXPECT_EQ(Count(log, "[car] death"), 0);
+        EXPECT_EQ(Count(log, "[announcer] 0xB0991658 \"Checkpoint\""), level.checkpoints);
+        ASSERT_NE(run.finishAt, std::string::npos) << "no finish; GO! on frame " << run.go;
+        if (stunt)
+        {
+            EXPECT_NE(log.find("[level] the stunt run is over", run.finishAt), std::string::npos);
+            ASSERT_FALSE(run.before.empty());
+            EXPECT_LE(run.before.back().frame, run.go + StuntTimeUpFrames + 2);
+            EXPECT_GE(run.after, run.go + StuntTimeUpFrames - 2);
+        }
+        else
+        {
+            EXPECT_EQ(Count(log, "[level] race time"), 1);
+            EXPECT_GE(Seconds(run.raceTime), 40.0) << run.raceTime;
+            EXPECT_LE(Seconds(run.raceTime), 120.0) << run.raceTime;
+        }
+        for (const Sample& sample : run.before)
+            if (sample.frame >= run.go)
+            {
+                ASSERT_TRUE(sample.hasCar && sample.hasCamera) << "frame " << sample.frame;
+                EXPECT_LT(sample.Distance(), 30.0)
+                    << "frame " << sample.frame << " (GO! on frame " << run.go << ")";
+            }
+    }
+    EXPECT_EQ(runs[0].go, runs[1].go);
+    EXPECT_EQ(runs[0].raceTime, runs[1].raceTime);
+    ASSERT_FALSE(runs[0].before.empty() || runs[1].before.empty());
+    EXPECT_EQ(runs[0].before.back().frame, runs[1].before.back().frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RealStartRace, testing::ValuesIn(RaceLevels),

@@ -18,10 +18,9 @@ protected:
 };
 
 // The first campaign level raced from its load as `tarvic --fixed-step --input
-// tests/data/race/campaign_1.txt` races it. The recording was made from the moment the intro
-// car sets off, which in the race is the countdown's first frame: its frames count from there,
-// the countdown's 6 s at 1.3 times the real pace hand the car over on about frame 277, and the
-// recorded gas comes on the frame after. The car drives through the intro, the
+// tests/data/e2e/campaign_1.txt` races it when started in the campaign's class: the recording's
+// frames count from the level's start, the countdown's 6 s at 1.3 times the real pace hand the
+// car over and the recorded gas comes on the frame after. The car drives through the intro, the
 // countdown and the recorded line to the end tunnel's finish switch without a death, in the
 // 40 s to 2 min the level is made for; the ranking follows and, the name accepted and "Continue"
 // chosen, the restarter moves on to the second level. The same input gives the same race time
@@ -40,12 +39,13 @@ TEST_F(CampaignRace, RecordedRunOfTheFirstLevelFinishesAndMovesOnToTheSecond)
         StartLog();
         ASSERT_TRUE(levels.SetCurrentLevelNumber(0));
         ASSERT_TRUE(levels.StartCurrentLevel());
+        ASSERT_TRUE(drive->LoadFile(TARVIC_TEST_DATA "/e2e/campaign_1.txt"));
         ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceCountdown; }, 10));
+        const int countdown = drive->GetFrame();
         ASSERT_NE(Car(), nullptr);
-        ASSERT_TRUE(drive->LoadFile(TARVIC_TEST_DATA "/race/campaign_1.txt"));
         ASSERT_TRUE(RunUntil([this] { return factory->GetGameObject("countdown_3") != nullptr; }, 300));
         ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 300));
-        EXPECT_NEAR(drive->GetFrame(), 6.0 / 1.3 * 60.0, 2.0);
+        EXPECT_NEAR(drive->GetFrame() - countdown, 6.0 / 1.3 * 60.0, 2.0);
         EXPECT_EQ(Car()->GetState(), CarLogic::StateDriving);
 
         ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceFinished; }, 150 * 60));

@@ -37,11 +37,12 @@ protected:
         menus.VInitialize();
     }
 
-    // From the countdown of a (re)started race to the finish, then the input of the devices.
+    // From the start of a race to the finish as the game started in the campaign's class races
+    // it (tests/data/e2e/campaign_1.txt), then the input of the devices.
     void RaceToTheFinish()
     {
+        ASSERT_TRUE(drive->LoadFile(TARVIC_TEST_DATA "/e2e/campaign_1.txt"));
         ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceCountdown; }, 600));
-        ASSERT_TRUE(drive->LoadFile(TARVIC_TEST_DATA "/race/campaign_1.txt"));
         ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceFinished; }, 150 * 60));
         Hx::Input_::SetReplay(nullptr);
         Hold({});
@@ -134,7 +135,8 @@ TEST_F(ResultsRace, TwoFinishesAreNamedRankedAndKept)
         EXPECT_EQ(TextOf(menus.pulsingTexts[0]), places[0]);
         EXPECT_EQ(TextOf(menus.pulsingTexts[1]), FormatRaceTime(true, times[run]));
         Frame();
-        const Text* pulsing = static_cast<Text*>(menus.pulsingTexts[0].getNonConst()->GetComponent(Text::ComponentId));
+        const Text* pulsing =
+            static_cast<Text*>(menus.pulsingTexts[0].getNonConst()->GetComponent(Text::ComponentId));
         EXPECT_LT(pulsing->color.x, 0.95f) << "the player's row pulses towards green";
 
         // The run's ghost took its place: after the second run the first one's file stands

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <utility>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -120,9 +120,9 @@ std::string Press(int frame, const char* key)
     return std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 2) + "\n";
 }
 
-// The recorded driving of tests/data/race/LEVEL.txt, whose frames count from the countdown's
-// start, moved to begin after game frame `countdown`.
-std::string ShiftedDrive(const std::string& path, int countdown)
+// The recorded driving of tests/data/e2e/LEVEL.txt, whose frames count from the game's start in
+// the level's class, moved by `shift` frames.
+std::string ShiftedDrive(const std::string& path, int shift)
 {
     std::ifstream file(path);
     std::string text, line;
@@ -131,29 +131,36 @@ std::string ShiftedDrive(const std::string& path, int countdown)
         if (line.empty() || line[0] == '#')
             continue;
         const size_t space = line.find(' ');
-        text += std::to_string(std::stoi(line.substr(0, space)) + countdown) +
+        text += std::to_string(std::stoi(line.substr(0, space)) + shift) +
                 (space == std::string::npos ? "" : line.substr(space)) + "\n";
     }
     return text;
 }
 
 // A newcomer's whole way from a fresh start: the logos skipped, Down to "Arcade" and Enter,
-// Down from the current (tutorial) set to the campaign and Enter, Enter on "Go", Enter on the ghost choice's "Local"; the
-// countdown starts on frame 488 and the recorded race follows to the finish; three Rights
-// to "Accept" on the name entry, Enter on the results' "Continue" and on the ghost choice
-// again: the restarter loads the second level. The log shows each level switch in order and
-// nothing reports a fault.
+// Down from the current (tutorial) set to the campaign and Enter, Enter on "Go", Enter on the ghost choice's
+// "Local"; the countdown starts on frame 488, 483 frames later than in a game started in the campaign's
+// class, and the recorded race follows to the finish; three Rights to "Accept" on the name entry, Enter on
+// the results' "Continue" and on the ghost choice again: the restarter loads the second level. The log shows
+// each level switch in order and nothing reports a fault.
 TEST(SceneFlow, ANewcomerPlaysFromTheSplashThroughTheFirstRaceIntoTheSecond)
 {
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     std::string keys = Taps(5, 330);
-    for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{
-             {400, "key_DOWN"}, {420, "key_RETURN"}, {430, "key_DOWN"}, {440, "key_RETURN"}, {460, "key_RETURN"}, {480, "key_RETURN"}})
+    for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{{400, "key_DOWN"},
+                                                                                       {420, "key_RETURN"},
+                                                                                       {430, "key_DOWN"},
+                                                                                       {440, "key_RETURN"},
+                                                                                       {460, "key_RETURN"},
+                                                                                       {480, "key_RETURN"}})
         keys += Press(frame, key);
-    keys += ShiftedDrive(TARVIC_TEST_DATA "/race/campaign_1.txt", 488);
-    for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{
-             {3980, "key_RIGHT"}, {3990, "key_RIGHT"}, {4000, "key_RIGHT"}, {4010, "key_RETURN"},
-             {4100, "key_RETURN"}, {4130, "key_RETURN"}})
+    keys += ShiftedDrive(TARVIC_TEST_DATA "/e2e/campaign_1.txt", 483);
+    for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{{3980, "key_RIGHT"},
+                                                                                       {3990, "key_RIGHT"},
+                                                                                       {4000, "key_RIGHT"},
+                                                                                       {4010, "key_RETURN"},
+                                                                                       {4100, "key_RETURN"},
+                                                                                       {4130, "key_RETURN"}})
         keys += Press(frame, key);
     const GameRun run = Play(tree, keys, 4400);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;

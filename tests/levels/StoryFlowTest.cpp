@@ -1,3 +1,4 @@
+#include "tests/e2e/SmallScreen.h"
 #include "tests/levels/LinkedDataTree.h"
 
 #include <cstdlib>
@@ -21,19 +22,19 @@ struct StoryRun
     std::string err;
 };
 
-// The game on the tree from a fresh start (no save yet), headless, at the fixed step, driven
-// by the recorded keys.
+// The game on the tree from a fresh start (no save yet), on a small screen of its own, at the
+// fixed step, driven by the recorded keys.
 StoryRun Play(const LinkedDataTree& tree, const std::string& keys, int frames)
 {
     const fs::path root = tree.root;
     fs::create_directories(root / "home");
     std::ofstream(root / "keys.txt") << keys;
-    const std::string command = "HOME='" + (root / "home").string() +
-                                "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-                                root.string() + "' --fixed-step --verbose --frames " +
-                                std::to_string(frames) + " --input '" + (root / "keys.txt").string() +
-                                "' >'" + (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() +
-                                "'";
+    const std::string game = "HOME='" + (root / "home").string() +
+                             "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
+                             root.string() + "' --fixed-step --verbose --frames " + std::to_string(frames) +
+                             " --input '" + (root / "keys.txt").string() + "' >'" +
+                             (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() + "'";
+    const std::string command = OnSmallScreen(game, root.string());
     StoryRun run;
     run.status = std::system(command.c_str());
     std::stringstream out, err;
@@ -68,9 +69,9 @@ std::string SkipLogos()
     return text;
 }
 
-// The recording of tests/data/race/LEVEL.txt, whose frames count from the level's entry, moved
-// to begin after game frame `entry`.
-std::string ShiftedDrive(const std::string& path, int entry)
+// The recording of tests/data/e2e/LEVEL.txt, whose frames count from the game's start in the
+// level's class, moved by `shift` frames.
+std::string ShiftedDrive(const std::string& path, int shift)
 {
     std::ifstream file(path);
     std::string text, line;
@@ -79,27 +80,28 @@ std::string ShiftedDrive(const std::string& path, int entry)
         if (line.empty() || line[0] == '#')
             continue;
         const size_t space = line.find(' ');
-        text += std::to_string(std::stoi(line.substr(0, space)) + entry) +
+        text += std::to_string(std::stoi(line.substr(0, space)) + shift) +
                 (space == std::string::npos ? "" : line.substr(space)) + "\n";
     }
     return text;
 }
 
-// "Yes" is let go on frame 422: the main menu is left on the next frame and the tutorial
-// entered on the one after, where a run started at the level counts its first frame.
-constexpr int TutorialEntry = 423;
+// Started in the tutorial's class, the game hands the car over on frame 282; after the splash,
+// "Story" and "Yes" (let go on frame 422), 423 frames later: the drive moves by as much.
+constexpr int TutorialShift = 423;
+constexpr int TutorialGoFromItsClass = 282;
 
 // The story from the splash: Enter on "Story" and on the tutorial question's "Yes" starts the
 // tutorial, the recorded drive finishes it, and the story's next level, the campaign intro, is
 // not built yet: the game goes back to the main menu with one log line instead of sitting on
-// the finished tutorial. No menu button said it was not built.
-// Disabled until tests/data/race/tutorial_1.txt is recorded on the race start the game uses:
-// replayed from the splash, today's recording wrecks the car and never reaches the finish.
-TEST(StoryFlow, DISABLED_StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
+// the finished tutorial. No menu button said it was not built. The drive, recorded with the game
+// started in the tutorial's class, plays the same after the menus: the same race time
+// (tests/data/e2e/tutorial_1.txt), without a death.
+TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
 {
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     std::string keys = SkipLogos() + Press(400, "key_RETURN") + Press(420, "key_RETURN");
-    keys += ShiftedDrive(TARVIC_TEST_DATA "/race/tutorial_1.txt", TutorialEntry);
+    keys += ShiftedDrive(TARVIC_TEST_DATA "/e2e/tutorial_1.txt", TutorialShift);
     const StoryRun run = Play(tree, keys, 3900);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
@@ -122,6 +124,12 @@ TEST(StoryFlow, DISABLED_StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMe
     EXPECT_EQ(Count(run.out, "is registered; going to"), 1u) << run.out;
     EXPECT_EQ(run.out.find("not built"), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+    EXPECT_NE(
+        run.out.find("[level] race start on frame " + std::to_string(TutorialGoFromItsClass + TutorialShift)),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(Count(run.out, "[level] race time 00:42.46"), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "[car] death"), 0u) << run.out;
 }
 
 } // namespace

@@ -1,11 +1,17 @@
+#include "levels/GhostFile.h"
+#include "levels/ReplayAction.h"
+#include "levels/ReplayRecording.h"
 #include "tests/game/HostileGameRun.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -84,6 +90,101 @@ TEST(HostileDataGame, AHostileRaceLevelRunsItsFramesWithTheCarInPlace)
     size_t carLines = 0;
     EXPECT_EQ(CarPlacesNotFinite(run.hostile.log, carLines), 0u);
     EXPECT_GE(carLines, 25u);
+}
+
+// A key pressed on `frame` and let go two frames later (menu buttons act on the release).
+std::string Press(int frame, const char* key)
+{
+    return std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 2) + "\n";
+}
+
+// From the splash, its logos skipped by keys that are no menu keys, to the level select's
+// campaign: "Arcade", Down from the tutorial set to the campaign and Enter; "Go" holds the focus.
+std::string ToTheCampaignsLevels()
+{
+    const char* keys[] = {"key_A", "key_K", "key_Z"};
+    std::string text;
+    for (int frame = 5, i = 0; frame < 330; frame += 10, ++i)
+        text += Press(frame, keys[i % 3]);
+    return text + Press(400, "key_DOWN") + Press(420, "key_RETURN") + Press(430, "key_DOWN") +
+           Press(440, "key_RETURN");
+}
+
+std::string GhostBytes(const Vo::ReplayRecording& recording)
+{
+    std::vector<uint8_t> bytes;
+    Vo::GhostFile::Write(recording, bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The player's own ghosts of the campaign's first level: one that makes 60,000 ghost cars in one
+// tick (it filled every object slot), and one whose object is the player's "Car", which has no
+// replay player. "Go" with ghost replays on, "Local" on the ghost choice: the race starts and
+// each is refused at its load with one line, never through the error box.
+TEST(HostileDataGame, HostileGhostFilesAreRefusedAtTheRacesLoad)
+{
+    Vo::ReplayRecording crowd;
+    crowd.names = {"CarGhostS"};
+    for (uint32_t slot = 0; slot < 60000; ++slot)
+    {
+        crowd.actions.push_back({Vo::ReplayAction::Create, static_cast<uint16_t>(slot)});
+        crowd.creationNameIndices.push_back(0);
+    }
+    crowd.tickEnds = {60000};
+    Vo::ReplayRecording car;
+    car.names = {"Car"};
+    car.actions = {{Vo::ReplayAction::Create, 0}};
+    car.creationNameIndices = {0};
+    car.tickEnds = {1};
+    const std::string ghosts = ".local/share/morwick/tarvic/scores/Local/campaign_1.xml/campaign_1.";
+
+    const HostileGameRun run(
+        {},
+        {.home = {{ghosts + "0.TzGhostBin", GhostBytes(crowd)}, {ghosts + "1.TzGhostBin", GhostBytes(car)}}},
+        "--verbose", ToTheCampaignsLevels() + Press(460, "key_RETURN") + Press(480, "key_RETURN"));
+    run.ExpectRunsLikeThePlainTree(
+        {"campaign_1.0.TzGhostBin refused", "campaign_1.1.TzGhostBin refused: it names \"Car\""});
+    for (const HostileGameRun::Run* game : {&run.plain, &run.hostile})
+        EXPECT_EQ(HostileGameRun::LinesWith(game->log, "[level] CampaignLevel loads Levels/campaign_1.xml"),
+                  1u)
+            << game->log;
+}
+
+// A save of the first layout (no version) and a score table of the campaign's first level
+// whose rows hold a time of nan, one of -3, a score past what an int holds and initials of 40
+// letters. The game runs from the splash to the level's results view: the save is kept aside
+// as .corrupt, whole, and told of once; the new save has a version.
+TEST(HostileDataGame, AFirstLayoutSaveAndHostileScoreRowsRunToTheResultsView)
+{
+    const std::string folder = ".local/share/morwick/tarvic/";
+    const std::string save = R"(<UserData><String name="username">OLD</String></UserData>)";
+    std::string table =
+        "<ScoreSet version=\"1\" style=\"1\"><String name=\"level_id\">campaign_1.xml</String>"
+        "<Integer name=\"category\" value=\"1\" />";
+    for (const std::string& row :
+         {std::string("<String name=\"initials\">NAN</String><Float name=\"time\" value=\"nan\" />"),
+          std::string("<String name=\"initials\">NEG</String><Float name=\"time\" value=\"-3\" />"),
+          std::string("<String name=\"initials\">BIG</String><Float name=\"time\" value=\"70\" /><Integer "
+                      "name=\"score\" value=\"3000000000\" />"),
+          "<String name=\"initials\">" + std::string(40, 'W') +
+              "</String><Float name=\"time\" value=\"80\" />",
+          std::string("<String name=\"initials\">OK</String><Float name=\"time\" value=\"90\" />")})
+        table += "<Score>" + row + "</Score>";
+    table += "</ScoreSet>";
+
+    const HostileGameRun run({},
+                             {.home = {{folder + "userdata.xml", save},
+                                       {folder + "scores/Local/campaign_1.xml/scores.TzScoreSet", table}}},
+                             "--verbose --screenshot results.png",
+                             ToTheCampaignsLevels() + Press(460, "key_DOWN") + Press(470, "key_RETURN"));
+    run.ExpectRunsLikeThePlainTree({"is of a layout this game cannot use"});
+    EXPECT_EQ(HostileGameRun::LinesWith(run.hostile.log, "[menu] action 50"), 1u) << run.hostile.log;
+    EXPECT_EQ(HostileGameRun::ReadFile(run.hostile.home / folder / "userdata.xml.corrupt"), save);
+    EXPECT_NE(HostileGameRun::ReadFile(run.hostile.home / folder / "userdata.xml").find("<UserData version="),
+              std::string::npos);
+    std::filesystem::copy_file(run.hostile.home.parent_path() / "results.png",
+                               TARVIC_ARTIFACT_DIR "/hostile_scores_results.png",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "levels/ReplayAction.h"
 #include "levels/ReplayRecording.h"
 #include "tests/game/HostileGameRun.h"
+#include "tests/levels/MenuKeys.h"
 
 #include <cmath>
 #include <cstdint>
@@ -92,22 +93,12 @@ TEST(HostileDataGame, AHostileRaceLevelRunsItsFramesWithTheCarInPlace)
     EXPECT_GE(carLines, 25u);
 }
 
-// A key pressed on `frame` and let go two frames later (menu buttons act on the release).
-std::string Press(int frame, const char* key)
-{
-    return std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 2) + "\n";
-}
-
 // From the splash, its logos skipped by keys that are no menu keys, to the level select's
 // campaign: "Arcade", Down from the tutorial set to the campaign and Enter; "Go" holds the focus.
 std::string ToTheCampaignsLevels()
 {
-    const char* keys[] = {"key_A", "key_K", "key_Z"};
-    std::string text;
-    for (int frame = 5, i = 0; frame < 330; frame += 10, ++i)
-        text += Press(frame, keys[i % 3]);
-    return text + Press(400, "key_DOWN") + Press(420, "key_RETURN") + Press(430, "key_DOWN") +
-           Press(440, "key_RETURN");
+    return MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_DOWN") + MenuKeys::Press(420, "key_RETURN") +
+           MenuKeys::Press(430, "key_DOWN") + MenuKeys::Press(440, "key_RETURN");
 }
 
 std::string GhostBytes(const Vo::ReplayRecording& recording)
@@ -141,7 +132,8 @@ TEST(HostileDataGame, HostileGhostFilesAreRefusedAtTheRacesLoad)
     const HostileGameRun run(
         {},
         {.home = {{ghosts + "0.TzGhostBin", GhostBytes(crowd)}, {ghosts + "1.TzGhostBin", GhostBytes(car)}}},
-        "--verbose", ToTheCampaignsLevels() + Press(460, "key_RETURN") + Press(480, "key_RETURN"));
+        "--verbose",
+        ToTheCampaignsLevels() + MenuKeys::Press(460, "key_RETURN") + MenuKeys::Press(480, "key_RETURN"));
     run.ExpectRunsLikeThePlainTree(
         {"campaign_1.0.TzGhostBin refused", "campaign_1.1.TzGhostBin refused: it names \"Car\""});
     for (const HostileGameRun::Run* game : {&run.plain, &run.hostile})
@@ -176,7 +168,8 @@ TEST(HostileDataGame, AFirstLayoutSaveAndHostileScoreRowsRunToTheResultsView)
                              {.home = {{folder + "userdata.xml", save},
                                        {folder + "scores/Local/campaign_1.xml/scores.TzScoreSet", table}}},
                              "--verbose --screenshot results.png",
-                             ToTheCampaignsLevels() + Press(460, "key_DOWN") + Press(470, "key_RETURN"));
+                             ToTheCampaignsLevels() + MenuKeys::Press(460, "key_DOWN") +
+                                 MenuKeys::Press(470, "key_RETURN"));
     run.ExpectRunsLikeThePlainTree({"is of a layout this game cannot use"});
     EXPECT_EQ(HostileGameRun::LinesWith(run.hostile.log, "[menu] action 50"), 1u) << run.hostile.log;
     EXPECT_EQ(HostileGameRun::ReadFile(run.hostile.home / folder / "userdata.xml.corrupt"), save);

@@ -1,4 +1,5 @@
 #include "tests/levels/LinkedDataTree.h"
+#include "tests/levels/MenuKeys.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,22 +53,6 @@ size_t Count(const std::string& text, const std::string& what)
     return count;
 }
 
-// A key pressed on `frame` and let go two frames later (menu buttons act on the release).
-std::string Press(int frame, const char* key)
-{
-    return std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 2) + "\n";
-}
-
-// Keys that are no menu keys, tapped every 10 frames, skip the splash's logos into the main menu.
-std::string SkipLogos()
-{
-    const char* keys[] = {"key_A", "key_K", "key_Z"};
-    std::string text;
-    for (int frame = 5, i = 0; frame < 330; frame += 10, ++i)
-        text += Press(frame, keys[i % 3]);
-    return text;
-}
-
 // The recording of tests/data/race/LEVEL.txt, whose frames count from the level's entry, moved
 // to begin after game frame `entry`.
 std::string ShiftedDrive(const std::string& path, int entry)
@@ -98,7 +83,8 @@ constexpr int TutorialEntry = 423;
 TEST(StoryFlow, DISABLED_StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
 {
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    std::string keys = SkipLogos() + Press(400, "key_RETURN") + Press(420, "key_RETURN");
+    std::string keys =
+        MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_RETURN") + MenuKeys::Press(420, "key_RETURN");
     keys += ShiftedDrive(TARVIC_TEST_DATA "/race/tutorial_1.txt", TutorialEntry);
     const StoryRun run = Play(tree, keys, 3900);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;

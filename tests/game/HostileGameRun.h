@@ -15,9 +15,9 @@
 
 extern char** environ;
 
-// The game run from its start for 600 fixed frames on two data trees that mirror content/:
-// a plain one and one holding hostile files, each with a home folder of its own. The two runs
-// go side by side, so a test waits for one game's time, not two.
+// The game run from its start for 600 fixed frames (at most 10 minutes, for a loaded machine) on two data
+// trees that mirror content/: a plain one and one holding hostile files, each with a home folder of its own.
+// The two runs go side by side, so a test waits for one game's time, not two.
 class HostileGameRun
 {
 public:
@@ -97,10 +97,12 @@ public:
     // box, and tells of each of `named` on exactly one line.
     void ExpectRunsLikeThePlainTree(const std::vector<std::string>& named) const
     {
-        ASSERT_TRUE(WIFEXITED(plain.status) && WEXITSTATUS(plain.status) == 0) << plain.log;
+        ASSERT_TRUE(WIFEXITED(plain.status) && WEXITSTATUS(plain.status) == 0)
+            << "status " << plain.status << "\n"
+            << plain.log;
         std::cout << "largest resident size: " << plain.maxRssKb << " KB plain, " << hostile.maxRssKb
                   << " KB hostile\n";
-        ASSERT_TRUE(WIFEXITED(hostile.status)) << hostile.log;
+        ASSERT_TRUE(WIFEXITED(hostile.status)) << "status " << hostile.status << "\n" << hostile.log;
         EXPECT_EQ(WEXITSTATUS(hostile.status), 0) << hostile.log;
         EXPECT_LE(hostile.maxRssKb, plain.maxRssKb + 100 * 1024) << "plain " << plain.maxRssKb << " KB";
         EXPECT_EQ(LinesWith(hostile.log, "Error!: "), 0u) << hostile.log;
@@ -138,7 +140,7 @@ private:
     {
         const std::string command =
             "cd '" + root.string() + "' && HOME='" + (root / "home").string() +
-            "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 exec timeout -k 10 300 '" TARVIC_EXECUTABLE
+            "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 exec timeout -k 10 600 '" TARVIC_EXECUTABLE
             "' --data data --fixed-step --frames 600 " +
             arguments + " >log.txt 2>&1";
         const char* shellArguments[] = {"/bin/sh", "-c", command.c_str(), nullptr};

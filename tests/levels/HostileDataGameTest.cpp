@@ -88,6 +88,8 @@ TEST(HostileDataGame, AHostileRaceLevelRunsItsFramesWithTheCarInPlace)
                              "460 key_W key_BACK\n462 key_W\n");
     run.ExpectRunsLikeThePlainTree({"delivery has run", "Respawn trigger [respawn]", "Checkpoint on object"});
     EXPECT_EQ(HostileGameRun::LinesWith(run.hostile.log, "car state 8 -> 9"), 1u) << run.hostile.log;
+    EXPECT_LT(run.hostile.log.find("Respawn trigger [respawn]"), run.hostile.log.find("car state 8 -> 9"))
+        << "the car respawned before it met the respawn point at 1e39";
     size_t carLines = 0;
     EXPECT_EQ(CarPlacesNotFinite(run.hostile.log, carLines), 0u);
     EXPECT_GE(carLines, 25u);

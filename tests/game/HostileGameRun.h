@@ -15,9 +15,9 @@
 
 extern char** environ;
 
-// The game run from its start for 600 fixed frames (at most 10 minutes, for a loaded machine) on two data
-// trees that mirror content/: a plain one and one holding hostile files, each with a home folder of its own.
-// The two runs go side by side, so a test waits for one game's time, not two.
+// The game run from its start for 600 fixed frames (at most 10 minutes, for a loaded machine)
+// on two data trees that mirror content/: a plain one and one holding hostile files, each with
+// a home folder of its own. The two runs go side by side, so a test waits for one game's time.
 class HostileGameRun
 {
 public:

@@ -1,113 +1,15 @@
+#include "tests/game/HostileGameRun.h"
 #include "tests/hexmoor/TempFolder.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <map>
 #include <sndfile.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
-
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A data tree that mirrors content/: folders made afresh, files linked, but for the files a
-// test puts in place of the game's own (or beside them).
-void MirrorContent(const fs::path& root, const std::map<std::string, std::string>& ownFiles)
-{
-    const fs::path content = TARVIC_SOURCE_DIR "/content";
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content))
-    {
-        const fs::path relative = fs::relative(entry.path(), content);
-        if (entry.is_directory())
-            fs::create_directories(root / relative);
-        else if (!ownFiles.count(relative.generic_string()))
-            fs::create_symlink(entry.path(), root / relative);
-    }
-    for (const auto& [relative, bytes] : ownFiles)
-    {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary) << bytes;
-    }
-}
-
-struct GameRun
-{
-    int status = -1;
-    long maxRssKb = 0;
-    std::string log;
-};
-
-// The game from its start on the tree for 600 fixed frames, its largest resident size taken
-// from the kernel's account of the child.
-GameRun RunGame(const fs::path& root)
-{
-    fs::create_directories(root / "home");
-    const std::string command =
-        "cd '" + root.string() + "' && HOME='" + (root / "home").string() +
-        "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 exec timeout -k 10 300 '" TARVIC_EXECUTABLE
-        "' --data data --fixed-step --frames 600 >log.txt 2>&1";
-    const char* arguments[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-    GameRun run;
-    pid_t child = 0;
-    if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(arguments), environ) != 0)
-        return run;
-    rusage usage{};
-    int status = 0;
-    if (wait4(child, &status, 0, &usage) == child)
-    {
-        run.status = status;
-        run.maxRssKb = usage.ru_maxrss;
-    }
-    run.log = ReadFile(root / "log.txt");
-    return run;
-}
-
-size_t LinesWith(const std::string& log, const std::string& text)
-{
-    size_t count = 0;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);)
-        count += line.find(text) != std::string::npos;
-    return count;
-}
-
-// Runs the game on the plain tree and on the tree with the hostile files; the second must end
-// normally within 100 MB of the first and tell of `named` on exactly one line.
-void ExpectRunsLikeThePlainTree(const std::map<std::string, std::string>& plain,
-                                const std::map<std::string, std::string>& hostile, const std::string& named)
-{
-    TempFolder folder;
-    MirrorContent(fs::path(folder.path) / "plain" / "data", plain);
-    MirrorContent(fs::path(folder.path) / "hostile" / "data", hostile);
-    const GameRun before = RunGame(fs::path(folder.path) / "plain");
-    ASSERT_TRUE(WIFEXITED(before.status) && WEXITSTATUS(before.status) == 0) << before.log;
-    const GameRun after = RunGame(fs::path(folder.path) / "hostile");
-    std::cout << "largest resident size: " << before.maxRssKb << " KB plain, " << after.maxRssKb
-              << " KB hostile\n";
-    ASSERT_TRUE(WIFEXITED(after.status)) << after.log;
-    EXPECT_EQ(WEXITSTATUS(after.status), 0) << after.log;
-    EXPECT_LE(after.maxRssKb, before.maxRssKb + 100 * 1024) << "plain " << before.maxRssKb << " KB";
-    EXPECT_EQ(LinesWith(after.log, named), 1u) << after.log;
-}
 
 // A short tone whose audio pages fail their checksums: the headers open, no sample reads.
 std::string DamagedOgg(const std::string& folder)
@@ -123,7 +25,7 @@ std::string DamagedOgg(const std::string& folder)
         tone[i] = 0.5f * static_cast<float>((i / 25) % 2);
     sf_writef_float(file, tone.data(), static_cast<sf_count_t>(tone.size()));
     sf_close(file);
-    std::string bytes = ReadFile(path);
+    std::string bytes = HostileGameRun::ReadFile(path);
     for (size_t page = bytes.find("OggS"); page != std::string::npos; page = bytes.find("OggS", page + 4))
     {
         uint64_t granule = 0;
@@ -149,7 +51,7 @@ std::string FlacWithoutLength(const std::string& folder)
     for (int block = 0; block < 8 * 384000 / 65536 + 1; ++block)
         sf_writef_short(file, silence.data(), 65536);
     sf_close(file);
-    std::string bytes = ReadFile(path);
+    std::string bytes = HostileGameRun::ReadFile(path);
     bytes[8 + 13] = static_cast<char>(bytes[8 + 13] & 0xF0);
     bytes.replace(8 + 14, 4, std::string(4, '\0'));
     return bytes;
@@ -160,8 +62,8 @@ std::string FlacWithoutLength(const std::string& folder)
 TEST(HostileMediaGame, ADamagedMusicStemIsToldOnceAndTheGameRunsOn)
 {
     TempFolder scratch;
-    ExpectRunsLikeThePlainTree({}, {{"sound/music/menu_base.wav", DamagedOgg(scratch.path)}},
-                               "menu_base.wav");
+    HostileGameRun({}, {.data = {{"sound/music/menu_base.wav", DamagedOgg(scratch.path)}}})
+        .ExpectRunsLikeThePlainTree({"menu_base.wav"});
 }
 
 // Every bank loads at the start: a sound whose header hides its length is cut at the cap
@@ -169,34 +71,21 @@ TEST(HostileMediaGame, ADamagedMusicStemIsToldOnceAndTheGameRunsOn)
 TEST(HostileMediaGame, ASoundFileWithoutALengthIsCutAtTheCapAndTheGameRunsOn)
 {
     TempFolder scratch;
-    ExpectRunsLikeThePlainTree({}, {{"sound/world/whoosh.wav", FlacWithoutLength(scratch.path)}},
-                               "whoosh.wav");
+    HostileGameRun({}, {.data = {{"sound/world/whoosh.wav", FlacWithoutLength(scratch.path)}}})
+        .ExpectRunsLikeThePlainTree({"whoosh.wav"});
 }
 
 // The serpent beside the start of a race: its armature file of 200 actions of 2^20 frames
 // (5.6 KB asking for 6.7 GB of keys) is refused once, and the race runs on.
 TEST(HostileMediaGame, AnArmatureAskingForGigabytesIsRefusedAndTheRaceRunsOn)
 {
-    std::string level = ReadFile(TARVIC_SOURCE_DIR "/tests/data/levels/race_straight.xml");
+    std::string level = HostileGameRun::ReadFile(TARVIC_SOURCE_DIR "/tests/data/levels/race_straight.xml");
     level.insert(
         level.find("    </GameObjects>"),
         "      <GameObject blueprint=\"Serpent\"><Components><Transform><Vector3 name=\"position\"><Float "
         "value=\"3\" /><Float value=\"-70\" /><Float value=\"0.3\" /></Vector3></Transform></Components>"
         "</GameObject>\n");
-    std::string config = ReadFile(TARVIC_SOURCE_DIR "/content/config/tarvic.ini");
-    config.replace(config.find("InitialLevel=SplashLevel"), 24, "InitialLevel=CampaignLevel");
-    const std::map<std::string, std::string> race = {
-        {"config/tarvic.ini", config},
-        {"LevelSets/levelsets.manifest", "PATH = \"LevelSets\"\nEXT = \"xml\"\n\"serpent\"\n"},
-        {"LevelSets/serpent.xml",
-         "<?xml version=\"1.0\" ?>\n<Object name=\"Serpent Test\">\n"
-         "  <String name=\"description\">The straight with a serpent</String>\n"
-         "  <Object name=\"Serpent Straight\">\n"
-         "    <Integer name=\"hx_level\" value=\"0\" />\n"
-         "    <String name=\"xml_file\">serpent_straight.xml</String>\n"
-         "    <Integer name=\"music\" value=\"3\" />\n"
-         "    <Integer name=\"score_style\" value=\"1\" />\n  </Object>\n</Object>\n"},
-        {"Levels/serpent_straight.xml", level}};
+    const std::map<std::string, std::string> race = HostileGameRun::OneRaceTree(level);
 
     std::string armature;
     auto chunk = [&armature](const std::string& name, const std::string& payload)
@@ -223,7 +112,7 @@ TEST(HostileMediaGame, AnArmatureAskingForGigabytesIsRefusedAndTheRaceRunsOn)
     }
     std::map<std::string, std::string> hostile = race;
     hostile["armatures/serpent.arm"] = armature;
-    ExpectRunsLikeThePlainTree(race, hostile, "keys");
+    HostileGameRun({.data = race}, {.data = hostile}).ExpectRunsLikeThePlainTree({"keys"});
 }
 
 } // namespace

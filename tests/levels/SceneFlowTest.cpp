@@ -1,4 +1,5 @@
 #include "tests/levels/LinkedDataTree.h"
+#include "tests/levels/MenuKeys.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,22 +55,11 @@ size_t Count(const std::string& text, const std::string& what)
     return count;
 }
 
-// Keys tapped every 10 frames (A, K, Z in turn: no menu keys) skip each logo soon after it has faded
-// in (0.57 s), and it fades out (0.57 s): the four take under 330 frames where their holds
-// alone take 19.5 s, and the main menu follows. The run says nothing but the level switches.
-std::string Taps(int from, int to)
-{
-    const char* keys[] = {"key_A", "key_K", "key_Z"};
-    std::string text;
-    for (int frame = from, i = 0; frame < to; frame += 10, ++i)
-        text += std::to_string(frame) + " " + keys[i % 3] + "\n" + std::to_string(frame + 2) + "\n";
-    return text;
-}
-
+// Taps skip the logos into the main menu; the run says nothing but the level switches.
 TEST(SceneFlow, RecordedKeysSkipEachLogoIntoTheMainMenu)
 {
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    const GameRun run = Play(tree, Taps(5, 330), 420);
+    const GameRun run = Play(tree, MenuKeys::Taps(5, 330), 420);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
     const size_t splash = run.out.find("[level] entering SplashLevel");
@@ -106,18 +96,12 @@ TEST(SceneFlow, AMenuSceneMissingItsObjectsGoesOnWithOneMessage)
         << "<?xml version=\"1.0\" ?>\n<LevelLayers>\n  <LevelLayer name=\"Empty\" version=\"0\">\n"
            "    <GameObjects>\n      <GameObject blueprint=\"SkyBox\" />\n    </GameObjects>\n"
            "  </LevelLayer>\n</LevelLayers>\n";
-    const GameRun run = Play(tree, Taps(5, 330), 420);
+    const GameRun run = Play(tree, MenuKeys::Taps(5, 330), 420);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
     ASSERT_NE(run.out.find("[level] entering MainMenuLevel"), std::string::npos) << run.out;
     EXPECT_EQ(Count(run.out, "MainMenuLevel: no object \"MainMenuHack\": the scene goes on without it"), 1u)
         << run.out;
-}
-
-// A key pressed on `frame` and let go two frames later (menu buttons act on the release).
-std::string Press(int frame, const char* key)
-{
-    return std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 2) + "\n";
 }
 
 // The recorded driving of tests/data/e2e/LEVEL.txt, whose frames count from the game's start in
@@ -146,14 +130,14 @@ std::string ShiftedDrive(const std::string& path, int shift)
 TEST(SceneFlow, ANewcomerPlaysFromTheSplashThroughTheFirstRaceIntoTheSecond)
 {
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    std::string keys = Taps(5, 330);
+    std::string keys = MenuKeys::Taps(5, 330);
     for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{{400, "key_DOWN"},
                                                                                        {420, "key_RETURN"},
                                                                                        {430, "key_DOWN"},
                                                                                        {440, "key_RETURN"},
                                                                                        {460, "key_RETURN"},
                                                                                        {480, "key_RETURN"}})
-        keys += Press(frame, key);
+        keys += MenuKeys::Press(frame, key);
     keys += ShiftedDrive(TARVIC_TEST_DATA "/e2e/campaign_1.txt", 483);
     for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{{3980, "key_RIGHT"},
                                                                                        {3990, "key_RIGHT"},
@@ -161,7 +145,7 @@ TEST(SceneFlow, ANewcomerPlaysFromTheSplashThroughTheFirstRaceIntoTheSecond)
                                                                                        {4010, "key_RETURN"},
                                                                                        {4100, "key_RETURN"},
                                                                                        {4130, "key_RETURN"}})
-        keys += Press(frame, key);
+        keys += MenuKeys::Press(frame, key);
     const GameRun run = Play(tree, keys, 4400);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;

@@ -1,5 +1,6 @@
 #include "tests/e2e/SmallScreen.h"
 #include "tests/levels/LinkedDataTree.h"
+#include "tests/levels/MenuKeys.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,22 +54,6 @@ size_t Count(const std::string& text, const std::string& what)
     return count;
 }
 
-// A key pressed on `frame` and let go two frames later (menu buttons act on the release).
-std::string Press(int frame, const char* key)
-{
-    return std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 2) + "\n";
-}
-
-// Keys that are no menu keys, tapped every 10 frames, skip the splash's logos into the main menu.
-std::string SkipLogos()
-{
-    const char* keys[] = {"key_A", "key_K", "key_Z"};
-    std::string text;
-    for (int frame = 5, i = 0; frame < 330; frame += 10, ++i)
-        text += Press(frame, keys[i % 3]);
-    return text;
-}
-
 // The recording of tests/data/e2e/LEVEL.txt, whose frames count from the game's start in the
 // level's class, moved by `shift` frames.
 std::string ShiftedDrive(const std::string& path, int shift)
@@ -100,7 +85,8 @@ constexpr int TutorialGoFromItsClass = 282;
 TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
 {
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    std::string keys = SkipLogos() + Press(400, "key_RETURN") + Press(420, "key_RETURN");
+    std::string keys =
+        MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_RETURN") + MenuKeys::Press(420, "key_RETURN");
     keys += ShiftedDrive(TARVIC_TEST_DATA "/e2e/tutorial_1.txt", TutorialShift);
     const StoryRun run = Play(tree, keys, 3900);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+// Lines of an input recording that work the menus from the splash on.
+class MenuKeys
+{
+public:
+    // A key pressed on `frame` and let go two frames later (menu buttons act on the release).
+    static std::string Press(int frame, const char* key)
+    {
+        return std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 2) + "\n";
+    }
+
+    // Keys tapped every 10 frames (A, K, Z in turn: no menu keys) skip each logo soon after it
+    // has faded in (0.57 s), and it fades out (0.57 s): from frame 5 to 330 the four take under
+    // 330 frames where their holds alone take 19.5 s, and the main menu follows.
+    static std::string Taps(int from, int to)
+    {
+        const char* keys[] = {"key_A", "key_K", "key_Z"};
+        std::string text;
+        for (int frame = from, i = 0; frame < to; frame += 10, ++i)
+            text += Press(frame, keys[i % 3]);
+        return text;
+    }
+};

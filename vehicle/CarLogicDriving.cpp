@@ -377,18 +377,16 @@ void CarLogic::UpdateWings(float dt)
 }
 
 // A car riding a wall or ceiling is pulled toward it, the harder the further it is from
-// upright: on its wheels, and in the air while the surface is still within reach below its
-// floor.
+// upright.
 void CarLogic::ApplyStickyWheels(float dt)
 {
     Vo::BodyRigid* body = GetBody();
     Vo::PhysicsManager_* physics = Vo::PhysicsManager_::GetInstance();
-    if (!body || !physics || !owner)
+    if (!body || !physics || WheelsTouching() != 0 || !owner)
         return;
     const Hx::Vec3 roof = body->GetOrientation().GetColumn(2);
     Vo::RayCastHit hit;
-    if (WheelsTouching() == 0 &&
-        !physics->RayCastNoDynamic(owner->GetTransform().GetPos(), roof * -stickyWheelDistance, nullptr, hit))
+    if (!physics->RayCastNoDynamic(owner->GetTransform().GetPos(), roof * -stickyWheelDistance, nullptr, hit))
         return;
     if ((std::fabs(body->GetLinearVelocity().Dot(body->GetOrientation().GetColumn(1))) - 10.0f) * 0.025f <=
         0.0f)

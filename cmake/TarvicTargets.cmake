@@ -53,7 +53,8 @@ function(tarvic_test_suite name)
                    ENVIRONMENT_MODIFICATION "DISPLAY=unset:" LABELS unit)
   endif()
   if(ARG_TIMEOUT)
-    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+    # Started first: a fresh build's CTest knows no times and would leave them for the end.
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content

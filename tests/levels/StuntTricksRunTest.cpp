@@ -33,6 +33,11 @@ const TrickRun Runs[] = {
     // lip, then Q held with D for 31 frames: a right barrel roll, landed on four wheels.
     {"barrel_roll", "1 key_W\n515 key_W key_SPACE\n516 key_W\n519 key_Q key_D\n550 key_W\n", 660,
      "\"Barrel Roll/150 Points\"", "150", 1},
+    // Gas and boost (Shift) out of the tunnel for the long flight off the same kicker, a jump
+    // at its lip with the boost let go, then Q held with W for 55 frames: the nose pulled back
+    // through a full turn, a backflip landed on four wheels.
+    {"backflip", "1 key_W key_SHIFT\n444 key_W key_SHIFT key_SPACE\n445 key_W\n447 key_Q key_W\n502 key_W\n",
+     640, "\"Backflip/300 Points\"", "300", 0},
 };
 
 std::string ReadFile(const fs::path& path)

@@ -56,7 +56,13 @@ function(tarvic_test_suite name)
     # Started first: a fresh build's CTest knows no times and would leave them for the end.
     list(APPEND properties TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Listing the tests starts the executable; an instrumented one on a busy machine takes longer
+  # than CTest's five seconds to load.
+  set(discovery_timeout 5)
+  if(TARVIC_SANITIZE)
+    set(discovery_timeout 60)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content
     PROPERTIES ${properties})
 endfunction()

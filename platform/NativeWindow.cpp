@@ -1,6 +1,7 @@
 #include "platform/NativeWindow.h"
 
 #include "platform/VirtualKeyMap.h"
+#include "platform/gfx/KeepGlDriverLoaded.h"
 
 namespace Platform
 {
@@ -105,6 +106,10 @@ bool NativeWindow::Create(const std::string& title, int clientWidth, int clientH
                               clientHeight, flags);
     if (!window)
         return false;
+#ifdef TARVIC_SANITIZE
+    // The window loaded the GL driver; a window without a device unloads it again.
+    Gfx::KeepGlDriverLoaded();
+#endif
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
     return true;

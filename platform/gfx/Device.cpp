@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Buffer.h"
 #include "platform/gfx/Effect.h"
+#include "platform/gfx/KeepGlDriverLoaded.h"
 #include "platform/gfx/RingBuffer.h"
 #include "platform/gfx/ShaderProgram.h"
 #include "platform/gfx/Texture.h"
@@ -12,13 +13,6 @@
 #include <cstring>
 #include <epoxy/gl.h>
 #include <malloc.h>
-#ifdef TARVIC_SANITIZE
-#include <dlfcn.h>
-#include <link.h>
-#include <string>
-#include <string_view>
-#include <vector>
-#endif
 
 namespace Gfx
 {
@@ -31,28 +25,6 @@ namespace
 constexpr unsigned StreamingCapacity = 1u << 20;
 constexpr int MallocMapThreshold = 32 << 20;
 constexpr int MallocTrimThreshold = 256 << 20;
-
-#ifdef TARVIC_SANITIZE
-// The window system unloads the GL driver when its last context goes, and the leak checker,
-// which runs after that, takes what the driver still holds for lost. Pinned, the driver's
-// memory stays reachable from its globals.
-void KeepGlDriverLoaded()
-{
-    std::vector<std::string> drivers;
-    // Nothing may be loaded while the list of loaded objects is walked.
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found)
-        {
-            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so"))
-                static_cast<std::vector<std::string>*>(found)->emplace_back(name);
-            return 0;
-        },
-        &drivers);
-    for (const std::string& driver : drivers)
-        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-#endif
 
 GLenum CompareToGl(uint32_t compare)
 {

@@ -318,16 +318,16 @@ void MaterialLibrary::DrawPass(int pass)
     if (pass == FindPass("Hud"))
         std::stable_sort(order.begin(), order.end(),
                          [](const Group* a, const Group* b) { return BackmostZ(*a) < BackmostZ(*b); });
-    for (const Group* group : order)
-        DrawGroup(*group);
-}
-
-void MaterialLibrary::DrawGroup(const Group& group)
-{
     GraphicsManager_* graphics = GraphicsManager_::GetInstance();
     const Hx::Mtx44 worldView = graphics ? graphics->view : Hx::Mtx44::Identity();
     const Hx::Core* core = Hx::Core::GetInstance();
     const float frameTime = core ? static_cast<float>(core->GetSmoothedFrameTime()) : 0.0f;
+    for (const Group* group : order)
+        DrawGroup(*group, worldView, frameTime);
+}
+
+void MaterialLibrary::DrawGroup(const Group& group, const Hx::Mtx44& worldView, float frameTime)
+{
     instances.clear();
     instanceComponents.clear();
     const DrawItem* last = nullptr;

@@ -5,6 +5,7 @@
 #include "graphics/materials/MeshBatch.h"
 #include "graphics/materials/QueueEntry.h"
 #include "graphics/materials/RenderMaterial.h"
+#include "hexmoor/math/Mtx44.h"
 
 #include <map>
 #include <string>
@@ -60,7 +61,7 @@ public:
     void UpdateOwnerEntry(const DrawItem& item, int newIndex);
 
     void DrawPass(int pass);
-    void DrawGroup(const Group& group);
+    void DrawGroup(const Group& group, const Hx::Mtx44& worldView, float frameTime);
     void DrawInstancesSingly(const DrawItem& last);
     void DrawInstancesInstanced(const DrawItem& last);
 

@@ -20,11 +20,9 @@ protected:
         CarScreenshotFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Enter("Levels/driving.xml");
-        FindCarCamera();
+        EnterDrivingLevel();
         if (HasFatalFailure())
             return;
-        StartCamera();
         for (const GameObjectTable::Slot& slot : factory->GetObjectTable().GetSlots())
             if (slot.object && slot.object->GetBlueprintName() == "SunLight")
                 if (auto* sun = static_cast<Light*>(slot.object->GetComponent(Light::ComponentId)))

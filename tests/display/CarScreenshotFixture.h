@@ -28,6 +28,16 @@ protected:
         graphics.reset();
     }
 
+    // The driving level seen through the car's camera, started as a race level starts it.
+    void EnterDrivingLevel()
+    {
+        Enter("Levels/driving.xml");
+        FindCarCamera();
+        if (HasFatalFailure())
+            return;
+        StartCamera();
+    }
+
     void DrawnFrame()
     {
         Frame();

@@ -29,11 +29,9 @@ protected:
         CarScreenshotFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Enter("Levels/driving.xml");
-        FindCarCamera();
+        EnterDrivingLevel();
         if (HasFatalFailure())
             return;
-        StartCamera();
         for (int frame = 0; frame < 60; ++frame)
             DrawnFrame();
     }

@@ -1,12 +1,11 @@
+#include "tests/levels/GameRun.h"
 #include "tests/levels/LinkedDataTree.h"
 #include "tests/levels/MenuKeys.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <utility>
@@ -17,49 +16,11 @@ namespace
 
 namespace fs = std::filesystem;
 
-struct GameRun
-{
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
-// The game on the tree from a fresh start (no save yet), headless, at the fixed step, driven
-// by the recorded keys.
-GameRun Play(const LinkedDataTree& tree, const std::string& keys, int frames)
-{
-    const fs::path root = tree.root;
-    fs::create_directories(root / "home");
-    std::ofstream(root / "keys.txt") << keys;
-    const std::string command = "HOME='" + (root / "home").string() +
-                                "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-                                root.string() + "' --fixed-step --verbose --frames " +
-                                std::to_string(frames) + " --input '" + (root / "keys.txt").string() +
-                                "' >'" + (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() +
-                                "'";
-    GameRun run;
-    run.status = std::system(command.c_str());
-    std::stringstream out, err;
-    out << std::ifstream(root / "out.txt").rdbuf();
-    err << std::ifstream(root / "err.txt").rdbuf();
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
-
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
-
 // Taps skip the logos into the main menu; the run says nothing but the level switches.
 TEST(SceneFlow, RecordedKeysSkipEachLogoIntoTheMainMenu)
 {
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    const GameRun run = Play(tree, MenuKeys::Taps(5, 330), 420);
+    const GameRun run = GameRun::Play(tree, MenuKeys::Taps(5, 330), 420);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
     const size_t splash = run.out.find("[level] entering SplashLevel");
@@ -67,7 +28,7 @@ TEST(SceneFlow, RecordedKeysSkipEachLogoIntoTheMainMenu)
     ASSERT_NE(splash, std::string::npos) << run.out;
     ASSERT_NE(menu, std::string::npos) << "the splash did not end within 420 frames:\n" << run.out;
     EXPECT_LT(splash, menu);
-    EXPECT_EQ(Count(run.out, "[level] entering "), 2u) << run.out;
+    EXPECT_EQ(GameRun::Count(run.out, "[level] entering "), 2u) << run.out;
     EXPECT_EQ(run.out.find("the scene goes on without it"), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
@@ -78,7 +39,7 @@ TEST(SceneFlow, RecordedKeysSkipEachLogoIntoTheMainMenu)
 TEST(SceneFlow, WithoutKeysTheSplashHoldsItsLogos)
 {
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    const GameRun run = Play(tree, "1\n", 400);
+    const GameRun run = GameRun::Play(tree, "1\n", 400);
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
     EXPECT_NE(run.out.find("[level] entering SplashLevel"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("[level] entering MainMenuLevel"), std::string::npos) << run.out;
@@ -96,11 +57,13 @@ TEST(SceneFlow, AMenuSceneMissingItsObjectsGoesOnWithOneMessage)
         << "<?xml version=\"1.0\" ?>\n<LevelLayers>\n  <LevelLayer name=\"Empty\" version=\"0\">\n"
            "    <GameObjects>\n      <GameObject blueprint=\"SkyBox\" />\n    </GameObjects>\n"
            "  </LevelLayer>\n</LevelLayers>\n";
-    const GameRun run = Play(tree, MenuKeys::Taps(5, 330), 420);
+    const GameRun run = GameRun::Play(tree, MenuKeys::Taps(5, 330), 420);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
     ASSERT_NE(run.out.find("[level] entering MainMenuLevel"), std::string::npos) << run.out;
-    EXPECT_EQ(Count(run.out, "MainMenuLevel: no object \"MainMenuHack\": the scene goes on without it"), 1u)
+    EXPECT_EQ(
+        GameRun::Count(run.out, "MainMenuLevel: no object \"MainMenuHack\": the scene goes on without it"),
+        1u)
         << run.out;
 }
 
@@ -146,7 +109,7 @@ TEST(SceneFlow, ANewcomerPlaysFromTheSplashThroughTheFirstRaceIntoTheSecond)
                                                                                        {4100, "key_RETURN"},
                                                                                        {4130, "key_RETURN"}})
         keys += MenuKeys::Press(frame, key);
-    const GameRun run = Play(tree, keys, 4400);
+    const GameRun run = GameRun::Play(tree, keys, 4400);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
 
@@ -165,8 +128,8 @@ TEST(SceneFlow, ANewcomerPlaysFromTheSplashThroughTheFirstRaceIntoTheSecond)
         ASSERT_NE(at, std::string::npos) << "missing or out of order: " << step << "\n" << run.out;
         ++at;
     }
-    EXPECT_EQ(Count(run.out, "[level] entering "), 5u) << run.out;
-    EXPECT_EQ(Count(run.out, "[car] death"), 0u) << run.out;
+    EXPECT_EQ(GameRun::Count(run.out, "[level] entering "), 5u) << run.out;
+    EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u) << run.out;
     EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
 }

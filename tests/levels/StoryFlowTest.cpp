@@ -1,12 +1,9 @@
-#include "tests/e2e/SmallScreen.h"
+#include "tests/levels/GameRun.h"
 #include "tests/levels/LinkedDataTree.h"
 #include "tests/levels/MenuKeys.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -14,45 +11,7 @@
 namespace
 {
 
-namespace fs = std::filesystem;
-
-struct StoryRun
-{
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
-// The game on the tree from a fresh start (no save yet), on a small screen of its own, at the
-// fixed step, driven by the recorded keys.
-StoryRun Play(const LinkedDataTree& tree, const std::string& keys, int frames)
-{
-    const fs::path root = tree.root;
-    fs::create_directories(root / "home");
-    std::ofstream(root / "keys.txt") << keys;
-    const std::string game = "HOME='" + (root / "home").string() +
-                             "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-                             root.string() + "' --fixed-step --verbose --frames " + std::to_string(frames) +
-                             " --input '" + (root / "keys.txt").string() + "' >'" +
-                             (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() + "'";
-    const std::string command = OnSmallScreen(game, root.string());
-    StoryRun run;
-    run.status = std::system(command.c_str());
-    std::stringstream out, err;
-    out << std::ifstream(root / "out.txt").rdbuf();
-    err << std::ifstream(root / "err.txt").rdbuf();
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
-
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
+using Screen = GameRun::Screen;
 
 // The recording of tests/data/e2e/LEVEL.txt, whose frames count from the game's start in the
 // level's class, moved by `shift` frames.
@@ -88,7 +47,7 @@ TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
     std::string keys =
         MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_RETURN") + MenuKeys::Press(420, "key_RETURN");
     keys += ShiftedDrive(TARVIC_TEST_DATA "/e2e/tutorial_1.txt", TutorialShift);
-    const StoryRun run = Play(tree, keys, 3900);
+    const GameRun run = GameRun::Play(tree, keys, 3900, Screen::Small);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
 
@@ -106,16 +65,16 @@ TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
         ASSERT_NE(at, std::string::npos) << "missing or out of order: " << step << "\n" << run.out;
         ++at;
     }
-    EXPECT_EQ(Count(run.out, "[level] entering "), 4u) << run.out;
-    EXPECT_EQ(Count(run.out, "is registered; going to"), 1u) << run.out;
+    EXPECT_EQ(GameRun::Count(run.out, "[level] entering "), 4u) << run.out;
+    EXPECT_EQ(GameRun::Count(run.out, "is registered; going to"), 1u) << run.out;
     EXPECT_EQ(run.out.find("not built"), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
     EXPECT_NE(
         run.out.find("[level] race start on frame " + std::to_string(TutorialGoFromItsClass + TutorialShift)),
         std::string::npos)
         << run.out;
-    EXPECT_EQ(Count(run.out, "[level] race time 00:42.46"), 1u) << run.out;
-    EXPECT_EQ(Count(run.out, "[car] death"), 0u) << run.out;
+    EXPECT_EQ(GameRun::Count(run.out, "[level] race time 00:42.46"), 1u) << run.out;
+    EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u) << run.out;
 }
 
 } // namespace

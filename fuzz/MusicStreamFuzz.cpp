@@ -1,9 +1,9 @@
 // Bytes as a music stem streamed on a loopback device: opened looping (or not, for odd sizes),
 // played and topped up after a buffer's worth is rendered. A file that gives nothing must stop the stream
 // rather than spin.
+#include "LoopbackOutput.h"
 #include "MemoryFile.h"
 #include "SoundLibraryLeaks.h"
-#include "platform/sound/AudioOutput.h"
 #include "platform/sound/StemStream.h"
 
 #include <AL/al.h>
@@ -28,14 +28,7 @@ void Require(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Snd::AudioOutput* const output = []
-    {
-        auto* opened = new Snd::AudioOutput;
-        std::string description;
-        std::string error;
-        Require(opened->Open(Snd::Output::Loopback, 48000, description, error));
-        return opened;
-    }();
+    static Snd::AudioOutput& output = LoopbackOutput();
     static std::vector<float> mixed(RenderFrames * 2);
     static const MemoryFile input;
     input.Write(data, size);
@@ -50,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     alSourcePlay(stream.GetSource());
     for (int i = 0; i < Renders; ++i)
     {
-        output->RenderSamples(mixed.data(), RenderFrames);
+        output.RenderSamples(mixed.data(), RenderFrames);
         stream.Refill();
     }
     Require(stream.GetPlayedFrames() >= 0);

@@ -1,9 +1,9 @@
 // Bytes as a sound file decoded whole into an OpenAL buffer by the sample cache, on a loopback
 // device: whatever the header claims, the buffer holds what was decoded and never more than a
 // sound may hold.
+#include "LoopbackOutput.h"
 #include "MemoryFile.h"
 #include "SoundLibraryLeaks.h"
-#include "platform/sound/AudioOutput.h"
 #include "platform/sound/SampleCache.h"
 
 #include <AL/al.h>
@@ -24,15 +24,8 @@ void Require(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Snd::AudioOutput* const output = []
-    {
-        auto* opened = new Snd::AudioOutput;
-        std::string description;
-        std::string error;
-        Require(opened->Open(Snd::Output::Loopback, 48000, description, error));
-        return opened;
-    }();
-    (void)output;
+    // The cache makes its buffers in the device's context.
+    LoopbackOutput();
     static const MemoryFile input;
     input.Write(data, size);
 

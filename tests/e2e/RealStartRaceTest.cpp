@@ -402,4 +402,22 @@ TEST(RealStartWrongWay, TurningRoundOnTheFirstRaceShowsTheHint)
     EXPECT_GT(red, 150) << "no red letters over the screen's upper middle in " << picture;
 }
 
+// Wrecked in a real race (gas and boost held from GO on the first race until the car lands on
+// a kill plane), the wreck lies sparking in its pieces without a word about its spark streak,
+// a type this game does not build yet: neither its error output nor its log names it.
+TEST(RealStartWreck, AWreckLogsNothingAboutItsSparkStreak)
+{
+    const RaceTree tree(RaceLevels[0]);
+    const std::string log =
+        tree.Play("wreck", TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1_boost_wreck.txt", 1000, 1000);
+    ASSERT_EQ(Count(log, "[car] death"), 1) << log.substr(0, 4000);
+    EXPECT_NE(log.find("\"Dead Car Body\" blueprint \"DeadCar\""), std::string::npos);
+    const std::string errors = ReadFile(tree.root / "wreck" / "err.txt");
+    for (const char* text : {"SparkBetweenLogic", "spark streak", "sparkdead"})
+    {
+        EXPECT_EQ(errors.find(text), std::string::npos) << errors;
+        EXPECT_EQ(log.find(text), std::string::npos) << text;
+    }
+}
+
 } // namespace

@@ -363,7 +363,7 @@ std::vector<std::pair<int, std::vector<double>>> BlueprintPlaces(const std::stri
 // 0.666 x 240 = 159.84 and it stands at (0.5 x 320 - 0.4 x 159.84, 159.84) = (96.064, 159.84);
 // until the turn it was never placed. The last frame is kept as
 // build/test-artifacts/wrong_way_campaign_1.png, its red letters across the upper middle.
-TEST(RealStartWrongWay, TurningRoundOnTheFirstRaceShowsTheHint)
+TEST(RealStartTrackHints, TurningRoundOnTheFirstRaceShowsWrongWay)
 {
     const RaceTree tree(RaceLevels[0]);
     const std::string recording = TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1_wrong_way.txt";
@@ -418,6 +418,38 @@ TEST(RealStartWreck, AWreckLogsNothingAboutItsSparkStreak)
         EXPECT_EQ(errors.find(text), std::string::npos) << errors;
         EXPECT_EQ(log.find(text), std::string::npos) << text;
     }
+}
+
+// Boosted off the side of the first race's climb (tests/data/e2e/campaign_1_off_the_side.txt),
+// the car falls more than about 70.7 from its track's corridor before it reaches the kill plane,
+// and "Press T to Reset" comes up: on the 320x240 screen at (0.97 x 320, 0.15 x 320) =
+// (310.4, 48), never placed while the car was on the road. The frame before the wreck is kept
+// as build/test-artifacts/press_back_campaign_1.png (the hint's letters stand small above the
+// speed, its scale 0.3 x 240).
+TEST(RealStartTrackHints, FallingFarFromTheTrackShowsTheResetHint)
+{
+    const RaceTree tree(RaceLevels[0]);
+    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
+    const std::string picture = TARVIC_ARTIFACT_DIR "/press_back_campaign_1.png";
+    std::filesystem::remove(picture);
+    const std::string log =
+        tree.Play("press_back", TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1_off_the_side.txt", 2085, 10,
+                  "--screenshot '" + picture + "'");
+    ASSERT_GT(RaceStartFrame(log), 0) << log.substr(0, 4000);
+    EXPECT_EQ(Count(log, "[car] death"), 0);
+    const auto places = BlueprintPlaces(log, "press_back");
+    ASSERT_FALSE(places.empty());
+    int shownFrom = -1;
+    for (const auto& [frame, at] : places)
+    {
+        const bool placed = std::fabs(at[0] - 310.4) < 0.01 && std::fabs(at[1] - 48.0) < 0.01;
+        if (frame < 1860)
+            EXPECT_EQ(at, (std::vector<double>{0, 0, 0})) << "frame " << frame;
+        else if (placed && shownFrom < 0)
+            shownFrom = frame;
+    }
+    EXPECT_GT(shownFrom, 1860) << "never shown";
+    EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
 } // namespace

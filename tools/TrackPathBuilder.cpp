@@ -143,8 +143,10 @@ bool Build(const std::string& source, TrackPath& path)
             float before = 0.0f;
             float after = 0.0f;
             good = static_cast<bool>(words >> track);
-            if (good && words >> before)
-                words >> after;
+            // The lengths are optional, but what stands there must read as one.
+            for (float* length : {&before, &after})
+                if (good && !(words >> std::ws).eof())
+                    good = static_cast<bool>(words >> *length);
             const std::filesystem::path folder = std::filesystem::path(source).parent_path();
             good = good && before >= 0.0f && after >= 0.0f &&
                    AddRoad((folder / track).string(), height, margin, before, after, path);

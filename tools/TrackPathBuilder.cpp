@@ -4,9 +4,14 @@
 //   width W / height H / margin M   the corridor of the edges that follow
 //   point X Y Z                     the next point (numbered from 0)
 //   edge FROM TO                    a straight edge between two points, its up toward +Z
+//   road TRACK [BEFORE [AFTER]]     points and edges along the road of the track source TRACK
+//                                   (content-src/tracks/, relative to this source), as wide
+//                                   as its section and at least the height above it, on its
+//                                   up; run on BEFORE back from its start and AFTER past its end
 //   start N                         the start point
 // Usage: build_track_paths DATA_DIR SOURCE.txt...
 #include "levels/TrackPath.h"
+#include "tools/tracks/TrackCorridor.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,8 +25,10 @@
 namespace
 {
 
-// Appends the edge to its start point's chain, as the track editor connects points.
-bool AddEdge(TrackPath& path, int from, int to, float width, float height, float margin)
+// Appends the edge to its start point's chain, as the track editor connects points; its up
+// is the part of `towardUp` perpendicular to it.
+bool AddEdge(TrackPath& path, int from, int to, float width, float height, float margin,
+             const Hx::Vec3& towardUp)
 {
     const int count = static_cast<int>(path.points.size());
     if (from < 0 || to < 0 || from >= count || to >= count || from == to)
@@ -33,7 +40,7 @@ bool AddEdge(TrackPath& path, int from, int to, float width, float height, float
     if (length <= 0.0f)
         return false;
     const Hx::Vec3 direction = delta * (1.0f / length);
-    Hx::Vec3 up = Hx::Vec3(0, 0, 1) - direction * direction.z;
+    Hx::Vec3 up = towardUp - direction * direction.Dot(towardUp);
     if (up.LengthSq() < 1e-8f)
         return false;
     up = up * (1.0f / up.Length());
@@ -56,6 +63,38 @@ bool AddEdge(TrackPath& path, int from, int to, float width, float height, float
     while (*link >= 0)
         link = &path.edges[static_cast<size_t>(*link)].nextSibling;
     *link = index;
+    return true;
+}
+
+// The corridor along a track source's road, appended to the path.
+bool AddRoad(const std::string& track, float height, float margin, float before, float after, TrackPath& path)
+{
+    Vo::TrackSweep sweep;
+    std::string error;
+    if (!sweep.BuildFromFile(track, error))
+    {
+        std::fprintf(stderr, "build_track_paths: %s\n", error.c_str());
+        return false;
+    }
+    const std::vector<Vo::TrackCorridor::Stretch> stretches =
+        Vo::TrackCorridor::Follow(sweep, height, before, after);
+    if (stretches.empty())
+    {
+        std::fprintf(stderr, "build_track_paths: %s has no road to follow\n", track.c_str());
+        return false;
+    }
+    Hx::Vec3 last(0.0f, 0.0f, 0.0f);
+    for (size_t i = 0; i < stretches.size(); ++i)
+    {
+        const Vo::TrackCorridor::Stretch& s = stretches[i];
+        if (i == 0 || (s.from - last).LengthSq() > 1e-8f)
+            path.points.push_back({s.from.x, s.from.y, s.from.z, -1});
+        path.points.push_back({s.to.x, s.to.y, s.to.z, -1});
+        last = s.to;
+        const int to = static_cast<int>(path.points.size()) - 1;
+        if (!AddEdge(path, to - 1, to, s.width, s.height, margin, s.up))
+            return false;
+    }
     return true;
 }
 
@@ -96,7 +135,21 @@ bool Build(const std::string& source, TrackPath& path)
         {
             int from = 0;
             int to = 0;
-            good = (words >> from >> to) && AddEdge(path, from, to, width, height, margin);
+            good = (words >> from >> to) && AddEdge(path, from, to, width, height, margin, Hx::Vec3(0, 0, 1));
+        }
+        else if (word == "road")
+        {
+            std::string track;
+            float before = 0.0f;
+            float after = 0.0f;
+            good = static_cast<bool>(words >> track);
+            // The lengths are optional, but what stands there must read as one.
+            for (float* length : {&before, &after})
+                if (good && !(words >> std::ws).eof())
+                    good = static_cast<bool>(words >> *length);
+            const std::filesystem::path folder = std::filesystem::path(source).parent_path();
+            good = good && before >= 0.0f && after >= 0.0f &&
+                   AddRoad((folder / track).string(), height, margin, before, after, path);
         }
         else
             good = false;

@@ -1,6 +1,7 @@
 #include "hexmoor/messages/ChangeMusicMessage.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/objects/ComponentID.h"
+#include "levels/TrackPath.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/RayCastHit.h"
 #include "physics/colliders/ColliderTriMesh.h"
@@ -112,6 +113,57 @@ TEST_P(RaceLevel, LoadsQuietlyWithWhatTheRaceLooksUp)
             EXPECT_NEAR(hit.point.z, blueprint == "Checkpoint" ? probe.z - 4.5f : probe.z, 0.05f)
                 << blueprint;
         }
+}
+
+// Every race level's object "track" holds a path along its road, from 40 back inside the start
+// tunnel (the track starts at the tunnel's mouth heading +Y) to 40 inside the end tunnel. The
+// car standing at the start, every checkpoint's gate and the end tunnel's mouth lie inside its
+// corridor, in race order along the path; the car at the start stands on a stretch heading +Y.
+TEST_P(RaceLevel, ItsTrackPathFollowsItsRoad)
+{
+    Enter(std::string("Levels/") + GetParam().file + ".xml");
+    Hx::GameObject* track = factory->GetGameObject("track");
+    ASSERT_NE(track, nullptr);
+    const auto* path = static_cast<const TrackPath*>(track->GetComponent(Hx::CID_TrackPath));
+    ASSERT_NE(path, nullptr);
+    ASSERT_FALSE(path->edges.empty());
+    ASSERT_FALSE(path->points.empty());
+    const TrackPath::Point& first = path->points[path->start];
+    EXPECT_NEAR(first.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(first.y, -40.0f, 1e-3f);
+    EXPECT_NEAR(first.z, 0.0f, 1e-3f);
+
+    const Vo::ITrackPath::Projection start = path->ProjectPoint(Hx::Vec3(0.0f, 0.0f, 0.75f));
+    EXPECT_TRUE(start.inside);
+    const Hx::Vec3 heading = path->EdgeDirection(start.edge);
+    EXPECT_NEAR(heading.y, 1.0f, 1e-5f);
+
+    std::vector<std::pair<std::string, Hx::Vec3>> stops;
+    for (const Hx::LevelLayer* layer : level->GetFile()->GetLayers())
+        for (const Hx::GameObjectHandle& handle : layer->GetObjects())
+            if (Hx::GameObject* object = handle.getNonConst())
+                if (object->GetBlueprintName() == "Checkpoint")
+                    stops.push_back({"checkpoint", object->GetTransform().GetLocalPos()});
+    ASSERT_GE(stops.size(), 3u);
+    Hx::GameObject* endTunnel = factory->GetGameObject("EndTunnel");
+    ASSERT_NE(endTunnel, nullptr);
+    const Hx::Transform& end = endTunnel->GetTransform();
+    // Just outside its mouth, a car's height above the road.
+    stops.push_back(
+        {"end tunnel", end.GetLocalPos() + end.GetOrient().GetColumn(1) * 2.0f + Hx::Vec3(0, 0, 0.75f)});
+    int last = start.edge;
+    for (const auto& [what, at] : stops)
+    {
+        const Vo::ITrackPath::Projection p = path->ProjectPoint(at);
+        EXPECT_TRUE(p.inside) << what << " at " << at.x << " " << at.y << " " << at.z;
+        EXPECT_GE(p.edge, last) << what << " at " << at.x << " " << at.y;
+        last = p.edge;
+    }
+    const TrackPath::Point& tail = path->points[static_cast<size_t>(path->edges.back().to)];
+    const Hx::Vec3 inside = end.GetLocalPos() - end.GetOrient().GetColumn(1) * 40.0f;
+    EXPECT_NEAR(tail.x, inside.x, 0.01f);
+    EXPECT_NEAR(tail.y, inside.y, 0.01f);
+    EXPECT_NEAR(tail.z, inside.z, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RaceLevel, testing::ValuesIn(Levels),

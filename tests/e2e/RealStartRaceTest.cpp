@@ -9,6 +9,7 @@
 #include <ostream>
 #include <regex>
 #include <sstream>
+#include <stb_image.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -111,8 +112,9 @@ public:
     RaceTree& operator=(const RaceTree&) = delete;
 
     // One run of the game with its own user folders, named by `run`, on a small screen of its
-    // own; its standard output.
-    std::string Play(const std::string& run, const std::string& recording, int frames, int dumpEvery) const
+    // own; its standard output. `options` go to the game as they stand.
+    std::string Play(const std::string& run, const std::string& recording, int frames, int dumpEvery,
+                     const std::string& options = "") const
     {
         const fs::path folder = root / run;
         fs::create_directories(folder / "home");
@@ -122,8 +124,8 @@ public:
                                  "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
                                  (root / "data").string() + "' --fixed-step --verbose --input '" + recording +
                                  "' --frames " + std::to_string(frames) + " --dump-objects-every " +
-                                 std::to_string(dumpEvery) + " >'" + out.string() + "' 2>'" + err.string() +
-                                 "'";
+                                 std::to_string(dumpEvery) + " " + options + " >'" + out.string() + "' 2>'" +
+                                 err.string() + "'";
         const std::string command = OnSmallScreen(game, folder.string());
         const int status = std::system(command.c_str());
         EXPECT_EQ(status, 0) << command << "\n" << ReadFile(err);
@@ -335,5 +337,119 @@ TEST_P(RealStartRace, TheRecordedDriveFinishesTwiceWithTheSameTime)
 INSTANTIATE_TEST_SUITE_P(Levels, RealStartRace, testing::ValuesIn(RaceLevels),
                          [](const testing::TestParamInfo<RaceLevel>& info)
                          { return std::string(info.param.key); });
+
+// Where the object of the blueprint stood in each object tree the run printed, by frame.
+std::vector<std::pair<int, std::vector<double>>> BlueprintPlaces(const std::string& log,
+                                                                 const std::string& blueprint)
+{
+    static const std::regex header(R"(^After frame (\d+): Object tree)");
+    const std::regex object(R"re(^object #\d+ "[^"]*" blueprint ")re" + blueprint +
+                            R"re(" at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))re");
+    std::vector<std::pair<int, std::vector<double>>> places;
+    std::istringstream in(log);
+    std::smatch match;
+    int frame = -1;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, match, header))
+            frame = std::stoi(match[1]);
+        else if (frame >= 0 && std::regex_search(line, match, object))
+            places.push_back({frame, {std::stod(match[1]), std::stod(match[2]), std::stod(match[3])}});
+    return places;
+}
+
+// Turned round near the start of the first race (tests/data/e2e/campaign_1_wrong_way.txt) and
+// driven back toward the start tunnel faster than 10 m/s, the car gets "WRONG WAY" over the
+// screen from the level's own track path. On the 320x240 screen the hint's scale is
+// 0.666 x 240 = 159.84 and it stands at (0.5 x 320 - 0.4 x 159.84, 159.84) = (96.064, 159.84);
+// until the turn it was never placed. The last frame is kept as
+// build/test-artifacts/wrong_way_campaign_1.png, its red letters across the upper middle.
+TEST(RealStartTrackHints, TurningRoundOnTheFirstRaceShowsWrongWay)
+{
+    const RaceTree tree(RaceLevels[0]);
+    const std::string recording = TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1_wrong_way.txt";
+    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
+    const std::string picture = TARVIC_ARTIFACT_DIR "/wrong_way_campaign_1.png";
+    std::filesystem::remove(picture);
+    const std::string log = tree.Play("wrong_way", recording, 800, 10, "--screenshot '" + picture + "'");
+    ASSERT_GT(RaceStartFrame(log), 0) << log.substr(0, 4000);
+    EXPECT_EQ(Count(log, "[car] death"), 0);
+    const auto places = BlueprintPlaces(log, "wrongway");
+    ASSERT_FALSE(places.empty());
+    int shownFrom = -1;
+    for (const auto& [frame, at] : places)
+    {
+        const bool placed = std::fabs(at[0] - 96.064) < 0.01 && std::fabs(at[1] - 159.84) < 0.01;
+        if (frame < 650)
+            EXPECT_EQ(at, (std::vector<double>{0, 0, 0})) << "frame " << frame;
+        else if (placed && shownFrom < 0)
+            shownFrom = frame;
+    }
+    EXPECT_GT(shownFrom, 650) << "never shown";
+
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(picture.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << picture;
+    int red = 0;
+    for (int y = 70; y < 100 && y < height; ++y)
+        for (int x = 80; x < 240 && x < width; ++x)
+        {
+            const unsigned char* p = pixels + (y * width + x) * 3;
+            red += p[0] > 180 && p[1] < 110 && p[2] < 90;
+        }
+    stbi_image_free(pixels);
+    EXPECT_GT(red, 150) << "no red letters over the screen's upper middle in " << picture;
+}
+
+// Wrecked in a real race (gas and boost held from GO on the first race until the car lands on
+// a kill plane), the wreck lies sparking in its pieces without a word about its spark streak,
+// a type this game does not build yet: neither its error output nor its log names it.
+TEST(RealStartWreck, AWreckLogsNothingAboutItsSparkStreak)
+{
+    const RaceTree tree(RaceLevels[0]);
+    const std::string log =
+        tree.Play("wreck", TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1_boost_wreck.txt", 1000, 1000);
+    ASSERT_EQ(Count(log, "[car] death"), 1) << log.substr(0, 4000);
+    EXPECT_NE(log.find("\"Dead Car Body\" blueprint \"DeadCar\""), std::string::npos);
+    const std::string errors = ReadFile(tree.root / "wreck" / "err.txt");
+    for (const char* text : {"SparkBetweenLogic", "spark streak", "sparkdead"})
+    {
+        EXPECT_EQ(errors.find(text), std::string::npos) << errors;
+        EXPECT_EQ(log.find(text), std::string::npos) << text;
+    }
+}
+
+// Boosted off the side of the first race's climb (tests/data/e2e/campaign_1_off_the_side.txt),
+// the car falls more than about 70.7 from its track's corridor before it reaches the kill plane,
+// and "Press T to Reset" comes up: on the 320x240 screen at (0.97 x 320, 0.15 x 320) =
+// (310.4, 48), never placed while the car was on the road. The frame before the wreck is kept
+// as build/test-artifacts/press_back_campaign_1.png (the hint's letters stand small above the
+// speed, its scale 0.3 x 240).
+TEST(RealStartTrackHints, FallingFarFromTheTrackShowsTheResetHint)
+{
+    const RaceTree tree(RaceLevels[0]);
+    std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
+    const std::string picture = TARVIC_ARTIFACT_DIR "/press_back_campaign_1.png";
+    std::filesystem::remove(picture);
+    const std::string log =
+        tree.Play("press_back", TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1_off_the_side.txt", 2085, 10,
+                  "--screenshot '" + picture + "'");
+    ASSERT_GT(RaceStartFrame(log), 0) << log.substr(0, 4000);
+    EXPECT_EQ(Count(log, "[car] death"), 0);
+    const auto places = BlueprintPlaces(log, "press_back");
+    ASSERT_FALSE(places.empty());
+    int shownFrom = -1;
+    for (const auto& [frame, at] : places)
+    {
+        const bool placed = std::fabs(at[0] - 310.4) < 0.01 && std::fabs(at[1] - 48.0) < 0.01;
+        if (frame < 1860)
+            EXPECT_EQ(at, (std::vector<double>{0, 0, 0})) << "frame " << frame;
+        else if (placed && shownFrom < 0)
+            shownFrom = frame;
+    }
+    EXPECT_GT(shownFrom, 1860) << "never shown";
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
 
 } // namespace

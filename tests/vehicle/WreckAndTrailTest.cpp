@@ -147,11 +147,13 @@ TEST(DeadCarLogic, NoSparkWithoutTwoLivePiecesInReach)
     EXPECT_TRUE(TestSpark::made.empty());
 }
 
-// A spark blueprint without its streak is a data error: the spark is not kept, and the
-// error is logged once for all wrecks, never through the error box.
+// With the streak built into the game, a spark blueprint without it is a data error: the spark
+// is not kept, and the error is logged once for all wrecks, never through the error box.
 TEST(DeadCarLogic, ASparkWithoutItsStreakIsLoggedOnceWithoutTheBox)
 {
     CarWorld world;
+    world.factory.RegisterComponent("SparkBetweenLogic", TestSpark::ComponentId,
+                                    new Hx::ComponentCreator<TestSpark>);
     world.factory.RegisterComponent("DeadCarLogic", DeadCarLogic::ComponentId,
                                     new Hx::ComponentCreator<DeadCarLogic>);
     std::string bare;
@@ -177,6 +179,34 @@ TEST(DeadCarLogic, ASparkWithoutItsStreakIsLoggedOnceWithoutTheBox)
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("has no spark streak", first + 1), std::string::npos) << log;
     EXPECT_EQ(world.factory.GetQueuedCount(), 15u);
+}
+
+// Until the streak type is built into the game, wrecks whose spark blueprints name it make no
+// sparks and log nothing about them.
+TEST(DeadCarLogic, WithoutTheStreakTypeAWreckMakesNoSparksAndLogsNothing)
+{
+    CarWorld world;
+    world.factory.RegisterComponent("DeadCarLogic", DeadCarLogic::ComponentId,
+                                    new Hx::ComponentCreator<DeadCarLogic>);
+    world.Blueprints(SparkBlueprints());
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const int before = world.factory.GetObjectTable().GetLiveCount();
+    for (int wreck = 0; wreck < 3; ++wreck)
+    {
+        Hx::GameObject* body = world.Object(Hx::Vec3());
+        auto* logic = body->AddComponent<DeadCarLogic>();
+        body->Initialize(0);
+        Hx::GameObject* gib = world.Object(Hx::Vec3(1, 0, 0));
+        gib->Initialize(0);
+        logic->pieces = {body->GetHandle(), gib->GetHandle()};
+        for (int i = 0; i < 5; ++i)
+            logic->VUpdate(0.1f);
+    }
+    const std::string log = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), before + 6);
+    EXPECT_EQ(world.factory.GetQueuedCount(), 0u);
 }
 
 // A burning jet pushes along its own Z axis with a thrust of 50 and keeps its flame full.

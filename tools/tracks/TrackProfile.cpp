@@ -1,5 +1,6 @@
 #include "tools/tracks/TrackProfile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vo
@@ -62,6 +63,17 @@ std::vector<Hx::Vec2> TrackProfile::RidingSurface() const
             points.emplace_back(half + radius, radius + wallHeight);
     }
     return points;
+}
+
+Hx::Vec2 TrackProfile::Reach() const
+{
+    Hx::Vec2 reach(0.0f, 0.0f);
+    for (const Hx::Vec2& p : RidingSurface())
+    {
+        reach.x = std::max(reach.x, std::fabs(p.x));
+        reach.y = std::max(reach.y, p.y);
+    }
+    return reach;
 }
 
 std::vector<TrackProfile::Segment> TrackProfile::Segments() const

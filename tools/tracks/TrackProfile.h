@@ -41,6 +41,9 @@ public:
     // The closed outline of the solid: the riding surface from left to right, then back along
     // the underside, each segment facing out of it.
     std::vector<Segment> Segments() const;
+    // How far the riding surface reaches to either side of the centre line (x) and above the
+    // road (y): walls and a tube's ceiling included.
+    Hx::Vec2 Reach() const;
 
 private:
     std::vector<Hx::Vec2> RidingSurface() const;

@@ -111,6 +111,8 @@ int TrackSweep::Steps(const TrackPiece& piece)
 bool TrackSweep::Build(const std::vector<TrackPiece>& pieces, std::string& error)
 {
     TrackFrame frame = pieceEnds.empty() ? TrackFrame() : pieceEnds.back();
+    if (centreLine.empty() && !pieces.empty())
+        centreLine.push_back({frame, pieces.front().profile});
     for (const TrackPiece& piece : pieces)
     {
         if (piece.kind == TrackPiece::Mark)
@@ -132,6 +134,7 @@ bool TrackSweep::Build(const std::vector<TrackPiece>& pieces, std::string& error
             frame.up = WorldUp;
             frame.right = heading.Cross(WorldUp);
             travelled += piece.length;
+            centreLine.push_back({frame, piece.profile});
         }
         else
         {
@@ -148,6 +151,7 @@ bool TrackSweep::Build(const std::vector<TrackPiece>& pieces, std::string& error
                 const TrackFrame to = Along(piece, frame, static_cast<float>(i) / static_cast<float>(steps));
                 Sweep(piece.profile, from, to, travelled + length * static_cast<float>(i - 1) / steps,
                       length / static_cast<float>(steps));
+                centreLine.push_back({to, piece.profile});
                 from = to;
             }
             frame = from;

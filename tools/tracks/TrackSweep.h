@@ -16,6 +16,14 @@ namespace Vo
 class TrackSweep
 {
 public:
+    // A point of the centre line where the sweep cut the road, with the cross-section of the
+    // piece that ends there (the first cut's is the first piece's).
+    struct Cut
+    {
+        TrackFrame frame;
+        TrackProfile profile;
+    };
+
     // False, with "line N: reason", at a piece that cannot be swept; what came before stays.
     bool Build(const std::vector<TrackPiece>& pieces, std::string& error);
     // Reads the track source file and sweeps it; false, with "path...: reason", when either fails.
@@ -26,6 +34,8 @@ public:
     // The frame after each piece, in order (marks and gaps included).
     const std::vector<TrackFrame>& GetPieceEnds() const { return pieceEnds; }
     const std::map<std::string, TrackFrame>& GetMarks() const { return marks; }
+    // Every cut from the start to the end, a gap's take-off and landing included.
+    const std::vector<Cut>& GetCentreLine() const { return centreLine; }
 
 private:
     // The frame at `t` (0 to 1) of the way through the piece that starts at `start`.
@@ -38,6 +48,7 @@ private:
     TrackMesh trim;
     std::vector<TrackFrame> pieceEnds;
     std::map<std::string, TrackFrame> marks;
+    std::vector<Cut> centreLine;
     float travelled = 0.0f;
 };
 

@@ -28,13 +28,13 @@ function(tarvic_library name)
   endif()
 endfunction()
 
-# tarvic_test_suite(NAME [DISPLAY] [SERIAL] [TIMEOUT SECONDS] DEPS...): one GoogleTest executable from every .cpp
-# of the folder. DISPLAY suites need a real X window: they run on the shared Xvfb of test.sh
-# under the label "display"; the others draw on SDL's offscreen driver. SERIAL suites run alone:
-# a game that starts full screen takes its layout from the desktop that other windows share.
+# tarvic_test_suite(NAME [DISPLAY] [TIMEOUT SECONDS] DEPS...): one GoogleTest executable from every .cpp
+# of the folder. DISPLAY suites need a real X window: each of their tests runs on an Xvfb of its
+# own (scripts/own-x-server.sh) under the label "display", so they run side by side and a game
+# that starts full screen has the desktop to itself; the others draw on SDL's offscreen driver.
 # TIMEOUT gives each test longer than CTest's default, for the game's own minutes-long runs.
 function(tarvic_test_suite name)
-  cmake_parse_arguments(ARG "DISPLAY;SERIAL" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest_main GTest::gmock)
@@ -44,9 +44,7 @@ function(tarvic_test_suite name)
   set(environment "TARVIC_NO_ERROR_BOX=1;ALSOFT_DRIVERS=null")
   if(ARG_DISPLAY)
     set(properties ENVIRONMENT "${environment};SDL_VIDEODRIVER=x11" LABELS display)
-    if(ARG_SERIAL)
-      list(APPEND properties RUN_SERIAL TRUE)
-    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/own-x-server.sh)
   else()
     # Offscreen drawing must not depend on whether an X server happens to be running.
     set(properties ENVIRONMENT "${environment};SDL_VIDEODRIVER=offscreen"

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // The game on a linked data tree from a fresh start (no save yet), at the fixed step, driven by
 // recorded keys: headless, or on a small screen of its own where the run needs its pictures
@@ -44,6 +46,20 @@ struct GameRun
         run.out = out.str();
         run.err = err.str();
         return run;
+    }
+
+    // Whether each line of `steps` stands in the log after the one before it.
+    static ::testing::AssertionResult InOrder(const std::string& log, const std::vector<std::string>& steps)
+    {
+        size_t at = 0;
+        for (const std::string& step : steps)
+        {
+            at = log.find(step, at);
+            if (at == std::string::npos)
+                return ::testing::AssertionFailure() << "missing or out of order: " << step << "\n" << log;
+            ++at;
+        }
+        return ::testing::AssertionSuccess();
     }
 
     static size_t Count(const std::string& text, const std::string& what)

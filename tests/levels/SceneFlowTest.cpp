@@ -121,13 +121,7 @@ TEST(SceneFlow, ANewcomerPlaysFromTheSplashThroughTheFirstRaceIntoTheSecond)
                                             "[level] entering LevelRestarterLevel",
                                             "[level] entering CampaignLevel",
                                             "[level] CampaignLevel loads Levels/campaign_2.xml"};
-    size_t at = 0;
-    for (const std::string& step : steps)
-    {
-        at = run.out.find(step, at);
-        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << step << "\n" << run.out;
-        ++at;
-    }
+    ASSERT_TRUE(GameRun::InOrder(run.out, steps));
     EXPECT_EQ(GameRun::Count(run.out, "[level] entering "), 5u) << run.out;
     EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u) << run.out;
     EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;

@@ -58,13 +58,7 @@ TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
         "[level] entering TutorialLevel",
         "No level [CampaignIntroLevel] is registered; going to [MainMenuLevel] instead.",
         "[level] entering MainMenuLevel"};
-    size_t at = 0;
-    for (const std::string& step : steps)
-    {
-        at = run.out.find(step, at);
-        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << step << "\n" << run.out;
-        ++at;
-    }
+    ASSERT_TRUE(GameRun::InOrder(run.out, steps));
     EXPECT_EQ(GameRun::Count(run.out, "[level] entering "), 4u) << run.out;
     EXPECT_EQ(GameRun::Count(run.out, "is registered; going to"), 1u) << run.out;
     EXPECT_EQ(run.out.find("not built"), std::string::npos) << run.out;

@@ -41,6 +41,9 @@ TEST_F(ControlSchemeTest, KeyboardDrivesTheCarActions)
         {RollStick, key_SPACE, "CarJump", false, 1},
         {RollStick, key_E, "CarWings", false, 1},
         {RollStick, key_R, "CarResetSoft", false, 1},
+        // The far-from-track hint says "Press T to Reset" on the keyboard.
+        {RollStick, key_T, "CarResetSoft", false, 1},
+        {RollMode, key_T, "CarResetSoft", false, 1},
         {RollStick, key_BACK, "CarResetHard", false, 1},
         {RollStick, key_H, "CarHorn", false, 1},
         {RollStick, key_C, "CamCenter", false, 1},

@@ -111,6 +111,7 @@ void AudioLogic::VInitialize()
     if (system)
         system->SetEmitterDistanceParameter(Snd::HashName(EmitterDistanceParameter));
     currentEntry = AnnouncerEntry();
+    speaking = Snd::InvalidPlayingId;
     Hx::Message_System::GetInstance()->Subscribe(this, &AudioLogic::OnQueueAnnouncerMessage,
                                                  QueueAnnouncerMessage::Id);
 }
@@ -159,10 +160,15 @@ void AudioLogic::UpdateTunnelReverb()
     inTunnel = false;
 }
 
-// Lines never overlap: each holds the announcer from the frame it starts, and the next one
-// starts in the first frame after that.
+// Lines never overlap: each holds the announcer from the frame it starts for its slot, or
+// until its sound ends when that runs longer, and the next one starts in the first frame after.
 void AudioLogic::UpdateAnnouncer(float dt)
 {
+    if (currentEntry.started && currentEntry.timeLeft < LineOver && StillSpeaking())
+    {
+        currentEntry.timeLeft -= dt;
+        return;
+    }
     if (!announcerQueue.empty() && currentEntry.timeLeft < LineOver)
     {
         currentEntry = std::move(announcerQueue.front());
@@ -172,8 +178,8 @@ void AudioLogic::UpdateAnnouncer(float dt)
         return;
     if (!currentEntry.started)
     {
-        if (system)
-            system->PostEvent(currentEntry.eventId, Hx::GhostEngine_::DefaultObject);
+        speaking = system ? system->PostEvent(currentEntry.eventId, Hx::GhostEngine_::DefaultObject)
+                          : Snd::InvalidPlayingId;
         std::string said = currentEntry.text;
         std::replace(said.begin(), said.end(), '\n', '/');
         Debug::Verbose("[announcer] 0x%08X \"%s\"", static_cast<unsigned>(currentEntry.eventId),
@@ -184,6 +190,13 @@ void AudioLogic::UpdateAnnouncer(float dt)
         currentEntry.started = true;
     }
     currentEntry.timeLeft -= dt;
+}
+
+bool AudioLogic::StillSpeaking() const
+{
+    // A looped sound would never end: past the longest line the next one goes on regardless.
+    return speaking != Snd::InvalidPlayingId && system && system->IsPlaying(speaking) &&
+           AnnouncerLineSeconds - currentEntry.timeLeft < LongestLineSeconds;
 }
 
 void AudioLogic::SetVolume(float& stored, const char* parameter, float volume)

@@ -36,8 +36,9 @@ public:
         float line = 0.0f;
     };
 
-    // How long one line holds the announcer.
+    // How long one line holds the announcer at least, and at most while its sound still plays.
     static constexpr float AnnouncerLineSeconds = 1.25f;
+    static constexpr float LongestLineSeconds = 5.0f;
     // The quietest a volume is stored and sent.
     static constexpr float MinimumVolume = 0.001f;
     // The save data's defaults, which stand until the save data keeps the volumes.
@@ -104,6 +105,8 @@ private:
     void SetVolume(float& stored, const char* parameter, float volume);
     void UpdateTunnelReverb();
     void UpdateAnnouncer(float dt);
+    // True while the current line's sound plays on, up to the longest a line may hold.
+    bool StillSpeaking() const;
 
     static inline AudioLogic* instance = nullptr;
 
@@ -125,6 +128,8 @@ private:
     bool tunnelReverbOn = false;
     std::deque<AnnouncerEntry> announcerQueue;
     AnnouncerEntry currentEntry;
+    // The current line's sound.
+    Snd::PlayingId speaking = Snd::InvalidPlayingId;
 };
 
 } // namespace Vo

@@ -80,6 +80,11 @@ Snd::PlayingId GhostEngine_::PostEventByName(const char* name, Snd::GameObjectId
     return manager ? manager->PostEventByName(name, OrDefault(object)) : Snd::InvalidPlayingId;
 }
 
+bool GhostEngine_::IsPlaying(Snd::PlayingId playingId) const
+{
+    return manager && manager->GetEngine().IsPlaying(playingId);
+}
+
 void GhostEngine_::SetRTPCValue(Snd::ParameterId parameter, float value, Snd::GameObjectId object)
 {
     if (manager)

@@ -60,6 +60,8 @@ public:
     Snd::PlayingId PostEvent(Snd::EventId event, Snd::GameObjectId object, unsigned flags = 0,
                              Snd::EventCallback callback = nullptr, void* cookie = nullptr);
     Snd::PlayingId PostEventByName(const char* name, Snd::GameObjectId object);
+    // True until every sound the post started has ended.
+    bool IsPlaying(Snd::PlayingId playingId) const;
     // Immediately, on one object or on every object.
     void SetRTPCValue(Snd::ParameterId parameter, float value, Snd::GameObjectId object);
     void SetGlobalRTPCValue(Snd::ParameterId parameter, float value);

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -107,7 +111,10 @@ TEST_F(AudioContentTest, TheMusicBankHasThePlaylistsAndTheCarsLayers)
         int number;
         const char* track;
         float tempo;
-    } playlists[] = {{1, "Menu", 100.0f}, {2, "Menu", 100.0f}, {3, "Green", 120.0f}, {4, "Red", 150.0f},
+    } playlists[] = {{1, "Menu", 100.0f},
+                     {2, "Menu", 100.0f},
+                     {3, "Green", 120.0f},
+                     {4, "Red", 150.0f},
                      {5, "Blue", 125.0f}};
     for (const auto& playlist : playlists)
     {
@@ -135,7 +142,8 @@ TEST_F(AudioContentTest, TheMusicBankHasThePlaylistsAndTheCarsLayers)
             if (stem.name == "base")
                 baseFrames = info.frames;
             EXPECT_EQ(info.frames, baseFrames) << stem.file;
-            const double bars = info.frames / double(info.samplerate) * music->tempo / 60.0 / music->beatsPerBar;
+            const double bars =
+                info.frames / double(info.samplerate) * music->tempo / 60.0 / music->beatsPerBar;
             EXPECT_NEAR(bars, std::round(bars), 1e-6) << stem.file;
             EXPECT_GE(bars, 1.0) << stem.file;
         }
@@ -159,6 +167,51 @@ TEST_F(AudioContentTest, TheMusicBankHasThePlaylistsAndTheCarsLayers)
                     EXPECT_EQ(action.detail, Snd::HashName(layer)) << name;
                 }
             }
+        }
+    }
+}
+
+// Every sound the game loops, and every stem of a looping track, runs on from its last sample
+// into its first no more steeply than between two neighbours of its own: no click each time
+// round. The engine's hum once jumped from 0.38 back to 0.00.
+TEST_F(AudioContentTest, EveryLoopRunsOnFromItsEndIntoItsStart)
+{
+    std::vector<std::string> files;
+    for (const auto& loaded : Catalog().GetBanks())
+    {
+        for (const Snd::Bank::Sound& sound : loaded->bank.sounds)
+            if (sound.loop)
+                files.push_back(sound.file);
+        for (const Snd::Bank::MusicTrack& track : loaded->bank.tracks)
+            for (const Snd::Bank::Stem& stem : track.stems)
+                if (track.loop)
+                    files.push_back(stem.file);
+    }
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(),
+                            [](const std::string& file) { return file.ends_with("sfx/car_engine.wav"); }));
+    for (const std::string& name : files)
+    {
+        const std::filesystem::path path =
+            std::filesystem::path(name).is_relative()
+                ? std::filesystem::path(TARVIC_SOURCE_DIR "/content/sound") / name
+                : std::filesystem::path(name);
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << path;
+        std::vector<float> frames(static_cast<size_t>(info.frames * info.channels));
+        const sf_count_t read = sf_readf_float(file, frames.data(), info.frames);
+        sf_close(file);
+        ASSERT_EQ(read, info.frames) << path;
+        ASSERT_GE(info.frames, 2) << path;
+        for (int channel = 0; channel < info.channels; ++channel)
+        {
+            const auto at = [&](sf_count_t frame)
+            { return frames[static_cast<size_t>(frame * info.channels + channel)]; };
+            float steepest = 0.0f;
+            for (sf_count_t i = 1; i < info.frames; ++i)
+                steepest = std::max(steepest, std::fabs(at(i) - at(i - 1)));
+            EXPECT_LE(std::fabs(at(0) - at(info.frames - 1)), steepest)
+                << path << " channel " << channel << ": from " << at(info.frames - 1) << " back to " << at(0);
         }
     }
 }
@@ -291,8 +344,9 @@ TEST_F(AudioContentTest, TheCarsParametersStatesAndNamedEventsAreThere)
 // its event in the banks.
 TEST_F(AudioContentTest, EveryMenuActionsSoundIsInTheBanks)
 {
-    for (const Snd::EventId id : {0x9517FF61u, 0x73D47328u, 0x4889F2C8u, 0xB11256D8u, 0xE540D6CFu, 0x10E964F0u,
-                                  0x32BDCC87u, 0x6D2F177Fu, 0x3AF326B2u, 0x84F25B2Eu, 0xDED94430u})
+    for (const Snd::EventId id :
+         {0x9517FF61u, 0x73D47328u, 0x4889F2C8u, 0xB11256D8u, 0xE540D6CFu, 0x10E964F0u, 0x32BDCC87u,
+          0x6D2F177Fu, 0x3AF326B2u, 0x84F25B2Eu, 0xDED94430u})
     {
         const Snd::Bank::Event* event = Catalog().FindEvent(id);
         ASSERT_NE(event, nullptr) << std::hex << id;

@@ -8,7 +8,10 @@
 #include "hexmoor/messages/QueueAnnouncerMessage.h"
 #include "platform/sound/NameHash.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -31,16 +34,22 @@ const char* const InitBank = R"(<SoundBank>
   <GameParameter name="emitter_distance" default="0"/>
 </SoundBank>)";
 
-// Three short announcer lines, the front end's two sounds and two music tracks of one stem
-// at 120 beats a minute.
+// Three short announcer lines, two that run past their slot and one that loops, the front
+// end's two sounds and two music tracks of one stem at 120 beats a minute.
 const char* const TestBank = R"(<SoundBank>
   <Sound name="line_a" file="a.wav" bus="announcer"/>
   <Sound name="line_b" file="b.wav" bus="announcer"/>
   <Sound name="line_c" file="c.wav" bus="announcer"/>
+  <Sound name="long_a" file="long_a.wav" bus="announcer"/>
+  <Sound name="long_b" file="long_b.wav" bus="announcer"/>
+  <Sound name="looped" file="a.wav" bus="announcer" loop="true"/>
   <Sound name="tick" file="a.wav" bus="music"/>
   <Event name="Play_LineA"><Play sound="line_a"/></Event>
   <Event name="Play_LineB"><Play sound="line_b"/></Event>
   <Event name="Play_LineC"><Play sound="line_c"/></Event>
+  <Event name="Play_LongA"><Play sound="long_a"/></Event>
+  <Event name="Play_LongB"><Play sound="long_b"/></Event>
+  <Event name="Play_Looped"><Play sound="looped"/></Event>
   <Event name="Play_Startup"><Play sound="tick"/></Event>
   <Event name="Play_Music_Volume_Feedback"><Play sound="tick"/></Event>
   <MusicTrack name="first" tempo="120" beatsPerBar="4" bus="music"><Stem name="base" file="low.wav"/></MusicTrack>
@@ -84,6 +93,8 @@ protected:
         WriteTone("a.wav", 0.4, 300.0);
         WriteTone("b.wav", 0.4, 500.0);
         WriteTone("c.wav", 0.4, 700.0);
+        WriteTone("long_a.wav", 2.0, 300.0);
+        WriteTone("long_b.wav", 2.0, 500.0);
         WriteTone("low.wav", 4.0, 220.0);
         WriteTone("high.wav", 4.0, 880.0);
         folder.Write("Init.bnk", InitBank);
@@ -150,6 +161,49 @@ TEST_F(MusicAndAnnouncerTest, QueuedLinesStartOneAndAQuarterSecondsApart)
     EXPECT_EQ(Audio().GetCurrentAnnouncerEntry().text, "100% %s");
     EXPECT_EQ(Audio().GetCurrentAnnouncerEntry().line, 4.0f);
     EXPECT_EQ(Audio().CountQueuedLines(), 0u);
+}
+
+// Lines longer than their 1.25 s slot hold the announcer until they end: two 2 s lines queued
+// together are heard one after the other, never both at once, the second from the frame after
+// the first ends. A looped line, which never ends, holds it 5 s at most.
+TEST_F(MusicAndAnnouncerTest, LongLinesWaitForEachOtherToEnd)
+{
+    StartSystem(folder.path, "Test.bnk");
+    // The start-up sound is over.
+    Frames(30);
+    Audio().QueueAnnouncer(Snd::HashName("Play_LongA"), 2.0f, Hx::Vec4(1, 1, 1, 1), "First");
+    Audio().QueueAnnouncer(Snd::HashName("Play_LongB"), 2.0f, Hx::Vec4(1, 1, 1, 1), "Second");
+    // Each frame's tone by its zero crossings: 300 Hz crosses 10 times a frame, 500 Hz about 17.
+    std::vector<char> heard;
+    size_t mostVoices = 0;
+    for (int frame = 0; frame < 5 * 60; ++frame)
+    {
+        std::vector<float> samples;
+        std::vector<Level> level;
+        Frames(1, &samples, &level);
+        mostVoices = std::max(mostVoices, Engine().GetVoiceCount());
+        int crossings = 0;
+        for (size_t s = 0; s + 1 < FrameSamples; ++s)
+            crossings += (samples[2 * s] < 0.0f) != (samples[2 * s + 2] < 0.0f);
+        heard.push_back(level[0].Both() < 0.05 ? '-' : crossings < 13 ? 'a' : 'b');
+    }
+    EXPECT_EQ(mostVoices, 1u);
+    const std::string run(heard.begin(), heard.end());
+    const size_t firstA = run.find('a'), lastA = run.rfind('a'), firstB = run.find('b'),
+                 lastB = run.rfind('b');
+    ASSERT_NE(firstA, std::string::npos) << run;
+    ASSERT_NE(firstB, std::string::npos) << run;
+    EXPECT_NEAR(static_cast<double>(lastA - firstA), 120.0, 2.0) << run;
+    EXPECT_GT(firstB, lastA) << run;
+    EXPECT_LE(firstB - lastA, 2u) << run;
+    EXPECT_NEAR(static_cast<double>(lastB - firstB), 120.0, 2.0) << run;
+
+    Audio().QueueAnnouncer(Snd::HashName("Play_Looped"), 2.0f, Hx::Vec4(), nullptr);
+    Audio().QueueAnnouncer(Snd::HashName("Play_LineA"), 2.0f, Hx::Vec4(), nullptr);
+    Frames(295);
+    EXPECT_EQ(Audio().GetCurrentAnnouncerEntry().eventId, Snd::HashName("Play_Looped"));
+    Frames(10);
+    EXPECT_EQ(Audio().GetCurrentAnnouncerEntry().eventId, Snd::HashName("Play_LineA"));
 }
 
 TEST_F(MusicAndAnnouncerTest, AnAnnouncerTextIsFormattedAndCutAt1023Characters)

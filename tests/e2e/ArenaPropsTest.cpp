@@ -215,8 +215,8 @@ double CarSpeed(const GameRun& run, int frame)
 const Point RagdollHook{-11, 69, 3.6};
 const Point DragFieldCentre{12, 95, 1};
 const double DragFieldRadius = 6;
-const Point ExplosionCentre{14, 48, 0};
-const Point Crates[] = {{15.2, 45.5, 0.5}, {15.2, 47, 0.5}, {15.2, 48.5, 0.5}, {15.2, 50, 0.5}};
+const Point ExplosionCentre{10, 46, 0};
+const Point Crates[] = {{11.2, 43.5, 0.5}, {11.2, 45, 0.5}, {11.2, 46.5, 0.5}, {11.2, 48, 0.5}};
 const Point StreetLightOnTheRight{16.8, 86, 0.4};
 const Point ScreenOnTheRight{20, 98, 1.5};
 
@@ -329,7 +329,7 @@ void DragFieldSlowsTheCar(const GameRun& run)
     EXPECT_LT(leaving, 0.9 * entering) << "entered at " << entering << ", left at " << leaving;
 }
 
-// The explosion at x 14, y 48 throws the four crates beside it once, as the level starts:
+// The explosion at x 10, y 46 throws the four crates beside it once, as the level starts:
 // at 1.4 to 2.8 units from it, each gets 20 / distance units a second (at most 12) away from
 // it. By frame 60, well before "GO!", every crate lies more than a unit further away than
 // where the level put it.

@@ -210,7 +210,8 @@ TEST_F(TrickPark, WallRideOverSixtyFeetScoresByTheTable)
 {
     const std::vector<Landed> first = ReplayTwice("wall_ride.txt", 0.0f);
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_GT(first[0].wallMiles * 5280.0f, 60.0f);
+    // Held on the wall by its pull, the car rides well clear of the 60 feet.
+    EXPECT_GT(first[0].wallMiles * 5280.0f, 65.0f);
     EXPECT_EQ(first[0].trickPoints, first[0].expectedPoints);
     EXPECT_EQ(first[0].points, static_cast<int>(first[0].trickPoints * first[0].parts + 0.5f));
 }

@@ -203,9 +203,9 @@ TEST_F(TrickPark, ACarThatHoldsNoHeatIsCooledByNothing)
     EXPECT_FALSE(tricks->IsTrickRunning());
 }
 
-// Up the quarter pipe and along the wall for more than 60 feet, then back down on its wheels:
-// the wall ride and the side wheelie on the way up and down score as the table says, and the
-// score is their points times the kinds of part.
+// Up the quarter pipe and along the wall for more than 60 feet, held there by the wall's pull,
+// then steered back down onto its wheels: the wall ride (and any wheelie on the way) scores as
+// the table says, and the score is its points times the kinds of part.
 TEST_F(TrickPark, WallRideOverSixtyFeetScoresByTheTable)
 {
     const std::vector<Landed> first = ReplayTwice("wall_ride.txt", 0.0f);

@@ -377,16 +377,18 @@ void CarLogic::UpdateWings(float dt)
 }
 
 // A car riding a wall or ceiling is pulled toward it, the harder the further it is from
-// upright.
+// upright: on its wheels, and in the air while the surface is still within reach below its
+// floor.
 void CarLogic::ApplyStickyWheels(float dt)
 {
     Vo::BodyRigid* body = GetBody();
     Vo::PhysicsManager_* physics = Vo::PhysicsManager_::GetInstance();
-    if (!body || !physics || WheelsTouching() != 0 || !owner)
+    if (!body || !physics || !owner)
         return;
     const Hx::Vec3 roof = body->GetOrientation().GetColumn(2);
     Vo::RayCastHit hit;
-    if (!physics->RayCastNoDynamic(owner->GetTransform().GetPos(), roof * -stickyWheelDistance, nullptr, hit))
+    if (WheelsTouching() == 0 &&
+        !physics->RayCastNoDynamic(owner->GetTransform().GetPos(), roof * -stickyWheelDistance, nullptr, hit))
         return;
     if ((std::fabs(body->GetLinearVelocity().Dot(body->GetOrientation().GetColumn(1))) - 10.0f) * 0.025f <=
         0.0f)

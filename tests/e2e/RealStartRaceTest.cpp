@@ -286,9 +286,6 @@ struct DriveRun
 TEST_P(RealStartRace, TheRecordedDriveFinishesTwiceWithTheSameTime)
 {
     const RaceLevel& level = GetParam();
-    if (std::string(level.key) == "campaign_2")
-        GTEST_SKIP() << "no drive yet: the first loop throws today's car off at its top; its drive waits "
-                        "for the wall's pull on touching wheels";
     const bool stunt = std::string(level.modeClass) == "StuntLevel";
     const RaceTree tree(level);
     const std::string recording = TARVIC_SOURCE_DIR "/tests/data/e2e/" + std::string(level.key) + ".txt";

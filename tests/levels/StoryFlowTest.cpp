@@ -67,7 +67,7 @@ TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
         run.out.find("[level] race start on frame " + std::to_string(TutorialGoFromItsClass + TutorialShift)),
         std::string::npos)
         << run.out;
-    EXPECT_EQ(GameRun::Count(run.out, "[level] race time 00:42.46"), 1u) << run.out;
+    EXPECT_EQ(GameRun::Count(run.out, "[level] race time 00:42.50"), 1u) << run.out;
     EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u) << run.out;
 }
 

@@ -131,6 +131,33 @@ TEST_F(CarDrive, WallJumpPushesTheCarBackOffTheSurfaceAhead)
     EXPECT_LT(Velocity().z, 0.0f);
 }
 
+// A car put on its wheels on the stunt level's vertical wall (x 8, standing from z 4 to 14
+// between y 80 and 105) at 25 along it, with the gas held: the pull toward the wall acts while
+// the wheels touch it, so the car rides the wall's length on it, wheels on the wall and roof
+// away from it, never sliding down below the wall's vertical part. Without the pull gravity
+// alone would take it off within about 20 frames.
+TEST_F(CarDrive, TheWallsPullHoldsACarRidingAVerticalWall)
+{
+    Enter("Levels/stunts.xml");
+    Run(300);
+    const Mtx33 onTheWall(Vec3(0, 0, 1), Vec3(0, 1, 0), Vec3(-1, 0, 0));
+    Place(Vec3(7.3f, 80, 9), onTheWall);
+    body->SetVelocity(Vec3(0, 25, 0));
+    body->SaveState();
+    Hold({key_W});
+    for (int frame = 1; frame <= 48; ++frame)
+    {
+        Run(1);
+        if (frame < 5)
+            continue;
+        SCOPED_TRACE(frame);
+        ASSERT_GE(car->GetController()->wheelsOnGround, 2) << Position().x << " " << Position().z;
+        ASSERT_LT(Axis(2).x, -0.9f);
+        ASSERT_GT(Position().z, 5.0f);
+    }
+    EXPECT_GT(Position().y, 95.0f);
+}
+
 // The wings open only in the air: on the ground the press is refused ("In Air Only"). In the
 // air they open in a third of a second and the glide points the velocity along the car's
 // forward axis; a second press closes them in a third of a second.

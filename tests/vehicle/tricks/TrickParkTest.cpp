@@ -203,14 +203,15 @@ TEST_F(TrickPark, ACarThatHoldsNoHeatIsCooledByNothing)
     EXPECT_FALSE(tricks->IsTrickRunning());
 }
 
-// Up the quarter pipe and along the wall for more than 60 feet, then back down on its wheels:
-// the wall ride and the side wheelie on the way up and down score as the table says, and the
-// score is their points times the kinds of part.
+// Up the quarter pipe and along the wall for more than 60 feet, held there by the wall's pull,
+// then steered back down onto its wheels: the wall ride (and any wheelie on the way) scores as
+// the table says, and the score is its points times the kinds of part.
 TEST_F(TrickPark, WallRideOverSixtyFeetScoresByTheTable)
 {
     const std::vector<Landed> first = ReplayTwice("wall_ride.txt", 0.0f);
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_GT(first[0].wallMiles * 5280.0f, 60.0f);
+    // Held on the wall by its pull, the car rides well clear of the 60 feet.
+    EXPECT_GT(first[0].wallMiles * 5280.0f, 65.0f);
     EXPECT_EQ(first[0].trickPoints, first[0].expectedPoints);
     EXPECT_EQ(first[0].points, static_cast<int>(first[0].trickPoints * first[0].parts + 0.5f));
 }

@@ -28,13 +28,14 @@ function(tarvic_library name)
   endif()
 endfunction()
 
-# tarvic_test_suite(NAME [DISPLAY] [SERIAL] [TIMEOUT SECONDS] DEPS...): one GoogleTest executable from every .cpp
-# of the folder. DISPLAY suites need a real X window: they run on the shared Xvfb of test.sh
-# under the label "display"; the others draw on SDL's offscreen driver. SERIAL suites run alone:
-# a game that starts full screen takes its layout from the desktop that other windows share.
-# TIMEOUT gives each test longer than CTest's default, for the game's own minutes-long runs.
+# tarvic_test_suite(NAME [DISPLAY] [SERIAL] [E2E] [TIMEOUT SECONDS] DEPS...): one GoogleTest executable from
+# every .cpp of the folder. DISPLAY suites need a real X window: they run on the shared Xvfb of
+# test.sh under the label "display"; the others draw on SDL's offscreen driver, under the label
+# "unit", or "e2e" for the E2E suites (the game's own minutes-long runs, which `ctest -LE e2e`
+# leaves out). SERIAL suites run alone: a game that starts full screen takes its layout from the
+# desktop that other windows share. TIMEOUT gives each test longer than CTest's default.
 function(tarvic_test_suite name)
-  cmake_parse_arguments(ARG "DISPLAY;SERIAL" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;SERIAL;E2E" "TIMEOUT" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest_main GTest::gmock)
@@ -49,8 +50,12 @@ function(tarvic_test_suite name)
     endif()
   else()
     # Offscreen drawing must not depend on whether an X server happens to be running.
+    set(label unit)
+    if(ARG_E2E)
+      set(label e2e)
+    endif()
     set(properties ENVIRONMENT "${environment};SDL_VIDEODRIVER=offscreen"
-                   ENVIRONMENT_MODIFICATION "DISPLAY=unset:" LABELS unit)
+                   ENVIRONMENT_MODIFICATION "DISPLAY=unset:" LABELS ${label})
   endif()
   if(ARG_TIMEOUT)
     # Started first: a fresh build's CTest knows no times and would leave them for the end.

@@ -58,8 +58,14 @@ function(tarvic_test_suite name)
                    ENVIRONMENT_MODIFICATION "DISPLAY=unset:" LABELS ${label})
   endif()
   if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+    # The instrumented game takes about a quarter of a CPU second a frame: each of the stunt
+    # park's two side-by-side runs of 18,540 frames needs over an hour of CPU time.
+    if(TARVIC_SANITIZE)
+      math(EXPR timeout "${timeout} * 3")
+    endif()
     # Started first: a fresh build's CTest knows no times and would leave them for the end.
-    list(APPEND properties TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
+    list(APPEND properties TIMEOUT ${timeout} COST ${timeout})
   endif()
   # Listing the tests starts the executable; an instrumented one on a busy machine takes longer
   # than CTest's five seconds to load.

@@ -28,31 +28,46 @@ function(tarvic_library name)
   endif()
 endfunction()
 
-# tarvic_test_suite(NAME [DISPLAY] [TIMEOUT SECONDS] DEPS...): one GoogleTest executable from every .cpp
-# of the folder. DISPLAY suites need a real X window: each of their tests runs on an Xvfb of its
-# own (scripts/own-x-server.sh) under the label "display", so they run side by side and a game
-# that starts full screen has the desktop to itself; the others draw on SDL's offscreen driver.
-# TIMEOUT gives each test longer than CTest's default, for the game's own minutes-long runs.
+# tarvic_test_suite(NAME [DISPLAY] [E2E] [TIMEOUT SECONDS] DEPS...): one GoogleTest executable from
+# every .cpp of the folder. DISPLAY suites need a real X window: each of their tests runs on an
+# Xvfb of its own (scripts/own-x-server.sh) under the label "display", so they run side by side and
+# a game that starts full screen has the desktop to itself. The others draw on SDL's offscreen
+# driver, under the label "unit", or "e2e" for the E2E suites (the game's own minutes-long runs,
+# which `ctest -LE e2e` leaves out). TIMEOUT gives each test longer than CTest's default.
 function(tarvic_test_suite name)
-  cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;E2E" "TIMEOUT" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TARVIC_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIC_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   tarvic_strict(${name})
-  set(environment "TARVIC_NO_ERROR_BOX=1;ALSOFT_DRIVERS=null")
+  # The tests' environment is set by `env` in front of them: a list-valued ENVIRONMENT property
+  # does not survive gtest_discover_tests, which splits it into separate properties.
+  set(launcher /usr/bin/env TARVIC_NO_ERROR_BOX=1 ALSOFT_DRIVERS=null)
   if(ARG_DISPLAY)
-    set(properties ENVIRONMENT "${environment};SDL_VIDEODRIVER=x11" LABELS display)
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/own-x-server.sh)
+    list(APPEND launcher SDL_VIDEODRIVER=x11 ${CMAKE_SOURCE_DIR}/scripts/own-x-server.sh)
+    set(properties LABELS display)
   else()
     # Offscreen drawing must not depend on whether an X server happens to be running.
-    set(properties ENVIRONMENT "${environment};SDL_VIDEODRIVER=offscreen"
-                   ENVIRONMENT_MODIFICATION "DISPLAY=unset:" LABELS unit)
+    list(INSERT launcher 1 -u DISPLAY)
+    list(APPEND launcher SDL_VIDEODRIVER=offscreen)
+    set(label unit)
+    if(ARG_E2E)
+      set(label e2e)
+    endif()
+    set(properties LABELS ${label})
   endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+    # The instrumented game takes about a quarter of a CPU second a frame: each of the stunt
+    # park's two side-by-side runs of 18,540 frames needs over an hour of CPU time.
+    if(TARVIC_SANITIZE)
+      math(EXPR timeout "${timeout} * 3")
+    endif()
     # Started first: a fresh build's CTest knows no times and would leave them for the end.
-    list(APPEND properties TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
+    list(APPEND properties TIMEOUT ${timeout} COST ${timeout})
   endif()
   # Listing the tests starts the executable; an instrumented one on a busy machine takes longer
   # than CTest's five seconds to load.

@@ -26,6 +26,13 @@ int ChallengeLevel::PostBaseLevelEnter()
     return 1;
 }
 
+// An unload without the exit (the game closed during the run) must not leave the level
+// subscribed: the core deletes it after.
+void ChallengeLevel::PreBaseLevelExit()
+{
+    Hx::Message_System::GetInstance()->Unsubscribe(this, CarOutMessageId);
+}
+
 void ChallengeLevel::OnCarOut(Hx::IMessage*)
 {
     restartRequested = true;

@@ -14,6 +14,7 @@ public:
 
     void PostBaseLevelLoad() override;
     int PostBaseLevelEnter() override;
+    void PreBaseLevelExit() override;
     void OnUpdate_PostBaseLevel(float dt) override;
     int IsReadyToExit_PostBaseLevel() override;
 

@@ -68,10 +68,12 @@ int CountGhosts(const Hx::Factory_& factory)
     return ghosts;
 }
 
-// A car object driven down the road of the sample level, one unit a frame: the sphere at the
-// start begins the chain whose delay passes "go" on in a later frame, the two gates are used
-// in turn, the second arming the first again, and the ghosts they send off go away by
-// themselves.
+// A car object driven down the road of the sample level, one unit a frame at 60 frames a
+// second: the sphere at the start begins the chain whose delay passes "go" on in a later frame,
+// the two gates are used in turn, the second arming the first again, and the ghosts they send
+// off go away by themselves. The frames are fixed: at the machine's pace the sphere's checks,
+// one per 0.1 s of engine time, can all miss the 19 frames the car spends inside it, and how
+// many ghosts are left would depend on the machine.
 TEST(TriggerLevel, ACarDrivenThroughTheSampleLevelRunsItsWiring)
 {
     Hx::Core* core = Hx::Core::Create();
@@ -92,6 +94,7 @@ TEST(TriggerLevel, ACarDrivenThroughTheSampleLevelRunsItsWiring)
         Hx::ConfigFile config("core_config");
         core->ConfigureSystems(config);
         core->InitializeSystems();
+        core->UseFixedStep(60);
         while (Gates(*factory).empty() && core->GetFrameNumber() < 10)
             core->Update();
         const std::vector<Vo::CheckpointLogic*> gates = Gates(*factory);
@@ -118,10 +121,11 @@ TEST(TriggerLevel, ACarDrivenThroughTheSampleLevelRunsItsWiring)
         EXPECT_TRUE(firstUsedBeforeLap);
         EXPECT_FALSE(first->IsUsed());
         EXPECT_TRUE(resetting->IsUsed());
-        EXPECT_EQ(CountGhosts(*factory), 10);
+        // Each gate sends off ghosts that live 1.5, 1.2, 0.9, 0.6 and 0.3 s. The first gate's
+        // are 65 frames (1.08 s) old: two are left; the second gate's five are 5 frames old.
+        EXPECT_EQ(CountGhosts(*factory), 2 + 5);
 
-        // The frames run at the machine's pace: three seconds of engine time outlast the
-        // delay and the ghosts.
+        // Three seconds outlast the delay and the ghosts.
         const double start = core->GetTime();
         while (core->GetTime() - start < 3.0)
             core->Update();

@@ -100,6 +100,34 @@ TEST_F(RaceFlow, ChallengeWreckRestartsTheLevel)
     EXPECT_EQ(Count(log, "Finish!!"), 0) << log;
 }
 
+// Closing the game in the middle of a challenge unloads the level without its exit; the core
+// deletes it afterwards, so its subscription to the car's message must go with the unload.
+class ChallengeShutdown : public RaceFixture
+{
+protected:
+    static int CarOutListeners()
+    {
+        return Hx::Message_System::GetInstance()->CountListeners(Vo::ChallengeLevel::CarOutMessageId);
+    }
+
+    void TearDown() override
+    {
+        RaceFixture::TearDown();
+        EXPECT_EQ(CarOutListeners(), listenersBefore);
+    }
+
+    int listenersBefore = 0;
+};
+
+TEST_F(ChallengeShutdown, TheLevelLeavesNoListenerBehind)
+{
+    listenersBefore = CarOutListeners();
+    StartLevel(2, "challenge_wreck.txt");
+    ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 400));
+    ASSERT_NE(dynamic_cast<Vo::ChallengeLevel*>(Race()), nullptr);
+    EXPECT_EQ(CarOutListeners(), listenersBefore + 1);
+}
+
 // Where the story goes after a level's end: a level that a later part of the game shows.
 class StoryLevel : public Hx::Level
 {

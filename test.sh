@@ -13,15 +13,7 @@ if command -v ccache >/dev/null; then
   export CCACHE_DIR
 fi
 
-# Tests never touch the real user's folders, never raise a box and never need a sound card.
-SANDBOX="$(mktemp -d /tmp/tarvic-tests.XXXXXX)"
-trap 'rm -rf "$SANDBOX"' EXIT
-export HOME="$SANDBOX/home" XDG_DATA_HOME="$SANDBOX/home/.local/share" XDG_CONFIG_HOME="$SANDBOX/home/.config"
-export XDG_CACHE_HOME="$SANDBOX/home/.cache" XDG_RUNTIME_DIR="$SANDBOX/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export TARVIC_NO_ERROR_BOX=1 ALSOFT_DRIVERS=null
-# Tests that open real windows start an X server each (scripts/own-x-server.sh).
-unset DISPLAY
+. scripts/test-sandbox.sh
 
 set +e
 ctest --test-dir build --output-on-failure -j "$(nproc)" 2>&1 | tee "$SANDBOX/ctest.log"

@@ -1,0 +1,11 @@
+# Sourced by test.sh and sanitize.sh before CTest: tests never touch the real user's folders,
+# never raise a box and never need a sound card. SANDBOX is a folder of the run's own, removed at
+# exit.
+SANDBOX="$(mktemp -d /tmp/tarvic-tests.XXXXXX)"
+trap 'rm -rf "$SANDBOX"' EXIT
+export HOME="$SANDBOX/home" XDG_DATA_HOME="$SANDBOX/home/.local/share" XDG_CONFIG_HOME="$SANDBOX/home/.config"
+export XDG_CACHE_HOME="$SANDBOX/home/.cache" XDG_RUNTIME_DIR="$SANDBOX/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export TARVIC_NO_ERROR_BOX=1 ALSOFT_DRIVERS=null
+# Tests that open real windows start an X server each (scripts/own-x-server.sh).
+unset DISPLAY

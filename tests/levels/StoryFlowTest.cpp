@@ -1,3 +1,4 @@
+#include "tests/e2e/ShiftedDrive.h"
 #include "tests/levels/GameRun.h"
 #include "tests/levels/LinkedDataTree.h"
 #include "tests/levels/MenuKeys.h"
@@ -12,23 +13,6 @@ namespace
 {
 
 using Screen = GameRun::Screen;
-
-// The recording of tests/data/e2e/LEVEL.txt, whose frames count from the game's start in the
-// level's class, moved by `shift` frames.
-std::string ShiftedDrive(const std::string& path, int shift)
-{
-    std::ifstream file(path);
-    std::string text, line;
-    while (std::getline(file, line))
-    {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const size_t space = line.find(' ');
-        text += std::to_string(std::stoi(line.substr(0, space)) + shift) +
-                (space == std::string::npos ? "" : line.substr(space)) + "\n";
-    }
-    return text;
-}
 
 // Started in the tutorial's class, the game hands the car over on frame 282; after the splash,
 // "Story" and "Yes" (let go on frame 422), 423 frames later: the drive moves by as much.

@@ -31,7 +31,8 @@ class RecordedRun : public RaceLevelWorld, public testing::WithParamInterface<co
 // end tunnel's switch, through every checkpoint in order and without a wreck, in the 40 s to
 // 2 min a first-time player takes: the level can be raced from start to finish. On the way
 // the tutorial shows each of its five lessons' prompts once, in the track's order, and
-// nothing reports a fault (the checkpoints' ghosts included).
+// nothing reports a fault (the checkpoints' ghosts included). The campaign's levels are raced
+// from the game's own start instead (tests/e2e, RealStartRace).
 TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
 {
     const std::string name = GetParam();
@@ -103,8 +104,7 @@ TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RecordedRun,
-                         testing::Values("campaign_1", "campaign_2", "campaign_3", "challenge_1",
-                                         "tutorial_1"),
+                         testing::Values("challenge_1", "tutorial_1"),
                          [](const testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param); });
 

@@ -1,3 +1,4 @@
+#include "tests/e2e/ShiftedDrive.h"
 #include "tests/levels/GameRun.h"
 #include "tests/levels/LinkedDataTree.h"
 #include "tests/levels/MenuKeys.h"
@@ -65,23 +66,6 @@ TEST(SceneFlow, AMenuSceneMissingItsObjectsGoesOnWithOneMessage)
         GameRun::Count(run.out, "MainMenuLevel: no object \"MainMenuHack\": the scene goes on without it"),
         1u)
         << run.out;
-}
-
-// The recorded driving of tests/data/e2e/LEVEL.txt, whose frames count from the game's start in
-// the level's class, moved by `shift` frames.
-std::string ShiftedDrive(const std::string& path, int shift)
-{
-    std::ifstream file(path);
-    std::string text, line;
-    while (std::getline(file, line))
-    {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const size_t space = line.find(' ');
-        text += std::to_string(std::stoi(line.substr(0, space)) + shift) +
-                (space == std::string::npos ? "" : line.substr(space)) + "\n";
-    }
-    return text;
 }
 
 // A newcomer's whole way from a fresh start: the logos skipped, Down to "Arcade" and Enter,

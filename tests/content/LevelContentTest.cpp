@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ const LevelCase Levels[] = {
     {"campaign_1", 3, false},  {"campaign_2", 4, false}, {"campaign_3", 5, false},
     {"challenge_1", 4, false}, {"tutorial_1", 1, true},
 };
+
+// Test names and messages show the level's file.
+void PrintTo(const LevelCase& level, std::ostream* out)
+{
+    *out << level.file;
+}
 
 // The music the level asks for as its file loads.
 struct MusicRequests

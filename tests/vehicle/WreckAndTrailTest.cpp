@@ -69,6 +69,22 @@ std::string SparkBlueprints()
                   "</Components></GameObjectBlueprint>";
 }
 
+// A wreck whose body stands at the first place and a loose piece at each further one.
+DeadCarLogic* MakeWreck(CarWorld& world, const std::vector<Hx::Vec3>& pieces)
+{
+    Hx::GameObject* body = world.Object(pieces[0]);
+    auto* wreck = body->AddComponent<DeadCarLogic>();
+    body->Initialize(0);
+    wreck->pieces.push_back(body->GetHandle());
+    for (size_t i = 1; i < pieces.size(); ++i)
+    {
+        Hx::GameObject* gib = world.Object(pieces[i]);
+        gib->Initialize(0);
+        wreck->pieces.push_back(gib->GetHandle());
+    }
+    return wreck;
+}
+
 struct WreckWorld : CarWorld
 {
     WreckWorld()
@@ -90,20 +106,7 @@ struct WreckWorld : CarWorld
         TestSpark::made.clear();
     }
 
-    DeadCarLogic* Wreck(const std::vector<Hx::Vec3>& pieces)
-    {
-        Hx::GameObject* body = Object(pieces[0]);
-        auto* wreck = body->AddComponent<DeadCarLogic>();
-        body->Initialize(0);
-        wreck->pieces.push_back(body->GetHandle());
-        for (size_t i = 1; i < pieces.size(); ++i)
-        {
-            Hx::GameObject* gib = Object(pieces[i]);
-            gib->Initialize(0);
-            wreck->pieces.push_back(gib->GetHandle());
-        }
-        return wreck;
-    }
+    DeadCarLogic* Wreck(const std::vector<Hx::Vec3>& pieces) { return MakeWreck(*this, pieces); }
 };
 
 // 20 sparks a second at 60 frames a second: the first update makes one, then about one frame
@@ -164,12 +167,7 @@ TEST(DeadCarLogic, ASparkWithoutItsStreakIsLoggedOnceWithoutTheBox)
     testing::internal::CaptureStderr();
     for (int wreck = 0; wreck < 3; ++wreck)
     {
-        Hx::GameObject* body = world.Object(Hx::Vec3());
-        auto* logic = body->AddComponent<DeadCarLogic>();
-        body->Initialize(0);
-        Hx::GameObject* gib = world.Object(Hx::Vec3(1, 0, 0));
-        gib->Initialize(0);
-        logic->pieces = {body->GetHandle(), gib->GetHandle()};
+        DeadCarLogic* logic = MakeWreck(world, {Hx::Vec3(), Hx::Vec3(1, 0, 0)});
         for (int i = 0; i < 5; ++i)
             logic->SpawnSpark();
     }
@@ -194,12 +192,7 @@ TEST(DeadCarLogic, WithoutTheStreakTypeAWreckMakesNoSparksAndLogsNothing)
     const int before = world.factory.GetObjectTable().GetLiveCount();
     for (int wreck = 0; wreck < 3; ++wreck)
     {
-        Hx::GameObject* body = world.Object(Hx::Vec3());
-        auto* logic = body->AddComponent<DeadCarLogic>();
-        body->Initialize(0);
-        Hx::GameObject* gib = world.Object(Hx::Vec3(1, 0, 0));
-        gib->Initialize(0);
-        logic->pieces = {body->GetHandle(), gib->GetHandle()};
+        DeadCarLogic* logic = MakeWreck(world, {Hx::Vec3(), Hx::Vec3(1, 0, 0)});
         for (int i = 0; i < 5; ++i)
             logic->VUpdate(0.1f);
     }

@@ -354,6 +354,23 @@ std::vector<std::pair<int, std::vector<double>>> BlueprintPlaces(const std::stri
     return places;
 }
 
+// The first sampled frame from `from` on where the object of the blueprint stands at (x, y) on
+// the screen, -1 if none; before `from` it was never placed (it stays at the origin).
+int FirstPlacedFrom(const std::string& log, const std::string& blueprint, double x, double y, int from)
+{
+    const auto places = BlueprintPlaces(log, blueprint);
+    if (places.empty())
+        ADD_FAILURE() << "no " << blueprint << " in the log";
+    for (const auto& [frame, at] : places)
+    {
+        if (frame < from)
+            EXPECT_EQ(at, (std::vector<double>{0, 0, 0})) << "frame " << frame;
+        else if (std::fabs(at[0] - x) < 0.01 && std::fabs(at[1] - y) < 0.01)
+            return frame;
+    }
+    return -1;
+}
+
 // Turned round near the start of the first race (tests/data/e2e/campaign_1_wrong_way.txt) and
 // driven back toward the start tunnel faster than 10 m/s, the car gets "WRONG WAY" over the
 // screen from the level's own track path. On the 320x240 screen the hint's scale is
@@ -370,18 +387,7 @@ TEST(RealStartTrackHints, TurningRoundOnTheFirstRaceShowsWrongWay)
     const std::string log = tree.Play("wrong_way", recording, 800, 10, "--screenshot '" + picture + "'");
     ASSERT_GT(RaceStartFrame(log), 0) << log.substr(0, 4000);
     EXPECT_EQ(Count(log, "[car] death"), 0);
-    const auto places = BlueprintPlaces(log, "wrongway");
-    ASSERT_FALSE(places.empty());
-    int shownFrom = -1;
-    for (const auto& [frame, at] : places)
-    {
-        const bool placed = std::fabs(at[0] - 96.064) < 0.01 && std::fabs(at[1] - 159.84) < 0.01;
-        if (frame < 650)
-            EXPECT_EQ(at, (std::vector<double>{0, 0, 0})) << "frame " << frame;
-        else if (placed && shownFrom < 0)
-            shownFrom = frame;
-    }
-    EXPECT_GT(shownFrom, 650) << "never shown";
+    EXPECT_GT(FirstPlacedFrom(log, "wrongway", 96.064, 159.84, 650), 650) << "never shown";
 
     int width = 0;
     int height = 0;
@@ -434,18 +440,7 @@ TEST(RealStartTrackHints, FallingFarFromTheTrackShowsTheResetHint)
                   "--screenshot '" + picture + "'");
     ASSERT_GT(RaceStartFrame(log), 0) << log.substr(0, 4000);
     EXPECT_EQ(Count(log, "[car] death"), 0);
-    const auto places = BlueprintPlaces(log, "press_back");
-    ASSERT_FALSE(places.empty());
-    int shownFrom = -1;
-    for (const auto& [frame, at] : places)
-    {
-        const bool placed = std::fabs(at[0] - 310.4) < 0.01 && std::fabs(at[1] - 48.0) < 0.01;
-        if (frame < 1860)
-            EXPECT_EQ(at, (std::vector<double>{0, 0, 0})) << "frame " << frame;
-        else if (placed && shownFrom < 0)
-            shownFrom = frame;
-    }
-    EXPECT_GT(shownFrom, 1860) << "never shown";
+    EXPECT_GT(FirstPlacedFrom(log, "press_back", 310.4, 48.0, 1860), 1860) << "never shown";
     EXPECT_TRUE(std::filesystem::exists(picture));
 }
 

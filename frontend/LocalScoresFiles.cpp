@@ -4,6 +4,7 @@
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
+#include "hexmoor/data/XmlCharacter.h"
 #include "levels/GhostFileStem.h"
 #include "platform/CopyFileNoReplace.h"
 #include "platform/MoveFileNoReplace.h"
@@ -33,6 +34,23 @@ const Hx::HexialValue* ChildOfKind(const Hx::HexialValue* parent, const char* na
     return child && child->getKind() == kind ? child : nullptr;
 }
 
+// The text up to a character that the file cuts off. TinyXML takes a lead byte and the
+// bytes its sequence claims, whatever they are, and keeps a zero byte that ends the text
+// inside one. The writer could only store such a lead byte as a character number, which
+// reads back as another letter, so the row would change with every save.
+std::string WholeCharacters(const std::string& text)
+{
+    size_t at = 0;
+    while (at < text.size() && text[at] != '\0')
+    {
+        const size_t length = Hx::XmlCharacter::SequenceLength(static_cast<unsigned char>(text[at]));
+        if (at + length > text.size() || text.find('\0', at) < at + length)
+            break;
+        at += length;
+    }
+    return text.substr(0, at);
+}
+
 // The first three characters of the text (a UTF-8 character is one lead byte and its
 // continuation bytes).
 std::string FirstInitials(const std::string& text)
@@ -40,8 +58,8 @@ std::string FirstInitials(const std::string& text)
     size_t characters = 0;
     for (size_t at = 0; at < text.size(); ++at)
         if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && ++characters > ScoreRecord::MaxInitials)
-            return text.substr(0, at);
-    return text;
+            return WholeCharacters(text.substr(0, at));
+    return WholeCharacters(text);
 }
 
 // Each field only from a child of the right kind, and within what a run can hold; anything
@@ -60,7 +78,7 @@ ScoreRecord ReadRecord(const Hx::HexialValue* element)
     if (const Hx::HexialValue* trick = ChildOfKind(element, "biggest_trick", Hx::HexialInteger))
         record.biggest_trick = std::clamp(trick->getInteger(), 0, ScoreRecord::MaxScore);
     if (const Hx::HexialValue* date = ChildOfKind(element, "date", Hx::HexialString))
-        record.date = date->getText();
+        record.date = WholeCharacters(date->getText());
     if (const Hx::HexialValue* id = ChildOfKind(element, "score_id", Hx::HexialInteger))
         record.score_id = id->getInteger();
     return record;

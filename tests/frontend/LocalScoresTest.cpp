@@ -270,6 +270,38 @@ TEST_F(LocalScoresTest, AScoreSetWrittenReadsBack)
     EXPECT_EQ(next.GetScoreSet(Level, Vo::ScoreCategory_Imported, false), nullptr);
 }
 
+// A text that a file cuts off inside a character (in a UTF-8 file, a lead byte takes the bytes
+// its sequence claims along, here a control byte and a zero byte, which ends the text) loses
+// that character when read: the writer could only store
+// its lead byte as another letter, so each save of the table would change the row.
+TEST_F(LocalScoresTest, TextsCutInsideACharacterReadBackTheSameAfterASave)
+{
+    UseLevel(3);
+    std::filesystem::create_directories(LocalFolder());
+    const std::string cut = std::string("\xef\x06", 2) + '\0';
+    std::ofstream(LocalTablePath(), std::ios::binary | std::ios::trunc)
+        << "<?xml version=\"1.0\" ?><ScoreSet style=\"3\"><String name=\"level_id\">a.xml</String>"
+           "<Integer name=\"category\" "
+           "value=\"1\" /><Score><String name=\"initials\">AB"
+        << cut << "</String><String name=\"date\">2026-Dec-1" << cut << "</String></Score></ScoreSet>";
+    LocalScores first;
+    first.LoadScoresForLevel(Level);
+    const ScoreSet* read = first.GetScoreSet(Level, Vo::ScoreCategory_Local, false);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->records.size(), 1u);
+    EXPECT_EQ(read->records[0].initials, "AB");
+    EXPECT_EQ(read->records[0].date, "2026-Dec-1");
+
+    ASSERT_TRUE(first.SaveScoreSet(Level, Vo::ScoreCategory_Local));
+    LocalScores next;
+    next.LoadScoresForLevel(Level);
+    const ScoreSet* reread = next.GetScoreSet(Level, Vo::ScoreCategory_Local, false);
+    ASSERT_NE(reread, nullptr);
+    ASSERT_EQ(reread->records.size(), 1u);
+    EXPECT_EQ(reread->records[0].initials, "AB");
+    EXPECT_EQ(reread->records[0].date, "2026-Dec-1");
+}
+
 TEST_F(LocalScoresTest, AScoreSetWithoutStyleRanksByAllThreeKeys)
 {
     LocalScores next;

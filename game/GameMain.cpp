@@ -5,7 +5,7 @@
 #include "devtools/AtbManager.h"
 #include "devtools/LevelEditor.h"
 #include "frontend/AchievementDisplayComponent.h"
-#include "frontend/GameEventDispatcher.h"
+#include "gamecore/GameEventDispatcher.h"
 #include "frontend/GuiManager.h"
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"

@@ -1,7 +1,7 @@
 #include "levels/AllLevelData.h"
 
-#include "frontend/GameEventDispatcher.h"
-#include "frontend/LevelUnlockedEvent.h"
+#include "gamecore/GameEventDispatcher.h"
+#include "gamecore/LevelUnlockedEvent.h"
 #include "frontend/LocalScores.h"
 #include "frontend/PlayerData.h"
 #include "hexmoor/core/Debug.h"

@@ -2,8 +2,8 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
-#include "frontend/GameEvent.h"
-#include "frontend/GameEventDispatcher.h"
+#include "gamecore/GameEvent.h"
+#include "gamecore/GameEventDispatcher.h"
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"
 #include "frontend/PlayerFeedbackTracking.h"

@@ -1,6 +1,6 @@
 #include "levels/MainMenuLevel.h"
 
-#include "frontend/AnnouncerPhraseTable.h"
+#include "gamecore/AnnouncerPhraseTable.h"
 #include "frontend/MenuManager_.h"
 #include "frontend/PlayerData.h"
 #include "frontend/PlayerFeedbackTracking.h"

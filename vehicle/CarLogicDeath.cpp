@@ -1,7 +1,7 @@
 #include "vehicle/CarLogic.h"
 
-#include "frontend/CarDeathEvent.h"
-#include "frontend/GameEventDispatcher.h"
+#include "gamecore/CarDeathEvent.h"
+#include "gamecore/GameEventDispatcher.h"
 #include "frontend/PlayerFeedbackTracking.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Material.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "hexmoor/messages/IMessage.h"
-#include "vehicle/Trick.h"
+#include "gamecore/Trick.h"
 
 namespace Vo
 {

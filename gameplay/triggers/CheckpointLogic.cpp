@@ -2,7 +2,7 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
-#include "frontend/AnnouncerPhraseTable.h"
+#include "gamecore/AnnouncerPhraseTable.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/Debug.h"

@@ -1,7 +1,7 @@
 #include "gameplay/triggers/TriggerAnnouncer.h"
 
 #include "audio/AudioLogic.h"
-#include "frontend/AnnouncerPhraseTable.h"
+#include "gamecore/AnnouncerPhraseTable.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 

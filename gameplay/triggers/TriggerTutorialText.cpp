@@ -1,6 +1,6 @@
 #include "gameplay/triggers/TriggerTutorialText.h"
 
-#include "frontend/AnnouncerPhraseTable.h"
+#include "gamecore/AnnouncerPhraseTable.h"
 #include "frontend/TutorialInfoDisplay.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"

@@ -2,7 +2,7 @@
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
 #include "frontend/AchievementDisplayComponent.h"
-#include "frontend/GameEventDispatcher.h"
+#include "gamecore/GameEventDispatcher.h"
 #include "frontend/PlayerData.h"
 #include "frontend/PlayerFeedbackTracking.h"
 #include "graphics/GraphicsManager_.h"

@@ -1,6 +1,6 @@
 #include "levels/AllLevelData.h"
-#include "frontend/GameEventDispatcher.h"
-#include "frontend/LevelUnlockedEvent.h"
+#include "gamecore/GameEventDispatcher.h"
+#include "gamecore/LevelUnlockedEvent.h"
 #include "frontend/PlayerData.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/data/NamedVariables.h"

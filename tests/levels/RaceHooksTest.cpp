@@ -1,6 +1,6 @@
 #include "tests/levels/RaceFixture.h"
 
-#include "frontend/GameEventDispatcher.h"
+#include "gamecore/GameEventDispatcher.h"
 #include "frontend/PlayerData.h"
 #include "frontend/PlayerFeedbackTracking.h"
 #include "hexmoor/input/Input_.h"

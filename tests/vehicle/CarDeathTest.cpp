@@ -1,5 +1,5 @@
-#include "frontend/CarDeathEvent.h"
-#include "frontend/GameEventDispatcher.h"
+#include "gamecore/CarDeathEvent.h"
+#include "gamecore/GameEventDispatcher.h"
 #include "frontend/PlayerFeedbackTracking.h"
 #include "gameplay/props/ScreenBreaker.h"
 #include "gameplay/props/StreetlightBreaker.h"

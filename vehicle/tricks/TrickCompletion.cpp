@@ -1,8 +1,8 @@
 #include "vehicle/tricks/TrickCompletion.h"
 
 #include "audio/GhostEngine_.h"
-#include "frontend/GameEventDispatcher.h"
-#include "frontend/TrickCompleteEvent.h"
+#include "gamecore/GameEventDispatcher.h"
+#include "gamecore/TrickCompleteEvent.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/objects/GameObject.h"

@@ -1,7 +1,7 @@
 #include "tests/gameplay/triggers/TriggerWorld.h"
 
 #include "audio/AudioLogic.h"
-#include "frontend/AnnouncerPhraseTable.h"
+#include "gamecore/AnnouncerPhraseTable.h"
 #include "frontend/PlayerFeedbackTracking.h"
 #include "frontend/TutorialInfoDisplay.h"
 #include "gameplay/triggers/TriggerAchievement.h"

@@ -1,6 +1,6 @@
-#include "frontend/GameEvent.h"
-#include "frontend/GameEventDispatcher.h"
-#include "frontend/LevelUnlockedEvent.h"
+#include "gamecore/GameEvent.h"
+#include "gamecore/GameEventDispatcher.h"
+#include "gamecore/LevelUnlockedEvent.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-#include "frontend/GameEvent.h"
+#include "gamecore/GameEvent.h"
 
 class CarLogic;
 

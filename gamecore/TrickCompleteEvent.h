@@ -1,6 +1,6 @@
 #pragma once
-#include "frontend/GameEvent.h"
-#include "vehicle/Trick.h"
+#include "gamecore/GameEvent.h"
+#include "gamecore/Trick.h"
 
 namespace Vo
 {

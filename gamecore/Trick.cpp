@@ -1,4 +1,4 @@
-#include "vehicle/Trick.h"
+#include "gamecore/Trick.h"
 
 #include <algorithm>
 #include <iterator>

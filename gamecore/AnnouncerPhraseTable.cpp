@@ -1,4 +1,4 @@
-#include "frontend/AnnouncerPhraseTable.h"
+#include "gamecore/AnnouncerPhraseTable.h"
 
 #include "platform/sound/NameHash.h"
 

@@ -1,6 +1,6 @@
-#include "frontend/GameEventDispatcher.h"
+#include "gamecore/GameEventDispatcher.h"
 
-#include "frontend/GameEvent.h"
+#include "gamecore/GameEvent.h"
 
 #include <algorithm>
 

@@ -13,8 +13,10 @@ function(tarvic_strict target)
 endfunction()
 
 # tarvic_library(NAME DEPS...): every .cpp directly in the folder (and its sub-folders)
-# belongs to the library named after the folder.
+# belongs to the library named after the folder, which names only libraries below it.
 function(tarvic_library name)
+  tarvic_check_links(${name} ${ARGN})
+  tarvic_check_includes(${name} ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})

@@ -145,6 +145,7 @@ PlayerData::PlayerData()
     }
     SetDefaults(false);
     instance = this;
+    published = this;
     if (Hx::Message_System::Exists())
     {
         Hx::Message_System* messages = Hx::Message_System::GetInstance();
@@ -165,6 +166,8 @@ PlayerData::~PlayerData()
     }
     if (instance == this)
         instance = nullptr;
+    if (published == this)
+        published = nullptr;
 }
 
 void PlayerData::LoadAtStartup()
@@ -614,21 +617,6 @@ void PlayerData::StepInitialLetter(unsigned position, bool up)
         letter = 'A';
 }
 
-float PlayerData::GetStuntDuration(int choice)
-{
-    switch (choice)
-    {
-    case 0:
-        return 120.0f;
-    case 1:
-        return 300.0f;
-    case 2:
-        return 600.0f;
-    default:
-        return 1200.0f;
-    }
-}
-
 bool PlayerData::IsAchievementDone(int index) const
 {
     return index >= 0 && index < AchievementCount && achievements[index];
@@ -691,11 +679,6 @@ void PlayerData::SetUnlockable(int index, bool value)
 {
     if (IndexInTable(index, UnlockableCount, "unlockable"))
         unlockables[index] = value;
-}
-
-bool PlayerData::IsLevelUnlocked(const std::string& fileKey)
-{
-    return instance && instance->unlockedLevels.count(fileKey) != 0;
 }
 
 bool PlayerData::IsVehicleUnlocked(const std::string& name) const

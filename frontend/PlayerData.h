@@ -1,5 +1,6 @@
 #pragma once
 #include "frontend/AchievementTitles.h"
+#include "gamecore/IPlayerProfile.h"
 
 #include <array>
 #include <cstddef>
@@ -21,28 +22,9 @@ namespace Vo
 // beside the old one and renamed over it. The old one becomes "userdata.xml.bak" only when it
 // loaded in this session (or there is no ".bak" yet), so a ".bak" is never replaced by a save
 // that was not known to be good.
-class PlayerData
+class PlayerData : public IPlayerProfile
 {
 public:
-    enum Statistic
-    {
-        OverheatDeaths,
-        Suicides,
-        HighSpeedDeaths,
-        Points,
-        BiggestTrick,
-        TricksLanded,
-        BarrelRolls,
-        WallRideDistance,
-        CeilingRideDistance,
-        BestScoreOnOneLevel,
-        TimePlayed,
-        StreetlightsBroken,
-        ScreensBroken,
-        MostScreensBrokenOnOneLevel,
-        StatisticCount
-    };
-
     static constexpr const char* DefaultSavePath = "data/default_userdata.xml";
     static constexpr int SaveVersion = 4;
     // Far more levels and vehicles than the game has; a hostile save cannot make every later
@@ -50,7 +32,7 @@ public:
     static constexpr size_t MaxListEntries = 10000;
 
     PlayerData();
-    ~PlayerData();
+    ~PlayerData() override;
     PlayerData(const PlayerData&) = delete;
     PlayerData& operator=(const PlayerData&) = delete;
 
@@ -70,8 +52,7 @@ public:
     bool LoadData(const std::string& path);
     // False (reported) when the file cannot be written; the previous file then stays whole.
     bool SaveData(const std::string& path);
-    // Writes to the user folder; without one the progress stays in memory (reported once).
-    bool Save();
+    bool Save() override;
     void SetDefaults(bool applyDisplay);
     // The sound volumes and rumble go to the systems that use them; the start-up calls it
     // again once they are initialised, as they start from their own defaults.
@@ -86,10 +67,8 @@ public:
     bool SetInitialLetter(unsigned position, char letter);
     void StepInitialLetter(unsigned position, bool up);
 
-    // The setting "control_scheme": 0 basic controls, 1 advanced controls; setting it runs
-    // the scheme's script.
-    int GetControlScheme() const { return controlScheme; }
-    void SetControlScheme(int scheme);
+    int GetControlScheme() const override { return controlScheme; }
+    void SetControlScheme(int scheme) override;
     bool GetInvertFlightY() const { return invertFlightY; }
     void SetInvertFlightY(bool flag) { invertFlightY = flag; }
     void SetInvertFlightYAndSave(bool flag);
@@ -100,17 +79,17 @@ public:
     int GetResolutionX() const { return resolutionX; }
     int GetResolutionY() const { return resolutionY; }
     int GetRefreshRate() const { return refreshRate; }
-    float GetMusicVolume() const { return musicVolume; }
+    float GetMusicVolume() const override { return musicVolume; }
     void SetMusicVolume(float volume) { musicVolume = volume; }
-    float GetSfxVolume() const { return sfxVolume; }
+    float GetSfxVolume() const override { return sfxVolume; }
     void SetSfxVolume(float volume) { sfxVolume = volume; }
-    float GetAnnouncerVolume() const { return announcerVolume; }
+    float GetAnnouncerVolume() const override { return announcerVolume; }
     void SetAnnouncerVolume(float volume) { announcerVolume = volume; }
-    float GetMasterVolume() const { return masterVolume; }
+    float GetMasterVolume() const override { return masterVolume; }
     void SetMasterVolume(float volume) { masterVolume = volume; }
-    bool GetRumble() const { return rumble; }
+    bool GetRumble() const override { return rumble; }
     void SetRumble(bool flag) { rumble = flag; }
-    bool GetShowHud() const { return showHud; }
+    bool GetShowHud() const override { return showHud; }
     void SetShowHud(bool flag) { showHud = flag; }
     bool IsVanUnlocked() const { return vanUnlocked; }
     void UnlockVan() { vanUnlocked = true; }
@@ -118,10 +97,8 @@ public:
     void SetHumveeUnlocked(bool flag) { humveeUnlocked = flag; }
     const std::string& GetFriendGroup() const { return friendGroup; }
     void SetFriendGroup(const std::string& group) { friendGroup = group; }
-    int GetStuntDurationChoice() const { return stuntDurationChoice; }
+    int GetStuntDurationChoice() const override { return stuntDurationChoice; }
     void SetStuntDurationChoice(int choice) { stuntDurationChoice = choice; }
-    // Seconds: 120, 300, 600, and 1200 for any other choice.
-    static float GetStuntDuration(int choice);
     // The display mode the graphics system holds now becomes the saved one; a refresh rate
     // the display does not report (0) keeps the saved one.
     void CaptureDisplaySettings();
@@ -134,16 +111,15 @@ public:
     // True without a save-data instance.
     static bool IsUnlockableUnlocked(int index);
     void SetUnlockable(int index, bool value);
-    static bool IsLevelUnlocked(const std::string& fileKey);
-    void UnlockLevel(const std::string& fileKey) { unlockedLevels.insert(fileKey); }
-    const std::set<std::string>& GetUnlockedLevels() const { return unlockedLevels; }
+    void UnlockLevel(const std::string& fileKey) override { unlockedLevels.insert(fileKey); }
+    const std::set<std::string>& GetUnlockedLevels() const override { return unlockedLevels; }
     bool IsVehicleUnlocked(const std::string& name) const;
     void UnlockVehicle(const std::string& name) { unlockedVehicles.insert(name); }
     const std::set<std::string>& GetUnlockedVehicles() const { return unlockedVehicles; }
 
-    double GetStatistic(Statistic statistic) const { return statistics[statistic]; }
+    double GetStatistic(Statistic statistic) const override { return statistics[statistic]; }
     void SetStatistic(Statistic statistic, double value) { statistics[statistic] = value; }
-    void AddToStatistic(Statistic statistic, double amount) { statistics[statistic] += amount; }
+    void AddToStatistic(Statistic statistic, double amount) override { statistics[statistic] += amount; }
 
     // 40 lowercase hexadecimal characters; a missing or malformed id is replaced first.
     const std::string& GetUniqueId();

@@ -21,6 +21,8 @@ UserFolders::~UserFolders()
 {
     if (instance == this)
         instance = nullptr;
+    if (published == this)
+        published = nullptr;
 }
 
 const char* UserFolders::KindName(int kind)
@@ -60,6 +62,7 @@ bool CreateDirectories(const std::string& path)
 void UserFolders::SetUp()
 {
     instance = this;
+    published = this;
     // The roaming folder of an earlier save layout never existed on this platform, so there is
     // nothing to migrate from it. A kind whose folder cannot be made stays absent rather than
     // fall back on the working folder, which holds the game's own data.

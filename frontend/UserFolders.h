@@ -1,26 +1,19 @@
 #pragma once
+#include "gamecore/IUserFolders.h"
+
 #include <map>
 #include <string>
 
 namespace Vo
 {
 
-enum UserFolderKind
-{
-    UserFolder_DeprecatedUserData = 1,
-    UserFolder_UserData = 2,
-    UserFolder_ScoreDataRoot = 3,
-    UserFolder_InternalScoreDataRoot = 4,
-    UserFolder_TempGhostLocation = 5,
-};
-
 // The folders where the game keeps per-user and score files, by kind. Every stored path
 // ends in "/".
-class UserFolders
+class UserFolders : public IUserFolders
 {
 public:
     UserFolders() = default;
-    ~UserFolders();
+    ~UserFolders() override;
     UserFolders(const UserFolders&) = delete;
     UserFolders& operator=(const UserFolders&) = delete;
 
@@ -28,8 +21,7 @@ public:
 
     // Publishes this table and fills it, creating the folders.
     void SetUp();
-    // The stored path, or "" when the kind has none.
-    std::string GetPath(int kind) const;
+    std::string GetPath(int kind) const override;
     // Stores the path only when the kind has none yet and its folders can be created.
     bool SetPath(int kind, const std::string& path);
     bool HasPath(int kind) const;

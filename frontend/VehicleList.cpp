@@ -28,12 +28,15 @@ VehicleList* VehicleList::instance = nullptr;
 VehicleList::VehicleList()
 {
     instance = this;
+    published = this;
 }
 
 VehicleList::~VehicleList()
 {
     if (instance == this)
         instance = nullptr;
+    if (published == this)
+        published = nullptr;
 }
 
 void VehicleList::Load(const char* path)

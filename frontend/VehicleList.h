@@ -1,24 +1,15 @@
 #pragma once
+#include "gamecore/IVehicleChoice.h"
+
 #include <string>
 #include <vector>
 
 namespace Vo
 {
 
-struct VehicleInfo
-{
-    std::string name;
-    std::string unlocked_description;
-    std::string locked_description;
-    std::string object_file;
-    std::string unlocked_img_file;
-    std::string locked_img_file;
-    bool unlocked = true;
-};
-
 // The catalogue of drivable cars from "VehicleData/VehicleData.xml", and the one the player
 // drives. Published while it lives.
-class VehicleList
+class VehicleList : public IVehicleChoice
 {
 public:
     static constexpr const char* FileName = "VehicleData/VehicleData.xml";
@@ -27,7 +18,7 @@ public:
     static constexpr const char* NoPicture = "levelimage_none.tga";
 
     VehicleList();
-    ~VehicleList();
+    ~VehicleList() override;
     VehicleList(const VehicleList&) = delete;
     VehicleList& operator=(const VehicleList&) = delete;
 
@@ -35,8 +26,7 @@ public:
 
     void Load(const char* path = FileName);
     int GetVehicleCount() const { return static_cast<int>(vehicles.size()); }
-    // Null while the list is empty or the index is outside it.
-    const VehicleInfo* GetCurrentVehicle() const;
+    const VehicleInfo* GetCurrentVehicle() const override;
     // "" without a current vehicle.
     std::string GetCurrentObjectFile() const;
     // An index outside the list changes nothing.

@@ -1,9 +1,9 @@
 #include "levels/AllLevelData.h"
 
-#include "gamecore/GameEventDispatcher.h"
-#include "gamecore/LevelUnlockedEvent.h"
 #include "frontend/LocalScores.h"
-#include "frontend/PlayerData.h"
+#include "gamecore/GameEventDispatcher.h"
+#include "gamecore/IPlayerProfile.h"
+#include "gamecore/LevelUnlockedEvent.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
@@ -288,7 +288,7 @@ int AllLevelData::GetCurrentLevelScoreStyle() const
 
 bool AllLevelData::IsLevelUnlocked(const LevelData& record)
 {
-    return record.unlocked || PlayerData::IsLevelUnlocked(record.fileKey);
+    return record.unlocked || IPlayerProfile::IsLevelUnlocked(record.fileKey);
 }
 
 bool AllLevelData::IsLevelLocked(const std::string& fileKey) const
@@ -345,7 +345,7 @@ bool AllLevelData::StartCurrentLevel()
     // A locked level that is started anyway (a developer's choice) stays unlocked for good.
     if (!current->unlocked)
     {
-        if (PlayerData* player = PlayerData::GetInstance())
+        if (IPlayerProfile* player = IPlayerProfile::GetInstance())
             player->UnlockLevel(current->fileKey);
         current->unlocked = true;
     }

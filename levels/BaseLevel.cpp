@@ -4,11 +4,11 @@
 #include "audio/GhostEngine_.h"
 #include "frontend/HudLogic.h"
 #include "frontend/LocalScores.h"
-#include "frontend/PlayerFeedbackTracking.h"
 #include "frontend/MenuManager_.h"
-#include "frontend/PlayerData.h"
-#include "frontend/UserFolders.h"
-#include "frontend/VehicleList.h"
+#include "frontend/PlayerFeedbackTracking.h"
+#include "gamecore/IPlayerProfile.h"
+#include "gamecore/IUserFolders.h"
+#include "gamecore/IVehicleChoice.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
@@ -33,8 +33,8 @@
 #include "levels/AllLevelData.h"
 #include "levels/FormatRaceTime.h"
 #include "levels/GhostFileStem.h"
-#include "levels/ReplayManager_.h"
 #include "levels/LevelVariable.h"
+#include "levels/ReplayManager_.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "scripting/LuaState.h"
@@ -140,13 +140,13 @@ Hx::GameObject* BaseLevel::CreateNamed(const char* blueprint, bool registerName)
 
 bool BaseLevel::ShowHud() const
 {
-    const PlayerData* player = PlayerData::GetInstance();
+    const IPlayerProfile* player = IPlayerProfile::GetInstance();
     return (!player || player->GetShowHud()) && !AllLevelData::IsInCredits();
 }
 
 void BaseLevel::ApplyRumbleSetting()
 {
-    const PlayerData* player = PlayerData::GetInstance();
+    const IPlayerProfile* player = IPlayerProfile::GetInstance();
     const bool rumble = !player || player->GetRumble();
     Hx::Input_::SetRumbleEnabled(rumble);
     if (!rumble)
@@ -156,11 +156,11 @@ void BaseLevel::ApplyRumbleSetting()
 
 void BaseLevel::CountTimePlayed(float dt)
 {
-    PlayerData* player = PlayerData::GetInstance();
+    IPlayerProfile* player = IPlayerProfile::GetInstance();
     if (!player)
         return;
-    player->AddToStatistic(PlayerData::TimePlayed, dt / 60.0);
-    if (player->GetStatistic(PlayerData::TimePlayed) > HourPlayedMinutes)
+    player->AddToStatistic(IPlayerProfile::TimePlayed, dt / 60.0);
+    if (player->GetStatistic(IPlayerProfile::TimePlayed) > HourPlayedMinutes)
         if (PlayerFeedbackTracking* tracking = PlayerFeedbackTracking::GetInstance())
             tracking->AwardAchievement(HourPlayedAchievement);
 }
@@ -313,7 +313,7 @@ void BaseLevel::LoadGhosts()
     replays->ClearRecording();
     const AllLevelData* catalogue = AllLevelData::GetInstance();
     const LevelData* record = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
-    const UserFolders* folders = UserFolders::GetInstance();
+    const IUserFolders* folders = IUserFolders::GetInstance();
     if (!ghostsEnabled || !record || !folders)
         return;
     const LocalScores* scores = LocalScores::GetInstance();
@@ -330,7 +330,7 @@ void BaseLevel::LoadGhosts()
 
 void BaseLevel::CreatePlayerCar()
 {
-    const VehicleList* vehicles = VehicleList::GetInstance();
+    const IVehicleChoice* vehicles = IVehicleChoice::GetInstance();
     const VehicleInfo* selected = vehicles ? vehicles->GetCurrentVehicle() : nullptr;
     Hx::GameObject* object = selected && !selected->object_file.empty()
                                  ? G::Factory->CreateObject(selected->object_file.c_str())
@@ -428,7 +428,7 @@ int BaseLevel::EnterOnce()
         if (MenuManager_* menus = MenuManager_::GetInstance())
             menus->pauseBlocked = false;
         SetFade(0.0f);
-        const PlayerData* player = PlayerData::GetInstance();
+        const IPlayerProfile* player = IPlayerProfile::GetInstance();
         const int scheme = player ? player->GetControlScheme() : 0;
         if (scheme == 0)
             Hx::LuaState::executeFile("ControlScheme_TriggerPedals_RollStick.lua");
@@ -702,7 +702,7 @@ int BaseLevel::VTransitionOut(float)
             replays->ClearGhostReplays();
             replays->ClearRecording();
         }
-        if (PlayerData* player = PlayerData::GetInstance())
+        if (IPlayerProfile* player = IPlayerProfile::GetInstance())
             player->Save();
         if (G::Factory)
             G::Factory->DestroyAllGameObjects();

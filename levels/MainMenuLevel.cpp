@@ -1,10 +1,10 @@
 #include "levels/MainMenuLevel.h"
 
-#include "gamecore/AnnouncerPhraseTable.h"
 #include "frontend/MenuManager_.h"
-#include "frontend/PlayerData.h"
 #include "frontend/PlayerFeedbackTracking.h"
-#include "frontend/VehicleList.h"
+#include "gamecore/AnnouncerPhraseTable.h"
+#include "gamecore/IPlayerProfile.h"
+#include "gamecore/IVehicleChoice.h"
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
@@ -61,7 +61,7 @@ void NameSceneObjects(const Hx::LevelLayerFile& file)
 
 std::string SelectedVehicle()
 {
-    const VehicleList* vehicles = VehicleList::GetInstance();
+    const IVehicleChoice* vehicles = IVehicleChoice::GetInstance();
     const VehicleInfo* vehicle = vehicles ? vehicles->GetCurrentVehicle() : nullptr;
     return vehicle ? vehicle->name : StandardCar;
 }
@@ -134,7 +134,7 @@ void MainMenuLevel::VLoad()
 
     // The player's control scheme binds "StartGame" among the car's keys; the last level left
     // it cleared.
-    if (PlayerData* player = PlayerData::GetInstance())
+    if (IPlayerProfile* player = IPlayerProfile::GetInstance())
         player->SetControlScheme(player->GetControlScheme());
 
     const std::string vehicle = SelectedVehicle();

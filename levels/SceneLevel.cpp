@@ -1,7 +1,7 @@
 #include "levels/SceneLevel.h"
 
 #include "audio/GhostEngine_.h"
-#include "frontend/PlayerData.h"
+#include "gamecore/IPlayerProfile.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/RenderMesh.h"
@@ -81,7 +81,7 @@ void SceneLevel::ResetTint()
 
 void SceneLevel::SetUpPads()
 {
-    const PlayerData* player = PlayerData::GetInstance();
+    const IPlayerProfile* player = IPlayerProfile::GetInstance();
     const bool rumble = !player || player->GetRumble();
     Hx::Input_::SetRumbleEnabled(rumble);
     if (!rumble)

@@ -1,7 +1,7 @@
 #include "levels/SplashLevel.h"
 
 #include "audio/AudioLogic.h"
-#include "frontend/PlayerData.h"
+#include "gamecore/IPlayerProfile.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/levels/Factory.h"
@@ -33,9 +33,9 @@ float SplashLevel::LogoScale(float width, float height)
 void SplashLevel::VLoad()
 {
     ForgetMissing();
-    if (AudioLogic* audio = AudioLogic::GetInstance(); audio && PlayerData::GetInstance())
+    if (AudioLogic* audio = AudioLogic::GetInstance(); audio && IPlayerProfile::GetInstance())
     {
-        const PlayerData& player = *PlayerData::GetInstance();
+        const IPlayerProfile& player = *IPlayerProfile::GetInstance();
         audio->SetAnnouncerVolume(player.GetAnnouncerVolume());
         audio->SetMusicVolume(player.GetMusicVolume());
         audio->SetMasterVolume(player.GetMasterVolume());

@@ -4,8 +4,8 @@
 #include "audio/GhostEngine_.h"
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"
-#include "frontend/PlayerData.h"
 #include "frontend/ScoreSet.h"
+#include "gamecore/IPlayerProfile.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
@@ -59,8 +59,8 @@ CarLogic* CarOf(Hx::GameObject* object)
 
 float StuntLevel::TimeLimit()
 {
-    const PlayerData* player = PlayerData::GetInstance();
-    return PlayerData::GetStuntDuration(player ? player->GetStuntDurationChoice() : 1);
+    const IPlayerProfile* player = IPlayerProfile::GetInstance();
+    return IPlayerProfile::GetStuntDuration(player ? player->GetStuntDurationChoice() : 1);
 }
 
 void StuntLevel::PostBaseLevelLoad()

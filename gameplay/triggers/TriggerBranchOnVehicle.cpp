@@ -1,6 +1,6 @@
 #include "gameplay/triggers/TriggerBranchOnVehicle.h"
 
-#include "frontend/VehicleList.h"
+#include "gamecore/IVehicleChoice.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 
@@ -21,7 +21,7 @@ void TriggerBranchOnVehicle::VSerialize(Hx::IStream* stream, unsigned version)
 
 void TriggerBranchOnVehicle::VOnTriggered()
 {
-    const VehicleList* list = VehicleList::GetInstance();
+    const IVehicleChoice* list = IVehicleChoice::GetInstance();
     const VehicleInfo* vehicle = list ? list->GetCurrentVehicle() : nullptr;
     if (vehicle && vehicle->name == vehicleNeeded)
         TriggerBase::VOnTriggered();

@@ -1,6 +1,6 @@
 #include "gameplay/triggers/TriggerControlScheme.h"
 
-#include "frontend/PlayerData.h"
+#include "gamecore/IPlayerProfile.h"
 #include "gameplay/triggers/TriggerManager.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/input/Input_.h"
@@ -46,7 +46,7 @@ void TriggerControlScheme::VOnTriggered()
         manager->FireTrigger(keyboardName);
         return;
     }
-    const PlayerData* player = PlayerData::GetInstance();
+    const IPlayerProfile* player = IPlayerProfile::GetInstance();
     const int scheme = player ? player->GetControlScheme() : 0;
     if (scheme == 0)
         manager->FireTrigger(basicName);

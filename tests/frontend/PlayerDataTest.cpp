@@ -1,4 +1,5 @@
 #include "frontend/PlayerData.h"
+#include "gamecore/IPlayerProfile.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/PlayerDeathMessage.h"
@@ -488,6 +489,20 @@ TEST_F(PlayerDataTest, InitialsAndStuntDurations)
     const float durations[] = {120, 300, 600, 1200, 1200};
     for (int choice = 0; choice < 5; ++choice)
         EXPECT_FLOAT_EQ(PlayerData::GetStuntDuration(choice == 4 ? 7 : choice), durations[choice]);
+}
+
+// The car, the triggers and the levels reach the profile through its face; once the save data
+// is gone they must find none rather than a stale one.
+TEST_F(PlayerDataTest, TheLowerLibrariesReachTheProfileOnlyWhileItLives)
+{
+    {
+        PlayerData player;
+        ASSERT_EQ(Vo::IPlayerProfile::GetInstance(), &player);
+        player.UnlockLevel("stunts.xml");
+        EXPECT_TRUE(Vo::IPlayerProfile::IsLevelUnlocked("stunts.xml"));
+    }
+    EXPECT_EQ(Vo::IPlayerProfile::GetInstance(), nullptr);
+    EXPECT_FALSE(Vo::IPlayerProfile::IsLevelUnlocked("stunts.xml"));
 }
 
 } // namespace

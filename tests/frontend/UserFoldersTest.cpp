@@ -1,4 +1,5 @@
 #include "frontend/UserFolders.h"
+#include "gamecore/IUserFolders.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "tests/hexmoor/TempFolder.h"
 
@@ -64,6 +65,23 @@ TEST(UserFolders, WithoutAUserFolderNoKindFallsBackOnTheWorkingFolder)
         EXPECT_EQ(folders.GetPath(kind), "") << kind;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path + "/scores"));
+}
+
+// The levels load ghosts from the table reached through its face, and find none once it is gone.
+TEST(UserFolders, TheLowerLibrariesReachTheTableOnlyWhileItLives)
+{
+    Debug::GlobalLogger logger;
+    TempFolder folder;
+    setenv("HOME", folder.path.c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder.path + "/data").c_str(), 1);
+    {
+        UserFolders folders;
+        folders.SetUp();
+        ASSERT_EQ(Vo::IUserFolders::GetInstance(), &folders);
+        EXPECT_EQ(Vo::IUserFolders::GetInstance()->GetPath(Vo::UserFolder_ScoreDataRoot),
+                  folder.path + "/data/morwick/tarvic/scores/");
+    }
+    EXPECT_EQ(Vo::IUserFolders::GetInstance(), nullptr);
 }
 
 } // namespace

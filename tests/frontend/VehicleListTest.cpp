@@ -1,5 +1,6 @@
-#include "frontend/PlayerData.h"
 #include "frontend/VehicleList.h"
+#include "frontend/PlayerData.h"
+#include "gamecore/IVehicleChoice.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "tests/hexmoor/TempFolder.h"
 
@@ -88,6 +89,21 @@ TEST(VehicleList, TheShippedListUnlocksAndChoosesTheDefaultCar)
     EXPECT_FALSE(player.IsVehicleUnlocked("Zuviraz"));
     player.UnlockVehicle("Zuviraz");
     EXPECT_TRUE(player.IsVehicleUnlocked(" Zuviraz"));
+}
+
+// The levels and the triggers see the chosen car through the list's face, and no car once the
+// list is gone.
+TEST(VehicleList, TheLowerLibrariesSeeTheChosenCarOnlyWhileTheListLives)
+{
+    {
+        VehicleList list;
+        list.vehicles.resize(2);
+        list.vehicles[1].name = "Zuviraz";
+        list.SetCurrentVehicle(1);
+        ASSERT_EQ(Vo::IVehicleChoice::GetInstance(), &list);
+        EXPECT_EQ(Vo::IVehicleChoice::GetInstance()->GetCurrentVehicle()->name, "Zuviraz");
+    }
+    EXPECT_EQ(Vo::IVehicleChoice::GetInstance(), nullptr);
 }
 
 } // namespace

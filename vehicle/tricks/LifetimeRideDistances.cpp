@@ -1,6 +1,6 @@
 #include "vehicle/tricks/LifetimeRideDistances.h"
 
-#include "frontend/PlayerData.h"
+#include "gamecore/IPlayerProfile.h"
 
 #include <cmath>
 
@@ -10,11 +10,11 @@ namespace Vo
 namespace
 {
 
-void AddTo(double& total, PlayerData::Statistic statistic, float miles)
+void AddTo(double& total, IPlayerProfile::Statistic statistic, float miles)
 {
     if (!std::isfinite(miles) || miles <= 0.0f)
         return;
-    if (PlayerData* player = PlayerData::GetInstance())
+    if (IPlayerProfile* player = IPlayerProfile::GetInstance())
         player->AddToStatistic(statistic, miles);
     else
         total += miles;
@@ -24,20 +24,20 @@ void AddTo(double& total, PlayerData::Statistic statistic, float miles)
 
 void LifetimeRideDistances::Add(float wallMiles, float ceilingMiles)
 {
-    AddTo(wall, PlayerData::WallRideDistance, wallMiles);
-    AddTo(ceiling, PlayerData::CeilingRideDistance, ceilingMiles);
+    AddTo(wall, IPlayerProfile::WallRideDistance, wallMiles);
+    AddTo(ceiling, IPlayerProfile::CeilingRideDistance, ceilingMiles);
 }
 
 double LifetimeRideDistances::GetWall()
 {
-    const PlayerData* player = PlayerData::GetInstance();
-    return player ? player->GetStatistic(PlayerData::WallRideDistance) : wall;
+    const IPlayerProfile* player = IPlayerProfile::GetInstance();
+    return player ? player->GetStatistic(IPlayerProfile::WallRideDistance) : wall;
 }
 
 double LifetimeRideDistances::GetCeiling()
 {
-    const PlayerData* player = PlayerData::GetInstance();
-    return player ? player->GetStatistic(PlayerData::CeilingRideDistance) : ceiling;
+    const IPlayerProfile* player = IPlayerProfile::GetInstance();
+    return player ? player->GetStatistic(IPlayerProfile::CeilingRideDistance) : ceiling;
 }
 
 } // namespace Vo

@@ -1,5 +1,5 @@
 #pragma once
-#include "frontend/AchievementTitles.h"
+#include "gamecore/AchievementTitles.h"
 
 #include <array>
 #include <cstddef>

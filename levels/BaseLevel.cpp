@@ -4,11 +4,11 @@
 #include "audio/GhostEngine_.h"
 #include "frontend/HudLogic.h"
 #include "frontend/LocalScores.h"
-#include "frontend/PlayerFeedbackTracking.h"
 #include "frontend/MenuManager_.h"
 #include "frontend/PlayerData.h"
 #include "frontend/UserFolders.h"
 #include "frontend/VehicleList.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
@@ -33,8 +33,8 @@
 #include "levels/AllLevelData.h"
 #include "levels/FormatRaceTime.h"
 #include "levels/GhostFileStem.h"
-#include "levels/ReplayManager_.h"
 #include "levels/LevelVariable.h"
+#include "levels/ReplayManager_.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "scripting/LuaState.h"
@@ -161,7 +161,7 @@ void BaseLevel::CountTimePlayed(float dt)
         return;
     player->AddToStatistic(PlayerData::TimePlayed, dt / 60.0);
     if (player->GetStatistic(PlayerData::TimePlayed) > HourPlayedMinutes)
-        if (PlayerFeedbackTracking* tracking = PlayerFeedbackTracking::GetInstance())
+        if (IPlayerFeedback* tracking = IPlayerFeedback::GetInstance())
             tracking->AwardAchievement(HourPlayedAchievement);
 }
 
@@ -544,7 +544,7 @@ void BaseLevel::UpdateRaceTimeHud()
 void BaseLevel::OnTrickComplete(Hx::IMessage*)
 {
     HudLogic* hud = HudLogic::Find();
-    const PlayerFeedbackTracking* tracker = PlayerFeedbackTracking::GetInstance();
+    const IPlayerFeedback* tracker = IPlayerFeedback::GetInstance();
     if (!hud || !tracker)
         return;
     const std::string points = Hx::FormatThousands(tracker->GetRunScore());

@@ -1,4 +1,5 @@
 #pragma once
+#include "gamecore/IAchievementBanner.h"
 #include "hexmoor/math/Vec3.h"
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/IUpdateComponent.h"
@@ -19,7 +20,7 @@ namespace Vo
 // The banner near the top of the screen that announces an achievement, an unlocked level or
 // an unlocked vehicle for a few seconds, one at a time from its queue. Open pages move it out
 // of their way with a stack of screen offsets (pixels); the last one applies.
-class AchievementDisplayComponent : public Hx::IUpdateComponent
+class AchievementDisplayComponent : public Hx::IUpdateComponent, public IAchievementBanner
 {
 public:
     static constexpr int ComponentId = Hx::CID_AchievementDisplayComponent;
@@ -60,8 +61,8 @@ public:
     void SetText(const std::string& text);
     // The picture of the kind; other kinds, or a banner without a material, keep the picture.
     void SetPicture(int kind);
-    void PushOffset(const Hx::Vec3& offset);
-    void PopOffset();
+    void PushOffset(const Hx::Vec3& offset) override;
+    void PopOffset() override;
     void OnAchievementMessage(Hx::IMessage* message);
 
     size_t CountQueued() const { return queue.size(); }

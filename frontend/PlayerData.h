@@ -1,5 +1,5 @@
 #pragma once
-#include "frontend/AchievementTitles.h"
+#include "gamecore/AchievementTitles.h"
 #include "gamecore/IPlayerProfile.h"
 
 #include <array>

@@ -114,6 +114,7 @@ PlayerFeedbackTracking::PlayerFeedbackTracking()
 {
     recentPhrases.fill(-1);
     instance = this;
+    published = this;
     GameEventDispatcher* events = GameEventDispatcher::GetInstance();
     if (!events)
         return;
@@ -142,6 +143,8 @@ PlayerFeedbackTracking::~PlayerFeedbackTracking()
         events->RemoveListeners(this);
     if (instance == this)
         instance = nullptr;
+    if (published == this)
+        published = nullptr;
 }
 
 void PlayerFeedbackTracking::OnTestEvent(GameEvent*)

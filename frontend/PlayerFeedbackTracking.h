@@ -1,5 +1,6 @@
 #pragma once
-#include "frontend/AchievementTitles.h"
+#include "gamecore/AchievementTitles.h"
+#include "gamecore/IPlayerFeedback.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,7 @@ class VehicleUnlockedEvent;
 // achievement message) and unlocks levels and vehicles, queueing their notices until a menu
 // shows them. Published while it lives; it listens to the dispatcher that exists when it is
 // made.
-class PlayerFeedbackTracking
+class PlayerFeedbackTracking : public IPlayerFeedback
 {
 public:
     static constexpr int AchievementCount = Vo::AchievementCount;
@@ -30,22 +31,8 @@ public:
     static constexpr const char* Van = "Zuviraz";
     static constexpr const char* Humvee = "Duzoruziraz";
 
-    // The counters of the current run, cleared at each race start.
-    struct RunCounters
-    {
-        int overheats = 0;
-        int resets = 0;
-        int crashes = 0;
-        int otherDeaths = 0;
-        int score = 0;
-        int tricks = 0;
-        int biggestTrick = 0;
-        // Also cleared at each race finish.
-        int screensThisLevel = 0;
-    };
-
     PlayerFeedbackTracking();
-    ~PlayerFeedbackTracking();
+    ~PlayerFeedbackTracking() override;
     PlayerFeedbackTracking(const PlayerFeedbackTracking&) = delete;
     PlayerFeedbackTracking& operator=(const PlayerFeedbackTracking&) = delete;
 
@@ -53,7 +40,7 @@ public:
 
     // Marks the achievement done once, pops it up and sends the achievement message; an index
     // outside the table is reported once and changes nothing.
-    void AwardAchievement(int index);
+    void AwardAchievement(int index) override;
     // The save data is the store of record; without it the tracker remembers for itself.
     bool IsAwarded(int index) const;
 
@@ -66,19 +53,19 @@ public:
     void OnVehicleUnlocked(GameEvent* event);
 
     // Move the waiting notices into the pop-up's queue; they wait on while there is no pop-up.
-    void ShowPendingLevelUnlocks();
-    void ShowPendingVehicleUnlocks();
+    void ShowPendingLevelUnlocks() override;
+    void ShowPendingVehicleUnlocks() override;
     const std::vector<LevelUnlockedEvent>& GetPendingLevelUnlocks() const { return pendingLevelUnlocks; }
     const std::vector<VehicleUnlockedEvent>& GetPendingVehicleUnlocks() const
     {
         return pendingVehicleUnlocks;
     }
 
-    void OnScreenSmashed();
-    void OnStreetlightBroken();
+    void OnScreenSmashed() override;
+    void OnStreetlightBroken() override;
 
-    int GetRunScore() const { return run.score; }
-    const RunCounters& GetRunCounters() const { return run; }
+    int GetRunScore() const override { return run.score; }
+    const RunCounters& GetRunCounters() const override { return run; }
 
     // The title of the first phrase-table row with that id, or null.
     static const char* GetTrickTitle(uint32_t id);

@@ -5,7 +5,6 @@
 #include "devtools/AtbManager.h"
 #include "devtools/LevelEditor.h"
 #include "frontend/AchievementDisplayComponent.h"
-#include "gamecore/GameEventDispatcher.h"
 #include "frontend/GuiManager.h"
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"
@@ -16,6 +15,8 @@
 #include "game/CommandLine.h"
 #include "game/RegisterComponentTypes.h"
 #include "game/RegisterLevelTypes.h"
+#include "gamecore/GameEventDispatcher.h"
+#include "gamecore/IAchievementBanner.h"
 #include "gameplay/triggers/TriggerManager.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/animation/AnimationManager_.h"
@@ -175,6 +176,8 @@ int GameMain(const CommandLine& options)
                 if (Vo::AchievementDisplayComponent* banner = Vo::AchievementDisplayComponent::Get())
                     banner->Show();
             });
+        Vo::IAchievementBanner::find = []() -> Vo::IAchievementBanner*
+        { return Vo::AchievementDisplayComponent::Get(); };
         Hx::GhostEngine_::GetInstance()->SetAudioSubsystem(audio);
         core->AddSystem(Hx::InterpolatorSystem::GetInstance(), false);
         core->AddSystem(new Vo::TriggerManager, true);

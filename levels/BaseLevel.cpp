@@ -5,7 +5,7 @@
 #include "frontend/HudLogic.h"
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"
-#include "frontend/PlayerFeedbackTracking.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "gamecore/IPlayerProfile.h"
 #include "gamecore/IUserFolders.h"
 #include "gamecore/IVehicleChoice.h"
@@ -161,7 +161,7 @@ void BaseLevel::CountTimePlayed(float dt)
         return;
     player->AddToStatistic(IPlayerProfile::TimePlayed, dt / 60.0);
     if (player->GetStatistic(IPlayerProfile::TimePlayed) > HourPlayedMinutes)
-        if (PlayerFeedbackTracking* tracking = PlayerFeedbackTracking::GetInstance())
+        if (IPlayerFeedback* tracking = IPlayerFeedback::GetInstance())
             tracking->AwardAchievement(HourPlayedAchievement);
 }
 
@@ -544,7 +544,7 @@ void BaseLevel::UpdateRaceTimeHud()
 void BaseLevel::OnTrickComplete(Hx::IMessage*)
 {
     HudLogic* hud = HudLogic::Find();
-    const PlayerFeedbackTracking* tracker = PlayerFeedbackTracking::GetInstance();
+    const IPlayerFeedback* tracker = IPlayerFeedback::GetInstance();
     if (!hud || !tracker)
         return;
     const std::string points = Hx::FormatThousands(tracker->GetRunScore());

@@ -2,11 +2,11 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
-#include "gamecore/GameEvent.h"
-#include "gamecore/GameEventDispatcher.h"
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"
-#include "frontend/PlayerFeedbackTracking.h"
+#include "gamecore/GameEvent.h"
+#include "gamecore/GameEventDispatcher.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/Text.h"
@@ -321,9 +321,9 @@ void BaseLevel::RaceFinish(bool real)
     const LevelData* record = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
     if (!record || record->scoreStyle == 0)
         raceState = RaceFadingOut;
-    else if (PlayerFeedbackTracking* tracking = PlayerFeedbackTracking::GetInstance())
+    else if (IPlayerFeedback* tracking = IPlayerFeedback::GetInstance())
     {
-        const PlayerFeedbackTracking::RunCounters& run = tracking->GetRunCounters();
+        const IPlayerFeedback::RunCounters& run = tracking->GetRunCounters();
         if (run.overheats + run.resets + run.crashes + run.otherDeaths == 0)
             tracking->AwardAchievement(DeathlessFinishAchievement);
     }

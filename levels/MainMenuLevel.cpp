@@ -1,8 +1,8 @@
 #include "levels/MainMenuLevel.h"
 
 #include "frontend/MenuManager_.h"
-#include "frontend/PlayerFeedbackTracking.h"
 #include "gamecore/AnnouncerPhraseTable.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "gamecore/IPlayerProfile.h"
 #include "gamecore/IVehicleChoice.h"
 #include "gameplay/cameras/CameraPanLogic.h"
@@ -173,7 +173,7 @@ int MainMenuLevel::VTransitionIn(float)
     if (const int title = AnnouncerPhraseTable::Find("Tarvic"); title >= 0)
         PostSound(AnnouncerPhraseTable::EventId(title));
     ResetScreenEffects();
-    if (PlayerFeedbackTracking* tracking = PlayerFeedbackTracking::GetInstance())
+    if (IPlayerFeedback* tracking = IPlayerFeedback::GetInstance())
     {
         tracking->ShowPendingLevelUnlocks();
         tracking->ShowPendingVehicleUnlocks();
@@ -281,7 +281,7 @@ void MainMenuLevel::VOnUpdate(float dt)
         return;
     }
     FollowVehicle();
-    if (PlayerFeedbackTracking* tracking = PlayerFeedbackTracking::GetInstance())
+    if (IPlayerFeedback* tracking = IPlayerFeedback::GetInstance())
     {
         const Hx::Input_::Pad* pad = Hx::Input_::GetPad(0);
         tracking->AwardAchievement(pad && pad->connected ? PadConnectedAchievement : NoPadAchievement);

@@ -2,8 +2,8 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
-#include "frontend/AchievementDisplayComponent.h"
-#include "frontend/PlayerFeedbackTracking.h"
+#include "gamecore/IAchievementBanner.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/GameStateManager_.h"
@@ -42,7 +42,7 @@ int TutorialLevel::PostBaseLevelEnter()
     Debug::Verbose("TutorialLevel> PostBaseLevelEnter()");
     // The tutorial's prompts hold the top middle: pop-ups go to the right of them.
     const GraphicsManager_* graphics = GraphicsManager_::GetInstance();
-    if (AchievementDisplayComponent* display = AchievementDisplayComponent::Get(); display && graphics)
+    if (IAchievementBanner* display = IAchievementBanner::find(); display && graphics)
     {
         const float* size = graphics->backBufferSize;
         display->PushOffset(Hx::Vec3(0.2f * size[0], -0.15f * size[1], 0.0f));
@@ -55,7 +55,7 @@ void TutorialLevel::OnRaceFinish_PostBaseLevel(bool)
     raceState = RaceFadingOut;
     if (AudioLogic* audio = AudioLogic::GetInstance())
         audio->QueueAnnouncer(TutorialFinishAnnouncer, 0.0f, Hx::Vec4(), nullptr);
-    if (PlayerFeedbackTracking* feedback = PlayerFeedbackTracking::GetInstance())
+    if (IPlayerFeedback* feedback = IPlayerFeedback::GetInstance())
         feedback->AwardAchievement(TutorialAchievement);
 }
 

@@ -2,7 +2,7 @@
 
 #include "gamecore/CarDeathEvent.h"
 #include "gamecore/GameEventDispatcher.h"
-#include "frontend/PlayerFeedbackTracking.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Material.h"
 #include "graphics/components/ParticleEmitter.h"
@@ -96,7 +96,7 @@ void CarLogic::FallTest()
         if (fellDeep)
         {
             fellDeep = false;
-            if (Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance())
+            if (Vo::IPlayerFeedback* tracking = Vo::IPlayerFeedback::GetInstance())
                 tracking->AwardAchievement(DownNotOutAchievement);
         }
         return;

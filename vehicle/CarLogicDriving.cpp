@@ -1,7 +1,7 @@
 #include "vehicle/CarLogic.h"
 
 #include "frontend/HudLogic.h"
-#include "frontend/PlayerFeedbackTracking.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
@@ -356,7 +356,7 @@ void CarLogic::UpdateWings(float dt)
         Debug::Verbose("[car] wings %s", wings ? "open" : "closed");
         AnimateWings(wings);
         if (wings)
-            if (Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance())
+            if (Vo::IPlayerFeedback* tracking = Vo::IPlayerFeedback::GetInstance())
                 tracking->AwardAchievement(WingsOpenAchievement);
     }
     wingsWereOpen = wings;

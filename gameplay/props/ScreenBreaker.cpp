@@ -1,7 +1,7 @@
 #include "gameplay/props/ScreenBreaker.h"
 
 #include "audio/GhostEngine_.h"
-#include "frontend/PlayerFeedbackTracking.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/Factory.h"
@@ -40,7 +40,7 @@ void ScreenBreaker::Break()
         Debug::Warning(2, __FILE__, __LINE__, "ScreenBreaker::Break", "cannot create \"poster_dead\"");
     }
     broken = true;
-    if (Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance())
+    if (Vo::IPlayerFeedback* tracking = Vo::IPlayerFeedback::GetInstance())
         tracking->OnScreenSmashed();
 }
 

@@ -1,7 +1,7 @@
 #include "gameplay/props/StreetlightBreaker.h"
 
 #include "audio/GhostEngine_.h"
-#include "frontend/PlayerFeedbackTracking.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/Debug.h"
@@ -77,7 +77,7 @@ void StreetlightBreaker::Break(const Hx::Vec3& contact, const Hx::Vec3& carVeloc
     if (light)
         light->visible = false;
     broken = true;
-    if (Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance())
+    if (Vo::IPlayerFeedback* tracking = Vo::IPlayerFeedback::GetInstance())
         tracking->OnStreetlightBroken();
 }
 

@@ -1,6 +1,7 @@
 #include "gameplay/triggers/TriggerAchievement.h"
 
-#include "frontend/PlayerFeedbackTracking.h"
+#include "gamecore/AchievementTitles.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 
@@ -23,9 +24,9 @@ void TriggerAchievement::VSerialize(Hx::IStream* stream, unsigned version)
 
 void TriggerAchievement::VOnTriggered()
 {
-    if (!IndexInTable(achievementId, PlayerFeedbackTracking::AchievementCount, "Achievement ID", idReported))
+    if (!IndexInTable(achievementId, AchievementCount, "Achievement ID", idReported))
         return;
-    if (PlayerFeedbackTracking* tracking = PlayerFeedbackTracking::GetInstance())
+    if (IPlayerFeedback* tracking = IPlayerFeedback::GetInstance())
         tracking->AwardAchievement(static_cast<int>(achievementId));
 }
 

@@ -2,6 +2,7 @@
 
 #include "gamecore/AnnouncerPhraseTable.h"
 #include "gamecore/CarDeathEvent.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "gamecore/LevelUnlockedEvent.h"
 #include "gamecore/TrickCompleteEvent.h"
 #include "gamecore/VehicleUnlockedEvent.h"
@@ -594,6 +595,21 @@ TEST_F(PlayerFeedbackTrackingTest, IndicesOutsideTheirTablesAreReportedOnce)
     EXPECT_EQ(count("achievement 49 is outside the table of 49"), 1u) << log;
     EXPECT_EQ(count("unlockable 10 is outside the table of 10"), 1u) << log;
     EXPECT_EQ(count("is outside the table"), 2u) << log;
+}
+
+// The car, the props and the levels reach the tracker only through its face, so the face must be
+// the living tracker and must not outlive it.
+TEST_F(PlayerFeedbackTrackingTest, ReachedThroughItsFaceWhileItLives)
+{
+    Vo::IPlayerFeedback* face = Vo::IPlayerFeedback::GetInstance();
+    ASSERT_NE(face, nullptr);
+    face->AwardAchievement(8);
+    face->OnScreenSmashed();
+    EXPECT_EQ(Done(), std::set<int>{8});
+    EXPECT_EQ(achievementTitles, std::vector<std::string>{"Wings Deployed"});
+    EXPECT_EQ(face->GetRunCounters().screensThisLevel, 1);
+    tracking.reset();
+    EXPECT_EQ(Vo::IPlayerFeedback::GetInstance(), nullptr);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "vehicle/tricks/TrickSystem2.h"
 
-#include "frontend/PlayerFeedbackTracking.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/DebugDraw.h"
@@ -140,7 +140,7 @@ void TrickSystem2::VUpdate(float frameTime)
 
 void TrickSystem2::AwardRideAchievements() const
 {
-    Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance();
+    Vo::IPlayerFeedback* tracking = Vo::IPlayerFeedback::GetInstance();
     if (!tracking)
         return;
     if (wheelies.times[WheelieTracker::Wheelie] > 5.0f)

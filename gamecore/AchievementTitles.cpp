@@ -1,4 +1,4 @@
-#include "frontend/AchievementTitles.h"
+#include "gamecore/AchievementTitles.h"
 
 #include <array>
 #include <cstring>

@@ -253,6 +253,8 @@ public:
     // The time since the last music beat, taken from the audio logic every frame.
     float audioBeat = 0.0f;
     int debugViewMode = 0;
+    // The developer view of the depth map, the only reader of its colour.
+    static constexpr int DepthView = 1;
     // The chain and level that "InputMip" reads; none while null.
     std::vector<RenderTarget>* inputChain = nullptr;
     unsigned inputLevel = 0;

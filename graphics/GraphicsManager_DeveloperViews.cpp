@@ -23,8 +23,8 @@ void GraphicsManager_::ReadDeveloperKeys()
     {
         int key;
         int mode;
-    } viewKeys[] = {{Hx::key_F5, 1}, {Hx::key_F6, 2}, {Hx::key_F7, 3}, {Hx::key_F8, 4},
-                    {Hx::key_F9, 9}, {Hx::key_8, 6},  {Hx::key_9, 7},  {Hx::key_0, 8}};
+    } viewKeys[] = {{Hx::key_F5, DepthView}, {Hx::key_F6, 2}, {Hx::key_F7, 3}, {Hx::key_F8, 4},
+                    {Hx::key_F9, 9},         {Hx::key_8, 6},  {Hx::key_9, 7},  {Hx::key_0, 8}};
     for (const auto& viewKey : viewKeys)
         if (Hx::Input_::GetKeyStateTriggered(viewKey.key))
             debugViewMode = debugViewMode == viewKey.mode ? 0 : viewKey.mode;

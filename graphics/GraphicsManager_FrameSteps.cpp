@@ -54,7 +54,9 @@ void GraphicsManager_::RunBuiltinStep(int step)
         activeTarget = &depthMap;
         break;
     case 12:
-        DrawFullscreenEffect("depthclear.fx");
+        // Only the depth view reads the depth map's colour; the depth pass's z stays in any case.
+        if (debugViewMode == DepthView)
+            DrawFullscreenEffect("depthclear.fx");
         break;
     case 14:
         if (!blurChain.empty())

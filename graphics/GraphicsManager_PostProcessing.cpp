@@ -180,12 +180,17 @@ const char* GraphicsManager_::FinalEffectName() const
 }
 
 // The shaded scene is composed into the frame capture, which then reaches the back buffer
-// mixed with the frame captured before.
+// mixed with the frame captured before. That copy samples the nearest texel half a pixel of
+// an 800x600 target on; on a smaller back buffer every pixel lands on itself, and the scene is
+// composed straight into the back buffer: the same picture, one full-screen draw less.
 void GraphicsManager_::DrawFinalComposite()
 {
-    frameCaptureFlag = true;
-    device->SetRenderTarget(0, frameCapture.texture);
-    activeTarget = &frameCapture;
+    // Under half a texel, with room for the rounding of interpolated coordinates.
+    const bool copyKeepsPixels =
+        halfPixel[0] * backBufferSize[0] < 0.49f && halfPixel[1] * backBufferSize[1] < 0.49f;
+    frameCaptureFlag = !copyKeepsPixels;
+    activeTarget = copyKeepsPixels ? nullptr : &frameCapture;
+    device->SetRenderTarget(0, activeTarget ? activeTarget->texture : nullptr);
     const int savedLevel = static_cast<int>(lightMipLevel);
     lightMipLevel = 1.0f;
     DrawFullscreenEffect(FinalEffectName());

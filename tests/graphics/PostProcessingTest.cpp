@@ -1,4 +1,5 @@
 #include "tests/graphics/SceneFixture.h"
+#include "tests/graphics/WindowedGraphics.h"
 
 #include "graphics/ExposureAdaptation.h"
 #include "platform/gfx/HalfFloat.h"
@@ -287,6 +288,62 @@ TEST_F(FinalCompositeTest, TheFlagsChooseTheFinalComposite)
         Frame();
         EXPECT_EQ(Pixel(100, 100), (Rgba{static_cast<uint8_t>(20 + 25 * i), 0, 0, 255}));
     }
+}
+
+// The new exposure's composite with bloom and blur replaced by a checkerboard of its own
+// texels: red the column's parity, green the row's.
+class CheckerCompositeTest : public SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        tree.Write("effects/screenfinal2.fx", R"(parameter float HalfPixelX : PREDEFINED
+parameter float HalfPixelY : PREDEFINED
+parameter float4 ActiveTargetDim : PREDEFINED
+vertex Quad
+in vec3 POSITION0;
+in vec2 TEXCOORD0;
+out vec2 uv;
+void main()
+{
+    uv = TEXCOORD0 + vec2(HalfPixelX, HalfPixelY);
+    gl_Position = vec4(POSITION0, 1.0);
+}
+end
+fragment Checker
+in vec2 uv;
+void main()
+{
+    COLOR0 = vec4(mod(floor(uv * ActiveTargetDim.xy), 2.0), 0.0, 1.0);
+}
+end
+technique T
+    pass P
+        vertex Quad
+        fragment Checker
+        zenable false
+        zwriteenable false
+    end
+end
+)");
+        SceneFixture::SetUp();
+    }
+};
+
+// On a back buffer under 800x600 the composite reaches it pixel for pixel, neither shifted
+// nor flipped, corners and edges included.
+TEST_F(CheckerCompositeTest, OnASmallBackBufferEveryPixelOfTheCompositeLandsOnItself)
+{
+    UseWindowSize(*graphics, 320, 240);
+    ASSERT_EQ(graphics->backBufferSize[0], 320.0f);
+    Frame();
+    for (const unsigned x : {0u, 1u, 2u, 159u, 318u, 319u})
+        for (const unsigned y : {0u, 1u, 120u, 238u, 239u})
+        {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            EXPECT_EQ(Pixel(x, y),
+                      (Rgba{static_cast<uint8_t>(x % 2 * 255), static_cast<uint8_t>(y % 2 * 255), 0, 255}));
+        }
 }
 
 TEST_F(PostProcessingTest, BloomBlurRunsOnlyWhenEnabledAndLeavesTheReferenceHalfPixel)

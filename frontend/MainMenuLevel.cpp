@@ -1,10 +1,10 @@
-#include "levels/MainMenuLevel.h"
+#include "frontend/MainMenuLevel.h"
 
-#include "gamecore/AnnouncerPhraseTable.h"
 #include "frontend/MenuManager_.h"
 #include "frontend/PlayerData.h"
 #include "frontend/PlayerFeedbackTracking.h"
 #include "frontend/VehicleList.h"
+#include "gamecore/AnnouncerPhraseTable.h"
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"

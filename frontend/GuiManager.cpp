@@ -13,6 +13,8 @@ namespace Vo
 
 GuiManager::~GuiManager()
 {
+    if (published == this)
+        published = nullptr;
     if (instance != this)
         return;
     instance = nullptr;
@@ -26,6 +28,7 @@ void GuiManager::VInitialize()
     mode = ModeGame;
     guiHidden = false;
     instance = this;
+    published = this;
     if (GraphicsManager_* graphics = GraphicsManager_::GetInstance())
         graphics->SetGui(this);
 }

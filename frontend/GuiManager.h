@@ -1,4 +1,5 @@
 #pragma once
+#include "gamecore/IGuiVisibility.h"
 #include "graphics/IGuiRenderer.h"
 #include "hexmoor/core/ISystem.h"
 
@@ -13,7 +14,7 @@ class GuiInterface;
 // game (1) and editor (2). Only the current mode's layers are updated and drawn; resizes and
 // device resets reach every layer. One switch hides the whole GUI (and the car's track hints).
 // The editor mode pauses the game in developer pause and shows the cursor.
-class GuiManager : public Hx::ISystem, private IGuiRenderer
+class GuiManager : public Hx::ISystem, public IGuiVisibility, private IGuiRenderer
 {
 public:
     enum Mode : int
@@ -47,6 +48,8 @@ public:
     static void SetHidden(bool hidden);
     static bool IsHidden();
     static void SetCursorShown(bool shown);
+
+    bool VIsGuiHidden() const override { return guiHidden; }
 
 private:
     void VDraw() override { Draw(); }

@@ -1,5 +1,7 @@
 #include "frontend/HudLogic.h"
 
+#include "gamecore/CarWarningEvent.h"
+#include "gamecore/GameEventDispatcher.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
@@ -54,8 +56,21 @@ HudLogic* HudLogic::Find()
     return hud ? static_cast<HudLogic*>(hud->GetComponent(ComponentId)) : nullptr;
 }
 
+HudLogic::~HudLogic()
+{
+    if (Vo::GameEventDispatcher* events = Vo::GameEventDispatcher::GetInstance())
+        events->RemoveListeners(this);
+}
+
 void HudLogic::VInitialize(int arg)
 {
+    if (Vo::GameEventDispatcher* events = Vo::GameEventDispatcher::GetInstance())
+        events->AddListener(Vo::CarWarningEvent::Name, this,
+                            [this](Vo::GameEvent* event)
+                            {
+                                const auto* warning = static_cast<Vo::CarWarningEvent*>(event);
+                                ShowWarning(warning->text, warning->seconds);
+                            });
     scoreGroupShown = timerGroupShown = speedGroupShown = true;
     warningTime = -1.0f;
     heatGauge = CreateChild("hud_heat_new", owner, false);

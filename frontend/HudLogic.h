@@ -1,4 +1,5 @@
 #pragma once
+#include "gamecore/IRaceHud.h"
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 #include "hexmoor/objects/IUpdateComponent.h"
@@ -8,22 +9,14 @@
 // The race's heads-up display on its HUD object ("hud_main"), which fills the window and is
 // tinted by the car's heat: the heat gauge, flame and heat lines driven by the heat, and six
 // texts (speed unit, score label, score, speed, race time and a timed warning). Its child
-// objects stand in units of the window width, so the layout keeps its shape at any size.
-class HudLogic : public Hx::IUpdateComponent
+// objects stand in units of the window width, so the layout keeps its shape at any size. The
+// car's warnings arrive as events.
+class HudLogic : public Hx::IUpdateComponent, public Vo::IRaceHud
 {
 public:
     static constexpr int ComponentId = Hx::CID_HudLogic;
 
-    enum Element : int
-    {
-        ElementSpeedUnit = 0,
-        ElementScoreLabel = 1,
-        ElementScore = 2,
-        ElementSpeed = 3,
-        ElementTimer = 4,
-        ElementWarning = 5,
-        ElementCount = 6,
-    };
+    ~HudLogic() override;
 
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
@@ -34,13 +27,13 @@ public:
     // The HUD component of the object "hud_main", or null.
     static HudLogic* Find();
 
-    // An index outside 0..5 changes nothing.
-    void SetElementText(int index, const std::string& text);
+    void SetElementText(int index, const std::string& text) override;
     void ShowWarning(const std::string& text, float seconds);
-    void SetElementVisible(int index, bool visible);
+    void SetElementVisible(int index, bool visible) override;
     // The HUD object, gauge, flame and heat lines, and the texts of the groups that belong to
     // the HUD; hiding also hides the car's wrong-way sign, which the car shows again itself.
-    void SetHudVisible(bool show);
+    void SetHudVisible(bool show) override;
+    void SetTimerGroupShown(bool shown) override { timerGroupShown = shown; }
 
     Hx::GameObjectHandle heatGauge;
     Hx::GameObjectHandle heatLines;

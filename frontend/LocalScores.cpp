@@ -55,12 +55,15 @@ LocalScores::LocalScores()
 {
     ranks.fill(-1);
     instance = this;
+    published = this;
 }
 
 LocalScores::~LocalScores()
 {
     if (instance == this)
         instance = nullptr;
+    if (published == this)
+        published = nullptr;
 }
 
 void LocalScores::TakeRunFigures(float time)

@@ -1,6 +1,7 @@
 #pragma once
-#include "frontend/ScoreCategory.h"
-#include "frontend/ScoreSet.h"
+#include "gamecore/IScoreStore.h"
+#include "gamecore/ScoreCategory.h"
+#include "gamecore/ScoreSet.h"
 
 #include <array>
 #include <map>
@@ -25,7 +26,7 @@ namespace Vo
 // player commits a new score to that table. Local ghost files are only moved when the result
 // is committed, so they always match the rows they belong to, and are never moved or copied
 // over an existing file.
-class LocalScores
+class LocalScores : public IScoreStore
 {
 public:
     static constexpr int LocalTableSize = 10;
@@ -34,7 +35,7 @@ public:
     static constexpr const char* LastSavedGhostVariable = "LastSavedGhostFilename";
 
     LocalScores();
-    ~LocalScores();
+    ~LocalScores() override;
     LocalScores(const LocalScores&) = delete;
     LocalScores& operator=(const LocalScores&) = delete;
 
@@ -45,7 +46,7 @@ public:
     void ImportOldScoresFile();
     // Loads the level's tables of categories 1 to 5 and moves its ghosts of the previous
     // layout into the Local folder. Called for every level the catalogue reads.
-    void LoadScoresForLevel(const std::string& levelId);
+    void LoadScoresForLevel(const std::string& levelId) override;
     // Reads one "ScoreSet" node into its category's table (with `replace`, the table is
     // emptied first); false, with nothing changed, when the node is no score set. A category
     // outside 0..5 or a level id that is not a plain file name is refused.
@@ -57,16 +58,16 @@ public:
     // The level's table, or null. With `create`, a missing Online table is made empty and a
     // missing Local table is made from the Default one, whose ghosts are copied into the
     // Local folder where no ghost of that place is yet.
-    ScoreSet* GetScoreSet(const std::string& levelId, int category, bool create = true);
+    ScoreSet* GetScoreSet(const std::string& levelId, int category, bool create = true) override;
 
     // At the end of a race: the run becomes the current result, pending a commit, with the
     // given local rank.
-    void SetCurrentResult(int localRank, float time);
+    void SetCurrentResult(int localRank, float time) override;
     // The place the run takes in the current level's Local table (ahead of equal records), or
     // -1 for no level or a level without scores.
-    int ComputeLocalRank(float time);
+    int ComputeLocalRank(float time) override;
     // The rank of the current result in the category's table, or -1.
-    int GetCurrentResultRank(int category);
+    int GetCurrentResultRank(int category) override;
     // Adds the pending result to the Local table with the save data's initials, saves the
     // table and, once it is saved, moves the ghosts of the places behind it down by one and
     // the run's ghost into its place. False when nothing was pending or the table not saved.
@@ -74,10 +75,10 @@ public:
     // Hands the result to the web site.
     void UploadCurrentResult();
     // Forgets the ranks and any result not committed yet, with its ghost: a new race begins.
-    void InvalidateRanks();
+    void InvalidateRanks() override;
     // Saves the current recording as the ghost of the result's local rank, to be put in its
     // place when the result is committed.
-    void StoreLocalGhost();
+    void StoreLocalGhost() override;
     // Asks the web site for the ghosts of the level's Online table.
     void QueueOnlineGhostDownloads(const std::string& levelId);
     // The next category the score pages offer, stepping by direction (1 or -1) through 1..5
@@ -99,6 +100,8 @@ public:
 
     bool IsResultPending() const { return resultPending; }
     bool IsResultAvailable() const { return resultAvailable; }
+    const ScoreRecord& GetCurrentResult() const override { return currentResult; }
+    int GetGhostCategory() const override { return ghostCategory; }
 
     // The last finished run.
     ScoreRecord currentResult;

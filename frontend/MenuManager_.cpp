@@ -59,6 +59,7 @@ MenuManager_* MenuManager_::instance = nullptr;
 MenuManager_::MenuManager_()
 {
     instance = this;
+    published = this;
 }
 
 MenuManager_::~MenuManager_()
@@ -67,6 +68,8 @@ MenuManager_::~MenuManager_()
     activeButtons.Clear();
     if (instance == this)
         instance = nullptr;
+    if (published == this)
+        published = nullptr;
 }
 
 void MenuManager_::VInitialize()

@@ -1,5 +1,6 @@
 #pragma once
 #include "frontend/menus/MenuPage.h"
+#include "gamecore/IGameMenus.h"
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/math/Vec2.h"
 #include "hexmoor/math/Vec4.h"
@@ -24,7 +25,7 @@ struct ScoreRecord;
 // top page moved by keys, pads and the mouse, pages fading in and out, and the activation of
 // an item turned into an action code. Also the little state menus and levels share. One
 // instance, published while it lives.
-class MenuManager_ : public Hx::ISystem
+class MenuManager_ : public Hx::ISystem, public Vo::IGameMenus
 {
 public:
     enum PageKind : int
@@ -98,7 +99,7 @@ public:
     MenuPage& PushPage();
     MenuPage* GetTopPage() { return pages.empty() ? nullptr : &pages.back(); }
     void PopPage();
-    bool IsPageStackEmpty() const { return pages.empty(); }
+    bool IsPageStackEmpty() const override { return pages.empty(); }
     const std::vector<MenuPage>& GetPages() const { return pages; }
 
     // Page building: every object made is an item of the top page.
@@ -117,17 +118,17 @@ public:
     // Moves the achievement banner by that fraction of the window's width while the page
     // being built is open, out of the way of its headings.
     static void PushPopupOffset(float widthFraction);
-    void ClearAllMenus();
+    void ClearAllMenus() override;
 
     // The pages.
     void CreateMainMenu();
     // "High Scores" is offered only where the race level keeps scores and is not the credits.
-    void CreatePauseMenu(bool offerHighScores = false);
+    void CreatePauseMenu(bool offerHighScores = false) override;
     void CreateControllerPictureMenu();
     // At a race finish (fromMenu false) the page shows the player's run at that rank and leads
     // on; from a menu it is a view of the tables with "Back".
-    void CreateResultsMenu(int category, int rank, bool fromMenu);
-    void CreateNameEntryMenu();
+    void CreateResultsMenu(int category, int rank, bool fromMenu) override;
+    void CreateNameEntryMenu() override;
     // Rebuilds the results page's rows from the current level's table of that category; a
     // level without such a table leaves the rows as they are.
     void ShowScoreCategory(int category, bool fromMainMenu);
@@ -174,6 +175,8 @@ public:
     int pendingAction = 0;
     bool pendingFlag = false;
     bool inMainMenu = false;
+    void SetPauseBlocked(bool blocked) override { pauseBlocked = blocked; }
+    bool IsPauseBlocked() const override { return pauseBlocked; }
     // While set the race level does not open the pause menu.
     bool pauseBlocked = false;
     float idleLimit = 15.0f;

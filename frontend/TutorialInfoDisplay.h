@@ -1,4 +1,5 @@
 #pragma once
+#include "gamecore/ITutorialDisplay.h"
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/IUpdateComponent.h"
 
@@ -8,7 +9,7 @@
 // The tutorial's prompt on the HUD (the car's "Tutorial_Display" object): shows a text for a
 // while and has the announcer speak its phrase. Stands in for the front end's display: its
 // text is its object's Text, drawn while shown.
-class TutorialInfoDisplay : public Hx::IUpdateComponent
+class TutorialInfoDisplay : public Hx::IUpdateComponent, public Vo::ITutorialDisplay
 {
 public:
     static constexpr int ComponentId = Hx::CID_TutorialInfoDisplay;
@@ -17,10 +18,9 @@ public:
     unsigned VGetVersion() override { return 0; }
     void VUpdate(float dt) override;
 
-    // An empty text keeps the text shown before.
-    void DisplayText(const std::string& text, float seconds, uint32_t eventId);
+    void DisplayText(const std::string& text, float seconds, uint32_t eventId) override;
     // Clears both shown flags.
-    void Hide();
+    void Hide() override;
     bool IsShown() const { return shown || shownOnHud; }
 
     bool shown = false;

@@ -80,7 +80,7 @@
 #include "vehicle/tricks/FuzzyTrickSystem.h"
 #include "vehicle/tricks/TrickSystem2.h"
 #include "vehicle/CarCooler.h"
-#include "vehicle/ProximityCarCooler.h"
+#include "online/ProximityCarCooler.h"
 #include "vehicle/TargetIndicator.h"
 #include "levels/EnumLogic.h"
 #include "levels/LevelDataComponent.h"

@@ -1,10 +1,10 @@
 #include "game/RegisterLevelTypes.h"
 
+#include "frontend/MainMenuLevel.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "levels/CampaignLevel.h"
 #include "levels/ChallengeLevel.h"
 #include "levels/LevelRestarterLevel.h"
-#include "levels/MainMenuLevel.h"
 #include "levels/NarrativeLevel.h"
 #include "levels/SplashLevel.h"
 #include "levels/StuntLevel.h"

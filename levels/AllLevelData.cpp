@@ -1,8 +1,8 @@
 #include "levels/AllLevelData.h"
 
-#include "frontend/LocalScores.h"
 #include "gamecore/GameEventDispatcher.h"
 #include "gamecore/IPlayerProfile.h"
+#include "gamecore/IScoreStore.h"
 #include "gamecore/LevelUnlockedEvent.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/HexialDataMap.h"
@@ -71,12 +71,15 @@ AllLevelData* AllLevelData::instance = nullptr;
 AllLevelData::AllLevelData()
 {
     instance = this;
+    published = this;
 }
 
 AllLevelData::~AllLevelData()
 {
     if (instance == this)
         instance = nullptr;
+    if (published == this)
+        published = nullptr;
 }
 
 void AllLevelData::LoadLevelSets(const char* manifestPath)
@@ -173,7 +176,7 @@ void AllLevelData::ParseLevelEntry(const Hx::HexialValue* entry, LevelSet& set)
         return ReportSkippedEntry(record, set, "has a level type (\"hx_level\") that no level class plays");
 
     set.levels.push_back(record);
-    if (LocalScores* scores = LocalScores::GetInstance())
+    if (IScoreStore* scores = IScoreStore::GetInstance())
         scores->LoadScoresForLevel(record.fileKey);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "gamecore/ILevelCatalogue.h"
 #include "levels/LevelSet.h"
 
 #include <string>
@@ -19,14 +20,14 @@ namespace Vo
 // Set files are outside input: an entry without a level file, with a level file that does not
 // exist, or with a level type no class stands for is reported and left out, so the catalogue
 // never offers a level it cannot start.
-class AllLevelData
+class AllLevelData : public ILevelCatalogue
 {
 public:
     static constexpr const char* ManifestPath = "LevelSets/levelsets.manifest";
     static constexpr const char* LevelFolder = "Levels/";
 
     AllLevelData();
-    ~AllLevelData();
+    ~AllLevelData() override;
     AllLevelData(const AllLevelData&) = delete;
     AllLevelData& operator=(const AllLevelData&) = delete;
 
@@ -62,7 +63,7 @@ public:
     static bool IsLevelUnlocked(const LevelData& record);
     // True unless some record with the key, in any set, is unlocked.
     bool IsLevelLocked(const std::string& fileKey) const;
-    bool AreWingsEnabled() const;
+    bool AreWingsEnabled() const override;
     static bool IsInCredits();
     // The registered name of the level class that plays the level type.
     static const char* GetLevelTypeName(int levelType);

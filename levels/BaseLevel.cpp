@@ -2,11 +2,11 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
-#include "frontend/HudLogic.h"
-#include "frontend/LocalScores.h"
-#include "frontend/MenuManager_.h"
+#include "gamecore/IGameMenus.h"
 #include "gamecore/IPlayerFeedback.h"
 #include "gamecore/IPlayerProfile.h"
+#include "gamecore/IRaceHud.h"
+#include "gamecore/IScoreStore.h"
 #include "gamecore/IUserFolders.h"
 #include "gamecore/IVehicleChoice.h"
 #include "graphics/GraphicsManager_.h"
@@ -98,6 +98,13 @@ Text* TextOf(const Hx::GameObjectHandle& handle)
     return object ? static_cast<Text*>(object->GetComponent(Text::ComponentId)) : nullptr;
 }
 
+// The race HUD on the object "hud_main", or null.
+IRaceHud* FindHud()
+{
+    Hx::GameObject* hud = G::Factory ? G::Factory->GetGameObject("hud_main") : nullptr;
+    return hud ? dynamic_cast<IRaceHud*>(hud->GetComponent(Hx::CID_HudLogic)) : nullptr;
+}
+
 // The slow-frame sound plays once per process.
 bool slowFrameReported = false;
 
@@ -184,7 +191,7 @@ void BaseLevel::VLoad()
     reportedMissing.clear();
     if (GraphicsManager_* graphics = GraphicsManager_::GetInstance())
         graphics->ResetScreenFade();
-    if (MenuManager_* menus = MenuManager_::GetInstance())
+    if (IGameMenus* menus = IGameMenus::GetInstance())
         menus->ClearAllMenus();
     if (Hx::Window_* window = Hx::Window_::GetInstance())
         window->ShowCursor(false);
@@ -316,9 +323,10 @@ void BaseLevel::LoadGhosts()
     const IUserFolders* folders = IUserFolders::GetInstance();
     if (!ghostsEnabled || !record || !folders)
         return;
-    const LocalScores* scores = LocalScores::GetInstance();
-    const int category = scores ? scores->ghostCategory : 0;
-    const std::string folder = category == 3   ? folders->GetPath(UserFolder_InternalScoreDataRoot) + "Developer/"
+    const IScoreStore* scores = IScoreStore::GetInstance();
+    const int category = scores ? scores->GetGhostCategory() : 0;
+    const std::string folder = category == 3
+                                   ? folders->GetPath(UserFolder_InternalScoreDataRoot) + "Developer/"
                                : category == 5 ? folders->GetPath(UserFolder_ScoreDataRoot) + "Web/"
                                                : folders->GetPath(UserFolder_ScoreDataRoot) + "Local/";
     std::error_code failed;
@@ -395,7 +403,7 @@ void BaseLevel::SetHudVisible(bool visible)
     for (const Hx::GameObjectHandle& handle : hudObjects)
         if (Text* text = TextOf(handle))
             text->drawMode = visible ? 2 : 0;
-    if (HudLogic* hud = HudLogic::Find())
+    if (IRaceHud* hud = FindHud())
         hud->SetHudVisible(visible);
 }
 
@@ -416,7 +424,7 @@ int BaseLevel::VTransitionIn(float)
     if (GraphicsManager_* graphics = GraphicsManager_::GetInstance())
         graphics->ResetScreenFade();
     failedRunsPending = true;
-    if (LocalScores* scores = LocalScores::GetInstance())
+    if (IScoreStore* scores = IScoreStore::GetInstance())
         scores->InvalidateRanks();
     return EnterOnce();
 }
@@ -425,8 +433,8 @@ int BaseLevel::EnterOnce()
 {
     if (!enterDone)
     {
-        if (MenuManager_* menus = MenuManager_::GetInstance())
-            menus->pauseBlocked = false;
+        if (IGameMenus* menus = IGameMenus::GetInstance())
+            menus->SetPauseBlocked(false);
         SetFade(0.0f);
         const IPlayerProfile* player = IPlayerProfile::GetInstance();
         const int scheme = player ? player->GetControlScheme() : 0;
@@ -442,8 +450,8 @@ int BaseLevel::EnterOnce()
             editor->SetText(tarvicIni.ReadBool("EditorEnabled", false) ? "1" : "0");
 
         CreateNamed("hud_main", true);
-        if (HudLogic* hud = HudLogic::Find())
-            hud->SetElementText(HudLogic::ElementTimer, FormatRaceTime(showHundredths, hudTime));
+        if (IRaceHud* hud = FindHud())
+            hud->SetElementText(IRaceHud::ElementTimer, FormatRaceTime(showHundredths, hudTime));
         ApplyRumbleSetting();
         SetHudVisible(ShowHud());
         enterDone = true;
@@ -529,26 +537,26 @@ void BaseLevel::UpdateRaceTimeHud()
 {
     if (!showTimer)
     {
-        if (HudLogic* hud = HudLogic::Find())
+        if (IRaceHud* hud = FindHud())
         {
-            hud->timerGroupShown = false;
-            hud->SetElementVisible(HudLogic::ElementTimer, false);
+            hud->SetTimerGroupShown(false);
+            hud->SetElementVisible(IRaceHud::ElementTimer, false);
         }
         return;
     }
     if (Hx::GameObject* object = FindNamed("hud_main"))
-        if (auto* hud = static_cast<HudLogic*>(object->GetComponent(HudLogic::ComponentId)))
-            hud->SetElementText(HudLogic::ElementTimer, FormatRaceTime(showHundredths, hudTime));
+        if (auto* hud = dynamic_cast<IRaceHud*>(object->GetComponent(Hx::CID_HudLogic)))
+            hud->SetElementText(IRaceHud::ElementTimer, FormatRaceTime(showHundredths, hudTime));
 }
 
 void BaseLevel::OnTrickComplete(Hx::IMessage*)
 {
-    HudLogic* hud = HudLogic::Find();
+    IRaceHud* hud = FindHud();
     const IPlayerFeedback* tracker = IPlayerFeedback::GetInstance();
     if (!hud || !tracker)
         return;
     const std::string points = Hx::FormatThousands(tracker->GetRunScore());
-    hud->SetElementText(HudLogic::ElementScore, points);
+    hud->SetElementText(IRaceHud::ElementScore, points);
     Debug::Verbose("[hud] trick points %s", points.c_str());
 }
 
@@ -625,12 +633,12 @@ void BaseLevel::UpdatePause()
     Hx::GameStateManager_* states = Hx::GameStateManager_::GetInstance();
     if (!states)
         return;
-    MenuManager_* menus = MenuManager_::GetInstance();
+    IGameMenus* menus = IGameMenus::GetInstance();
     if (states->GetActiveState() == 1 && (!menus || menus->IsPageStackEmpty()))
         Resume(false);
     if (!Hx::Input_::GetDigitalTriggered("Pause"))
         return;
-    if (states->GetActiveState() == 0 && !(menus && menus->pauseBlocked))
+    if (states->GetActiveState() == 0 && !(menus && menus->IsPauseBlocked()))
         Pause();
     else if (states->GetActiveState() == 1)
         Resume(true);
@@ -640,7 +648,7 @@ void BaseLevel::Pause()
 {
     Hx::GameStateManager_::GetInstance()->SetActiveState(1);
     Hx::Input_::PauseRumble(true, 0);
-    MenuManager_* menus = MenuManager_::GetInstance();
+    IGameMenus* menus = IGameMenus::GetInstance();
     if (menus)
     {
         const AllLevelData* levels = AllLevelData::GetInstance();
@@ -655,7 +663,7 @@ void BaseLevel::Resume(bool fromToggle)
 {
     Hx::GameStateManager_::GetInstance()->SetActiveState(0);
     Hx::Input_::PauseRumble(false, 0);
-    if (MenuManager_* menus = MenuManager_::GetInstance(); menus && fromToggle)
+    if (IGameMenus* menus = IGameMenus::GetInstance(); menus && fromToggle)
         menus->ClearAllMenus();
     if (Hx::Window_* window = Hx::Window_::GetInstance())
         window->ShowCursor(false);
@@ -713,8 +721,8 @@ int BaseLevel::VTransitionOut(float)
         exitDone = true;
     }
     if (ready == 1)
-        if (MenuManager_* menus = MenuManager_::GetInstance())
-            menus->pauseBlocked = false;
+        if (IGameMenus* menus = IGameMenus::GetInstance())
+            menus->SetPauseBlocked(false);
     return ready;
 }
 

@@ -2,11 +2,12 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
-#include "frontend/LocalScores.h"
-#include "frontend/MenuManager_.h"
 #include "gamecore/GameEvent.h"
 #include "gamecore/GameEventDispatcher.h"
+#include "gamecore/IGameMenus.h"
 #include "gamecore/IPlayerFeedback.h"
+#include "gamecore/IScoreStore.h"
+#include "gamecore/ScoreCategory.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/Text.h"
@@ -77,10 +78,10 @@ bool IntroCarStillDriving(Hx::GameObject* introCar)
 }
 
 // The results of the category chosen for ghosts, with the run's place in it.
-void OpenResultsPage(MenuManager_& menus)
+void OpenResultsPage(IGameMenus& menus)
 {
-    LocalScores* scores = LocalScores::GetInstance();
-    const int category = scores ? scores->ghostCategory : ScoreCategory_Local;
+    IScoreStore* scores = IScoreStore::GetInstance();
+    const int category = scores ? scores->GetGhostCategory() : ScoreCategory_Local;
     menus.CreateResultsMenu(category, scores ? scores->GetCurrentResultRank(category) : -1, false);
 }
 
@@ -295,8 +296,8 @@ void BaseLevel::OnLevelFinished(Hx::IMessage* message)
 
 void BaseLevel::RaceFinish(bool real)
 {
-    if (MenuManager_* menus = MenuManager_::GetInstance())
-        menus->pauseBlocked = true;
+    if (IGameMenus* menus = IGameMenus::GetInstance())
+        menus->SetPauseBlocked(true);
     if (ReplayManager_* replays = ReplayManager_::GetInstance(); replays && recordReplay)
         replays->StopRecording();
     if (raceState != RaceRacing)
@@ -308,7 +309,7 @@ void BaseLevel::RaceFinish(bool real)
         if (GetName() != "TutorialLevel")
             if (AudioLogic* audio = AudioLogic::GetInstance())
                 audio->QueueAnnouncer(FinishAnnouncer, 0.0f, Hx::Vec4(), nullptr);
-        LocalScores* scores = LocalScores::GetInstance();
+        IScoreStore* scores = IScoreStore::GetInstance();
         const int rank = scores ? scores->ComputeLocalRank(static_cast<float>(raceClock)) : -1;
         Debug::Log(__FILE__, __LINE__, "BaseLevel", "BaseLevel> Ranking is %d", rank);
         if (scores && rank >= 0)
@@ -331,7 +332,7 @@ void BaseLevel::RaceFinish(bool real)
     SendCarToEndTunnel(true);
     TakeCameraPose(introCamera, chaseCamera, false);
     if (real && recordReplay)
-        if (LocalScores* scores = LocalScores::GetInstance())
+        if (IScoreStore* scores = IScoreStore::GetInstance())
             scores->StoreLocalGhost();
     if (AllLevelData* levels = AllLevelData::GetInstance())
         levels->UnlockNextLevel();
@@ -353,7 +354,7 @@ void BaseLevel::OnDisplayResults(Hx::IMessage* message)
         return;
     SetHudVisible(false);
     Hx::Input_::PauseRumble(true, 0);
-    MenuManager_* menus = MenuManager_::GetInstance();
+    IGameMenus* menus = IGameMenus::GetInstance();
     if (!menus)
         return;
     const auto* results = dynamic_cast<DisplayResultsMessage*>(message);
@@ -374,14 +375,14 @@ void BaseLevel::OnMenuButtonUsed(Hx::IMessage* message)
     {
         stateTimer = 2.5;
         raceState = RaceFadingOut;
-        if (MenuManager_* menus = MenuManager_::GetInstance())
-            menus->pauseBlocked = false;
+        if (IGameMenus* menus = IGameMenus::GetInstance())
+            menus->SetPauseBlocked(false);
         Hx::Input_::PauseRumble(false, 0);
         ContinuingToNextLevel.Set("1");
     }
     else if (action == AcceptNameAction)
     {
-        if (MenuManager_* menus = MenuManager_::GetInstance())
+        if (IGameMenus* menus = IGameMenus::GetInstance())
             OpenResultsPage(*menus);
     }
     OnMenuButtonUsed_PostBaseLevel(message);

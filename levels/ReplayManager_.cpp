@@ -1,7 +1,7 @@
 #include "levels/ReplayManager_.h"
 
-#include "frontend/LocalScores.h"
-#include "frontend/ScoreSet.h"
+#include "gamecore/IScoreStore.h"
+#include "gamecore/ScoreSet.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/ErrorBox.h"
 #include "hexmoor/levels/Factory.h"
@@ -213,7 +213,7 @@ std::string ReplayManager_::GhostDisplayName(size_t n, int category)
 {
     const AllLevelData* catalogue = AllLevelData::GetInstance();
     const LevelData* level = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
-    LocalScores* scores = LocalScores::GetInstance();
+    IScoreStore* scores = IScoreStore::GetInstance();
     const ScoreSet* set = level && scores ? scores->GetScoreSet(level->fileKey, category, false) : nullptr;
     return set && set->records.size() > n ? set->records[n].initials : "???";
 }

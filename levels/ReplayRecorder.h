@@ -1,4 +1,5 @@
 #pragma once
+#include "gamecore/IAnimationRecorder.h"
 #include "hexmoor/objects/Component.h"
 #include "hexmoor/objects/ComponentID.h"
 
@@ -11,7 +12,7 @@ namespace Vo
 // Puts its object's rigid body into the replay system's recording while it is active. The
 // recording names the blueprint ("Replay Object Name") from which playback makes the object
 // that replays this one, so a car and its ghost are different blueprints.
-class ReplayRecorder : public Hx::Component
+class ReplayRecorder : public Hx::Component, public IAnimationRecorder
 {
 public:
     static constexpr int ComponentId = Hx::CID_ReplayRecorder;
@@ -25,8 +26,8 @@ public:
     void VDeactivate() override;
 
     // The car calls these as its wing animation switches to forward and to backward.
-    void RecordAnimationForward();
-    void RecordAnimationReverse();
+    void RecordAnimationForward() override;
+    void RecordAnimationReverse() override;
 
     std::string replayObjectName;
     // Given at registration.

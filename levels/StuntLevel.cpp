@@ -2,10 +2,11 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
-#include "frontend/LocalScores.h"
-#include "frontend/MenuManager_.h"
-#include "frontend/ScoreSet.h"
+#include "gamecore/IGameMenus.h"
 #include "gamecore/IPlayerProfile.h"
+#include "gamecore/IScoreStore.h"
+#include "gamecore/ScoreCategory.h"
+#include "gamecore/ScoreSet.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
@@ -149,8 +150,8 @@ int StuntLevel::IsReadyToExit_PostBaseLevel()
 // finish, after it or at a finish marker, shows the results at once.
 void StuntLevel::RaceFinish(bool real)
 {
-    if (MenuManager_* menus = MenuManager_::GetInstance())
-        menus->pauseBlocked = true;
+    if (IGameMenus* menus = IGameMenus::GetInstance())
+        menus->SetPauseBlocked(true);
     if (real)
     {
         if (raceState == RaceFinished || raceState == RaceResultsShown)
@@ -169,7 +170,7 @@ void StuntLevel::RaceFinish(bool real)
             audio->QueueAnnouncer(FinishAnnouncer, 0.0f, Hx::Vec4(), nullptr);
         DisplayResults(true);
         if (recordReplay)
-            if (LocalScores* scores = LocalScores::GetInstance())
+            if (IScoreStore* scores = IScoreStore::GetInstance())
                 scores->StoreLocalGhost();
     }
     else
@@ -189,10 +190,10 @@ void StuntLevel::RaceFinish(bool real)
 void StuntLevel::DisplayResults(bool real)
 {
     const float duration = TimeLimit();
-    LocalScores* scores = LocalScores::GetInstance();
+    IScoreStore* scores = IScoreStore::GetInstance();
     int rank = scores ? scores->ComputeLocalRank(duration) : -1;
     Debug::Log(__FILE__, __LINE__, "StuntLevel", "StuntLevel> Local Ranking is %d", rank);
-    const int category = scores ? scores->ghostCategory : ScoreCategory_Local;
+    const int category = scores ? scores->GetGhostCategory() : ScoreCategory_Local;
     if (scores && real)
     {
         scores->SetCurrentResult(rank, duration);
@@ -206,7 +207,7 @@ void StuntLevel::DisplayResults(bool real)
         const ScoreSet* stored =
             levels ? scores->GetScoreSet(levels->GetCurrentLevelFile(), category, false) : nullptr;
         ScoreSet copy = stored ? *stored : ScoreSet();
-        rank = stored ? copy.InsertScore(scores->currentResult) : -1;
+        rank = stored ? copy.InsertScore(scores->GetCurrentResult()) : -1;
     }
 
     Hx::GameObject* player = G::Factory->GetGameObject("Car");
@@ -215,7 +216,7 @@ void StuntLevel::DisplayResults(bool real)
     {
         SetHudVisible(false);
         Hx::Input_::PauseRumble(true, 0);
-        if (MenuManager_* menus = MenuManager_::GetInstance())
+        if (IGameMenus* menus = IGameMenus::GetInstance())
         {
             if (real)
             {

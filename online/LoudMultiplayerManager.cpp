@@ -4,8 +4,8 @@
 #include "graphics/components/Light.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
+#include "online/ProximityCarCooler.h"
 #include "vehicle/CarLogic.h"
-#include "vehicle/ProximityCarCooler.h"
 #include "vehicle/TargetIndicator.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "vehicle/CarLogic.h"
 
-#include "frontend/GuiManager.h"
+#include "gamecore/IAnimationRecorder.h"
+#include "gamecore/IGuiVisibility.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/components/Camera.h"
@@ -14,7 +15,6 @@
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
-#include "levels/ReplayRecorder.h"
 #include "physics/BodyRigid.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/IChaseCamera.h"
@@ -356,7 +356,7 @@ void CarLogic::AnimateWings(bool open)
     PlayAnimation(wingsParent.getNonConst(), open);
     PlayAnimation(owner, open);
     if (auto* recorder =
-            owner ? static_cast<Vo::ReplayRecorder*>(owner->GetComponent(Vo::ReplayRecorder::ComponentId))
+            owner ? dynamic_cast<Vo::IAnimationRecorder*>(owner->GetComponent(Hx::CID_ReplayRecorder))
                   : nullptr)
     {
         if (open)
@@ -487,7 +487,8 @@ void CarLogic::UpdateTrackHints(const Hx::Vec3& position, const Hx::Vec3& veloci
     Text* wrongwayText = Find<Text>(wrongway);
     if (!wrongwayText || !Find<Text>(pressBack))
         return;
-    if (Vo::GuiManager::IsHidden() || !InPlay())
+    const Vo::IGuiVisibility* gui = Vo::IGuiVisibility::GetInstance();
+    if ((gui && gui->VIsGuiHidden()) || !InPlay())
     {
         ShowText(wrongway, false);
         ShowText(pressBack, false);

@@ -1,6 +1,8 @@
 #include "vehicle/CarLogic.h"
 
-#include "frontend/HudLogic.h"
+#include "gamecore/CarWarningEvent.h"
+#include "gamecore/GameEventDispatcher.h"
+#include "gamecore/ILevelCatalogue.h"
 #include "gamecore/IPlayerFeedback.h"
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/core/Debug.h"
@@ -8,7 +10,6 @@
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/math/ScalarMath.h"
 #include "hexmoor/objects/GameObject.h"
-#include "levels/AllLevelData.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/RayCastHit.h"
@@ -36,12 +37,15 @@ bool PadConnected()
     return pad && pad->connected;
 }
 
-// The HUD's warning line, also in the developer log.
+// For the HUD's warning line, also in the developer log.
 void ShowWarning(const char* text, float seconds)
 {
     Debug::Verbose("[car] warning \"%s\" for %.2f s", text, seconds);
-    if (HudLogic* hud = HudLogic::Find())
-        hud->ShowWarning(text, seconds);
+    if (Vo::GameEventDispatcher* events = Vo::GameEventDispatcher::GetInstance())
+    {
+        Vo::CarWarningEvent warning(text, seconds);
+        events->RaiseEvent(&warning, false);
+    }
 }
 
 } // namespace
@@ -309,7 +313,7 @@ void CarLogic::UpdateWings(float dt)
     const int touching = WheelsTouching();
     if (wings && Hx::Input_::GetDigitalTriggered("CarWings"))
     {
-        const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
+        const Vo::ILevelCatalogue* levels = Vo::ILevelCatalogue::GetInstance();
         if (levels && !levels->AreWingsEnabled())
         {
             ShowWarning("Wings Disabled", 0.7f);

@@ -1,7 +1,7 @@
 #include "gameplay/triggers/TriggerTutorialText.h"
 
 #include "gamecore/AnnouncerPhraseTable.h"
-#include "frontend/TutorialInfoDisplay.h"
+#include "gamecore/ITutorialDisplay.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
@@ -33,8 +33,7 @@ void TriggerTutorialText::VOnTriggered()
     TriggerBase::VOnTriggered();
     Hx::GameObject* object = G::Factory ? G::Factory->GetGameObject("Tutorial_Display") : nullptr;
     auto* display =
-        object ? static_cast<TutorialInfoDisplay*>(object->GetComponent(TutorialInfoDisplay::ComponentId))
-               : nullptr;
+        object ? dynamic_cast<ITutorialDisplay*>(object->GetComponent(Hx::CID_TutorialInfoDisplay)) : nullptr;
     if (!display)
         return;
     if (hidesTutorial)

@@ -1,10 +1,10 @@
+#include "frontend/MainMenuLevel.h"
 #include "frontend/menus/MenuButton.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
 #include "levels/AllLevelData.h"
-#include "levels/MainMenuLevel.h"
 #include "tests/display/MenuScreens.h"
 
 #include <cstdio>

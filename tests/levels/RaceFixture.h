@@ -2,6 +2,7 @@
 #include "frontend/LocalScores.h"
 #include "frontend/MenuManager_.h"
 #include "game/RegisterLevelTypes.h"
+#include "gamecore/GameEventDispatcher.h"
 #include "hexmoor/messages/LevelFinishedMessage.h"
 #include "hexmoor/messages/Message_System.h"
 #include "levels/AllLevelData.h"
@@ -86,6 +87,8 @@ protected:
         return top() == -1;
     }
 
+    // The car's warnings reach the HUD through it.
+    Vo::GameEventDispatcher events;
     Vo::AllLevelData levels;
     Vo::LocalScores scores;
     MenuManager_ menus;

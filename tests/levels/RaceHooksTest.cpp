@@ -1,6 +1,5 @@
 #include "tests/levels/RaceFixture.h"
 
-#include "gamecore/GameEventDispatcher.h"
 #include "frontend/PlayerData.h"
 #include "frontend/PlayerFeedbackTracking.h"
 #include "hexmoor/input/Input_.h"
@@ -27,7 +26,6 @@ protected:
         RaceFixture::SetUp();
         core->AddSystem(&menus, false);
         menus.VInitialize();
-        events.emplace();
         player.emplace();
         tracking.emplace();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
@@ -48,7 +46,6 @@ protected:
         RaceFixture::TearDown();
         tracking.reset();
         player.reset();
-        events.reset();
         Platform::GamePads::CloseAll();
         if (device >= 0)
             SDL_JoystickDetachVirtual(device);
@@ -58,7 +55,6 @@ protected:
     static bool RumbleHeld() { return Hx::Input_::GetPad(0)->rumblePaused; }
 
     UserHome home;
-    std::optional<Vo::GameEventDispatcher> events;
     std::optional<Vo::PlayerData> player;
     std::optional<Vo::PlayerFeedbackTracking> tracking;
     int device = -1;

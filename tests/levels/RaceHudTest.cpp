@@ -1,6 +1,7 @@
 #include "tests/levels/RaceFixture.h"
 
 #include "frontend/HudLogic.h"
+#include "gamecore/CarWarningEvent.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
 #include "hexmoor/levels/GameStateManager_.h"
@@ -162,6 +163,22 @@ TEST_F(RaceHud, WarningFadesOverItsLastFifthOfASecond)
     drive->Run(3);
     EXPECT_EQ(warning->text, "In Air Only");
     EXPECT_EQ(warning->drawMode, 2);
+}
+
+// The car's warnings reach the HUD only while it lives: once its object is gone it no longer
+// listens, and a warning the car gives after that is harmless.
+TEST_F(RaceHud, TheHudStopsListeningToTheCarWhenItGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterRace());
+    EXPECT_EQ(events.CountListeners(Vo::CarWarningEvent::Name), 1);
+    hud->GetOwner()->Destroy();
+    drive->Run(1);
+    EXPECT_EQ(factory->GetGameObject("hud_main"), nullptr);
+    EXPECT_EQ(events.CountListeners(Vo::CarWarningEvent::Name), 0);
+
+    ASSERT_TRUE(drive->Load("1 key_W\n2 key_W key_E\n3 key_W\n"));
+    drive->Run(3);
+    EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceRacing);
 }
 
 // The HUD leaves with the pause and comes back with the play; a timer group switched off stays

@@ -1,7 +1,7 @@
 #include "levels/SceneLevel.h"
+#include "frontend/MainMenuLevel.h"
 #include "hexmoor/input/Input_.h"
 #include "levels/HoldToSkip.h"
-#include "levels/MainMenuLevel.h"
 #include "levels/NarrativeLevel.h"
 #include "levels/SplashLevel.h"
 

@@ -1,8 +1,8 @@
 #include "graphics/components/RenderMesh.h"
 #include "online/LoudMultiplayerManager.h"
+#include "online/ProximityCarCooler.h"
 #include "tests/vehicle/CarLogicFixture.h"
 #include "vehicle/CarCooler.h"
-#include "vehicle/ProximityCarCooler.h"
 #include "vehicle/TargetIndicator.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "frontend/ScoreSet.h"
+#include "gamecore/ScoreSet.h"
 
 #include <algorithm>
 

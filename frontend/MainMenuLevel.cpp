@@ -1,4 +1,4 @@
-#include "levels/MainMenuLevel.h"
+#include "frontend/MainMenuLevel.h"
 
 #include "frontend/MenuManager_.h"
 #include "gamecore/AnnouncerPhraseTable.h"

@@ -1,4 +1,4 @@
-#include "vehicle/ProximityCarCooler.h"
+#include "online/ProximityCarCooler.h"
 
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "online/LoudMultiplayerManager.h"

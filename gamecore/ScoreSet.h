@@ -1,5 +1,5 @@
 #pragma once
-#include "frontend/ScoreRecord.h"
+#include "gamecore/ScoreRecord.h"
 
 #include <string>
 #include <vector>

@@ -5,9 +5,13 @@
 set(TARVIC_LAYERS platform hexmoor scripting physics graphics audio gamecore vehicle gameplay levels
   frontend online devtools game)
 
-# Fails the configure when a library names one above it among its dependencies.
+# Fails the configure when a library names one above it among its dependencies. A library outside
+# the list (a content tool's) may use any of them.
 function(tarvic_check_links library)
   list(FIND TARVIC_LAYERS ${library} own)
+  if(own LESS 0)
+    return()
+  endif()
   foreach(dependency ${ARGN})
     list(FIND TARVIC_LAYERS ${dependency} layer)
     if(layer GREATER_EQUAL own)
@@ -19,6 +23,9 @@ endfunction()
 # Fails when a source of the folder includes a header of a library above `library`.
 function(tarvic_check_includes library folder)
   list(FIND TARVIC_LAYERS ${library} own)
+  if(own LESS 0)
+    return()
+  endif()
   file(GLOB_RECURSE files ${folder}/*.h ${folder}/*.cpp)
   set(pattern "^[ \t]*#[ \t]*include[ \t]*\"([a-z]+)/")
   foreach(file ${files})

@@ -284,22 +284,21 @@ TEST_F(LocalScoresTest, TextsCutInsideACharacterReadBackTheSameAfterASave)
            "<Integer name=\"category\" "
            "value=\"1\" /><Score><String name=\"initials\">AB"
         << cut << "</String><String name=\"date\">2026-Dec-1" << cut << "</String></Score></ScoreSet>";
+    const auto expectRowCut = [](LocalScores& scores)
+    {
+        const ScoreSet* read = scores.GetScoreSet(Level, Vo::ScoreCategory_Local, false);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->records.size(), 1u);
+        EXPECT_EQ(read->records[0].initials, "AB");
+        EXPECT_EQ(read->records[0].date, "2026-Dec-1");
+    };
     LocalScores first;
     first.LoadScoresForLevel(Level);
-    const ScoreSet* read = first.GetScoreSet(Level, Vo::ScoreCategory_Local, false);
-    ASSERT_NE(read, nullptr);
-    ASSERT_EQ(read->records.size(), 1u);
-    EXPECT_EQ(read->records[0].initials, "AB");
-    EXPECT_EQ(read->records[0].date, "2026-Dec-1");
-
+    expectRowCut(first);
     ASSERT_TRUE(first.SaveScoreSet(Level, Vo::ScoreCategory_Local));
     LocalScores next;
     next.LoadScoresForLevel(Level);
-    const ScoreSet* reread = next.GetScoreSet(Level, Vo::ScoreCategory_Local, false);
-    ASSERT_NE(reread, nullptr);
-    ASSERT_EQ(reread->records.size(), 1u);
-    EXPECT_EQ(reread->records[0].initials, "AB");
-    EXPECT_EQ(reread->records[0].date, "2026-Dec-1");
+    expectRowCut(next);
 }
 
 TEST_F(LocalScoresTest, AScoreSetWithoutStyleRanksByAllThreeKeys)

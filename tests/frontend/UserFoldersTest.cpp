@@ -26,26 +26,31 @@ TEST(UserFolders, CreateDirectoriesKeepsTheRootAndAcceptsWhatExists)
     EXPECT_FALSE(Vo::CreateDirectories(folder.path + "/file"));
 }
 
+// The lower libraries reach the table through its face, and only while it lives.
 TEST(UserFolders, TheGameFolderAndItsKinds)
 {
     Debug::GlobalLogger logger;
     TempFolder folder;
     setenv("HOME", folder.path.c_str(), 1);
     setenv("XDG_DATA_HOME", (folder.path + "/data").c_str(), 1);
-    UserFolders folders;
-    folders.SetUp();
-    EXPECT_EQ(UserFolders::GetInstance(), &folders);
-    const std::string user = folder.path + "/data/morwick/tarvic/";
-    EXPECT_EQ(folders.GetPath(Vo::UserFolder_UserData), user);
-    EXPECT_EQ(folders.GetPath(Vo::UserFolder_ScoreDataRoot), user + "scores/");
-    EXPECT_EQ(folders.GetPath(Vo::UserFolder_TempGhostLocation), user + "scores/temp/");
-    EXPECT_EQ(folders.GetPath(Vo::UserFolder_InternalScoreDataRoot), "data/default_scores/");
-    EXPECT_TRUE(std::filesystem::is_directory(user + "scores/temp"));
-    // No earlier roaming layout exists here, so there is nothing to migrate.
-    EXPECT_FALSE(folders.HasPath(Vo::UserFolder_DeprecatedUserData));
-    EXPECT_EQ(folders.GetPath(6), "");
-    EXPECT_FALSE(folders.SetPath(Vo::UserFolder_UserData, folder.path + "/other/"));
-    EXPECT_EQ(folders.GetPath(Vo::UserFolder_UserData), user);
+    {
+        UserFolders folders;
+        folders.SetUp();
+        EXPECT_EQ(UserFolders::GetInstance(), &folders);
+        EXPECT_EQ(Vo::IUserFolders::GetInstance(), &folders);
+        const std::string user = folder.path + "/data/morwick/tarvic/";
+        EXPECT_EQ(folders.GetPath(Vo::UserFolder_UserData), user);
+        EXPECT_EQ(folders.GetPath(Vo::UserFolder_ScoreDataRoot), user + "scores/");
+        EXPECT_EQ(folders.GetPath(Vo::UserFolder_TempGhostLocation), user + "scores/temp/");
+        EXPECT_EQ(folders.GetPath(Vo::UserFolder_InternalScoreDataRoot), "data/default_scores/");
+        EXPECT_TRUE(std::filesystem::is_directory(user + "scores/temp"));
+        // No earlier roaming layout exists here, so there is nothing to migrate.
+        EXPECT_FALSE(folders.HasPath(Vo::UserFolder_DeprecatedUserData));
+        EXPECT_EQ(folders.GetPath(6), "");
+        EXPECT_FALSE(folders.SetPath(Vo::UserFolder_UserData, folder.path + "/other/"));
+        EXPECT_EQ(folders.GetPath(Vo::UserFolder_UserData), user);
+    }
+    EXPECT_EQ(Vo::IUserFolders::GetInstance(), nullptr);
 }
 
 // A user folder that cannot be made leaves the kinds below it absent, never relative to
@@ -65,23 +70,6 @@ TEST(UserFolders, WithoutAUserFolderNoKindFallsBackOnTheWorkingFolder)
         EXPECT_EQ(folders.GetPath(kind), "") << kind;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path + "/scores"));
-}
-
-// The levels load ghosts from the table reached through its face, and find none once it is gone.
-TEST(UserFolders, TheLowerLibrariesReachTheTableOnlyWhileItLives)
-{
-    Debug::GlobalLogger logger;
-    TempFolder folder;
-    setenv("HOME", folder.path.c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder.path + "/data").c_str(), 1);
-    {
-        UserFolders folders;
-        folders.SetUp();
-        ASSERT_EQ(Vo::IUserFolders::GetInstance(), &folders);
-        EXPECT_EQ(Vo::IUserFolders::GetInstance()->GetPath(Vo::UserFolder_ScoreDataRoot),
-                  folder.path + "/data/morwick/tarvic/scores/");
-    }
-    EXPECT_EQ(Vo::IUserFolders::GetInstance(), nullptr);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "frontend/PlayerFeedbackTracking.h"
 #include "gamecore/CarDeathEvent.h"
 #include "gamecore/GameEventDispatcher.h"
-#include "frontend/PlayerFeedbackTracking.h"
 #include "gameplay/props/ScreenBreaker.h"
 #include "gameplay/props/StreetlightBreaker.h"
 #include "graphics/components/ParticleEmitter.h"

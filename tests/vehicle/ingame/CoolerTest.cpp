@@ -213,10 +213,10 @@ TEST_F(Coolers, TheIndicatorColourFollowsTheSquaredDistance)
         Hx::Vec4 colour;
     };
     const Case cases[] = {
-        {0.0f, Hx::Vec4(0.0f, 1.0f, 0.25f, 1.0f)},       {9999.0f, Hx::Vec4(0.0f, 1.0f, 0.25f, 1.0f)},
-        {10000.0f, Hx::Vec4(0.0f, 1.0f, 0.25f, 1.0f)},   {50000.0f, Hx::Vec4(0.4f, 0.85f, 0.175f, 1.0f)},
-        {90000.0f, Hx::Vec4(0.8f, 0.7f, 0.1f, 1.0f)},    {365000.0f, Hx::Vec4(0.9f, 0.35f, 0.05f, 1.0f)},
-        {640000.0f, Hx::Vec4(1.0f, 0.0f, 0.0f, 1.0f)},   {2000000.0f, Hx::Vec4(1.0f, 0.0f, 0.0f, 1.0f)},
+        {0.0f, Hx::Vec4(0.0f, 1.0f, 0.25f, 1.0f)},     {9999.0f, Hx::Vec4(0.0f, 1.0f, 0.25f, 1.0f)},
+        {10000.0f, Hx::Vec4(0.0f, 1.0f, 0.25f, 1.0f)}, {50000.0f, Hx::Vec4(0.4f, 0.85f, 0.175f, 1.0f)},
+        {90000.0f, Hx::Vec4(0.8f, 0.7f, 0.1f, 1.0f)},  {365000.0f, Hx::Vec4(0.9f, 0.35f, 0.05f, 1.0f)},
+        {640000.0f, Hx::Vec4(1.0f, 0.0f, 0.0f, 1.0f)}, {2000000.0f, Hx::Vec4(1.0f, 0.0f, 0.0f, 1.0f)},
     };
     for (const Case& c : cases)
     {
@@ -266,10 +266,10 @@ TEST_F(CoolersWithTheLanManager, TheNearestCoolerCoolsOrHeatsTheCarWhenTheSettin
         float expected;
     };
     const Case cases[] = {
-        {Hx::Vec3(0.0f, 50.0f, 0.0f), 17.0f},              // full cooling
+        {Hx::Vec3(0.0f, 50.0f, 0.0f), 17.0f},                    // full cooling
         {Hx::Vec3(0.0f, 270.0f, 0.0f), 20.0f - 3.0f * 0.64125f}, // 3 x (1 - 62900 / 80000)
         {Hx::Vec3(550.0f, 0.0f, 0.0f), 20.0f + 3.0f * (212500.0f / 550000.0f)},
-        {Hx::Vec3(0.0f, 0.0f, 900.0f), 23.0f},            // full heating beyond 800
+        {Hx::Vec3(0.0f, 0.0f, 900.0f), 23.0f}, // full heating beyond 800
     };
     for (const Case& c : cases)
     {

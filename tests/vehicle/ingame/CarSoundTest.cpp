@@ -15,14 +15,15 @@ constexpr const char* DrivingLevel = "Levels/driving.xml";
 
 // The music's tracks in slot order and in the jump layer's order.
 const std::vector<std::string> SlotTracks = {
-    "Green",     "Blue",        "Red",           "Pink",    "Stunt_1",        "GreenRMX",     "NewPurple",
-    "CoreFinal", "FirstPlayable", "NeonSkyway",  "BetaRed", "Core8Bit",       "CoreHeart",    "BlueWubstep",
-    "PinkClockwork", "Credits", "PurpleEighties", "ItsChristmas", "Gladiator", "Nature", "Tarviception",
-    "TurboTunnel", "EnterTheMatrix"};
-const std::vector<std::string> JumpTracks = {
-    "Red",       "Green",       "Blue",          "Pink",    "Stunt_1",        "GreenRMX",     "NewPurple",
-    "CoreFinal", "Core8Bit",    "CoreHeart",     "BlueWubstep", "PinkClockwork", "Credits", "PurpleEighties",
-    "ItsChristmas", "Gladiator", "Nature",       "Tarviception", "TurboTunnel", "EnterTheMatrix"};
+    "Green",     "Blue",        "Red",           "Pink",        "Stunt_1",        "GreenRMX",
+    "NewPurple", "CoreFinal",   "FirstPlayable", "NeonSkyway",  "BetaRed",        "Core8Bit",
+    "CoreHeart", "BlueWubstep", "PinkClockwork", "Credits",     "PurpleEighties", "ItsChristmas",
+    "Gladiator", "Nature",      "Tarviception",  "TurboTunnel", "EnterTheMatrix"};
+const std::vector<std::string> JumpTracks = {"Red",      "Green",          "Blue",         "Pink",
+                                             "Stunt_1",  "GreenRMX",       "NewPurple",    "CoreFinal",
+                                             "Core8Bit", "CoreHeart",      "BlueWubstep",  "PinkClockwork",
+                                             "Credits",  "PurpleEighties", "ItsChristmas", "Gladiator",
+                                             "Nature",   "Tarviception",   "TurboTunnel",  "EnterTheMatrix"};
 
 // The layer's event of every slot; the three early tracks have no Boost or Wings layer.
 std::vector<std::string> LayerEvents(const std::string& layer, const std::string& suffix)
@@ -49,12 +50,8 @@ protected:
 // The tones of the scripted run, in the order they must first be heard. More events join by a
 // row here and a step of the drive below.
 const std::vector<CarSoundWorld::Tone> HeardInOrder = {
-    {"Play_Boost", 480.0},
-    {"Stop_Boost", 720.0},
-    {"Play_Jump", 960.0},
-    {"Play_Wings_Open", 1200.0},
-    {"Play_Wings_Close", 1440.0},
-    {"Play_Crash_Small", 1920.0},
+    {"Play_Boost", 480.0},          {"Stop_Boost", 720.0},        {"Play_Jump", 960.0},
+    {"Play_Wings_Open", 1200.0},    {"Play_Wings_Close", 1440.0}, {"Play_Crash_Small", 1920.0},
     {"Play_Car_Explosion", 2400.0},
 };
 
@@ -243,7 +240,8 @@ TEST_F(CarSound, StopAllSoundsStopsTheEngineAndTurnsTheLayersOff)
     StartWarnings();
     car->StopAllSounds();
     EXPECT_EQ(UnknownEvents(), std::vector<std::string>{"Stop_Engine"});
-    for (const CarLogic::MusicLayer layer : {CarLogic::MusicBoost, CarLogic::MusicWings, CarLogic::MusicAlarm})
+    for (const CarLogic::MusicLayer layer :
+         {CarLogic::MusicBoost, CarLogic::MusicWings, CarLogic::MusicAlarm})
         EXPECT_FALSE(car->IsMusicLayerOn(layer));
 }
 

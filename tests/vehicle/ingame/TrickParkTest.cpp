@@ -1,6 +1,6 @@
 #include "audio/AudioLogic.h"
-#include "gamecore/GameEventDispatcher.h"
 #include "frontend/PlayerFeedbackTracking.h"
+#include "gamecore/GameEventDispatcher.h"
 #include "gamecore/TrickCompleteEvent.h"
 #include "hexmoor/data/RandomStream.h"
 #include "tests/vehicle/CarLogicFixture.h"
@@ -138,13 +138,16 @@ TEST_F(TrickPark, BarrelRollOffTheKickerLandsTheSameTwice)
     Vo::AudioLogic audio;
     Vo::PlayerFeedbackTracking feedback;
     int trickEvents = 0;
-    events.AddListener(Vo::TrickCompleteEvent::Name, this, [&trickEvents](Vo::GameEvent* event) {
-        const auto* trick = static_cast<Vo::TrickCompleteEvent*>(event);
-        EXPECT_EQ(static_cast<uint32_t>(trick->trick.id), Vo::TrickPhrase::Id("Barrel Roll"));
-        EXPECT_TRUE(trick->announce);
-        EXPECT_EQ(trick->score, 150);
-        ++trickEvents;
-    });
+    events.AddListener(Vo::TrickCompleteEvent::Name, this,
+                       [&trickEvents](Vo::GameEvent* event)
+                       {
+                           const auto* trick = static_cast<Vo::TrickCompleteEvent*>(event);
+                           EXPECT_EQ(static_cast<uint32_t>(trick->trick.id),
+                                     Vo::TrickPhrase::Id("Barrel Roll"));
+                           EXPECT_TRUE(trick->announce);
+                           EXPECT_EQ(trick->score, 150);
+                           ++trickEvents;
+                       });
 
     const std::vector<Landed> first = Replay("barrel_roll.txt", 30.0f);
     EXPECT_EQ(trickEvents, 1);

@@ -52,8 +52,7 @@ std::string WholeNumber(float value)
 
 HudLogic* HudLogic::Find()
 {
-    Hx::GameObject* hud = G::Factory ? G::Factory->GetGameObject("hud_main") : nullptr;
-    return hud ? static_cast<HudLogic*>(hud->GetComponent(ComponentId)) : nullptr;
+    return static_cast<HudLogic*>(Vo::IRaceHud::Find());
 }
 
 HudLogic::~HudLogic()

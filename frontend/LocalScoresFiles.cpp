@@ -40,11 +40,12 @@ const Hx::HexialValue* ChildOfKind(const Hx::HexialValue* parent, const char* na
 // reads back as another letter, so the row would change with every save.
 std::string WholeCharacters(const std::string& text)
 {
+    const size_t end = std::min(text.find('\0'), text.size());
     size_t at = 0;
-    while (at < text.size() && text[at] != '\0')
+    while (at < end)
     {
         const size_t length = Hx::XmlCharacter::SequenceLength(static_cast<unsigned char>(text[at]));
-        if (at + length > text.size() || text.find('\0', at) < at + length)
+        if (at + length > end)
             break;
         at += length;
     }

@@ -23,6 +23,9 @@ public:
 
     virtual ~IRaceHud() = default;
 
+    // The HUD on the object "hud_main", or null.
+    static IRaceHud* Find();
+
     // An index outside 0..5 changes nothing.
     virtual void SetElementText(int index, const std::string& text) = 0;
     virtual void SetElementVisible(int index, bool visible) = 0;

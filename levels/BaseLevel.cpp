@@ -98,13 +98,6 @@ Text* TextOf(const Hx::GameObjectHandle& handle)
     return object ? static_cast<Text*>(object->GetComponent(Text::ComponentId)) : nullptr;
 }
 
-// The race HUD on the object "hud_main", or null.
-IRaceHud* FindHud()
-{
-    Hx::GameObject* hud = G::Factory ? G::Factory->GetGameObject("hud_main") : nullptr;
-    return hud ? dynamic_cast<IRaceHud*>(hud->GetComponent(Hx::CID_HudLogic)) : nullptr;
-}
-
 // The slow-frame sound plays once per process.
 bool slowFrameReported = false;
 
@@ -403,7 +396,7 @@ void BaseLevel::SetHudVisible(bool visible)
     for (const Hx::GameObjectHandle& handle : hudObjects)
         if (Text* text = TextOf(handle))
             text->drawMode = visible ? 2 : 0;
-    if (IRaceHud* hud = FindHud())
+    if (IRaceHud* hud = IRaceHud::Find())
         hud->SetHudVisible(visible);
 }
 
@@ -450,7 +443,7 @@ int BaseLevel::EnterOnce()
             editor->SetText(tarvicIni.ReadBool("EditorEnabled", false) ? "1" : "0");
 
         CreateNamed("hud_main", true);
-        if (IRaceHud* hud = FindHud())
+        if (IRaceHud* hud = IRaceHud::Find())
             hud->SetElementText(IRaceHud::ElementTimer, FormatRaceTime(showHundredths, hudTime));
         ApplyRumbleSetting();
         SetHudVisible(ShowHud());
@@ -537,7 +530,7 @@ void BaseLevel::UpdateRaceTimeHud()
 {
     if (!showTimer)
     {
-        if (IRaceHud* hud = FindHud())
+        if (IRaceHud* hud = IRaceHud::Find())
         {
             hud->SetTimerGroupShown(false);
             hud->SetElementVisible(IRaceHud::ElementTimer, false);
@@ -551,7 +544,7 @@ void BaseLevel::UpdateRaceTimeHud()
 
 void BaseLevel::OnTrickComplete(Hx::IMessage*)
 {
-    IRaceHud* hud = FindHud();
+    IRaceHud* hud = IRaceHud::Find();
     const IPlayerFeedback* tracker = IPlayerFeedback::GetInstance();
     if (!hud || !tracker)
         return;

@@ -1,6 +1,7 @@
 #include "audio/Manager.h"
 
 #include "audio/GhostEngine_.h"
+#include "hexmoor/core/Core.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/objects/GameObject.h"
 
@@ -36,6 +37,11 @@ bool Manager::IsSendable(const Vec3& v)
 bool Manager::InitSoundEngine()
 {
     Snd::InitSettings settings = system.GetOutputSettings();
+    // A run at a fixed step hears its sounds end on the game's clock, however fast it runs.
+    const Hx::Core* core = Hx::Core::GetInstance();
+    if (settings.output == Snd::Output::Device && core && core->IsFixedStep())
+        settings.output = Snd::Output::Stepped;
+    stepped = settings.output == Snd::Output::Stepped;
     settings.report = [](const std::string& text)
     { Debug::Warning(2, __FILE__, __LINE__, "Hx::Manager", "GhostEngine: %s", text.c_str()); };
     settings.inform = [](const std::string& text) { Debug::Verbose("[sound] %s", text.c_str()); };
@@ -126,6 +132,10 @@ void Manager::UpdateListener()
 void Manager::VUpdate(float dt)
 {
     UpdateListener();
+    // Paused, the game stands still but the sound plays on.
+    if (stepped)
+        if (const Hx::Core* core = Hx::Core::GetInstance())
+            engine.StepClock(core->GetFrameTime());
     engine.RenderAudio();
     // An event's id is kept only while it plays, so the lists stay as long as what sounds.
     const auto ended = [this](Snd::PlayingId id) { return !engine.IsPlaying(id); };

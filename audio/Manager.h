@@ -63,6 +63,8 @@ private:
     std::vector<Snd::PlayingId> playingIds;
     Snd::Result lastBankResult = Snd::Result::Success;
     std::string errorText;
+    // Mixing on the game's clock (a fixed-step run) rather than its own.
+    bool stepped = false;
     double nextVoiceReport = 0.0;
     Snd::SoundEngine engine;
 };

@@ -63,8 +63,8 @@ function(tarvic_test_suite name)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
-    # The instrumented game takes about a quarter of a CPU second a frame: each of the stunt
-    # park's two side-by-side runs of 18,540 frames needs over an hour of CPU time.
+    # The instrumented game is many times slower: the stunt park's two side-by-side runs of
+    # 18,540 frames, most of them undrawn, take minutes.
     if(TARVIC_SANITIZE)
       math(EXPR timeout "${timeout} * 3")
     endif()

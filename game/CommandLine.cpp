@@ -14,6 +14,7 @@ const char* CommandLine::Usage()
            "  --crash-test   crash on purpose after start-up (tests the crash dump)\n"
            "  --dump-objects print the object tree at the end of the run\n"
            "  --dump-objects-every N  print it also after every Nth frame, headed by the frame number\n"
+           "  --draw-every N draw only every Nth frame and the last; the others advance the game undrawn\n"
            "  --fixed-step   every frame advances the game by exactly 1/60 s, whatever the wall clock says\n"
            "  --input FILE   replay the input recording FILE in place of keyboard, mouse and pads\n"
            "  --record-input FILE  write this run's input to FILE (the format --input reads)\n"
@@ -50,6 +51,11 @@ bool CommandLine::Parse(int argc, char** argv)
         else if (std::strcmp(arg, "--dump-objects-every") == 0 && hasValue)
         {
             if (!ReadCount(arg, argv[++i], 1, dumpObjectsEvery))
+                return false;
+        }
+        else if (std::strcmp(arg, "--draw-every") == 0 && hasValue)
+        {
+            if (!ReadCount(arg, argv[++i], 1, drawEvery))
                 return false;
         }
         else if (std::strcmp(arg, "--screenshot") == 0 && hasValue)

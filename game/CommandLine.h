@@ -20,6 +20,8 @@ public:
     bool dumpObjects = false;
     // Frames between object trees printed during the run; 0 prints none.
     int dumpObjectsEvery = 0;
+    // Frames between drawn ones (the last frame of a bounded run is drawn too); 1 draws every frame.
+    int drawEvery = 1;
     // Deterministic runs: every frame advances the game by exactly 1/60 s.
     bool fixedStep = false;
     // An input recording replayed in place of the devices, and one written from this run.

@@ -249,6 +249,8 @@ int GameMain(const CommandLine& options)
                 core->SetQuit();
             else
             {
+                const int next = core->GetFrameNumber() + 1;
+                graphics->SetDrawing(next % options.drawEvery == 0 || next == options.frames);
                 core->Update();
                 if (options.dumpObjectsEvery > 0 && core->GetFrameNumber() % options.dumpObjectsEvery == 0)
                 {

@@ -72,6 +72,17 @@ void DebugDrawLists::VAddScreenText(const char* text, const Hx::Vec4& colour, fl
     slot->text = text ? text : "";
 }
 
+void DebugDrawLists::AgeScreenTexts(float dt)
+{
+    for (DebugTextLine& line : screenTexts)
+        if (line.lifetime >= 0.0f)
+        {
+            line.x += line.velocityX * dt;
+            line.y += line.velocityY * dt;
+            line.lifetime -= 2.0f * dt;
+        }
+}
+
 void DebugDrawLists::Clear()
 {
     worldLines.clear();

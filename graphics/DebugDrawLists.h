@@ -63,6 +63,8 @@ public:
 
     // Empties the shape and world line lists, not the overlay lines or the texts.
     void Clear();
+    // Moves the on-screen texts and runs their lifetimes down, drawn or not.
+    void AgeScreenTexts(float dt);
 
     uint32_t GetLineColor() const { return lineColor; }
     const Hx::Vec3& GetShapeColor() const { return shapeColor; }

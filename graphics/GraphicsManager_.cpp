@@ -211,9 +211,15 @@ void GraphicsManager_::VUpdate(float dt)
     projectionToWorld = inverseView * inverseProjection;
     MoveSkyObjects();
     UpdateStereo(false);
-    BeginFrame();
-    materials.RunFrameSteps();
-    EndFrame();
+    if (drawing)
+    {
+        BeginFrame();
+        materials.RunFrameSteps();
+        EndFrame();
+    }
+    else
+        AdaptUndrawn();
+    debugLists.AgeScreenTexts(dt);
 }
 
 // The camera of the highest stamp wins; among equal stamps the first listed, and a stamp of

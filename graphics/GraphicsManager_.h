@@ -195,6 +195,9 @@ public:
 
     // The back buffer as a PNG file.
     bool SaveScreenshot(const char* path);
+    // An undrawn frame still moves the cameras, particles and exposure: a long recorded run
+    // draws only the frames it looks at.
+    void SetDrawing(bool on) { drawing = on; }
 
     Gfx::Device* GetDevice() const { return device.get(); }
     MaterialLibrary& GetMaterialLibrary() { return materials; }
@@ -321,6 +324,7 @@ private:
     void DrawIntensity();
     void DownscaleChain(std::vector<RenderTarget>& chain, bool adaptLastLevel);
     void DrawAdaptedLevel();
+    void AdaptUndrawn();
     void DrawFinalComposite();
     void DrawDebugLists();
     void DrawDebugShape(const char* meshName, const Hx::Vec3& color, bool lines);
@@ -332,6 +336,7 @@ private:
     SDL_Window* window = nullptr;
     bool ownsWindow = false;
     bool videoStarted = false;
+    bool drawing = true;
     std::unique_ptr<Gfx::Device> device;
     Gfx::PresentParameters presentParameters;
     StereoState stereo;

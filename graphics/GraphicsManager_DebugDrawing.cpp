@@ -130,12 +130,9 @@ void GraphicsManager_::DrawScreenTexts()
         if (line.lifetime < 0.0f)
             continue;
         line.color.w = std::min(line.lifetime, 1.0f);
-        line.x += line.velocityX * frameTime;
-        line.y += line.velocityY * frameTime;
         textColor = line.color;
         DrawScreenText(line.text.c_str(), "ethon.fnt", line.x, line.y, line.size * 0.725f,
                        line.color.w * 1.2f);
-        line.lifetime -= 2.0f * frameTime;
     }
 }
 

@@ -97,6 +97,31 @@ void GraphicsManager_::DownscaleChain(std::vector<RenderTarget>& chain, bool ada
     inputLevel = savedLevel;
 }
 
+// An undrawn frame moves the last level toward what the last drawn frame measured, as the
+// read-back of the old exposure does, so the picture's exposure keeps the game's time. A reset
+// waits for the next drawn frame.
+void GraphicsManager_::AdaptUndrawn()
+{
+    if (!newExposure || resetExposureChain || intensityChain.size() < 2)
+        return;
+    inputChain = &intensityChain;
+    const unsigned savedLevel = inputLevel;
+    inputLevel = static_cast<unsigned>(intensityChain.size()) - 2;
+    halfPixel[0] = intensityChain[0].halfTexelX;
+    halfPixel[1] = intensityChain[0].halfTexelY;
+    for (size_t level = 1; level < intensityChain.size(); ++level)
+    {
+        halfPixel[0] *= 4.0f;
+        halfPixel[1] *= 4.0f;
+    }
+    device->SetRenderTarget(0, intensityChain.back().texture);
+    DrawAdaptedLevel();
+    device->SetRenderTarget(0, nullptr);
+    halfPixel[0] = ReferenceHalfPixelX;
+    halfPixel[1] = ReferenceHalfPixelY;
+    inputLevel = savedLevel;
+}
+
 // The last level moves toward the exposure measured from the level before by the frame's
 // share of the adaptation rates, as the read-back does.
 void GraphicsManager_::DrawAdaptedLevel()
@@ -105,8 +130,10 @@ void GraphicsManager_::DrawAdaptedLevel()
     if (!resources)
         return;
     Hx::EffectResource* effect = resources->GetEffect("downscale4xI.fx");
+    // Past a tenth of a second the shader's share of the old exposure would turn negative: a
+    // longer frame adapts at once.
     if (effect->effect)
-        effect->effect->SetFloat("FrameTime", frameTime);
+        effect->effect->SetFloat("FrameTime", std::min(frameTime, 0.1f));
     DrawFullscreen(effect, resources->GetMesh("quad"));
 }
 

@@ -21,12 +21,14 @@ bool AudioOutput::Open(Output output, int rate, std::string& description, std::s
     Close();
     opened = std::chrono::steady_clock::now();
     renderedFrames = 0;
-    if (output == Output::Loopback)
+    steppedTime = 0.0;
+    if (output == Output::Loopback || output == Output::Stepped)
     {
         if (!OpenLoopback(rate, error))
             return false;
-        mode = Mode::Loopback;
-        description = "loopback output at " + std::to_string(rate) + " Hz";
+        mode = output == Output::Loopback ? Mode::Loopback : Mode::Stepped;
+        description = output == Output::Loopback ? "loopback output at " + std::to_string(rate) + " Hz"
+                                                 : "null output in step with the game";
     }
     else if ((device = alcOpenDevice(nullptr)) != nullptr)
     {
@@ -126,24 +128,32 @@ void AudioOutput::Close()
 
 double AudioOutput::Now() const
 {
-    if (mode == Mode::Loopback)
+    if (mode == Mode::Loopback || mode == Mode::Stepped)
         return sampleRate > 0 ? static_cast<double>(renderedFrames) / sampleRate : 0.0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
 }
 
+void AudioOutput::Step(double seconds)
+{
+    if (mode == Mode::Stepped && seconds > 0.0)
+        steppedTime += seconds;
+}
+
 void AudioOutput::Advance()
 {
-    if (mode != Mode::Null || !device)
+    if ((mode != Mode::Null && mode != Mode::Stepped) || !device)
         return;
-    const double owed = Now() - static_cast<double>(renderedFrames) / sampleRate;
-    if (owed <= 0.0)
+    // Whole samples up to the output's time: 1/60 s at 48 kHz is 800.
+    const double time = mode == Mode::Stepped ? steppedTime : Now();
+    const uint64_t due = static_cast<uint64_t>(time * sampleRate + 1e-6);
+    if (due <= renderedFrames)
         return;
-    const uint64_t frames = static_cast<uint64_t>(std::min(owed, NullOutputLongestStep) * sampleRate);
+    const uint64_t frames =
+        std::min<uint64_t>(due - renderedFrames, static_cast<uint64_t>(NullOutputLongestStep * sampleRate));
     scratch.resize(frames * 2);
-    if (frames > 0)
-        render(device, scratch.data(), static_cast<ALCsizei>(frames));
+    render(device, scratch.data(), static_cast<ALCsizei>(frames));
     // Time that could not be mixed is let go, so a long stall does not pile up work.
-    renderedFrames = static_cast<uint64_t>(Now() * sampleRate);
+    renderedFrames = due;
 }
 
 unsigned AudioOutput::RenderSamples(float* stereo, unsigned frames)

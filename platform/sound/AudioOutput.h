@@ -31,8 +31,11 @@ public:
     // Seconds of mixed output since Open: the samples rendered for the loopback, the clock
     // otherwise.
     double Now() const;
-    // The null output mixes the time passed since its last call; others need nothing.
+    // The null output mixes the time passed since its last call, the stepped one the time it
+    // was stepped by; others need nothing.
     void Advance();
+    // Moves the stepped output's time on; the others keep their own.
+    void Step(double seconds);
     // Interleaved stereo floats from the loopback output; 0 frames from the others.
     unsigned RenderSamples(float* stereo, unsigned frames);
 
@@ -44,6 +47,7 @@ private:
         Device,
         Loopback,
         Null,
+        Stepped,
     };
 
     bool OpenLoopback(int rate, std::string& error);
@@ -54,6 +58,7 @@ private:
     Mode mode = Mode::Device;
     int sampleRate = 0;
     uint64_t renderedFrames = 0;
+    double steppedTime = 0.0;
     std::chrono::steady_clock::time_point opened;
     std::vector<float> scratch;
     Efx efx;

@@ -72,6 +72,9 @@ public:
 
     // Once per frame.
     void RenderAudio();
+    // The stepped output's time moves only by this, before the frame's render; the other
+    // outputs keep their own time.
+    void StepClock(double seconds) { output.Step(seconds); }
     // Interleaved stereo from the loopback output (Output::Loopback only).
     unsigned RenderSamples(float* stereo, unsigned frames);
 

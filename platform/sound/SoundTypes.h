@@ -63,12 +63,14 @@ struct Vector
 };
 
 // Where the mix goes: the system's default device (OpenAL Soft's null output where the
-// environment asks for it, and a null output of our own when no device opens), or the
-// loopback device, which mixes only when RenderSamples asks for samples (tests).
+// environment asks for it, and a null output of our own when no device opens), the loopback
+// device, which mixes only when RenderSamples asks for samples (tests), or a null output whose
+// time moves only as the game's does (deterministic runs, at any speed).
 enum class Output
 {
     Device,
     Loopback,
+    Stepped,
 };
 
 struct InitSettings

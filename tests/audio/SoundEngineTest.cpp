@@ -280,6 +280,36 @@ TEST_F(SoundEngineTest, AnEventEndsWhenItsSoundsHaveEndedAndCallsBack)
     EXPECT_EQ(calls.size(), 2u);
 }
 
+// The stepped output mixes only the time it is stepped by, however long the wall clock takes:
+// unstepped renders leave the blip's 0.1 s unplayed, and six steps of 1/60 s play it out, so
+// the render after the sixth finds it done (its clock then reads 4,800 samples at 48 kHz).
+TEST_F(SoundEngineTest, TheSteppedOutputPlaysOnlyTheTimeItIsSteppedBy)
+{
+    engine.Term();
+    Snd::InitSettings settings = LoopbackSettings();
+    settings.output = Snd::Output::Stepped;
+    std::string error;
+    ASSERT_EQ(engine.Init(settings, error), Snd::Result::Success) << error;
+    engine.SetBasePath(folder.path);
+    Load("test.bnk", TestBank);
+    engine.RegisterGameObj(1, "object");
+
+    const Snd::PlayingId blip = engine.PostEvent("Play_Blip", 1);
+    for (int frame = 0; frame < 30; ++frame)
+        engine.RenderAudio();
+    EXPECT_TRUE(engine.IsPlaying(blip));
+    EXPECT_EQ(engine.GetTime(), 0.0);
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        EXPECT_TRUE(engine.IsPlaying(blip)) << "frame " << frame;
+        engine.StepClock(1.0 / 60.0);
+        engine.RenderAudio();
+    }
+    EXPECT_DOUBLE_EQ(engine.GetTime(), 0.1);
+    engine.RenderAudio();
+    EXPECT_FALSE(engine.IsPlaying(blip));
+}
+
 TEST_F(SoundEngineTest, UnknownEventsAndObjectsPlayNothingAndAreToldOnce)
 {
     reports.clear();

@@ -40,8 +40,9 @@ protected:
         for (const Step& step : steps)
         {
             Hold(step.keys);
-            for (int frame = 0; frame < step.frames; ++frame)
-                DrawnFrame();
+            for (int frame = 1; frame < step.frames; ++frame)
+                TenthDrawnFrame();
+            DrawnFrame();
         }
     }
 

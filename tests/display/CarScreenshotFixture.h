@@ -44,6 +44,15 @@ protected:
         graphics->VUpdate(1.0f / 60.0f);
     }
 
+    // A frame that is drawn only as every tenth one, as `tarvic --draw-every 10` draws: a shot
+    // needs only its own frame drawn.
+    void TenthDrawnFrame()
+    {
+        graphics->SetDrawing(++framesRun % 10 == 0);
+        DrawnFrame();
+        graphics->SetDrawing(true);
+    }
+
     // Where a world point lands in the picture, in pixels from the top left.
     bool Project(const Hx::Vec3& world, float& x, float& y) const
     {
@@ -95,4 +104,5 @@ protected:
     std::vector<uint8_t> pixels;
     unsigned pixelsWide = 0;
     unsigned pixelsHigh = 0;
+    int framesRun = 0;
 };

@@ -19,7 +19,7 @@ TEST_F(ChaseCameraScreenshots, ShowTheCarFromBehindOnTheTrack)
         return;
     // The intro car drives out of the start tunnel first; the drive starts when the car is let go.
     for (int frame = 0; frame < 600 && car->GetState() != CarLogic::StateDriving; ++frame)
-        DrawnFrame();
+        TenthDrawnFrame();
     ASSERT_EQ(car->GetState(), CarLogic::StateDriving);
     StartCamera();
 
@@ -29,7 +29,7 @@ TEST_F(ChaseCameraScreenshots, ShowTheCarFromBehindOnTheTrack)
     {
         SCOPED_TRACE(second);
         while (drive->GetFrame() < second * 60)
-            DrawnFrame();
+            TenthDrawnFrame();
         DrawnFrame();
         const std::string path =
             std::string(TARVIC_ARTIFACT_DIR) + "/chase_camera_" + std::to_string(second) + "s.png";

@@ -32,8 +32,9 @@ protected:
         EnterDrivingLevel();
         if (HasFatalFailure())
             return;
-        for (int frame = 0; frame < 60; ++frame)
-            DrawnFrame();
+        for (int frame = 1; frame < 60; ++frame)
+            TenthDrawnFrame();
+        DrawnFrame();
     }
 
     // Loads and plays a ghost file whose run is the ghost car standing at that pose; it is made

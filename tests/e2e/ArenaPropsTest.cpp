@@ -162,8 +162,9 @@ struct GameRun
     }
 };
 
-// `tarvic` on the tree at a fixed step with the recorded keys, printing its object tree every
-// 10 frames, on a small screen of its own; its last frame is kept as `picture` when one is given.
+// `tarvic` on the tree at a fixed step with the recorded keys, printing its object tree and
+// drawing every 10 frames, on a small screen of its own; its last frame is kept as `picture`
+// when one is given.
 GameRun Play(const ArenaTree& tree, const std::string& keys, int frames, const std::string& picture = "")
 {
     const fs::path home = tree.root / "home";
@@ -173,7 +174,7 @@ GameRun Play(const ArenaTree& tree, const std::string& keys, int frames, const s
     const fs::path shot = tree.root / "shot.png";
     const std::string game =
         "HOME='" + home.string() + "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-        (tree.root / "data").string() + "' --fixed-step --verbose --input '" +
+        (tree.root / "data").string() + "' --fixed-step --draw-every 10 --verbose --input '" +
         (tree.root / "keys.txt").string() + "' --frames " + std::to_string(frames) +
         " --dump-objects-every 10 --screenshot '" + shot.string() + "' >'" + out.string() + "' 2>&1";
     const int status = std::system(OnSmallScreen(game, tree.root.string()).c_str());

@@ -112,7 +112,8 @@ public:
     RaceTree& operator=(const RaceTree&) = delete;
 
     // One run of the game with its own user folders, named by `run`, on a small screen of its
-    // own; its standard output. `options` go to the game as they stand.
+    // own; its standard output. A frame a second is drawn, and the last; `options` go to the game
+    // as they stand.
     std::string Play(const std::string& run, const std::string& recording, int frames, int dumpEvery,
                      const std::string& options = "") const
     {
@@ -120,12 +121,12 @@ public:
         fs::create_directories(folder / "home");
         const fs::path out = folder / "out.txt";
         const fs::path err = folder / "err.txt";
-        const std::string game = "HOME='" + (folder / "home").string() +
-                                 "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-                                 (root / "data").string() + "' --fixed-step --verbose --input '" + recording +
-                                 "' --frames " + std::to_string(frames) + " --dump-objects-every " +
-                                 std::to_string(dumpEvery) + " " + options + " >'" + out.string() + "' 2>'" +
-                                 err.string() + "'";
+        const std::string game =
+            "HOME='" + (folder / "home").string() +
+            "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" + (root / "data").string() +
+            "' --fixed-step --draw-every 60 --verbose --input '" + recording + "' --frames " +
+            std::to_string(frames) + " --dump-objects-every " + std::to_string(dumpEvery) + " " + options +
+            " >'" + out.string() + "' 2>'" + err.string() + "'";
         const std::string command = OnSmallScreen(game, folder.string());
         const int status = std::system(command.c_str());
         EXPECT_EQ(status, 0) << command << "\n" << ReadFile(err);

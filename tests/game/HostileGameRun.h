@@ -15,9 +15,10 @@
 
 extern char** environ;
 
-// The game run from its start for 600 fixed frames (at most 10 minutes, for a loaded machine)
-// on two data trees that mirror content/: a plain one and one holding hostile files, each with
-// a home folder of its own. The two runs go side by side, so a test waits for one game's time.
+// The game run from its start for 600 fixed frames, drawing every tenth and the last (at most 10
+// minutes, for a loaded machine), on two data trees that mirror content/: a plain one and one
+// holding hostile files, each with a home folder of its own. The two runs go side by side, so a
+// test waits for one game's time.
 class HostileGameRun
 {
 public:
@@ -141,7 +142,7 @@ private:
         const std::string command =
             "cd '" + root.string() + "' && HOME='" + (root / "home").string() +
             "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 exec timeout -k 10 600 '" TARVIC_EXECUTABLE
-            "' --data data --fixed-step --frames 600 " +
+            "' --data data --fixed-step --frames 600 --draw-every 10 " +
             arguments + " >log.txt 2>&1";
         const char* shellArguments[] = {"/bin/sh", "-c", command.c_str(), nullptr};
         pid_t child = 0;

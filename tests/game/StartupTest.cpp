@@ -345,7 +345,8 @@ TEST_F(StartupTest, BadOptionsAreRefused)
     for (const auto& [arguments, reason] :
          {std::pair{"--frames many", "--frames needs a whole number"},
           {"--dump-objects-every 0", "--dump-objects-every needs a whole number"},
-          {"--dump-objects-every 2x", "--dump-objects-every needs a whole number"}})
+          {"--dump-objects-every 2x", "--dump-objects-every needs a whole number"},
+          {"--draw-every 0", "--draw-every needs a whole number"}})
     {
         const GameRun run = Start(arguments);
         ASSERT_TRUE(WIFEXITED(run.status)) << arguments;

@@ -98,11 +98,15 @@ TEST_F(DebugDrawingTest, ShapesShowForOneFrameAndScreenTextForTwoSeconds)
     EXPECT_GT(ScreenPixel(bx, by)[1], 150);
     EXPECT_EQ(graphics->GetDebugLists().worldLines.size(), 0u);
 
-    // A line loses two of its four lifetime units per second: full strength for the first
-    // one and a half seconds, half strength a quarter second later, gone at two seconds.
+    // A line loses two of its four lifetime units per second, on undrawn frames too: full
+    // strength for the first one and a half seconds, half strength a quarter second later, gone
+    // at two seconds.
     const uint8_t full = ScreenPixel(bx, by)[1];
-    for (int frame = 2; frame < 7; ++frame)
+    graphics->SetDrawing(false);
+    for (int frame = 2; frame < 6; ++frame)
         Frame(0.25f);
+    graphics->SetDrawing(true);
+    Frame(0.25f);
     EXPECT_EQ(ScreenPixel(bx, by)[1], full);
     Frame(0.25f);
     EXPECT_NEAR(ScreenPixel(bx, by)[1], full / 2, 12);

@@ -5,6 +5,7 @@
 #include "platform/gfx/HalfFloat.h"
 #include "platform/gfx/Texture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -203,6 +204,38 @@ TEST_F(PostProcessingTest, NewExposureAdaptsTheLastLevelByTheFrameTime)
         Vo::ExposureAdaptation::Measure(bright[0], bright[1], bright[2]);
     EXPECT_NEAR(after[0], start[0] + (targets.a - start[0]) * 0.2f, 4e-3f);
     EXPECT_NEAR(after[3], start[3] + (targets.b - start[3]) * 0.05f, 1e-2f);
+
+    // Undrawn frames go on adapting toward what the last drawn frame measured, each by its frame
+    // time: three undrawn frames and a drawn one of 0.02 s keep 0.8^4 of the old A. A frame
+    // longer than 0.1 s adapts as one of 0.1 s, A all the way to its target.
+    const struct
+    {
+        bool drawn;
+        float dt;
+        int frames;
+    } runs[] = {{false, 0.02f, 3}, {true, 0.02f, 1}, {false, 0.3f, 1}};
+    Gfx::Device& device = *graphics->GetDevice();
+    device.SetRenderTarget(0, graphics->intensityChain.back().texture);
+    device.Clear(Gfx::Clear_Target, 0x3F7F7F7F, 1.0f, 0);
+    device.SetRenderTarget(0, nullptr);
+    float keptA = 1.0f;
+    float keptB = 1.0f;
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.dt);
+        graphics->SetDrawing(run.drawn);
+        for (int frame = 0; frame < run.frames; ++frame)
+        {
+            Frame(run.dt);
+            const float step = std::min(run.dt, 0.1f);
+            keptA *= 1.0f - step * 10.0f;
+            keptB *= 1.0f - step * 2.5f;
+        }
+        const Pixel4 level = LastIntensityLevel();
+        EXPECT_NEAR(level[0], targets.a + (127.0f / 255.0f - targets.a) * keptA, 4e-3f);
+        EXPECT_NEAR(level[3], targets.b + (63.0f / 255.0f - targets.b) * keptB, 1e-2f);
+    }
+    graphics->SetDrawing(true);
 }
 
 // Downscales that draw nothing, so that what the reset request clears stays to be seen.

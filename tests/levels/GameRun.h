@@ -11,8 +11,8 @@
 #include <vector>
 
 // The game on a linked data tree from a fresh start (no save yet), at the fixed step, driven by
-// recorded keys: headless, or on a small screen of its own where the run needs its pictures
-// drawn. The log of each stream is kept whole.
+// recorded keys, drawing a frame a second: headless, or on a small screen of its own. The log of
+// each stream is kept whole.
 struct GameRun
 {
     enum class Screen
@@ -33,7 +33,7 @@ struct GameRun
         std::ofstream(root / "keys.txt") << keys;
         const std::string game = "HOME='" + (root / "home").string() +
                                  "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-                                 root.string() + "' --fixed-step --verbose --frames " +
+                                 root.string() + "' --fixed-step --draw-every 60 --verbose --frames " +
                                  std::to_string(frames) + " --input '" + (root / "keys.txt").string() +
                                  "' >'" + (root / "out.txt").string() + "' 2>'" +
                                  (root / "err.txt").string() + "'";

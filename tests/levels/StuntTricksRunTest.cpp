@@ -95,7 +95,8 @@ TEST_P(StuntTricksRun, TheTrickLandedScoresIsCalledOutAndShowsOnTheHud)
     const fs::path home = tree.root / "home";
     const std::string command = "cd '" + tree.root.string() + "' && HOME='" + home.string() +
                                 "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-                                tree.root.string() + "' --fixed-step --input keys.txt --frames " +
+                                tree.root.string() +
+                                "' --fixed-step --draw-every 60 --input keys.txt --frames " +
                                 std::to_string(run.frames) + " --verbose >log.txt 2>&1";
     const int status = std::system(command.c_str());
     const std::string log = ReadFile(tree.root / "log.txt");

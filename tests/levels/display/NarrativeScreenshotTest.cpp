@@ -45,7 +45,7 @@ void TakeStoryShot(int frames, const std::string& picture, StoryShot& shot)
     const std::string run =
         "HOME='" + root +
         "/home' XDG_DATA_HOME= XDG_CONFIG_HOME= SDL_VIDEODRIVER=x11 '" TARVIC_EXECUTABLE "' --data '" + root +
-        "' --fixed-step --verbose --frames " + std::to_string(frames) + " --input '" + root +
+        "' --fixed-step --draw-every 10 --verbose --frames " + std::to_string(frames) + " --input '" + root +
         "/idle.txt' --screenshot '" + path + "' >'" + log + "' 2>&1";
     const std::string command = "Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>'" + root +
                                 "/display' >/dev/null 2>&1 & server=$!; for i in $(seq 50); do [ -s '" +

@@ -32,15 +32,16 @@ protected:
         graphics.reset();
     }
 
-    void DrawnFrames(int frames)
+    // A frame of the race, drawn when asked or as every tenth one, as `tarvic --draw-every 10`
+    // draws: a shot needs only its own frame drawn.
+    void RaceFrame(bool drawn = false)
     {
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            drive->Run(1);
-            testing::internal::CaptureStdout();
-            graphics->VUpdate(1.0f / 60.0f);
-            testing::internal::GetCapturedStdout();
-        }
+        drive->Run(1);
+        graphics->SetDrawing(++framesRun % 10 == 0 || drawn);
+        testing::internal::CaptureStdout();
+        graphics->VUpdate(1.0f / 60.0f);
+        testing::internal::GetCapturedStdout();
+        graphics->SetDrawing(true);
     }
 
     // A rectangle of the picture in pixels from its bottom-left corner, as the HUD places it.
@@ -83,6 +84,7 @@ protected:
     std::vector<uint8_t> pixels;
     unsigned pixelsWide = 0;
     unsigned pixelsHigh = 0;
+    int framesRun = 0;
 };
 
 // Two seconds into the race, at 16:9 and at 4:3: the heat gauge, the speed and the race time
@@ -106,9 +108,11 @@ TEST_F(RaceHudScreenshot, GaugeSpeedAndTimerAreInsideTheWindow)
         UseWindowSize(*graphics, size.width, size.height);
         StartLevel(0, "race_gas.txt");
         for (int frame = 0; frame < 400 && RaceState() != Vo::BaseLevel::RaceRacing; ++frame)
-            DrawnFrames(1);
+            RaceFrame();
         ASSERT_EQ(RaceState(), Vo::BaseLevel::RaceRacing);
-        DrawnFrames(120);
+        for (int frame = 1; frame < 120; ++frame)
+            RaceFrame();
+        RaceFrame(true);
         const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + size.name;
         ASSERT_TRUE(graphics->SaveScreenshot(path.c_str()));
         std::printf("picture: %s\n", path.c_str());

@@ -51,10 +51,10 @@ void TakeCountdownShot(const LinkedDataTree& tree, const std::string& picture, C
     const std::string path = TARVIC_ARTIFACT_DIR "/" + picture;
     const std::string log = (tree.root / "log.txt").string();
     fs::remove(path);
-    const std::string command = "HOME='" + tree.root.string() +
-                                "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-                                tree.root.string() + "' --fixed-step --frames 200 --verbose --screenshot '" +
-                                path + "' >'" + log + "' 2>&1";
+    const std::string command =
+        "HOME='" + tree.root.string() + "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
+        tree.root.string() + "' --fixed-step --draw-every 10 --frames 200 --verbose --screenshot '" + path +
+        "' >'" + log + "' 2>&1";
     GameShot game;
     game.Take(command, log, path,
               [&shot, &game](int x, int y, const unsigned char* p)
@@ -136,11 +136,12 @@ TEST(RaceScreenshot, TheFinishFramesTheFinishCarFromOutside)
     const std::string path = TARVIC_ARTIFACT_DIR "/race_finish.png";
     const std::string log = (tree.root / "log.txt").string();
     fs::remove(path);
-    const std::string command =
-        "cd '" + tree.root.string() + "' && HOME='" + tree.root.string() +
-        "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" + tree.root.string() +
-        "' --fixed-step --input keys.txt --frames 660 --verbose --dump-objects --screenshot '" + path +
-        "' >'" + log + "' 2>&1";
+    const std::string command = "cd '" + tree.root.string() + "' && HOME='" + tree.root.string() +
+                                "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
+                                tree.root.string() +
+                                "' --fixed-step --draw-every 10 --input keys.txt --frames 660 --verbose "
+                                "--dump-objects --screenshot '" +
+                                path + "' >'" + log + "' 2>&1";
     GameShot game;
     int carPixels = 0;
     int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;

@@ -53,7 +53,7 @@ void TakeShot(unsigned width, unsigned height, int frames, bool tapKeys, const s
     const std::string run =
         "HOME='" + root +
         "/home' XDG_DATA_HOME= XDG_CONFIG_HOME= SDL_VIDEODRIVER=x11 '" TARVIC_EXECUTABLE "' --data '" + root +
-        "' --fixed-step --verbose --frames " + std::to_string(frames) + " --input '" + root +
+        "' --fixed-step --draw-every 10 --verbose --frames " + std::to_string(frames) + " --input '" + root +
         "/keys.txt' --screenshot '" + path + "' >'" + log + "' 2>&1";
     const std::string command = "Xvfb -displayfd 3 -screen 0 " + std::to_string(width) + "x" +
                                 std::to_string(height) + "x24 -nolisten tcp 3>'" + root +

@@ -2,6 +2,7 @@
 
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
+#include "gamecore/CurrentCarName.h"
 #include "gamecore/IGameMenus.h"
 #include "gamecore/IPlayerFeedback.h"
 #include "gamecore/IPlayerProfile.h"
@@ -260,6 +261,7 @@ void BaseLevel::SetUpRace()
     hudObjects.clear();
 
     LoadGhosts();
+    CurrentCarName::Set("Car");
     CreatePlayerCar();
     if (CarLogic* logic = GetCarLogic())
     {

@@ -1,5 +1,6 @@
 #include "levels/FailedRunCameraLogic.h"
 
+#include "gamecore/CurrentCarName.h"
 #include "gameplay/cameras/CameraVectors.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
@@ -100,6 +101,7 @@ void FailedRunCameraLogic::VUpdate(float dt)
         state = StateRestart;
         break;
     case StateRestart:
+        CurrentCarName::Set("ReplayCar");
         if (restartFlag && replays)
         {
             replays->RestartFailedReplays();

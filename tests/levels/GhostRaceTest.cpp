@@ -1,14 +1,15 @@
 #include "tests/levels/RaceFixture.h"
 
 #include "frontend/UserFolders.h"
+#include "gamecore/CurrentCarName.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
-#include "levels/PlayerName.h"
 #include "levels/ChallengeLevel.h"
 #include "levels/FailedRunCameraLogic.h"
 #include "levels/GhostFile.h"
 #include "levels/GhostFileStem.h"
 #include "levels/LevelVariable.h"
+#include "levels/PlayerName.h"
 #include "levels/ReplayLoadedFile.h"
 #include "levels/ReplayManager_.h"
 #include "physics/BodyRigid.h"
@@ -196,6 +197,8 @@ TEST_F(GhostRace, TheChallengeReplaysBothWrecksAfterTheFinish)
         EXPECT_EQ(Replays().GetNumFailedReplays(), static_cast<unsigned>(attempt + 1));
     }
     ASSERT_TRUE(RunUntil([this] { return RaceState() == Vo::BaseLevel::RaceRacing; }, 600));
+    // Each restart set the race up again with the player's car as the one the hazards watch.
+    EXPECT_EQ(Vo::CurrentCarName::Get(), "Car");
     ASSERT_TRUE(drive->Load("1 key_W\n"));
     ASSERT_TRUE(DriveIntoEndTunnel());
     // The challenge shows its failed runs while the player reads the results; with no menu
@@ -249,6 +252,7 @@ TEST_F(GhostRace, TheChallengeReplaysBothWrecksAfterTheFinish)
         if (followed == 20)
         {
             EXPECT_EQ(G::Factory->GetGameObject("ReplayCar"), car) << "run " << camera->runIndex;
+            EXPECT_EQ(Vo::CurrentCarName::Get(), "ReplayCar");
         }
         // A replay car has no controller to snap behind: the camera closes 30% of the gap
         // beyond the leash (9) a frame, and a car at 40 per second drags it about 1.6 further.

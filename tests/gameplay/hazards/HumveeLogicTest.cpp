@@ -1,5 +1,9 @@
 #include "gameplay/hazards/HumveeLogic.h"
 #include "gameplay/hazards/PhaserLogic.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialInStream.h"
+#include "hexmoor/data/HexialOutStream.h"
+#include "hexmoor/data/HexialValue.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/PlayerResetAtCheckpointMessage.h"
 #include "physics/CollisionInfoCollector.h"
@@ -9,7 +13,9 @@
 #include "vehicle/CarWheelLogic.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -390,6 +396,56 @@ TEST_F(Humvee, EachControllerKeepsItsOwnFrictionAndRestitution)
     EXPECT_EQ(ground->GetMaterialName(), "Road");
     EXPECT_FLOAT_EQ(ground->GetFriction(), 0.9f);
     EXPECT_FLOAT_EQ(ground->GetRestitution(), 0.1f);
+}
+
+// The seven settings are read and written under their names in their order; data of another
+// version is reported and read not at all.
+TEST(HumveeData, ItsSevenSettingsGoInOrderAndAnotherVersionIsNotRead)
+{
+    const auto read = [](HumveeLogic& humvee, const std::string& xml)
+    {
+        const std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::parseXmlFromBuffer(xml.c_str()));
+        ASSERT_TRUE(map);
+        Hx::HexialInStream stream(map->getRoot());
+        humvee.Serialize(&stream, "HumveeLogic");
+    };
+    const std::string values = "<Float name=\"Brake Time\" value=\"0.7\"/>"
+                               "<Float name=\"Steer Reduction Start Velocity\" value=\"9\"/>"
+                               "<Float name=\"Steer Reduction Factor\" value=\"0.1\"/>"
+                               "<Float name=\"Minimum Gun Pitch\" value=\"-0.3\"/>"
+                               "<Float name=\"Maximum Gun Pitch\" value=\"0.5\"/>"
+                               "<Float name=\"Gun Rotate Speed\" value=\"3\"/>"
+                               "<Float name=\"Shots Per Second\" value=\"4\"/>";
+    HumveeLogic humvee;
+    read(humvee, "<HumveeLogic version=\"0\">" + values + "</HumveeLogic>");
+    Hx::HexialDataMap map;
+    map.getRoot()->setTypeName("Components");
+    {
+        Hx::HexialOutStream out(map.getRoot());
+        humvee.Serialize(&out, "HumveeLogic");
+    }
+    std::vector<std::pair<std::string, float>> written;
+    const Hx::HexialValue* node = map.getRoot()->getFirstChild();
+    for (const Hx::HexialValue* value = node ? node->getFirstChild() : nullptr; value;
+         value = value->getNext())
+        if (value->getTypeName() == "Float")
+            written.emplace_back(value->getName(), value->getFloat());
+    const std::vector<std::pair<std::string, float>> expected = {{"Brake Time", 0.7f},
+                                                                 {"Steer Reduction Start Velocity", 9.0f},
+                                                                 {"Steer Reduction Factor", 0.1f},
+                                                                 {"Minimum Gun Pitch", -0.3f},
+                                                                 {"Maximum Gun Pitch", 0.5f},
+                                                                 {"Gun Rotate Speed", 3.0f},
+                                                                 {"Shots Per Second", 4.0f}};
+    EXPECT_EQ(written, expected);
+
+    std::string other = values;
+    other.replace(other.find("0.7"), 3, "0.9");
+    testing::internal::CaptureStdout();
+    read(humvee, "<HumveeLogic version=\"1\">" + other + "</HumveeLogic>");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "unrecognized version on HumveeLogic Serializing <1>\n");
+    EXPECT_EQ(humvee.brakeTime, 0.7f);
 }
 
 } // namespace

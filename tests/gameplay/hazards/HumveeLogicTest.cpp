@@ -398,6 +398,27 @@ TEST_F(Humvee, EachControllerKeepsItsOwnFrictionAndRestitution)
     EXPECT_FLOAT_EQ(ground->GetRestitution(), 0.1f);
 }
 
+// A humvee whose data lost its car controller stands still and says so once, not every frame.
+TEST_F(Humvee, AHumveeWithoutItsControllerSaysSoOnce)
+{
+    HumveeLogic* humvee = Spawn(Hx::Vec3(40.0f, -70.0f, 1.0f));
+    ASSERT_NE(humvee, nullptr);
+    humvee->GetOwner()->RemoveComponent(ControllerOf(humvee));
+    ASSERT_EQ(ControllerOf(humvee), nullptr);
+    humvee->stateTimer = 59.9f;
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame)
+        humvee->VUpdate(0.1f);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    size_t reports = 0;
+    for (size_t at = printed.find("has no car controller"); at != std::string::npos;
+         at = printed.find("has no car controller", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u) << printed;
+    EXPECT_EQ(humvee->stateTimer, 59.9f);
+    EXPECT_EQ(WreckPieces(), 0);
+}
+
 // The seven settings are read and written under their names in their order; data of another
 // version is reported and read not at all.
 TEST(HumveeData, ItsSevenSettingsGoInOrderAndAnotherVersionIsNotRead)

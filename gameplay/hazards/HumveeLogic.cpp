@@ -49,9 +49,18 @@ constexpr float HitSoundSpeed = 15.0f;
 constexpr int WreckedByCarAchievement = 24;
 constexpr float GunMuzzleOffset = 1.5f;
 
-const char* const WreckPieces[] = {"DeadGunHumveeBack",     "DeadGunHumveeFront",     "DeadGunHumveeTop",
-                                   "DeadGunHumveeSideBack", "DeadGunHumveeSideFront", "DeadGunHumveeSideMid",
-                                   "DeadGunHumveeWindow"};
+// The body's wreck pieces in the order they fly; a mirrored piece is its blueprint's offset with
+// x negated, the panel of the other side.
+const struct
+{
+    const char* blueprint;
+    bool mirrored;
+} WreckPieces[] = {
+    {"DeadGunHumveeBack", false},     {"DeadGunHumveeFront", false},   {"DeadGunHumveeTop", false},
+    {"DeadGunHumveeSideBack", false}, {"DeadGunHumveeSideBack", true}, {"DeadGunHumveeSideFront", false},
+    {"DeadGunHumveeSideFront", true}, {"DeadGunHumveeSideMid", false}, {"DeadGunHumveeSideMid", true},
+    {"DeadGunHumveeWindow", false},
+};
 
 Hx::GameObject* WatchedCar()
 {
@@ -588,13 +597,8 @@ void HumveeLogic::Explode()
     const Hx::Vec3 velocity = body ? body->GetLinearVelocity() : Hx::Vec3();
     const Hx::Vec3 spin = body ? body->GetAngularVelocity() : Hx::Vec3();
 
-    // Back, front and top once; each side panel on both sides; the window last.
-    for (const char* blueprint : WreckPieces)
-    {
-        SpawnPiece(blueprint, false, velocity, spin);
-        if (std::string(blueprint).starts_with("DeadGunHumveeSide"))
-            SpawnPiece(blueprint, true, velocity, spin);
-    }
+    for (const auto& piece : WreckPieces)
+        SpawnPiece(piece.blueprint, piece.mirrored, velocity, spin);
 
     Hx::GameObject* base = gunBase.getNonConst();
     Hx::GameObject* barrel = gun.getNonConst();

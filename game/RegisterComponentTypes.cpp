@@ -9,6 +9,22 @@
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
+#include "gameplay/hazards/BackAndForthSawLogic.h"
+#include "gameplay/hazards/CooldownPadLogic.h"
+#include "gameplay/hazards/FlipperLogic.h"
+#include "gameplay/hazards/LaserLogic.h"
+#include "gameplay/hazards/SingleLaserLogic.h"
+#include "gameplay/hazards/SpinningLaserLogic.h"
+#include "gameplay/hazards/StaticSawLogic.h"
+#include "gameplay/hazards/SweepLaserLogic.h"
+#include "gameplay/hazards/BackAndForthSawLogic.h"
+#include "gameplay/hazards/CooldownPadLogic.h"
+#include "gameplay/hazards/FlipperLogic.h"
+#include "gameplay/hazards/LaserLogic.h"
+#include "gameplay/hazards/SingleLaserLogic.h"
+#include "gameplay/hazards/SpinningLaserLogic.h"
+#include "gameplay/hazards/StaticSawLogic.h"
+#include "gameplay/hazards/SweepLaserLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
 #include "gameplay/props/FlameLogic.h"
 #include "gameplay/props/ScreenBreaker.h"
@@ -209,4 +225,20 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::FailedReplayCar>(factory, Hx::CID_FailedReplayCar);
     Register<CameraPanLogic>(factory, Hx::CID_CameraPanLogic);
     Register<Vo::FailedRunCameraLogic>(factory, Hx::CID_FailedRunCameraLogic);
+    Register<LaserLogic>(factory, Hx::CID_LaserLogic);
+    Register<SweepLaserLogic>(factory, Hx::CID_SweepLaserLogic);
+    Register<SingleLaserLogic>(factory, Hx::CID_SingleLaserLogic);
+    Register<SpinningLaserLogic>(factory, Hx::CID_SpinningLaserLogic);
+    Register<StaticSawLogic>(factory, Hx::CID_StaticSawLogic);
+    Register<BackAndForthSawLogic>(factory, Hx::CID_BackAndForthSawLogic);
+    Register<FlipperLogic>(factory, Hx::CID_FlipperLogic);
+    Register<CooldownPadLogic>(factory, Hx::CID_CooldownPadLogic);
+    Register<LaserLogic>(factory, Hx::CID_LaserLogic);
+    Register<SweepLaserLogic>(factory, Hx::CID_SweepLaserLogic);
+    Register<SingleLaserLogic>(factory, Hx::CID_SingleLaserLogic);
+    Register<SpinningLaserLogic>(factory, Hx::CID_SpinningLaserLogic);
+    Register<StaticSawLogic>(factory, Hx::CID_StaticSawLogic);
+    Register<BackAndForthSawLogic>(factory, Hx::CID_BackAndForthSawLogic);
+    Register<FlipperLogic>(factory, Hx::CID_FlipperLogic);
+    Register<CooldownPadLogic>(factory, Hx::CID_CooldownPadLogic);
 }

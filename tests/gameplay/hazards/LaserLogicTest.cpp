@@ -9,7 +9,7 @@
 namespace
 {
 
-// The content's gate: scale (4, 1, 1.5), so the beams hang 1.2 apart at x -2.4 to 2.4 from
+// The content's gate: scale (4, 1.5, 1.5), so the beams hang 1.2 apart at x -2.4 to 2.4 from
 // 1.305 above the gate's centre, and the coarse test's centre C is 0.9 above it. The car's box
 // (its mesh) has half extents (0.9, 1.8, 0.475), so r = |h| = 2.0700.
 class Laser : public HazardFixture
@@ -79,7 +79,7 @@ TEST_F(Laser, TheFiveBeamsHangDownFromTheGatesTopAcrossItsWidth)
         {
             Hx::Transform& beam = Beam(k)->GetTransform();
             ExpectNear(beam.GetPos(), GatePos + c.az * 1.305f + c.ax * (1.2f * static_cast<float>(k - 2)));
-            ExpectNear(beam.GetScale(), Hx::Vec3(6.96f, 1.74f, 2.61f));
+            ExpectNear(beam.GetScale(), Hx::Vec3(6.96f, 2.61f, 2.61f));
             ExpectNear(beam.GetOrient().GetColumn(0), c.ax);
             ExpectNear(beam.GetOrient().GetColumn(1), c.az * -1.0f);
         }

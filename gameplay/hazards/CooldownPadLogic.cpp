@@ -3,6 +3,7 @@
 #include "audio/GhostEngine_.h"
 #include "gamecore/CurrentCarName.h"
 #include "graphics/components/RenderMesh.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
@@ -62,13 +63,17 @@ void CooldownPadLogic::VUpdate(float dt)
     const Hx::Vec3 d = carObject->GetTransform().GetPos() - centre;
     const bool inside = std::fabs(d.Dot(o.GetColumn(0))) <= h.x && std::fabs(d.Dot(o.GetColumn(1))) <= h.y &&
                         std::fabs(d.Dot(o.GetColumn(2))) <= h.z;
+    auto* car = static_cast<CarLogic*>(carObject->GetComponent(CarLogic::ComponentId));
+    if (inside != carOnPad && car)
+        Debug::Verbose("[hazard] cooling pad: the car %s at heat %.2f", inside ? "comes on" : "leaves",
+                       static_cast<double>(car->GetHeat()));
+    carOnPad = inside;
     if (!inside)
     {
         ShowColour(padColor);
         return;
     }
     ShowColour(onPadColor);
-    auto* car = static_cast<CarLogic*>(carObject->GetComponent(CarLogic::ComponentId));
     Vo::BodyRigid* body = car ? car->GetBody() : nullptr;
     if (!body)
         return;

@@ -31,4 +31,5 @@ public:
 
 private:
     void ShowColour(const Hx::Vec4& colour);
+    bool carOnPad = false;
 };

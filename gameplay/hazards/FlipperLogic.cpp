@@ -56,6 +56,7 @@ void FlipperLogic::VUpdate(float dt)
         {
             phase = PhaseLaunching;
             launchTimer = LaunchTime;
+            Debug::Verbose("[hazard] flipper launches");
         }
         break;
     }

@@ -8,7 +8,9 @@
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/math/Mtx33.h"
 #include "hexmoor/objects/GameObject.h"
+#include "vehicle/CarLogic.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -127,8 +129,13 @@ void LaserLogic::VUpdate(float dt)
     if (!carObject)
         return;
     const unsigned mask = FindBeamsOnCar(*carObject);
+    const bool firing = state == LaserFire;
     for (int k = 0; k < static_cast<int>(beams.size()); ++k)
         UpdateLaserLook(beams[k], state, owner, timer, duration, true, mask, k);
+    if (firing && mask != 0)
+        if (auto* car = static_cast<CarLogic*>(carObject->GetComponent(CarLogic::ComponentId)))
+            Debug::Verbose("[hazard] laser gate: %d beams on the car, heat %.1f", std::popcount(mask),
+                           static_cast<double>(car->GetHeat()));
     UpdateLaserState(timer, state, duration, owner);
 }
 

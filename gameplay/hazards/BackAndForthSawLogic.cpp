@@ -63,8 +63,12 @@ void BackAndForthSawLogic::CreatePath()
     Hx::GameObject* object = G::Factory ? G::Factory->CreateObject("saw_path") : nullptr;
     if (!object)
     {
-        Debug::Warning(2, __FILE__, __LINE__, "BackAndForthSawLogic::VInitialize",
-                       "no blueprint \"saw_path\"");
+        if (!pathReported)
+        {
+            pathReported = true;
+            Debug::Warning(2, __FILE__, __LINE__, "BackAndForthSawLogic::VInitialize",
+                           "no blueprint \"saw_path\"");
+        }
         return;
     }
     object->Initialize(0);

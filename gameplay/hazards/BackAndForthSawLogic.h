@@ -42,4 +42,5 @@ private:
     bool initialized = false;
     bool axisReported = false;
     bool bodyReported = false;
+    bool pathReported = false;
 };

@@ -1,6 +1,7 @@
 #include "gameplay/hazards/StaticSawLogic.h"
 
 #include "gameplay/hazards/SawAxis.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
@@ -23,9 +24,15 @@ void StaticSawLogic::VSerialize(Hx::IStream* stream, unsigned)
 
 void StaticSawLogic::Spin(const Hx::Vec3& angularVelocity)
 {
-    if (auto* body =
-            owner ? static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr)
+    auto* body =
+        owner ? static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
+    if (body)
         body->SetAngularVelocity(angularVelocity);
+    else if (!bodyReported)
+    {
+        bodyReported = true;
+        Debug::Warning(2, __FILE__, __LINE__, "StaticSawLogic", "the saw has no rigid body");
+    }
 }
 
 void StaticSawLogic::VInitialize(int)

@@ -28,4 +28,5 @@ public:
 private:
     void Spin(const Hx::Vec3& angularVelocity);
     bool axisReported = false;
+    bool bodyReported = false;
 };

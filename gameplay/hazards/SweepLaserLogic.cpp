@@ -153,9 +153,9 @@ void SweepLaserLogic::VUpdate(float dt)
     auto* body = static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId));
     if (!body)
     {
-        if (!missingReported)
+        if (!bodyReported)
         {
-            missingReported = true;
+            bodyReported = true;
             Debug::Warning(2, __FILE__, __LINE__, "SweepLaserLogic::VUpdate", "the gate has no rigid body");
         }
         return;

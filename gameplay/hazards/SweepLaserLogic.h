@@ -51,4 +51,5 @@ private:
     bool initialized = false;
     bool missingReported = false;
     bool countReported = false;
+    bool bodyReported = false;
 };

@@ -201,6 +201,23 @@ TEST_F(Laser, AGateSwitchedOffAndOnAgainStillFiresAtTheCar)
     EXPECT_NEAR(car->GetHeat(), 3000.0f * static_cast<float>(core->GetFrameTime()), 1e-3f);
 }
 
+// In the editor the gate only lays its beams out again where the gate now stands, switched off.
+TEST_F(Laser, InTheEditorTheBeamsFollowTheGate)
+{
+    PlaceCar(C, Yaw(90.0f));
+    ArmAndFire();
+    states->SetActiveState(Hx::ActivationDevPause);
+    const Hx::Vec3 moved = GatePos + Hx::Vec3(5.0f, 0.0f, 0.0f);
+    gateObject->GetTransform().SetPos(moved);
+    gate->VUpdate(0.04f);
+    states->SetActiveState(Hx::ActivationPlay);
+    EXPECT_EQ(gate->state, LaserOff);
+    EXPECT_FLOAT_EQ(car->GetHeat(), 0.0f);
+    for (int k = 0; k < 5; ++k)
+        ExpectNear(Beam(k)->GetTransform().GetPos(),
+                   moved + Hx::Vec3(1.2f * static_cast<float>(k - 2), 0.0f, 1.305f));
+}
+
 TEST_F(Laser, AnUnknownVersionIsReportedAndNothingIsRead)
 {
     StartLog();

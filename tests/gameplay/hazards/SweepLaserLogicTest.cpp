@@ -60,6 +60,38 @@ TEST_F(SweepLaser, ABeamHitsTheCarOnlyWhenNothingStandsBetween)
     EXPECT_FALSE(gate->BeamHitsCar(*beam));
 }
 
+// The beams slide at 1 a second. With D = 0.3 x 4 = 1.2 and K = 6 D / 6 = 1.2, the first beam
+// (at -2 D + offset) turns the slide back once 2.61, its Y scale, exceeds (offset - 3.6)^2: at an
+// offset of 2.0, the first above 1.9845; the last beam (at -0.4 + offset) turns it forward again
+// once 2.61 exceeds (offset + 0.8)^2: at 0.8, the first below 0.8155. The test uses the offset the
+// update started with.
+TEST_F(SweepLaser, TheBeamsSlideToAndFroAcrossTheGate)
+{
+    SweepLaserLogic* gate = MakeGate(Hx::Vec3(40.0f, 10.0f, 2.0f));
+    ASSERT_NE(gate, nullptr);
+    int update = 0;
+    while (gate->slideDirection == 1 && update < 100)
+    {
+        gate->VUpdate(0.1f);
+        ++update;
+    }
+    EXPECT_EQ(update, 21);
+    EXPECT_NEAR(gate->slideOffset, 2.1f, 1e-4f);
+    update = 0;
+    while (gate->slideDirection == 0 && update < 100)
+    {
+        gate->VUpdate(0.1f);
+        ++update;
+    }
+    EXPECT_EQ(update, 14);
+    EXPECT_NEAR(gate->slideOffset, 0.7f, 1e-4f);
+    // The beams follow the offset the last update started with: 0.8.
+    ExpectNear(gate->beams[0].getNonConst()->GetTransform().GetPos(),
+               Hx::Vec3(40.0f - 2.4f + 0.8f, 10.0f, 3.305f));
+    // The gate turns about its own Y axis.
+    ExpectNear(Logic<Vo::BodyRigid>(gateObject)->GetAngularVelocity(), Hx::Vec3(0.0f, 0.5f, 0.0f));
+}
+
 // "Number Of Lasers" 0 makes no beams, and play changes nothing: no timer, no spin.
 TEST_F(SweepLaser, AGateWithNoLasersDoesNothing)
 {

@@ -10,6 +10,7 @@
 #include "hexmoor/objects/GameObject.h"
 #include "vehicle/CarLogic.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>

@@ -17,6 +17,8 @@ public:
 
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
+    // Writes nothing into a level layer: the blueprint's values stand.
+    void VSaveToLevelLayer(Hx::HexialValue*, Hx::HexialValue*) override {}
     void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
     void VInitialize(int arg) override;
     void VSerialize(Hx::IStream* stream, unsigned version) override;

@@ -18,6 +18,8 @@ public:
 
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
+    // Writes nothing into a level layer: the blueprint's values stand.
+    void VSaveToLevelLayer(Hx::HexialValue*, Hx::HexialValue*) override {}
     void VInitialize(int arg) override;
     void VUpdate(float) override {}
     void VOnActivate() override;

@@ -11,9 +11,17 @@
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
+#include "gameplay/hazards/BackAndForthSawLogic.h"
+#include "gameplay/hazards/CooldownPadLogic.h"
+#include "gameplay/hazards/FlipperLogic.h"
 #include "gameplay/hazards/GarageLogic.h"
 #include "gameplay/hazards/HumveeLogic.h"
+#include "gameplay/hazards/LaserLogic.h"
 #include "gameplay/hazards/PhaserLogic.h"
+#include "gameplay/hazards/SingleLaserLogic.h"
+#include "gameplay/hazards/SpinningLaserLogic.h"
+#include "gameplay/hazards/StaticSawLogic.h"
+#include "gameplay/hazards/SweepLaserLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
 #include "gameplay/props/FlameLogic.h"
 #include "gameplay/props/ScreenBreaker.h"
@@ -215,4 +223,12 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<HumveeLogic>(factory, Hx::CID_HumveeLogic);
     Register<GarageLogic>(factory, Hx::CID_GarageLogic);
     Register<Vo::PhaserLogic>(factory, Hx::CID_PhaserLogic);
+    Register<LaserLogic>(factory, Hx::CID_LaserLogic);
+    Register<SweepLaserLogic>(factory, Hx::CID_SweepLaserLogic);
+    Register<SingleLaserLogic>(factory, Hx::CID_SingleLaserLogic);
+    Register<SpinningLaserLogic>(factory, Hx::CID_SpinningLaserLogic);
+    Register<StaticSawLogic>(factory, Hx::CID_StaticSawLogic);
+    Register<BackAndForthSawLogic>(factory, Hx::CID_BackAndForthSawLogic);
+    Register<FlipperLogic>(factory, Hx::CID_FlipperLogic);
+    Register<CooldownPadLogic>(factory, Hx::CID_CooldownPadLogic);
 }

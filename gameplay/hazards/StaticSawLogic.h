@@ -1,0 +1,32 @@
+#pragma once
+#include "hexmoor/math/Mtx33.h"
+#include "hexmoor/objects/ComponentID.h"
+#include "hexmoor/objects/IUpdateComponent.h"
+
+// Spins a saw blade's body in place about one of its own axes ("RotAxis": 0 X, 1 Y, 2 Z). The
+// blade's collider and material do the harm; in developer pause it rests at its saved pose.
+class StaticSawLogic : public Hx::IUpdateComponent
+{
+public:
+    static constexpr int ComponentId = Hx::CID_StaticSawLogic;
+
+    StaticSawLogic() = default;
+
+    int VGetID() override { return ComponentId; }
+    unsigned VGetVersion() override { return 0; }
+    void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
+    void VInitialize(int arg) override;
+    void VSerialize(Hx::IStream* stream, unsigned version) override;
+    void VUpdate(float dt) override;
+    void VOnDevPauseBegin() override;
+    void VOnDevPauseEnd() override;
+
+    Hx::Mtx33 restOrientation = Hx::Mtx33::Identity();
+    float rotSpeed = 0.0f;
+    int rotAxis = 0;
+
+private:
+    void Spin(const Hx::Vec3& angularVelocity);
+    bool axisReported = false;
+    bool bodyReported = false;
+};

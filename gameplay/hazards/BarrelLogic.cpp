@@ -18,9 +18,10 @@ constexpr float LoudImpact = 30.0f;
 BarrelLogic::~BarrelLogic()
 {
     Hx::GameObject* spawnerObject = spawner.getNonConst();
-    auto* logic = spawnerObject ? static_cast<BarrelSpawnerLogic*>(
-                                      spawnerObject->GetComponent(BarrelSpawnerLogic::ComponentId))
-                                : nullptr;
+    auto* logic =
+        spawnerObject
+            ? static_cast<BarrelSpawnerLogic*>(spawnerObject->GetComponent(BarrelSpawnerLogic::ComponentId))
+            : nullptr;
     if (logic && owner)
         logic->RemoveBarrel(owner->GetHandle());
 }
@@ -85,8 +86,8 @@ void BarrelLogic::VUpdate(float dt)
 
 void BarrelLogic::PlayImpactSound()
 {
-    const auto* collector =
-        static_cast<Vo::CollisionInfoCollector*>(owner->GetComponent(Vo::CollisionInfoCollector::ComponentId));
+    const auto* collector = static_cast<Vo::CollisionInfoCollector*>(
+        owner->GetComponent(Vo::CollisionInfoCollector::ComponentId));
     Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance();
     if (!collector || !sound)
         return;

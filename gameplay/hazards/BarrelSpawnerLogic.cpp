@@ -1,7 +1,7 @@
 #include "gameplay/hazards/BarrelSpawnerLogic.h"
 
-#include "gameplay/hazards/BarrelLogic.h"
 #include "gamecore/CurrentCarName.h"
+#include "gameplay/hazards/BarrelLogic.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"

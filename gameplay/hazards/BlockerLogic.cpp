@@ -147,10 +147,11 @@ void BlockerLogic::Raise(float dt)
             if (!rangeReported)
             {
                 rangeReported = true;
-                Debug::Warning(2, __FILE__, __LINE__, "BlockerLogic",
-                               "blocker \"%s\": \"Block Up Speed\" %g and \"Block Height\" %g must be above 0; "
-                               "no block",
-                               owner->GetBlueprintName().c_str(), blockSpeed, blockHeight);
+                Debug::Warning(
+                    2, __FILE__, __LINE__, "BlockerLogic",
+                    "blocker \"%s\": \"Block Up Speed\" %g and \"Block Height\" %g must be above 0; "
+                    "no block",
+                    owner->GetBlueprintName().c_str(), blockSpeed, blockHeight);
             }
             return;
         }

@@ -124,7 +124,8 @@ void TrainLogic::ReadPath(Hx::IStream* stream)
     {
         float xyz[3];
         int read = 0;
-        for (const Hx::HexialValue* value = point->getFirstChild(); value && read < 3; value = value->getNext())
+        for (const Hx::HexialValue* value = point->getFirstChild(); value && read < 3;
+             value = value->getNext())
             xyz[read++] = value->getFloat();
         if (read == 3 && std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]))
         {
@@ -339,7 +340,8 @@ void TrainLogic::UpdateTrack()
         {
             const float tail = Wrap(trackHead - static_cast<float>(n) * piece);
             if (Hx::GameObject* object = pieces[static_cast<size_t>(frontPiece)].getNonConst())
-                PlaceBetween(path.GetPointAtDistance(Wrap(tail + piece)), path.GetPointAtDistance(tail), *object);
+                PlaceBetween(path.GetPointAtDistance(Wrap(tail + piece)), path.GetPointAtDistance(tail),
+                             *object);
             trackHead = Wrap(trackHead - piece);
             frontPiece = (frontPiece + 1) % n;
             covered += piece;

@@ -68,7 +68,8 @@ void SliderLogic::ClampToRanges()
 
 Vo::BodyRigid* SliderLogic::Body()
 {
-    auto* body = owner ? static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
+    auto* body =
+        owner ? static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
     if (!body && !bodyReported)
     {
         bodyReported = true;

@@ -68,7 +68,8 @@ void SwingerLogic::ClampToRanges()
 
 Vo::BodyRigid* SwingerLogic::Body()
 {
-    auto* body = owner ? static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
+    auto* body =
+        owner ? static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
     if (!body && !bodyReported)
     {
         bodyReported = true;
@@ -86,7 +87,10 @@ void SwingerLogic::Setup()
         return;
     Hx::Transform& transform = owner->GetTransform();
     const float angle = std::acos(minCosine) * (1.0f - 2.0f * std::fabs(1.0f - initialOffset));
-    const Hx::Quat q = rest * Hx::Quat::FromAxisAngle(angle, transform.GetOrient().GetColumn(1));
+    // The turn about the second axis as the world sees it goes on the left: on the right of the
+    // rest pose it would turn about that axis read in the prop's own frame, which for a prop
+    // placed turned is some other axis, and it would swing off its plane.
+    const Hx::Quat q = Hx::Quat::FromAxisAngle(angle, transform.GetOrient().GetColumn(1)) * rest;
     transform.SetOrient(Hx::Quat::ToMtx33(q));
     body->SetOrientation(q);
 

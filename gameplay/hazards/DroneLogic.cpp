@@ -51,12 +51,11 @@ void DroneLogic::VUpdate(float)
     if (!owner)
         return;
     const int mode = Hx::GameStateManager_::GetCurrentMode();
-    Hx::Transform& transform = owner->GetTransform();
     if (mode == Hx::ActivationDevPause)
     {
         if (Hx::IDebugDraw* draw = Hx::IDebugDraw::GetCurrent())
         {
-            const Hx::Vec3 centre = transform.GetPos();
+            const Hx::Vec3 centre = owner->GetTransform().GetPos();
             draw->VDrawCircle(Hx::Vec3(1, 0, 0), centre, radius);
             draw->VDrawCircle(Hx::Vec3(0, 1, 0), centre, radius);
             draw->VDrawCircle(Hx::Vec3(0, 0, 1), centre, radius);
@@ -66,11 +65,17 @@ void DroneLogic::VUpdate(float)
     if (mode != Hx::ActivationPlay)
         return;
     Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
-    Hx::GameObject* camera = graphics ? graphics->GetCameraObject().getNonConst() : nullptr;
-    auto* body = static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId));
-    if (!camera || !body)
+    if (Hx::GameObject* camera = graphics ? graphics->GetCameraObject().getNonConst() : nullptr)
+        Steer(camera->GetTransform().GetWorldOrient().GetColumn(2));
+}
+
+void DroneLogic::Steer(const Hx::Vec3& look)
+{
+    auto* body =
+        owner ? static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
+    if (!body)
         return;
-    const Hx::Vec3 look = camera->GetTransform().GetWorldOrient().GetColumn(2);
+    Hx::Transform& transform = owner->GetTransform();
     const Hx::Vec3 position = transform.GetPos();
     Hx::Vec3 toward(home.x - look.x * radius - position.x, home.y - look.y * radius - position.y, 0.0f);
     const float distance = toward.Length();

@@ -20,6 +20,9 @@ public:
     void VOnDevPauseBegin() override;
     void VOnDevPauseEnd() override;
 
+    // Sets the body's velocities for a camera looking along minus `look` (its third axis).
+    void Steer(const Hx::Vec3& look);
+
     float speed = 0.0f;
     Hx::Vec3 home;
     float radius = 0.0f;

@@ -1,5 +1,8 @@
 #include "gameplay/hazards/TrainLogic.h"
 #include "graphics/components/RenderMesh.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialInStream.h"
+#include "hexmoor/data/HexialOutStream.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cmath>
@@ -246,6 +249,32 @@ TEST_F(Train, DraggingTheTrainInDeveloperPauseReshapesItsPath)
     EXPECT_NEAR(train->path.GetTotalLength(), 200.0f, 0.1f);
     ExpectNear(CentreOf(train->cars, 0), Hx::Vec3(0, 46, 2), 0.05f);
     EXPECT_FLOAT_EQ(train->distanceTravelled, 50.0f);
+}
+
+// What a train writes (its counts and its path, point by point) reads back as the same train:
+// two middle cars, nine pieces and the three points, in order.
+TEST_F(Train, AWrittenTrainReadsBackTheSame)
+{
+    TrainLogic* written = Make(2, 9, 50.0f);
+    ASSERT_NE(written, nullptr);
+    written->AddPoint();
+    Hx::HexialDataMap map;
+    map.getRoot()->setTypeName("Components");
+    {
+        Hx::HexialOutStream out(map.getRoot());
+        written->Serialize(&out, "TrainLogic");
+    }
+    TrainLogic read;
+    Hx::HexialInStream in(map.getRoot()->getFirstChild());
+    read.Serialize(&in, "TrainLogic");
+    EXPECT_EQ(read.cars.size(), 4u);
+    EXPECT_EQ(read.pieces.size(), 9u);
+    ASSERT_EQ(read.path.GetNumPoints(), 3);
+    for (int i = 0; i < 3; ++i)
+        ExpectNear(read.path.GetPoint(i), written->path.GetPoint(i), 1e-5f);
+    EXPECT_FLOAT_EQ(read.speed, 14.0f);
+    EXPECT_FLOAT_EQ(read.startDistance, 50.0f);
+    EXPECT_FLOAT_EQ(read.trackColor.w, 20.0f);
 }
 
 // Data with no track pieces, a negative car count and a point short of a coordinate: the counts

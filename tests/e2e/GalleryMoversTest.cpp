@@ -224,10 +224,10 @@ TEST(GalleryMovers, EachMoverActsOnTheCar)
         double within;
     };
     const Drive drives[] = {
-        {"barrel", 570, 2, "spike_barrel", 6.0},
-        {"blocker", 574, 3, "blocker1", 8.0},
-        {"train", 546, 3, "choocart", 10.0},
-        {"swinger", 536, 2, "SwingerBlade", 12.0},
+        {"barrel", 575, 2, "spike_barrel", 6.0},
+        {"blocker", 580, 3, "blocker1", 8.0},
+        {"train", 552, 3, "choocart", 10.0},
+        {"swinger", 542, 2, "SwingerBlade", 12.0},
     };
     for (const Drive& drive : drives)
     {

@@ -12,7 +12,11 @@
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/hazards/BackAndForthSawLogic.h"
+#include "gameplay/hazards/BarrelLogic.h"
+#include "gameplay/hazards/BarrelSpawnerLogic.h"
+#include "gameplay/hazards/BlockerLogic.h"
 #include "gameplay/hazards/CooldownPadLogic.h"
+#include "gameplay/hazards/DroneLogic.h"
 #include "gameplay/hazards/FlipperLogic.h"
 #include "gameplay/hazards/GarageLogic.h"
 #include "gameplay/hazards/HumveeLogic.h"
@@ -22,11 +26,15 @@
 #include "gameplay/hazards/SpinningLaserLogic.h"
 #include "gameplay/hazards/StaticSawLogic.h"
 #include "gameplay/hazards/SweepLaserLogic.h"
+#include "gameplay/hazards/TrainLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
+#include "gameplay/props/CopyPositionLogic.h"
 #include "gameplay/props/FlameLogic.h"
 #include "gameplay/props/ScreenBreaker.h"
+#include "gameplay/props/SliderLogic.h"
 #include "gameplay/props/StartTunnelLogic.h"
 #include "gameplay/props/StreetlightBreaker.h"
+#include "gameplay/props/SwingerLogic.h"
 #include "gameplay/triggers/CheckpointLogic.h"
 #include "gameplay/triggers/TriggerAchievement.h"
 #include "gameplay/triggers/TriggerAnnouncer.h"
@@ -205,6 +213,14 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<ScreenBreaker>(factory, Hx::CID_ScreenBreaker);
     Register<StreetlightBreaker>(factory, Hx::CID_StreetlightBreaker);
     Register<FlameLogic>(factory, Hx::CID_FlameLogic);
+    Register<SliderLogic>(factory, Hx::CID_SliderLogic);
+    Register<SwingerLogic>(factory, Hx::CID_SwingerLogic);
+    Register<CopyPositionLogic>(factory, Hx::CID_CopyPositionLogic);
+    Register<TrainLogic>(factory, Hx::CID_TrainLogic);
+    Register<BarrelSpawnerLogic>(factory, Hx::CID_BarrelSpawnerLogic);
+    Register<BarrelLogic>(factory, Hx::CID_BarrelLogic);
+    Register<DroneLogic>(factory, Hx::CID_DroneLogic);
+    Register<BlockerLogic>(factory, Hx::CID_BlockerLogic);
     Register<EnumLogic>(factory, Hx::CID_EnumLogic);
     Register<LevelSwitch>(factory, Hx::CID_LevelSwitch);
     Register<Vo::LevelDataComponent>(factory, Hx::CID_LevelDataComponent);

@@ -72,7 +72,8 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/Narrative3Text.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/failcam.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/hazards_humvee.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/hazards_lasers.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/hazards_lasers.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/hazards_movers.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

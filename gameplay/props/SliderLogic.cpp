@@ -1,0 +1,140 @@
+#include "gameplay/props/SliderLogic.h"
+
+#include "hexmoor/core/Debug.h"
+#include "hexmoor/data/IStream.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/GameObject.h"
+#include "physics/BodyRigid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float MinSpeed = 0.01f;
+constexpr float MinDistance = 0.01f;
+constexpr float MaxOffset = 2.0f;
+
+// NaN goes to the lower bound.
+float ClampedOrNaN(float value, float low, float high)
+{
+    return value >= low ? std::min(value, high) : low;
+}
+} // namespace
+
+void SliderLogic::VReflect(Hx::ReflectionVisitorInterface* visitor)
+{
+    visitor->VVisitFloat(&speed, "Speed", " step = 0.05 min = 0.01");
+    visitor->VVisitFloat(&maxDistance, "Max Distance", " step = 0.05 min = 0.01");
+    visitor->VVisitFloat(&initialOffset, "Initial Offset", " step = 0.05 min = 0.00 max = 2.0");
+}
+
+void SliderLogic::VSerialize(Hx::IStream* stream, unsigned version)
+{
+    if (version != 0)
+        return;
+    stream->Serialize(speed, "Speed", "Float");
+    stream->Serialize(maxDistance, "Max Distance", "Float");
+    stream->Serialize(initialOffset, "Initial Offset", "Float");
+}
+
+void SliderLogic::VInitialize(int)
+{
+    ClampToRanges();
+    if (owner)
+        home = owner->GetTransform().GetPos();
+    Setup();
+}
+
+void SliderLogic::ClampToRanges()
+{
+    const float newSpeed = ClampedOrNaN(speed, MinSpeed, INFINITY);
+    const float newDistance = ClampedOrNaN(maxDistance, MinDistance, INFINITY);
+    const float newOffset = ClampedOrNaN(initialOffset, 0.0f, MaxOffset);
+    if (newSpeed == speed && newDistance == maxDistance && newOffset == initialOffset)
+        return;
+    if (!rangeReported)
+    {
+        rangeReported = true;
+        Debug::Warning(2, __FILE__, __LINE__, "SliderLogic::VInitialize",
+                       "\"Speed\" %g, \"Max Distance\" %g or \"Initial Offset\" %g is out of range; clamped",
+                       speed, maxDistance, initialOffset);
+    }
+    speed = newSpeed;
+    maxDistance = newDistance;
+    initialOffset = newOffset;
+}
+
+Vo::BodyRigid* SliderLogic::Body()
+{
+    auto* body =
+        owner ? static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
+    if (!body && !bodyReported)
+    {
+        bodyReported = true;
+        Debug::Warning(2, __FILE__, __LINE__, "SliderLogic", "object \"%s\" has no body to slide",
+                       owner ? owner->GetBlueprintName().c_str() : "");
+    }
+    return body;
+}
+
+void SliderLogic::Setup()
+{
+    Vo::BodyRigid* body = Body();
+    if (!body)
+        return;
+    const float out = (1.0f - std::fabs(1.0f - initialOffset)) * maxDistance;
+    const Hx::Vec3 position = home + body->GetOrientation().GetColumn(2) * out;
+    owner->GetTransform().SetPos(position);
+    body->SetPosition(position);
+    body->SetSavedPosition(position);
+    if (initialOffset >= 1.0f)
+        MoveBack(*body);
+    else
+        MoveOut(*body);
+}
+
+void SliderLogic::MoveOut(Vo::BodyRigid& body)
+{
+    state = StateMovingOut;
+    body.SetVelocity(body.GetOrientation().GetColumn(2) * speed);
+}
+
+void SliderLogic::MoveBack(Vo::BodyRigid& body)
+{
+    state = StateMovingBack;
+    body.SetVelocity(body.GetOrientation().GetColumn(2) * -speed);
+}
+
+void SliderLogic::VUpdate(float dt)
+{
+    Vo::BodyRigid* body = Body();
+    if (!body)
+        return;
+    if (Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationDevPause)
+    {
+        if (state != StateSetupNeeded)
+        {
+            state = StateSetupNeeded;
+            body->SetPosition(home);
+            body->SetSavedPosition(home);
+            owner->GetTransform().SetPos(home);
+        }
+        else
+            home = body->GetPosition();
+        return;
+    }
+    if (dt < 0.0001f)
+        return;
+    if (state == StateSetupNeeded)
+    {
+        Setup();
+        return;
+    }
+    const float out = (body->GetPosition() - home).Dot(body->GetOrientation().GetColumn(2));
+    if (state == StateMovingOut && out >= maxDistance)
+        MoveBack(*body);
+    else if (state == StateMovingBack && out <= 0.0f)
+        MoveOut(*body);
+}

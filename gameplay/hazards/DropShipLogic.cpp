@@ -132,26 +132,18 @@ void DropShipLogic::VUpdate(float dt)
             break;
         }
         if ((p - object->GetTransform().GetPos()).Dot(o.GetColumn(1)) <= releaseDistance)
+        {
+            // The fall starts in the update that lets go: a frame spent only changing state
+            // would make the landing a frame late.
             state = Dropping;
+            Fall(dt);
+        }
         break;
     }
     case Dropping:
-    {
         GlowFall(dt);
-        Hx::GameObject* object = block.getNonConst();
-        Vo::BodyRigid* body = BodyOf(object);
-        if (!body)
-        {
-            Abandon(FaultBlockLost, "the block was lost while it fell");
-            break;
-        }
-        body->SetVelocity(body->GetLinearVelocity() - o.GetColumn(2) * (Gravity * dt) -
-                          o.GetColumn(1) * (brake * dt));
-        const float height = (object->GetTransform().GetPos() - p).Dot(o.GetColumn(2)) - blockOffset;
-        if (height <= 0.0f)
-            Land(height);
+        Fall(dt);
         break;
-    }
     case Landed:
         GlowFall(dt);
         if (d2 > resetDistance * resetDistance)
@@ -225,6 +217,26 @@ void DropShipLogic::Launch()
     }
     body->SetVelocity(velocity);
     state = Carrying;
+}
+
+// Gravity and the brake are both applied here: the block's body is moved, not simulated.
+void DropShipLogic::Fall(float dt)
+{
+    Hx::Transform& transform = owner->GetTransform();
+    const Hx::Mtx33& o = transform.GetOrient();
+    Hx::GameObject* object = block.getNonConst();
+    Vo::BodyRigid* body = BodyOf(object);
+    if (!body)
+    {
+        Abandon(FaultBlockLost, "the block was lost while it fell");
+        return;
+    }
+    body->SetVelocity(body->GetLinearVelocity() - o.GetColumn(2) * (Gravity * dt) -
+                      o.GetColumn(1) * (brake * dt));
+    const float height =
+        (object->GetTransform().GetPos() - transform.GetPos()).Dot(o.GetColumn(2)) - blockOffset;
+    if (height <= 0.0f)
+        Land(height);
 }
 
 void DropShipLogic::Land(float height)

@@ -75,6 +75,7 @@ private:
 
     void OnPlayerReset(Hx::IMessage* message);
     void Launch();
+    void Fall(float dt);
     void Land(float height);
     void GlowRise(float dt);
     void GlowFall(float dt);

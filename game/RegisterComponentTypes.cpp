@@ -12,6 +12,8 @@
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/hazards/DropShipLogic.h"
+#include "gameplay/hazards/ShardBuildingLogic.h"
+#include "gameplay/hazards/ShardLogic.h"
 #include "gameplay/hazards/StomperLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
 #include "gameplay/props/FlameLogic.h"
@@ -197,6 +199,8 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<StreetlightBreaker>(factory, Hx::CID_StreetlightBreaker);
     Register<FlameLogic>(factory, Hx::CID_FlameLogic);
     Register<StomperLogic>(factory, Hx::CID_StomperLogic);
+    Register<ShardBuildingLogic>(factory, Hx::CID_ShardBuildingLogic);
+    Register<ShardLogic>(factory, Hx::CID_ShardLogic);
     Register<DropShipLogic>(factory, Hx::CID_DropShipLogic);
     Register<EnumLogic>(factory, Hx::CID_EnumLogic);
     Register<LevelSwitch>(factory, Hx::CID_LevelSwitch);

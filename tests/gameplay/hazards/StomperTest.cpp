@@ -1,8 +1,11 @@
 #include "gameplay/hazards/StomperLogic.h"
 #include "graphics/components/Light.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialInStream.h"
 #include "tests/gameplay/hazards/DropHazardFixture.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -160,6 +163,38 @@ TEST_F(Stomper, TheFootWrecksACarBeneathIt)
     ASSERT_FALSE(Deaths().empty());
     EXPECT_EQ(Deaths().front(), 2);
     EXPECT_EQ(car->GetState(), CarLogic::StateWrecked);
+}
+
+// Step times of 0 or less from data would throw the foot at an unbounded speed: they are raised
+// to 0.01 s with one report, and a down step over the ground then takes 0.01 s: 0.8 x 15 / 0.01.
+TEST_F(Stomper, StepTimesOfNoLengthFromDataAreRaisedWithOneReport)
+{
+    Build(Hx::Vec3(60.0f, 60.0f, 15.0f), "0");
+    const std::unique_ptr<Hx::HexialDataMap> data(Hx::HexialDataMap::parseXmlFromBuffer(
+        "<StomperLogic version=\"0\"><String name=\"Stomp Pattern\">20</String>"
+        "<Float name=\"Wait Duration\" value=\"1\" /><Float name=\"Warning Duration\" value=\"0\" />"
+        "<Float name=\"Down Duration\" value=\"0\" /><Float name=\"Up Duration\" value=\"-2\" />"
+        "<Float name=\"Max Distance\" value=\"5\" /></StomperLogic>"));
+    ASSERT_TRUE(data);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i)
+    {
+        Hx::HexialInStream in(data->getRoot());
+        stomper->Serialize(&in, "StomperLogic");
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stomper->waitDuration, 1.0f);
+    EXPECT_EQ(stomper->warningDuration, StomperLogic::MinDuration);
+    EXPECT_EQ(stomper->downDuration, StomperLogic::MinDuration);
+    EXPECT_EQ(stomper->upDuration, StomperLogic::MinDuration);
+    EXPECT_EQ(log.find("raised"), log.rfind("raised")) << log;
+    EXPECT_NE(log.find("raised"), std::string::npos) << log;
+    stomper->Reset();
+    EXPECT_NEAR(footBody->GetLinearVelocity().z, -1200.0f, 0.1f);
+    // The step ends after the first frame; the foot stops within that frame's travel (20).
+    Run(3);
+    EXPECT_NEAR(footBody->GetPosition().z, 0.0f, 20.0f);
+    EXPECT_EQ(footBody->GetLinearVelocity().z, 0.0f);
 }
 
 } // namespace

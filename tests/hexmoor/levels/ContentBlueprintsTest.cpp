@@ -70,7 +70,8 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/Narrative2Text.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/Narrative3.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/Narrative3Text.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/failcam.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/failcam.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/hazards_drop.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

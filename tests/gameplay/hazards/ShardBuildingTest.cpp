@@ -1,10 +1,13 @@
 #include "gameplay/hazards/ShardBuildingLogic.h"
 #include "gameplay/hazards/ShardLogic.h"
 #include "graphics/components/RenderMesh.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialValue.h"
 #include "hexmoor/messages/PlayerResetAtCheckpointMessage.h"
 #include "tests/gameplay/hazards/DropHazardFixture.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -173,6 +176,53 @@ TEST_F(ShardBuilding, AShardFiredStraightAtItsTargetOnlySpins)
     const auto* body = Vo::BodyRigid::FromComponent(object->GetComponent(Vo::BodyRigid::ComponentId));
     ExpectNear(body->GetLinearVelocity(), Hx::Vec3(0.0f, 0.0f, -40.0f), 1e-5f);
     ExpectNear(body->GetAngularVelocity(), Hx::Vec3(0.0f, 0.0f, -6.0f), 1e-5f);
+}
+
+// A level keeps only what it changed from the blueprint, and only keys the blueprint has: a
+// speed within 0.001 of the blueprint's, or a spread the blueprint does not name, is not written.
+TEST(ShardBuildingSave, OnlyValuesChangedFromTheBlueprintAreWritten)
+{
+    const std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::parseXmlFromBuffer(
+        "<Objects><ShardBuildingLogic version=\"0\">"
+        "<Vector4 name=\"Idle Color\"><Float value=\"0.3\" /><Float value=\"0.35\" /><Float value=\"0.45\" />"
+        "<Float value=\"1\" /></Vector4>"
+        "<Float name=\"Shard Speed\" value=\"40\" /><Float name=\"Shard Rotation Speed\" value=\"4\" />"
+        "<Vector3 name=\"Trigger Area Offset\"><Float value=\"0\" /><Float value=\"0\" /><Float value=\"0\" "
+        "/>"
+        "</Vector3><Boolean name=\"Uses Limited Targeting Area\" value=\"0\" />"
+        "</ShardBuildingLogic><Layer /></Objects>"));
+    ASSERT_TRUE(map);
+    Hx::HexialValue* blueprint = map->getRoot()->findChildByTypeName("ShardBuildingLogic");
+    Hx::HexialValue* layer = map->getRoot()->findChildByTypeName("Layer");
+    ASSERT_TRUE(blueprint && layer);
+    ShardBuildingLogic building;
+    building.idleColor = Hx::Vec4(0.3f, 0.35f, 0.45f, 1.0f);
+    building.shardSpeed = 40.0005f;
+    building.shardRotationSpeed = 5.0f;
+    building.triggerAreaOffset = Hx::Vec3(0.0f, 0.0f, 2.0f);
+    building.usesLimitedTargetingArea = true;
+    building.targetSpread = 7.0f;
+    building.VSaveToLevelLayer(layer, blueprint);
+
+    EXPECT_EQ(layer->findChild("Idle Color"), nullptr);
+    EXPECT_EQ(layer->findChild("Shard Speed"), nullptr);
+    EXPECT_EQ(layer->findChild("Target Spread"), nullptr);
+    const Hx::HexialValue* turn = layer->findChild("Shard Rotation Speed");
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(turn->getFloat(), 5.0f);
+    const Hx::HexialValue* offset = layer->findChild("Trigger Area Offset");
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset->getTypeName(), "Vector3");
+    Hx::Vec3 written;
+    ASSERT_TRUE(written.SerializeIn(offset, false));
+    EXPECT_EQ(written, Hx::Vec3(0.0f, 0.0f, 2.0f));
+    const Hx::HexialValue* limited = layer->findChild("Uses Limited Targeting Area");
+    ASSERT_NE(limited, nullptr);
+    EXPECT_EQ(limited->getTypeName(), "Boolean");
+    bool flag = false;
+    Hx::HexialValue* cursor = const_cast<Hx::HexialValue*>(limited);
+    ASSERT_TRUE(Hx::HexialValue::readNext(cursor, flag));
+    EXPECT_TRUE(flag);
 }
 
 } // namespace

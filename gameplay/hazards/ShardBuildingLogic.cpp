@@ -19,6 +19,7 @@
 #include "physics/RayCastHit.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -147,7 +148,7 @@ void ShardBuildingLogic::VSaveToLevelLayer(Hx::HexialValue* objectComponent,
         Hx::HexialValue* blueprint = blueprintComponent->findChild(entry.name);
         if (!blueprint)
             continue;
-        if (entry.type == std::string("Boolean"))
+        if (std::strcmp(entry.type, "Boolean") == 0)
         {
             bool blueprintFlag = false;
             Hx::HexialValue* cursor = blueprint;

@@ -17,14 +17,18 @@
 #include "gameplay/hazards/BlockerLogic.h"
 #include "gameplay/hazards/CooldownPadLogic.h"
 #include "gameplay/hazards/DroneLogic.h"
+#include "gameplay/hazards/DropShipLogic.h"
 #include "gameplay/hazards/FlipperLogic.h"
 #include "gameplay/hazards/GarageLogic.h"
 #include "gameplay/hazards/HumveeLogic.h"
 #include "gameplay/hazards/LaserLogic.h"
 #include "gameplay/hazards/PhaserLogic.h"
+#include "gameplay/hazards/ShardBuildingLogic.h"
+#include "gameplay/hazards/ShardLogic.h"
 #include "gameplay/hazards/SingleLaserLogic.h"
 #include "gameplay/hazards/SpinningLaserLogic.h"
 #include "gameplay/hazards/StaticSawLogic.h"
+#include "gameplay/hazards/StomperLogic.h"
 #include "gameplay/hazards/SweepLaserLogic.h"
 #include "gameplay/hazards/TrainLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
@@ -221,6 +225,10 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<BarrelLogic>(factory, Hx::CID_BarrelLogic);
     Register<DroneLogic>(factory, Hx::CID_DroneLogic);
     Register<BlockerLogic>(factory, Hx::CID_BlockerLogic);
+    Register<StomperLogic>(factory, Hx::CID_StomperLogic);
+    Register<ShardBuildingLogic>(factory, Hx::CID_ShardBuildingLogic);
+    Register<ShardLogic>(factory, Hx::CID_ShardLogic);
+    Register<DropShipLogic>(factory, Hx::CID_DropShipLogic);
     Register<EnumLogic>(factory, Hx::CID_EnumLogic);
     Register<LevelSwitch>(factory, Hx::CID_LevelSwitch);
     Register<Vo::LevelDataComponent>(factory, Hx::CID_LevelDataComponent);

@@ -3,17 +3,31 @@
 #include "audio/OneShotRadiusAudioLogic.h"
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
+#include "frontend/AchievementDisplayComponent.h"
 #include "frontend/HudLogic.h"
+#include "frontend/LevelStartTextLogic.h"
 #include "frontend/TutorialInfoDisplay.h"
 #include "frontend/menus/MenuButton.h"
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
+#include "gameplay/effects/ExplosionLogic.h"
+#include "gameplay/effects/ShockNearbyLogic.h"
+#include "gameplay/effects/SparkBetweenLogic.h"
+#include "gameplay/effects/SparkLogic.h"
+#include "gameplay/hazards/AirMineLogic.h"
+#include "gameplay/hazards/AirMineParentLogic.h"
+#include "gameplay/hazards/MortarGunLogic.h"
+#include "gameplay/hazards/MortarMineLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
+#include "gameplay/props/ChildObjectLogic.h"
+#include "gameplay/props/FadeOutLogic.h"
 #include "gameplay/props/FlameLogic.h"
 #include "gameplay/props/ScreenBreaker.h"
+#include "gameplay/props/SingleName.h"
 #include "gameplay/props/StartTunnelLogic.h"
 #include "gameplay/props/StreetlightBreaker.h"
+#include "gameplay/props/TimedDeathLogic.h"
 #include "gameplay/triggers/CheckpointLogic.h"
 #include "gameplay/triggers/TriggerAchievement.h"
 #include "gameplay/triggers/TriggerAnnouncer.h"
@@ -48,6 +62,17 @@
 #include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/ComponentTypes.h"
 #include "hexmoor/objects/Transform.h"
+#include "levels/EnumLogic.h"
+#include "levels/FailedReplayCar.h"
+#include "levels/FailedRunCameraLogic.h"
+#include "levels/LevelDataComponent.h"
+#include "levels/LevelSwitch.h"
+#include "levels/ObjectLevelDataComponent.h"
+#include "levels/PlayerName.h"
+#include "levels/ReplayPlayer.h"
+#include "levels/ReplayRecorder.h"
+#include "levels/TrackPath.h"
+#include "online/ProximityCarCooler.h"
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
 #include "physics/colliders/ColliderAlignedBox.h"
@@ -63,10 +88,11 @@
 #include "physics/volumes/TV_RadialForce.h"
 #include "physics/volumes/TV_RadialImpulse.h"
 #include "scripting/LuaLogic.h"
+#include "vehicle/CarCooler.h"
+#include "vehicle/CarFrictionScalar.h"
 #include "vehicle/CarLogic.h"
 #include "vehicle/CarWheelLogic.h"
 #include "vehicle/ControllerCar.h"
-#include "vehicle/CarFrictionScalar.h"
 #include "vehicle/ControllerWings.h"
 #include "vehicle/CustomDeathSpeed.h"
 #include "vehicle/CycleWheelLogic.h"
@@ -74,26 +100,12 @@
 #include "vehicle/DeadJetLogic.h"
 #include "vehicle/GravityCenterLogic.h"
 #include "vehicle/IntroCarLogic.h"
+#include "vehicle/TargetIndicator.h"
 #include "vehicle/TireTrailFadeLogic.h"
 #include "vehicle/TireTrailLogic.h"
 #include "vehicle/tricks/FuzzyCarAnalyzer.h"
 #include "vehicle/tricks/FuzzyTrickSystem.h"
 #include "vehicle/tricks/TrickSystem2.h"
-#include "vehicle/CarCooler.h"
-#include "online/ProximityCarCooler.h"
-#include "vehicle/TargetIndicator.h"
-#include "levels/EnumLogic.h"
-#include "levels/LevelDataComponent.h"
-#include "levels/LevelSwitch.h"
-#include "levels/ObjectLevelDataComponent.h"
-#include "levels/TrackPath.h"
-#include "frontend/AchievementDisplayComponent.h"
-#include "frontend/LevelStartTextLogic.h"
-#include "levels/PlayerName.h"
-#include "levels/ReplayRecorder.h"
-#include "levels/ReplayPlayer.h"
-#include "levels/FailedReplayCar.h"
-#include "levels/FailedRunCameraLogic.h"
 
 namespace
 {
@@ -209,4 +221,16 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::FailedReplayCar>(factory, Hx::CID_FailedReplayCar);
     Register<CameraPanLogic>(factory, Hx::CID_CameraPanLogic);
     Register<Vo::FailedRunCameraLogic>(factory, Hx::CID_FailedRunCameraLogic);
+    Register<SingleName>(factory, Hx::CID_SingleName);
+    Register<TimedDeathLogic>(factory, Hx::CID_TimedDeathLogic);
+    Register<SparkLogic>(factory, Hx::CID_SparkLogic);
+    Register<ExplosionLogic>(factory, Hx::CID_ExplosionLogic);
+    Register<SparkBetweenLogic>(factory, Hx::CID_SparkBetweenLogic);
+    Register<AirMineLogic>(factory, Hx::CID_AirMineLogic);
+    Register<AirMineParentLogic>(factory, Hx::CID_AirMineParentLogic);
+    Register<ChildObjectLogic>(factory, Hx::CID_ChildObjectLogic);
+    Register<FadeOutLogic>(factory, Hx::CID_FadeOutLogic);
+    Register<ShockNearbyLogic>(factory, Hx::CID_ShockNearbyLogic);
+    Register<MortarGunLogic>(factory, Hx::CID_MortarGunLogic);
+    Register<MortarMineLogic>(factory, Hx::CID_MortarMineLogic);
 }

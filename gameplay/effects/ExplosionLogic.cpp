@@ -44,6 +44,13 @@ RenderMesh* MeshOf(Hx::GameObject* object)
 }
 } // namespace
 
+ExplosionLogic::~ExplosionLogic()
+{
+    for (const Hx::GameObjectHandle& handle : sparks)
+        if (Hx::GameObject* spark = handle.getNonConst(); spark && G::Factory)
+            G::Factory->DestroyGameObject(spark);
+}
+
 void ExplosionLogic::VReflect(Hx::ReflectionVisitorInterface* visitor)
 {
     visitor->VVisitFloat(&time, "time_", TweakStep);

@@ -14,6 +14,12 @@ public:
     static constexpr int ComponentId = Hx::CID_ExplosionLogic;
     static constexpr int SparkCount = 6;
 
+    ExplosionLogic() = default;
+    // An explosion cut short takes its sparks with it: they have no end of their own.
+    ~ExplosionLogic() override;
+    ExplosionLogic(const ExplosionLogic&) = delete;
+    ExplosionLogic& operator=(const ExplosionLogic&) = delete;
+
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
     void VReflect(Hx::ReflectionVisitorInterface* visitor) override;

@@ -50,6 +50,14 @@ protected:
         return found;
     }
 
+    size_t Count(const std::string& blueprint)
+    {
+        size_t count = 0;
+        for (Hx::GameObject* object : Live(blueprint))
+            count += object->GetBlueprintName() == blueprint;
+        return count;
+    }
+
     static float Glow(Hx::GameObject* object)
     {
         const RenderMesh* mesh = Get<RenderMesh>(object);

@@ -210,7 +210,7 @@ const Point GunPlace{0, 150, 1.2};
 //
 // The gallery without the mine: the car reaches the mortar on the road at y 150, which faces
 // it. The gun fires one shell as the car comes within 25; the shell flies at the car and kills
-// it (death cause 2), blowing up as "MineExplosion2" by the car. The picture
+// it (death cause 2), blowing up as "MineExplosion2" and its twenty pieces by the car. The picture
 // (build/test-artifacts/gallery_mortar.png) shows the blast in front of the wreck.
 TEST(GalleryMines, TheAirMineBlowsUpOnTheCarAndTheMortarFiresAtIt)
 {
@@ -284,6 +284,10 @@ TEST(GalleryMines, TheAirMineBlowsUpOnTheCarAndTheMortarFiresAtIt)
         EXPECT_TRUE(DiedBetween(log, before, *blast));
         ASSERT_TRUE(blast->Find("DeadCar"));
         EXPECT_LT(Distance(*blast->Find("MineExplosion2"), *blast->Find("DeadCar")), 8.0);
+        int pieces = 0;
+        for (const Object& object : blast->objects)
+            pieces += object.blueprint.rfind("mineGib", 0) == 0;
+        EXPECT_EQ(pieces, 20);
         EXPECT_GT(FirePixels(mortarPicture), 100) << mortarPicture;
     }
 }

@@ -125,6 +125,36 @@ TEST_F(AirMine, TheExplosionIsScaledWithTheMine)
     EXPECT_EQ(Mine(), nullptr);
 }
 
+// The burst mine's pieces stand at the mine's place plus the mine's turn applied to their own
+// offset times the mine's scale, the mirrored ones with the offset's x negated, at half the
+// mine's scale.
+TEST_F(AirMine, ItsPiecesAreMirroredInPairsAtHalfItsScale)
+{
+    factory->AddBlueprint(TARVIC_TEST_DATA "/objects/mine_pieces.xml");
+    Hx::GameObject* plain = factory->CreateObject("DeadGunHumveeSideBack");
+    ASSERT_NE(plain, nullptr);
+    const Hx::Vec3 r = plain->GetTransform().GetLocalPos();
+    plain->Destroy();
+    const Hx::Mtx33 turn = Hx::Mtx33::RotateZ(static_cast<float>(M_PI) / 2.0f);
+    parentObject->GetTransform().SetScale(Hx::Vec3(2));
+    parentObject->GetTransform().SetOrient(turn);
+    parent->ResetMine();
+    MineLogic()->ExplodeAirMine();
+    std::vector<Hx::Vec3> places;
+    for (Hx::GameObject* piece : Live("DeadGunHumveeSideBack"))
+    {
+        places.push_back(piece->GetTransform().GetPos());
+        ExpectNear(piece->GetTransform().GetScale(), Hx::Vec3(1));
+        ExpectNear(piece->GetTransform().GetOrient().GetColumn(0), Hx::Vec3(0, 1, 0));
+    }
+    ASSERT_EQ(places.size(), 2u);
+    const Hx::Vec3 right = Where + turn * Hx::Vec3(2 * r.x, 2 * r.y, 2 * r.z);
+    const Hx::Vec3 left = Where + turn * Hx::Vec3(-2 * r.x, 2 * r.y, 2 * r.z);
+    const bool rightFirst = (places[0] - right).Length() < (places[1] - right).Length();
+    ExpectNear(places[rightFirst ? 0 : 1], right);
+    ExpectNear(places[rightFirst ? 1 : 0], left);
+}
+
 // In the editor the mine stands still (its timer held at 0) and follows its placeholder; "Reset
 // Mine" with the mine gone makes a fresh one there, and with the mine moved puts it back.
 TEST_F(AirMine, InTheEditorTheMineFollowsItsPlaceholder)

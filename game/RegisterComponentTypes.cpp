@@ -11,6 +11,12 @@
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
+#include "gameplay/effects/ExplosionLogic.h"
+#include "gameplay/effects/ShockNearbyLogic.h"
+#include "gameplay/effects/SparkBetweenLogic.h"
+#include "gameplay/effects/SparkLogic.h"
+#include "gameplay/hazards/AirMineLogic.h"
+#include "gameplay/hazards/AirMineParentLogic.h"
 #include "gameplay/hazards/BackAndForthSawLogic.h"
 #include "gameplay/hazards/BarrelLogic.h"
 #include "gameplay/hazards/BarrelSpawnerLogic.h"
@@ -22,6 +28,8 @@
 #include "gameplay/hazards/GarageLogic.h"
 #include "gameplay/hazards/HumveeLogic.h"
 #include "gameplay/hazards/LaserLogic.h"
+#include "gameplay/hazards/MortarGunLogic.h"
+#include "gameplay/hazards/MortarMineLogic.h"
 #include "gameplay/hazards/PhaserLogic.h"
 #include "gameplay/hazards/ShardBuildingLogic.h"
 #include "gameplay/hazards/ShardLogic.h"
@@ -32,13 +40,17 @@
 #include "gameplay/hazards/SweepLaserLogic.h"
 #include "gameplay/hazards/TrainLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
+#include "gameplay/props/ChildObjectLogic.h"
 #include "gameplay/props/CopyPositionLogic.h"
+#include "gameplay/props/FadeOutLogic.h"
 #include "gameplay/props/FlameLogic.h"
 #include "gameplay/props/ScreenBreaker.h"
+#include "gameplay/props/SingleName.h"
 #include "gameplay/props/SliderLogic.h"
 #include "gameplay/props/StartTunnelLogic.h"
 #include "gameplay/props/StreetlightBreaker.h"
 #include "gameplay/props/SwingerLogic.h"
+#include "gameplay/props/TimedDeathLogic.h"
 #include "gameplay/triggers/CheckpointLogic.h"
 #include "gameplay/triggers/TriggerAchievement.h"
 #include "gameplay/triggers/TriggerAnnouncer.h"
@@ -255,4 +267,16 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<BackAndForthSawLogic>(factory, Hx::CID_BackAndForthSawLogic);
     Register<FlipperLogic>(factory, Hx::CID_FlipperLogic);
     Register<CooldownPadLogic>(factory, Hx::CID_CooldownPadLogic);
+    Register<SingleName>(factory, Hx::CID_SingleName);
+    Register<TimedDeathLogic>(factory, Hx::CID_TimedDeathLogic);
+    Register<SparkLogic>(factory, Hx::CID_SparkLogic);
+    Register<ExplosionLogic>(factory, Hx::CID_ExplosionLogic);
+    Register<SparkBetweenLogic>(factory, Hx::CID_SparkBetweenLogic);
+    Register<AirMineLogic>(factory, Hx::CID_AirMineLogic);
+    Register<AirMineParentLogic>(factory, Hx::CID_AirMineParentLogic);
+    Register<ChildObjectLogic>(factory, Hx::CID_ChildObjectLogic);
+    Register<FadeOutLogic>(factory, Hx::CID_FadeOutLogic);
+    Register<ShockNearbyLogic>(factory, Hx::CID_ShockNearbyLogic);
+    Register<MortarGunLogic>(factory, Hx::CID_MortarGunLogic);
+    Register<MortarMineLogic>(factory, Hx::CID_MortarMineLogic);
 }

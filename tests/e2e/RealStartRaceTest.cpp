@@ -6,6 +6,7 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -407,21 +408,41 @@ TEST(RealStartTrackHints, TurningRoundOnTheFirstRaceShowsWrongWay)
 }
 
 // Wrecked in a real race (gas and boost held from GO on the first race until the car lands on
-// a kill plane), the wreck lies sparking in its pieces without a word about its spark streak,
-// a type this game does not build yet: neither its error output nor its log names it.
-TEST(RealStartWreck, AWreckLogsNothingAboutItsSparkStreak)
+// a kill plane), the wreck lies sparking in its pieces: electric streaks ("sparkdead1" to
+// "sparkdead4") keep appearing between them, each fading away within its 0.2 to 0.3 s (seen
+// in trees 5 frames apart: at most 0.3 s + 5 frames from its first tree to its last), and
+// neither the error output nor the log has a word about them.
+TEST(RealStartWreck, TheWrecksPiecesSparkAndEachSparkFadesAway)
 {
     const RaceTree tree(RaceLevels[0]);
     const std::string log =
-        tree.Play("wreck", TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1_boost_wreck.txt", 1000, 1000);
+        tree.Play("wreck", TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1_boost_wreck.txt", 1000, 5);
     ASSERT_EQ(Count(log, "[car] death"), 1) << log.substr(0, 4000);
     EXPECT_NE(log.find("\"Dead Car Body\" blueprint \"DeadCar\""), std::string::npos);
     const std::string errors = ReadFile(tree.root / "wreck" / "err.txt");
-    for (const char* text : {"SparkBetweenLogic", "spark streak", "sparkdead"})
-    {
+    for (const char* text : {"SparkBetweenLogic", "spark streak", "Spark Mode"})
         EXPECT_EQ(errors.find(text), std::string::npos) << errors;
+    // The trees list the streak's component; no line of the game's own speaks of it.
+    for (const char* text : {"spark streak", "Spark Mode"})
         EXPECT_EQ(log.find(text), std::string::npos) << text;
-    }
+
+    static const std::regex header(R"(^After frame (\d+): Object tree)");
+    static const std::regex spark(R"re(^ *object #(\d+) "[^"]*" blueprint "sparkdead[1-4]")re");
+    std::map<int, std::pair<int, int>> seen;
+    std::istringstream in(log);
+    std::smatch match;
+    int frame = -1;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, match, header))
+            frame = std::stoi(match[1]);
+        else if (std::regex_search(line, match, spark))
+        {
+            auto [entry, added] = seen.try_emplace(std::stoi(match[1]), frame, frame);
+            entry->second.second = frame;
+        }
+    EXPECT_GE(seen.size(), 20u) << "the wreck hardly sparks";
+    for (const auto& [id, frames] : seen)
+        EXPECT_LE(frames.second - frames.first, 18 + 5) << "spark #" << id << " from frame " << frames.first;
 }
 
 // Boosted off the side of the first race's climb (tests/data/e2e/campaign_1_off_the_side.txt),

@@ -74,7 +74,8 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/hazards_humvee.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/hazards_lasers.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/hazards_movers.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/hazards_drop.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/hazards_drop.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/hazards_mines.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

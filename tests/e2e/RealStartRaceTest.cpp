@@ -348,7 +348,8 @@ struct WreckDrive
     // The car's death cause, and the hazard's own line, which comes on the frame of the death.
     int cause;
     const char* hazardLine;
-    // The car's last sampled place before the death lies in this box.
+    // The car's last sampled place before the death lies in this box; the failed attempt's
+    // replay is last seen in it too, or up to 20 short of it (sampled more sparsely).
     double minX, maxX, minY, maxY;
 };
 
@@ -370,12 +371,6 @@ const RaceLevel& LevelByKey(const std::string& key)
             return level;
     ADD_FAILURE() << "no level " << key;
     return RaceLevels[0];
-}
-
-// Where the text first stands in the log from `from` on; npos when it does not.
-size_t Find(const std::string& log, const std::string& text, size_t from = 0)
-{
-    return from == std::string::npos ? std::string::npos : log.find(text, from);
 }
 
 // The places of the failed attempt's replay (the nameless "CarGhostS"; the finished run's own
@@ -403,7 +398,7 @@ std::vector<Sample> FailedRunGhost(const std::string& log, size_t from)
     return places;
 }
 
-class RealStartChallengeWreck : public testing::TestWithParam<WreckDrive>
+class RealStartRaceWreck : public testing::TestWithParam<WreckDrive>
 {
 };
 
@@ -413,7 +408,7 @@ class RealStartChallengeWreck : public testing::TestWithParam<WreckDrive>
 // a second "GO!" with the car back at the start, every checkpoint called after it, one race
 // time of 40 s to 2 min with "Car Camera" within 30 of "Car" all the way, and after the finish
 // the failed attempt replays along its own line toward the hazard.
-TEST_P(RealStartChallengeWreck, TheWreckedAttemptRestartsThenTheRunFinishesAndTheFailedOneReplays)
+TEST_P(RealStartRaceWreck, TheWreckedAttemptRestartsThenTheRunFinishesAndTheFailedOneReplays)
 {
     const WreckDrive& drive = GetParam();
     const RaceLevel& level = LevelByKey(drive.level);
@@ -426,7 +421,7 @@ TEST_P(RealStartChallengeWreck, TheWreckedAttemptRestartsThenTheRunFinishesAndTh
 
     const std::string deathLine = "[car] death, cause " + std::to_string(drive.cause);
     EXPECT_EQ(Count(log, "[car] death"), 1);
-    const size_t death = Find(log, deathLine);
+    const size_t death = log.find(deathLine);
     ASSERT_NE(death, std::string::npos) << "no " << deathLine;
     const std::vector<Sample> samples = Samples(log);
     const Sample* lastBefore = nullptr;
@@ -441,11 +436,11 @@ TEST_P(RealStartChallengeWreck, TheWreckedAttemptRestartsThenTheRunFinishesAndTh
     EXPECT_GE(lastBefore->carY, drive.minY);
     EXPECT_LE(lastBefore->carY, drive.maxY);
 
-    const size_t out = Find(log, "[level] the car is out: the challenge starts again", death);
+    const size_t out = log.find("[level] the car is out: the challenge starts again", death);
     ASSERT_NE(out, std::string::npos);
-    const size_t secondGo = Find(log, "[level] race start on frame", out);
+    const size_t secondGo = log.find("[level] race start on frame", out);
     ASSERT_NE(secondGo, std::string::npos) << "the level never started again";
-    const size_t finish = Find(log, "[level] race time", secondGo);
+    const size_t finish = log.find("[level] race time", secondGo);
     ASSERT_NE(finish, std::string::npos) << "no finish after the restart";
     EXPECT_EQ(Count(log, "[level] race time"), 1);
     EXPECT_EQ(Count(log.substr(secondGo, finish - secondGo), "[announcer] 0xB0991658 \"Checkpoint\""),
@@ -470,10 +465,11 @@ TEST_P(RealStartChallengeWreck, TheWreckedAttemptRestartsThenTheRunFinishesAndTh
     const Sample& furthest = ghost.back();
     EXPECT_GE(furthest.carY, drive.minY - 20.0);
     EXPECT_LE(furthest.carY, drive.maxY);
-    EXPECT_LT(furthest.carX, -1.0) << "frame " << furthest.frame;
+    EXPECT_GE(furthest.carX, drive.minX) << "frame " << furthest.frame;
+    EXPECT_LE(furthest.carX, drive.maxX) << "frame " << furthest.frame;
 }
 
-INSTANTIATE_TEST_SUITE_P(Drives, RealStartChallengeWreck, testing::ValuesIn(WreckDrives),
+INSTANTIATE_TEST_SUITE_P(Drives, RealStartRaceWreck, testing::ValuesIn(WreckDrives),
                          [](const testing::TestParamInfo<WreckDrive>& info)
                          { return std::string(info.param.drive); });
 

@@ -337,6 +337,142 @@ INSTANTIATE_TEST_SUITE_P(Levels, RealStartRace, testing::ValuesIn(RaceLevels),
                          [](const testing::TestParamInfo<RaceLevel>& info)
                          { return std::string(info.param.key); });
 
+// A recorded drive of a challenge level (tests/data/e2e/DRIVE.txt) in which a careless first
+// attempt is wrecked by a hazard: what wrecks it and where, and where the failed attempt's
+// replay must show it heading.
+struct WreckDrive
+{
+    const char* drive;
+    // Its level, by key in RaceLevels.
+    const char* level;
+    // The car's death cause, and the hazard's own line, which comes on the frame of the death.
+    int cause;
+    const char* hazardLine;
+    // The car's last sampled place before the death lies in this box; the failed attempt's
+    // replay is last seen in it too, or up to 20 short of it (sampled more sparsely).
+    double minX, maxX, minY, maxY;
+};
+
+const WreckDrive WreckDrives[] = {
+    // Drifted 3 left of the middle into the left laser gate at y 110 (beams from x -6 to -1.2,
+    // 2.6 deep): its heat overheats the car (cause 4) while the car is in the gate's reach.
+    {"challenge_1_wreck", "challenge_1", 4, "[hazard] laser gate:", -6.0, -1.2, 95.0, 112.0},
+};
+
+void PrintTo(const WreckDrive& drive, std::ostream* out)
+{
+    *out << drive.drive;
+}
+
+const RaceLevel& LevelByKey(const std::string& key)
+{
+    for (const RaceLevel& level : RaceLevels)
+        if (key == level.key)
+            return level;
+    ADD_FAILURE() << "no level " << key;
+    return RaceLevels[0];
+}
+
+// The places of the failed attempt's replay (the nameless "CarGhostS"; the finished run's own
+// replay is "ReplayCar") in the object trees printed from `from` on.
+std::vector<Sample> FailedRunGhost(const std::string& log, size_t from)
+{
+    static const std::regex header(R"(^After frame (\d+): Object tree)");
+    static const std::regex ghost(
+        R"re(^ *object #\d+ "" blueprint "CarGhostS" at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))re");
+    std::vector<Sample> places;
+    std::istringstream in(log.substr(from));
+    std::smatch match;
+    int frame = -1;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, match, header))
+            frame = std::stoi(match[1]);
+        else if (frame >= 0 && std::regex_search(line, match, ghost))
+        {
+            Sample place;
+            place.frame = frame;
+            place.carX = std::stod(match[1]), place.carY = std::stod(match[2]),
+            place.carZ = std::stod(match[3]);
+            places.push_back(place);
+        }
+    return places;
+}
+
+class RealStartRaceWreck : public testing::TestWithParam<WreckDrive>
+{
+};
+
+// Started in the challenge's own class, the drive's first attempt is wrecked by the hazard:
+// one death, of the hazard's cause, the hazard's line right before it and the car last seen in
+// the hazard's reach. With no checkpoint respawn the car is out and the level starts again:
+// a second "GO!" with the car back at the start, every checkpoint called after it, one race
+// time of 40 s to 2 min with "Car Camera" within 30 of "Car" all the way, and after the finish
+// the failed attempt replays along its own line toward the hazard.
+TEST_P(RealStartRaceWreck, TheWreckedAttemptRestartsThenTheRunFinishesAndTheFailedOneReplays)
+{
+    const WreckDrive& drive = GetParam();
+    const RaceLevel& level = LevelByKey(drive.level);
+    const RaceTree tree(level);
+    const std::string recording = TARVIC_SOURCE_DIR "/tests/data/e2e/" + std::string(drive.drive) + ".txt";
+    const int frames = LastFrame(recording);
+    ASSERT_GT(frames, 0) << "no recorded drive " << recording;
+    const std::string log = tree.Play("wreck", recording, frames, 15);
+    ASSERT_GT(RaceStartFrame(log), 0) << log.substr(0, 4000);
+
+    const std::string deathLine = "[car] death, cause " + std::to_string(drive.cause);
+    EXPECT_EQ(Count(log, "[car] death"), 1);
+    const size_t death = log.find(deathLine);
+    ASSERT_NE(death, std::string::npos) << "no " << deathLine;
+    const std::vector<Sample> samples = Samples(log);
+    const Sample* lastBefore = nullptr;
+    for (const Sample& sample : samples)
+        if (sample.at < death && sample.hasCar)
+            lastBefore = &sample;
+    ASSERT_NE(lastBefore, nullptr);
+    const size_t hazard = log.rfind(drive.hazardLine, death);
+    EXPECT_TRUE(hazard != std::string::npos && hazard > lastBefore->at) << "no hazard line before the death";
+    EXPECT_GE(lastBefore->carX, drive.minX);
+    EXPECT_LE(lastBefore->carX, drive.maxX);
+    EXPECT_GE(lastBefore->carY, drive.minY);
+    EXPECT_LE(lastBefore->carY, drive.maxY);
+
+    const size_t out = log.find("[level] the car is out: the challenge starts again", death);
+    ASSERT_NE(out, std::string::npos);
+    const size_t secondGo = log.find("[level] race start on frame", out);
+    ASSERT_NE(secondGo, std::string::npos) << "the level never started again";
+    const size_t finish = log.find("[level] race time", secondGo);
+    ASSERT_NE(finish, std::string::npos) << "no finish after the restart";
+    EXPECT_EQ(Count(log, "[level] race time"), 1);
+    EXPECT_EQ(Count(log.substr(secondGo, finish - secondGo), "[announcer] 0xB0991658 \"Checkpoint\""),
+              level.checkpoints);
+    const DriveRun run(log.substr(secondGo));
+    EXPECT_GE(Seconds(run.raceTime), 40.0) << run.raceTime;
+    EXPECT_LE(Seconds(run.raceTime), 120.0) << run.raceTime;
+    ASSERT_FALSE(run.before.empty());
+    const Sample& restart = run.before.front();
+    ASSERT_TRUE(restart.hasCar);
+    EXPECT_NEAR(restart.carX, 0.0, 1.0) << "frame " << restart.frame;
+    EXPECT_NEAR(restart.carY, 0.0, 5.0) << "frame " << restart.frame;
+    for (const Sample& sample : run.before)
+    {
+        ASSERT_TRUE(sample.hasCar && sample.hasCamera) << "frame " << sample.frame;
+        EXPECT_LT(sample.Distance(), 30.0) << "frame " << sample.frame;
+    }
+
+    const std::vector<Sample> ghost = FailedRunGhost(log, finish);
+    ASSERT_FALSE(ghost.empty()) << "the failed attempt never replayed";
+    EXPECT_NEAR(ghost.front().carY, 0.0, 5.0);
+    const Sample& furthest = ghost.back();
+    EXPECT_GE(furthest.carY, drive.minY - 20.0);
+    EXPECT_LE(furthest.carY, drive.maxY);
+    EXPECT_GE(furthest.carX, drive.minX) << "frame " << furthest.frame;
+    EXPECT_LE(furthest.carX, drive.maxX) << "frame " << furthest.frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, RealStartRaceWreck, testing::ValuesIn(WreckDrives),
+                         [](const testing::TestParamInfo<WreckDrive>& info)
+                         { return std::string(info.param.drive); });
+
 // Where the object of the blueprint stood in each object tree the run printed, by frame.
 std::vector<std::pair<int, std::vector<double>>> BlueprintPlaces(const std::string& log,
                                                                  const std::string& blueprint)

@@ -272,6 +272,24 @@ TEST_F(MovingProps, OutOfRangeDataIsClampedWithOneMessage)
     EXPECT_TRUE(std::isfinite(axis.x) && std::isfinite(axis.z));
 }
 
+// On an object without a body a prop has nothing to move: each says so once, however many
+// frames it runs.
+TEST_F(MovingProps, APropWithoutABodySaysSoOnce)
+{
+    CaptureStderr();
+    for (const int id : {SliderLogic::ComponentId, SwingerLogic::ComponentId})
+    {
+        Hx::GameObject* object = factory->CreateGameObject();
+        object->GetTransform().SetPos(Hx::Vec3(3, 4, 5));
+        ASSERT_NE(object->AddComponent(id), nullptr);
+        object->Initialize(0);
+    }
+    Run(30);
+    const std::string printed = GetCapturedStderr();
+    EXPECT_EQ(Occurrences(printed, "has no body to slide"), 1) << printed;
+    EXPECT_EQ(Occurrences(printed, "has no body to swing"), 1) << printed;
+}
+
 struct CopyCase
 {
     int flags;

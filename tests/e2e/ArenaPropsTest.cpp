@@ -1,5 +1,6 @@
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
+#include "tests/hexmoor/ReadFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,9 +28,9 @@ OneLevelTree ArenaTree(const std::string& name, std::string (*editLevel)(const s
     std::vector<OneLevelTree::Level> levels;
     if (editLevel)
         levels.push_back(
-            {"stunt_1.xml", editLevel(OneLevelTree::ReadFile(content / "Levels" / "stunt_1.xml"))});
+            {"stunt_1.xml", editLevel(ReadFile(content / "Levels" / "stunt_1.xml"))});
     return OneLevelTree("arena-" + name, "StuntLevel", "stunts",
-                        OneLevelTree::ReadFile(content / "LevelSets" / "stunts.xml"), levels);
+                        ReadFile(content / "LevelSets" / "stunts.xml"), levels);
 }
 
 // What one run of the game showed: its log and object trees, and its save.
@@ -50,7 +51,7 @@ GameRun Play(const OneLevelTree& tree, const std::string& run, const std::string
     GameRun played{ObjectDump(output.out), {}};
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(output.home))
         if (entry.path().filename() == "userdata.xml")
-            played.save = OneLevelTree::ReadFile(entry.path());
+            played.save = ReadFile(entry.path());
     return played;
 }
 

@@ -1,5 +1,6 @@
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
+#include "tests/hexmoor/ReadFile.h"
 
 #include <cmath>
 #include <future>
@@ -35,7 +36,7 @@ OneLevelTree GalleryTree()
     return OneLevelTree(
         "gallery-drop", "CampaignLevel", "gallery",
         OneLevelTree::RaceSet("Drop Gallery", "The drop hazards.", "gallery_drop.xml", 0, false),
-        {{"gallery_drop.xml", OneLevelTree::ReadFile(TARVIC_TEST_DATA "/Levels/gallery_drop.xml")}});
+        {{"gallery_drop.xml", ReadFile(TARVIC_TEST_DATA "/Levels/gallery_drop.xml")}});
 }
 
 // The recorded drive for that many frames, in a folder of its own; its standard output. With a
@@ -44,7 +45,7 @@ std::string Play(const OneLevelTree& tree, const std::string& run, int frames,
                  const std::string& picture = "")
 {
     return tree
-        .Play({run, OneLevelTree::ReadFile(TARVIC_TEST_DATA "/e2e/gallery_drop.txt"), frames, 10,
+        .Play({run, ReadFile(TARVIC_TEST_DATA "/e2e/gallery_drop.txt"), frames, 10,
                picture.empty() ? "" : "gallery_" + picture})
         .out;
 }

@@ -1,5 +1,6 @@
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
+#include "tests/hexmoor/ReadFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,7 @@ std::string Play(const OneLevelTree& tree, const std::string& run, int frames, i
                  const std::string& picture = "")
 {
     return tree
-        .Play({run, OneLevelTree::ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/gallery_humvee.txt"), frames,
+        .Play({run, ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/gallery_humvee.txt"), frames,
                dumpEvery, picture.empty() ? "" : "gallery_humvee_" + picture})
         .out;
 }

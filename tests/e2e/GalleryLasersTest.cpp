@@ -1,5 +1,6 @@
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
+#include "tests/hexmoor/ReadFile.h"
 
 #include <algorithm>
 #include <future>
@@ -57,7 +58,7 @@ std::string Play(const OneLevelTree& tree, const std::string& run, int frames,
                  const std::string& picture = "")
 {
     const OneLevelTree::Output output =
-        tree.Play({run, OneLevelTree::ReadFile(TARVIC_TEST_DATA "/e2e/gallery_lasers.txt"), frames, 10,
+        tree.Play({run, ReadFile(TARVIC_TEST_DATA "/e2e/gallery_lasers.txt"), frames, 10,
                    picture.empty() ? "" : "gallery_" + picture});
     for (const char* fault : {"no blueprint", "has no rigid body", "clamped", "raised"})
         EXPECT_EQ(output.err.find(fault), std::string::npos) << output.err.substr(0, 4000);
@@ -75,7 +76,7 @@ TEST(GalleryLasers, TheCarIsCooledHeatedToAWreckCutAndThrownByTheHazards)
         "gallery-lasers", "CampaignLevel", "one",
         OneLevelTree::RaceSet("Lasers Gallery", "The lasers group's hazards.", "gallery_lasers.xml", 1,
                               false),
-        {{"gallery_lasers.xml", OneLevelTree::ReadFile(TARVIC_TEST_DATA "/Levels/gallery_lasers.xml")}});
+        {{"gallery_lasers.xml", ReadFile(TARVIC_TEST_DATA "/Levels/gallery_lasers.xml")}});
     const struct
     {
         const char* name;

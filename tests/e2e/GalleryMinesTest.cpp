@@ -1,5 +1,6 @@
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
+#include "tests/hexmoor/ReadFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -28,7 +29,7 @@ int Count(const std::string& log, const std::string& text)
 // line naming `without` left out), started in the campaign's level class as a player starts it.
 OneLevelTree GalleryTree(const std::string& name, const std::string& without)
 {
-    std::istringstream level(OneLevelTree::ReadFile(TARVIC_TEST_DATA "/Levels/gallery_mines.xml"));
+    std::istringstream level(ReadFile(TARVIC_TEST_DATA "/Levels/gallery_mines.xml"));
     std::string gallery;
     for (std::string line; std::getline(level, line);)
         if (without.empty() || line.find(without) == std::string::npos)

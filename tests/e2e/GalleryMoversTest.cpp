@@ -1,5 +1,6 @@
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
+#include "tests/hexmoor/ReadFile.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ using Tree = ObjectDump::Tree;
 OneLevelTree GalleryTree(const std::string& drive)
 {
     std::istringstream gallery(
-        OneLevelTree::ReadFile(TARVIC_SOURCE_DIR "/tests/data/Levels/gallery_movers.xml"));
+        ReadFile(TARVIC_SOURCE_DIR "/tests/data/Levels/gallery_movers.xml"));
     static const std::regex tagged(R"(<!-- (\w+) -->\s*$)");
     std::string level;
     std::smatch match;

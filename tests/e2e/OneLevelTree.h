@@ -1,10 +1,10 @@
 #pragma once
 #include "tests/e2e/SmallScreen.h"
+#include "tests/hexmoor/ReadFile.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -100,13 +100,6 @@ public:
                std::to_string(scoreStyle) + "\" />\n" +
                (wings ? "    <Boolean name=\"wings_enabled\" value=\"1\" />\n" : "") +
                "  </Object>\n</Object>\n";
-    }
-
-    static std::string ReadFile(const std::filesystem::path& path)
-    {
-        std::stringstream text;
-        text << std::ifstream(path).rdbuf();
-        return text.str();
     }
 
     Output Play(const Drive& drive) const

@@ -1,6 +1,7 @@
 #include "gameplay/props/CopyPositionLogic.h"
 #include "gameplay/props/SliderLogic.h"
 #include "gameplay/props/SwingerLogic.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cmath>
@@ -10,21 +11,6 @@ namespace
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-void ExpectNear(const Hx::Vec3& actual, const Hx::Vec3& expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // Turned a quarter about X: its second axis points up, its third along -Y.
 const Hx::Mtx33 Tilted(1, 0, 0, 0, 0, -1, 0, 1, 0);

@@ -3,6 +3,7 @@
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialInStream.h"
 #include "hexmoor/data/HexialOutStream.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cmath>
@@ -14,21 +15,8 @@ namespace
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // The path's length table is sampled: a distance lands within a few hundredths of its point.
-void ExpectNear(const Hx::Vec3& actual, const Hx::Vec3& expected, float tolerance = 0.05f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float OnThePath = 0.05f;
 
 // The game's "Train" (engine 8, cars 7, caboose 6, track lead 12) on a straight path 100 long
 // from (0, 0, 2) along +Y, so that path distance d is the point (0, d, 2); made by hand with the
@@ -110,15 +98,15 @@ TEST_F(Train, CarsRideNoseToTailBehindTheEngine)
             EXPECT_EQ(car->GetBlueprintName(), blueprints[i == 0                            ? 0
                                                           : i + 1 == consist.centres.size() ? 2
                                                                                             : 1]);
-            ExpectNear(car->GetTransform().GetLocalPos(), Hx::Vec3(0, consist.centres[i], 2));
+            ExpectNear(car->GetTransform().GetLocalPos(), Hx::Vec3(0, consist.centres[i], 2), OnThePath);
             const Hx::Mtx33& orientation = car->GetTransform().GetOrient();
-            ExpectNear(orientation.GetColumn(0), Hx::Vec3(-1, 0, 0));
-            ExpectNear(orientation.GetColumn(1), Hx::Vec3(0, -1, 0));
-            ExpectNear(orientation.GetColumn(2), Hx::Vec3(0, 0, 1));
-            ExpectNear(car->GetTransform().GetScale(), Hx::Vec3(consist.scale));
+            ExpectNear(orientation.GetColumn(0), Hx::Vec3(-1, 0, 0), OnThePath);
+            ExpectNear(orientation.GetColumn(1), Hx::Vec3(0, -1, 0), OnThePath);
+            ExpectNear(orientation.GetColumn(2), Hx::Vec3(0, 0, 1), OnThePath);
+            ExpectNear(car->GetTransform().GetScale(), Hx::Vec3(consist.scale), OnThePath);
             auto* body = static_cast<Vo::BodyRigid*>(car->GetComponent(Vo::BodyRigid::ComponentId));
             ASSERT_NE(body, nullptr);
-            ExpectNear(body->GetPosition(), Hx::Vec3(0, consist.centres[i], 2));
+            ExpectNear(body->GetPosition(), Hx::Vec3(0, consist.centres[i], 2), OnThePath);
         }
     }
 }
@@ -135,10 +123,10 @@ TEST_F(Train, TheCarsAreDrivenAtTheTrainsSpeed)
     {
         auto* body =
             static_cast<Vo::BodyRigid*>(At(train->cars, i)->GetComponent(Vo::BodyRigid::ComponentId));
-        ExpectNear(body->GetLinearVelocity(), Hx::Vec3(0, 14, 0));
-        ExpectNear(body->GetAngularVelocity(), Hx::Vec3(0, 0, 0));
+        ExpectNear(body->GetLinearVelocity(), Hx::Vec3(0, 14, 0), OnThePath);
+        ExpectNear(body->GetAngularVelocity(), Hx::Vec3(0, 0, 0), OnThePath);
     }
-    ExpectNear(CentreOf(train->cars, 0), Hx::Vec3(0, 46.0f + 14.0f / 60.0f, 2));
+    ExpectNear(CentreOf(train->cars, 0), Hx::Vec3(0, 46.0f + 14.0f / 60.0f, 2), OnThePath);
 
     // Past the end of the loop the distance comes round: 95 + 14 x 1 is 9.
     train->distanceTravelled = 95.0f;
@@ -161,7 +149,8 @@ TEST_F(Train, TrackIsRecycledFromTheBackToTheFront)
     ASSERT_NE(train, nullptr);
     EXPECT_FLOAT_EQ(train->trackHead, 62.0f);
     for (size_t i = 0; i < 12; ++i)
-        ExpectNear(CentreOf(train->pieces, i), Hx::Vec3(0, 61.0f - 2.0f * static_cast<float>(i), 2));
+        ExpectNear(CentreOf(train->pieces, i), Hx::Vec3(0, 61.0f - 2.0f * static_cast<float>(i), 2),
+                   OnThePath);
 
     train->distanceTravelled = 50.5f;
     train->UpdateTrack();
@@ -172,7 +161,7 @@ TEST_F(Train, TrackIsRecycledFromTheBackToTheFront)
         SCOPED_TRACE(i);
         EXPECT_NEAR(AlphaOf(At(train->pieces, i)), frontAlpha[i], 0.051f);
         const float b = (static_cast<float>(i) + 0.25f) * 0.2f;
-        ExpectNear(At(train->pieces, i)->GetTransform().GetScale(), Hx::Vec3(2.0f - b));
+        ExpectNear(At(train->pieces, i)->GetTransform().GetScale(), Hx::Vec3(2.0f - b), OnThePath);
         EXPECT_NEAR(AlphaOf(At(train->pieces, 11 - i)), frontAlpha[i], 0.051f);
     }
     EXPECT_NEAR(AlphaOf(At(train->pieces, 5)), 20.0f, 0.051f);
@@ -181,7 +170,7 @@ TEST_F(Train, TrackIsRecycledFromTheBackToTheFront)
     train->UpdateTrack();
     EXPECT_EQ(train->frontPiece, 11);
     EXPECT_FLOAT_EQ(train->trackHead, 64.0f);
-    ExpectNear(CentreOf(train->pieces, 11), Hx::Vec3(0, 63, 2));
+    ExpectNear(CentreOf(train->pieces, 11), Hx::Vec3(0, 63, 2), OnThePath);
     EXPECT_NEAR(AlphaOf(At(train->pieces, 11)), 1.0f, 0.051f);
 }
 
@@ -197,7 +186,7 @@ TEST_F(Train, BackwardTheFrontPieceGoesToTheRear)
     train->UpdateTrack();
     EXPECT_EQ(train->frontPiece, 1);
     EXPECT_FLOAT_EQ(train->trackHead, 60.0f);
-    ExpectNear(CentreOf(train->pieces, 0), Hx::Vec3(0, 39, 2));
+    ExpectNear(CentreOf(train->pieces, 0), Hx::Vec3(0, 39, 2), OnThePath);
 }
 
 // The editing buttons keep a train a train: at least 2 path points, 8 pieces of track, and an
@@ -229,9 +218,9 @@ TEST_F(Train, EditingNeverRemovesWhatATrainNeeds)
     // the train object moves onto it.
     train->AddPoint();
     ASSERT_EQ(train->path.GetNumPoints(), 3);
-    ExpectNear(train->path.GetPoint(2), Hx::Vec3(0, 200, 2));
+    ExpectNear(train->path.GetPoint(2), Hx::Vec3(0, 200, 2), OnThePath);
     EXPECT_EQ(train->selectedPoint, 2);
-    ExpectNear(train->GetOwner()->GetTransform().GetLocalPos(), Hx::Vec3(0, 200, 2));
+    ExpectNear(train->GetOwner()->GetTransform().GetLocalPos(), Hx::Vec3(0, 200, 2), OnThePath);
 }
 
 // In developer pause nothing runs by itself, but dragging the train object drags the selected
@@ -245,9 +234,9 @@ TEST_F(Train, DraggingTheTrainInDeveloperPauseReshapesItsPath)
     EXPECT_FLOAT_EQ(train->distanceTravelled, 50.0f);
     train->GetOwner()->GetTransform().SetPos(Hx::Vec3(0, 200, 2));
     Run(1);
-    ExpectNear(train->path.GetPoint(1), Hx::Vec3(0, 200, 2));
+    ExpectNear(train->path.GetPoint(1), Hx::Vec3(0, 200, 2), OnThePath);
     EXPECT_NEAR(train->path.GetTotalLength(), 200.0f, 0.1f);
-    ExpectNear(CentreOf(train->cars, 0), Hx::Vec3(0, 46, 2), 0.05f);
+    ExpectNear(CentreOf(train->cars, 0), Hx::Vec3(0, 46, 2), OnThePath);
     EXPECT_FLOAT_EQ(train->distanceTravelled, 50.0f);
 }
 

@@ -55,6 +55,26 @@ protected:
         auto* mesh = static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId));
         return mesh ? RenderMesh::UnpackColor(mesh->color1).w : NAN;
     }
+    // A train's blueprint with those counts and path points (the inside of its BezierPath
+    // element), its other values sound.
+    static std::string TrainBlueprint(const std::string& name, int midCars, int pieces,
+                                      const std::string& points)
+    {
+        return "<GameObjectBlueprint name=\"" + name + R"("><Components>
+        <Transform version="0"><Vector3 name="scale"><Float value="1" /><Float value="1" /><Float value="1" /></Vector3></Transform>
+        <TrainLogic version="0">
+          <Float name="Speed" value="10" /><Float name="Start Distance" value="0" />
+          <Float name="Engine Length" value="8" /><Float name="MidCar Length" value="7" />
+          <Float name="Caboose Length" value="6" /><Float name="Track Lead" value="4" />
+          <Vector4 name="Train Color"><Float value="1" /><Float value="0" /><Float value="0" /><Float value="1" /></Vector4>
+          <Vector4 name="Track Color"><Float value="1" /><Float value="1" /><Float value="1" /><Float value="1" /></Vector4>
+          <Integer name="Mid Car Count" value=")" +
+               std::to_string(midCars) + R"(" /><Integer name="Track Piece Count" value=")" +
+               std::to_string(pieces) +
+               R"(" />
+          <BezierPath>)" +
+               points + "</BezierPath></TrainLogic></Components></GameObjectBlueprint>";
+    }
     // Adds the blueprints (the inside of a GameObjectBlueprints element) to the game's.
     void Blueprints(const std::string& entries)
     {
@@ -271,35 +291,15 @@ TEST_F(Train, AWrittenTrainReadsBackTheSame)
 // runs without dividing by zero. A path that has no length leaves the train standing, said once.
 TEST_F(Train, BadCountsAndPathsAreRefusedWithOneMessage)
 {
-    Blueprints(R"(<GameObjectBlueprint name="BadTrain"><Components>
-        <Transform version="0"><Vector3 name="scale"><Float value="1" /><Float value="1" /><Float value="1" /></Vector3></Transform>
-        <TrainLogic version="0">
-          <Float name="Speed" value="10" /><Float name="Start Distance" value="0" />
-          <Float name="Engine Length" value="8" /><Float name="MidCar Length" value="7" />
-          <Float name="Caboose Length" value="6" /><Float name="Track Lead" value="4" />
-          <Vector4 name="Train Color"><Float value="1" /><Float value="0" /><Float value="0" /><Float value="1" /></Vector4>
-          <Vector4 name="Track Color"><Float value="1" /><Float value="1" /><Float value="1" /><Float value="1" /></Vector4>
-          <Integer name="Mid Car Count" value="-3" /><Integer name="Track Piece Count" value="0" />
-          <BezierPath>
-            <Vector3 name="p"><Float value="0" /><Float value="0" /><Float value="0" /></Vector3>
+    Blueprints(TrainBlueprint(
+                   "BadTrain", -3, 0,
+                   R"(<Vector3 name="p"><Float value="0" /><Float value="0" /><Float value="0" /></Vector3>
             <Vector3 name="p"><Float value="0" /><Float value="5" /></Vector3>
-            <Vector3 name="p"><Float value="0" /><Float value="40" /><Float value="0" /></Vector3>
-          </BezierPath>
-        </TrainLogic></Components></GameObjectBlueprint>
-      <GameObjectBlueprint name="FlatTrain"><Components>
-        <Transform version="0"><Vector3 name="scale"><Float value="1" /><Float value="1" /><Float value="1" /></Vector3></Transform>
-        <TrainLogic version="0">
-          <Float name="Speed" value="10" /><Float name="Start Distance" value="0" />
-          <Float name="Engine Length" value="8" /><Float name="MidCar Length" value="7" />
-          <Float name="Caboose Length" value="6" /><Float name="Track Lead" value="4" />
-          <Vector4 name="Train Color"><Float value="1" /><Float value="0" /><Float value="0" /><Float value="1" /></Vector4>
-          <Vector4 name="Track Color"><Float value="1" /><Float value="1" /><Float value="1" /><Float value="1" /></Vector4>
-          <Integer name="Mid Car Count" value="0" /><Integer name="Track Piece Count" value="8" />
-          <BezierPath>
-            <Vector3 name="p"><Float value="3" /><Float value="3" /><Float value="3" /></Vector3>
-            <Vector3 name="p"><Float value="3" /><Float value="3" /><Float value="3" /></Vector3>
-          </BezierPath>
-        </TrainLogic></Components></GameObjectBlueprint>)");
+            <Vector3 name="p"><Float value="0" /><Float value="40" /><Float value="0" /></Vector3>)") +
+               TrainBlueprint(
+                   "FlatTrain", 0, 8,
+                   R"(<Vector3 name="p"><Float value="3" /><Float value="3" /><Float value="3" /></Vector3>
+            <Vector3 name="p"><Float value="3" /><Float value="3" /><Float value="3" /></Vector3>)"));
     CaptureStderr();
     std::vector<TrainLogic*> trains;
     for (const char* name : {"BadTrain", "FlatTrain"})

@@ -27,8 +27,7 @@ OneLevelTree ArenaTree(const std::string& name, std::string (*editLevel)(const s
     const fs::path content = TARVIC_SOURCE_DIR "/content";
     std::vector<OneLevelTree::Level> levels;
     if (editLevel)
-        levels.push_back(
-            {"stunt_1.xml", editLevel(ReadFile(content / "Levels" / "stunt_1.xml"))});
+        levels.push_back({"stunt_1.xml", editLevel(ReadFile(content / "Levels" / "stunt_1.xml"))});
     return OneLevelTree("arena-" + name, "StuntLevel", "stunts",
                         ReadFile(content / "LevelSets" / "stunts.xml"), levels);
 }

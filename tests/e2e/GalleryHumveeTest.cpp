@@ -48,8 +48,8 @@ std::string Play(const OneLevelTree& tree, const std::string& run, int frames, i
                  const std::string& picture = "")
 {
     return tree
-        .Play({run, ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/gallery_humvee.txt"), frames,
-               dumpEvery, picture.empty() ? "" : "gallery_humvee_" + picture})
+        .Play({run, ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/gallery_humvee.txt"), frames, dumpEvery,
+               picture.empty() ? "" : "gallery_humvee_" + picture})
         .out;
 }
 

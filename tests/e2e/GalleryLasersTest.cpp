@@ -57,9 +57,8 @@ double Number(const std::string& line, const std::regex& pattern)
 std::string Play(const OneLevelTree& tree, const std::string& run, int frames,
                  const std::string& picture = "")
 {
-    const OneLevelTree::Output output =
-        tree.Play({run, ReadFile(TARVIC_TEST_DATA "/e2e/gallery_lasers.txt"), frames, 10,
-                   picture.empty() ? "" : "gallery_" + picture});
+    const OneLevelTree::Output output = tree.Play({run, ReadFile(TARVIC_TEST_DATA "/e2e/gallery_lasers.txt"),
+                                                   frames, 10, picture.empty() ? "" : "gallery_" + picture});
     for (const char* fault : {"no blueprint", "has no rigid body", "clamped", "raised"})
         EXPECT_EQ(output.err.find(fault), std::string::npos) << output.err.substr(0, 4000);
     return output.out;

@@ -20,8 +20,7 @@ using Tree = ObjectDump::Tree;
 // one drive: every line ending in another drive's comment is left out.
 OneLevelTree GalleryTree(const std::string& drive)
 {
-    std::istringstream gallery(
-        ReadFile(TARVIC_SOURCE_DIR "/tests/data/Levels/gallery_movers.xml"));
+    std::istringstream gallery(ReadFile(TARVIC_SOURCE_DIR "/tests/data/Levels/gallery_movers.xml"));
     static const std::regex tagged(R"(<!-- (\w+) -->\s*$)");
     std::string level;
     std::smatch match;

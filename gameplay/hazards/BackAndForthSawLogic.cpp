@@ -1,5 +1,6 @@
 #include "gameplay/hazards/BackAndForthSawLogic.h"
 
+#include "gameplay/hazards/HazardBody.h"
 #include "gameplay/hazards/SawAxis.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
@@ -15,11 +16,6 @@
 namespace
 {
 constexpr const char* TweakStep = " step = 0.05 ";
-
-Vo::BodyRigid* BodyOf(Hx::GameObject* object)
-{
-    return object ? static_cast<Vo::BodyRigid*>(object->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
-}
 } // namespace
 
 void BackAndForthSawLogic::VReflect(Hx::ReflectionVisitorInterface* visitor)
@@ -49,7 +45,7 @@ void BackAndForthSawLogic::VInitialize(int)
     Hx::Transform& transform = owner->GetTransform();
     startPosition = transform.GetPos();
     restOrientation = transform.GetOrient();
-    Vo::BodyRigid* body = BodyOf(owner);
+    Vo::BodyRigid* body = HazardBody::Of(owner);
     moveDirection = body ? body->GetOrientation().GetColumn(1) : restOrientation.GetColumn(1);
     if (body && Hx::GameStateManager_::GetCurrentMode() != Hx::ActivationDevPause)
         body->SetAngularVelocity(restOrientation.GetColumn(rotAxis) * rotSpeed);
@@ -91,7 +87,7 @@ void BackAndForthSawLogic::PlacePath()
 
 void BackAndForthSawLogic::VUpdate(float dt)
 {
-    Vo::BodyRigid* body = BodyOf(owner);
+    Vo::BodyRigid* body = HazardBody::Of(owner);
     if (!body)
     {
         if (!bodyReported)
@@ -124,7 +120,7 @@ void BackAndForthSawLogic::VOnDevPauseBegin()
     owner->GetTransform().SetOrient(restOrientation);
     time = 0.0f;
     moveDirection = restOrientation.GetColumn(1);
-    if (Vo::BodyRigid* body = BodyOf(owner))
+    if (Vo::BodyRigid* body = HazardBody::Of(owner))
     {
         body->SetAngularVelocity(Hx::Vec3());
         body->SetOrientation(Hx::Quat::FromMtx33(restOrientation));
@@ -139,7 +135,7 @@ void BackAndForthSawLogic::VOnDevPauseEnd()
     if (!owner)
         return;
     restOrientation = owner->GetTransform().GetOrient();
-    if (Vo::BodyRigid* body = BodyOf(owner))
+    if (Vo::BodyRigid* body = HazardBody::Of(owner))
         body->SetAngularVelocity(restOrientation.GetColumn(rotAxis) * rotSpeed);
     time = 0.0f;
 }

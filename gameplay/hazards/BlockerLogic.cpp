@@ -2,6 +2,7 @@
 
 #include "audio/GhostEngine_.h"
 #include "gamecore/CurrentCarName.h"
+#include "gameplay/hazards/HazardBody.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
@@ -21,11 +22,6 @@ void PostSound(const char* event, const Hx::GameObject* object)
 {
     if (Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance())
         sound->PostEvent(Snd::HashName(event), Hx::GhostEngine_::SoundObjectOf(object));
-}
-
-Vo::BodyRigid* BodyOf(Hx::GameObject& object)
-{
-    return static_cast<Vo::BodyRigid*>(object.GetComponent(Vo::BodyRigid::ComponentId));
 }
 } // namespace
 
@@ -175,7 +171,7 @@ void BlockerLogic::Raise(float dt)
         block = Hx::GameObjectHandle();
         return;
     }
-    Vo::BodyRigid* body = BodyOf(*object);
+    Vo::BodyRigid* body = HazardBody::Of(object);
     if (body)
         body->SetVelocity(up * (blockHeight * blockSpeed * 5.0f));
     if (progress >= 1.0f)
@@ -216,7 +212,7 @@ void BlockerLogic::Lower(float dt)
         block = Hx::GameObjectHandle();
         return;
     }
-    if (Vo::BodyRigid* body = BodyOf(*object))
+    if (Vo::BodyRigid* body = HazardBody::Of(object))
         body->SetVelocity(owner->GetTransform().GetOrient().GetColumn(2) * (-blockHeight * 5.0f));
     lightLevel = 1.0f - progress * 0.9f;
     SetGlow(brightness * lightLevel);

@@ -1,6 +1,7 @@
 #include "gameplay/hazards/DropShipLogic.h"
 
 #include "gamecore/CurrentCarName.h"
+#include "gameplay/hazards/HazardBody.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
@@ -16,13 +17,7 @@
 
 namespace
 {
-
 constexpr const char* TweakStep = " step = 0.05 ";
-
-Vo::BodyRigid* BodyOf(Hx::GameObject* object)
-{
-    return object ? Vo::BodyRigid::FromComponent(object->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
-}
 
 void Release(Hx::GameObjectHandle& handle)
 {
@@ -30,7 +25,6 @@ void Release(Hx::GameObjectHandle& handle)
         G::Factory->DestroyGameObject(object);
     handle = Hx::GameObjectHandle();
 }
-
 } // namespace
 
 DropShipLogic::~DropShipLogic()
@@ -186,7 +180,7 @@ void DropShipLogic::Launch()
                              o.GetColumn(2) * (shipOffset.z + shipHeight));
         shipTransform.SetOrient(o);
         object->Initialize(0);
-        if (Vo::BodyRigid* body = BodyOf(object))
+        if (Vo::BodyRigid* body = HazardBody::Of(object))
             body->SetVelocity(velocity);
         else
             Abandon(FaultNoShip, "the ship has no rigid body and stays where it was made");
@@ -209,7 +203,7 @@ void DropShipLogic::Launch()
     blockTransform.SetPos(p + o.GetColumn(1) * -(releaseDistance + lead) + o.GetColumn(2) * shipHeight);
     blockTransform.SetOrient(blockTransform.GetOrient().Mult(o));
     object->Initialize(0);
-    Vo::BodyRigid* body = BodyOf(object);
+    Vo::BodyRigid* body = HazardBody::Of(object);
     if (!body)
     {
         Abandon(FaultNoBlock, "the block has no rigid body");
@@ -225,7 +219,7 @@ void DropShipLogic::Fall(float dt)
     Hx::Transform& transform = owner->GetTransform();
     const Hx::Mtx33& o = transform.GetOrient();
     Hx::GameObject* object = block.getNonConst();
-    Vo::BodyRigid* body = BodyOf(object);
+    Vo::BodyRigid* body = HazardBody::Of(object);
     if (!body)
     {
         Abandon(FaultBlockLost, "the block was lost while it fell");
@@ -245,7 +239,7 @@ void DropShipLogic::Land(float height)
     const Hx::Mtx33& o = transform.GetOrient();
     state = Landed;
     Hx::GameObject* object = block.getNonConst();
-    if (Vo::BodyRigid* body = BodyOf(object))
+    if (Vo::BodyRigid* body = HazardBody::Of(object))
     {
         const Hx::Vec3 rest = object->GetTransform().GetPos() - o.GetColumn(2) * height;
         body->SetVelocity(Hx::Vec3());

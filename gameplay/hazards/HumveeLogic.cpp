@@ -3,6 +3,7 @@
 #include "audio/GhostEngine_.h"
 #include "gamecore/CurrentCarName.h"
 #include "gamecore/IPlayerFeedback.h"
+#include "gameplay/hazards/HazardBody.h"
 #include "gameplay/hazards/PhaserLogic.h"
 #include "graphics/components/Material.h"
 #include "hexmoor/core/Debug.h"
@@ -28,7 +29,6 @@
 
 namespace
 {
-
 constexpr float ChaseTimeLimit = 60.0f;
 constexpr float FireDelay = 3.0f;
 constexpr float FireTime = 3.0f;
@@ -67,11 +67,6 @@ Hx::GameObject* WatchedCar()
     return G::Factory ? G::Factory->GetGameObject(Vo::CurrentCarName::Get()) : nullptr;
 }
 
-Vo::BodyRigid* BodyOf(Hx::GameObject* object)
-{
-    return object ? static_cast<Vo::BodyRigid*>(object->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
-}
-
 // A car object without car logic (a replayed car) counts as in play.
 bool CarIsInPlay(Hx::GameObject* car)
 {
@@ -86,7 +81,6 @@ float Sign(float value)
 {
     return value > 0.0f ? 1.0f : -1.0f;
 }
-
 } // namespace
 
 HumveeLogic::~HumveeLogic()
@@ -161,7 +155,7 @@ Vo::ControllerCar* HumveeLogic::Controller() const
 
 Vo::BodyRigid* HumveeLogic::Body() const
 {
-    return BodyOf(owner);
+    return HazardBody::Of(owner);
 }
 
 CarWheelLogic* HumveeLogic::Wheels() const
@@ -544,7 +538,7 @@ Hx::GameObject* HumveeLogic::PlacePiece(const char* blueprint, const Hx::Vec3& p
     transform.SetPos(position);
     transform.SetOrient(orientation);
     piece->Initialize(0);
-    if (Vo::BodyRigid* pieceBody = BodyOf(piece))
+    if (Vo::BodyRigid* pieceBody = HazardBody::Of(piece))
     {
         pieceBody->SetVelocity(velocity);
         pieceBody->SetPosition(position);
@@ -569,7 +563,7 @@ void HumveeLogic::SpawnPiece(const char* blueprint, bool mirrored, const Hx::Vec
     transform.SetPos(position);
     transform.SetOrient(humvee.GetOrient() * transform.GetOrient());
     piece->Initialize(0);
-    if (Vo::BodyRigid* pieceBody = BodyOf(piece))
+    if (Vo::BodyRigid* pieceBody = HazardBody::Of(piece))
     {
         pieceBody->SetVelocity(velocity + RandomVec3(-5.0f, 5.0f));
         pieceBody->SetPosition(position);

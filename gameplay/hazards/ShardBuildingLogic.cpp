@@ -2,6 +2,7 @@
 
 #include "audio/GhostEngine_.h"
 #include "gamecore/CurrentCarName.h"
+#include "gameplay/hazards/HazardBody.h"
 #include "gameplay/hazards/ShardLogic.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/data/HexialValue.h"
@@ -23,16 +24,10 @@
 
 namespace
 {
-
 constexpr int DeveloperPause = 2;
 constexpr float ShotInterval = 0.15f;
 constexpr float SixtyDegrees = 1.0471975511965976f;
 const float Sqrt2 = std::sqrt(2.0f);
-
-Vo::BodyRigid* BodyOf(Hx::GameObject* object)
-{
-    return object ? Vo::BodyRigid::FromComponent(object->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
-}
 
 RenderMesh* MeshOf(Hx::GameObject* object)
 {
@@ -68,7 +63,6 @@ bool Differs(const Hx::HexialValue* blueprint, const float* values, int count)
     }
     return false;
 }
-
 } // namespace
 
 ShardBuildingLogic::~ShardBuildingLogic()
@@ -261,7 +255,7 @@ void ShardBuildingLogic::PlacePieces()
         pieceTransform.SetScale(scale);
         pieceTransform.SetOrient(pieceOrientation);
         pieceTransform.SetPos(position);
-        if (Vo::BodyRigid* body = BodyOf(object))
+        if (Vo::BodyRigid* body = HazardBody::Of(object))
         {
             body->SetOrientation(Hx::Quat::FromMtx33(pieceOrientation));
             body->SetPosition(position);
@@ -375,7 +369,7 @@ void ShardBuildingLogic::TryShot(int shard)
         const float distance = (carPosition - owner->GetTransform().GetPos()).Length();
         // A shard that does not fly gives no time to lead the car by.
         const float lead = shardSpeed > 0.0f ? distance * distancePredictCoef / shardSpeed : 0.0f;
-        const Vo::BodyRigid* body = BodyOf(car);
+        const Vo::BodyRigid* body = HazardBody::Of(car);
         aim = carPosition + (body ? body->GetLinearVelocity() : Hx::Vec3()) * lead;
         aim.x += Spread(targetSpread);
         aim.y += Spread(targetSpread);

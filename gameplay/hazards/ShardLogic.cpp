@@ -1,6 +1,7 @@
 #include "gameplay/hazards/ShardLogic.h"
 
 #include "audio/GhostEngine_.h"
+#include "gameplay/hazards/HazardBody.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
@@ -8,24 +9,10 @@
 
 namespace
 {
-
 // Nearly on course, the turn eases off in proportion to the squared sine of the angle left
 // (1 / 0.15, so the easing meets the full turn where it starts).
 constexpr float OnCourse = 0.15f;
 constexpr float EaseFactor = 6.6666665f;
-
-Vo::BodyRigid* BodyOf(Hx::GameObject* object)
-{
-    return object ? Vo::BodyRigid::FromComponent(object->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
-}
-
-void StopBody(Vo::BodyRigid* body)
-{
-    if (!body)
-        return;
-    body->SetVelocity(Hx::Vec3());
-    body->SetAngularVelocity(Hx::Vec3());
-}
 
 void Release(Hx::GameObjectHandle& handle)
 {
@@ -33,7 +20,6 @@ void Release(Hx::GameObjectHandle& handle)
         G::Factory->DestroyGameObject(object);
     handle = Hx::GameObjectHandle();
 }
-
 } // namespace
 
 ShardLogic::~ShardLogic()
@@ -75,7 +61,7 @@ void ShardLogic::Reset()
 {
     state = Idle;
     timer = 0.0f;
-    StopBody(BodyOf(owner));
+    HazardBody::Stop(HazardBody::Of(owner));
     Release(marker);
 }
 
@@ -83,7 +69,7 @@ void ShardLogic::VUpdate(float dt)
 {
     if (dt == 0.0f || !owner)
         return;
-    Vo::BodyRigid* body = BodyOf(owner);
+    Vo::BodyRigid* body = HazardBody::Of(owner);
     Hx::Transform& transform = owner->GetTransform();
     const Hx::Vec3 forward = transform.GetOrient().GetColumn(2);
     switch (state)
@@ -102,7 +88,7 @@ void ShardLogic::VUpdate(float dt)
         }
         else
         {
-            StopBody(body);
+            HazardBody::Stop(body);
             body->SetAngularVelocity(forward * spinSpeed);
         }
         break;
@@ -136,7 +122,7 @@ void ShardLogic::VUpdate(float dt)
 
 void ShardLogic::Arrive()
 {
-    StopBody(BodyOf(owner));
+    HazardBody::Stop(HazardBody::Of(owner));
     state = Done;
     if (!impactPosted)
     {

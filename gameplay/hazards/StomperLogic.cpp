@@ -1,6 +1,7 @@
 #include "gameplay/hazards/StomperLogic.h"
 
 #include "audio/GhostEngine_.h"
+#include "gameplay/hazards/HazardBody.h"
 #include "graphics/components/Light.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
@@ -18,32 +19,17 @@
 
 namespace
 {
-
 constexpr const char* TweakDuration = " step = 0.05 min = 0.01";
 constexpr int DeveloperPause = 2;
 const Hx::Vec4 WaitColor(0.9f, 0.9f, 0.9f, 1.0f);
 const Hx::Vec4 DangerRed(1.0f, 0.1f, 0.1f, 1.0f);
 const Hx::Vec4 WarningYellow(1.0f, 1.0f, 0.1f, 1.0f);
 
-Vo::BodyRigid* BodyOf(Hx::GameObject* object)
-{
-    return object ? Vo::BodyRigid::FromComponent(object->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
-}
-
-void StopBody(Vo::BodyRigid* body)
-{
-    if (!body)
-        return;
-    body->SetVelocity(Hx::Vec3());
-    body->SetAngularVelocity(Hx::Vec3());
-}
-
 void PostOn(Hx::GameObject* object, const char* event)
 {
     if (Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance())
         sound->PostEventByName(event, Hx::GhostEngine_::SoundObjectOf(object));
 }
-
 } // namespace
 
 StomperLogic::~StomperLogic()
@@ -132,7 +118,7 @@ void StomperLogic::PlaceFoot()
     footTransform.SetPos(restPosition);
     footTransform.SetOrient(orientation);
     footTransform.SetScale(scale);
-    if (Vo::BodyRigid* body = BodyOf(object))
+    if (Vo::BodyRigid* body = HazardBody::Of(object))
     {
         body->SetPosition(restPosition);
         body->SetSavedPosition(restPosition);
@@ -159,7 +145,7 @@ void StomperLogic::NextStep()
         return;
     }
     step = stompPattern[static_cast<size_t>(patternIndex)] - '0';
-    Vo::BodyRigid* body = BodyOf(object);
+    Vo::BodyRigid* body = HazardBody::Of(object);
     const Hx::Mtx33& footOrient = object->GetTransform().GetOrient();
     const Hx::Vec3 down = footOrient.GetColumn(2) * -1.0f;
     const float reach = object->GetTransform().GetScaleZ() * maxDistance;
@@ -168,11 +154,11 @@ void StomperLogic::NextStep()
     case StepWait:
         targetColor = WaitColor;
         targetStrength = 0.0f;
-        StopBody(body);
+        HazardBody::Stop(body);
         break;
     case StepWarning:
         warningTimer = 0.0f;
-        StopBody(body);
+        HazardBody::Stop(body);
         PostOn(object, "Play_Stomper_Warning");
         break;
     case StepDown:
@@ -209,10 +195,10 @@ void StomperLogic::NextStep()
 void StomperLogic::EndStep()
 {
     Hx::GameObject* object = foot.getNonConst();
-    Vo::BodyRigid* body = BodyOf(object);
+    Vo::BodyRigid* body = HazardBody::Of(object);
     if (step == StepDown)
     {
-        StopBody(body);
+        HazardBody::Stop(body);
         PostOn(object, "Play_Stomper_Stomp");
     }
     else if (step == StepUp && body)
@@ -220,7 +206,7 @@ void StomperLogic::EndStep()
         // Home exactly, whatever the frames' rounding left over.
         body->SetPosition(restPosition);
         body->SetSavedPosition(restPosition);
-        StopBody(body);
+        HazardBody::Stop(body);
     }
 }
 

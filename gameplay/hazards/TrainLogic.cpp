@@ -1,5 +1,6 @@
 #include "gameplay/hazards/TrainLogic.h"
 
+#include "gameplay/hazards/HazardBody.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/ErrorBox.h"
@@ -19,11 +20,6 @@ namespace
 {
 // The element name each control point is written under; readers go by position, not name.
 constexpr const char* PointName = "Fuck yOU";
-
-Vo::BodyRigid* BodyOf(Hx::GameObject& object)
-{
-    return static_cast<Vo::BodyRigid*>(object.GetComponent(Vo::BodyRigid::ComponentId));
-}
 
 RenderMesh* MeshOf(Hx::GameObject& object)
 {
@@ -225,7 +221,7 @@ void TrainLogic::PlaceBetween(const Hx::Vec3& front, const Hx::Vec3& back, Hx::G
     Hx::Transform& transform = object.GetTransform();
     const Hx::Vec3 middle = (front + back) * 0.5f;
     transform.SetPos(middle);
-    Vo::BodyRigid* body = BodyOf(object);
+    Vo::BodyRigid* body = HazardBody::Of(&object);
     if (body)
     {
         body->SetPosition(middle);
@@ -276,7 +272,7 @@ void TrainLogic::DriveCars()
 // rights any sideways lean about its own heading.
 void TrainLogic::SteerCar(Hx::GameObject& car, const Hx::Vec3& front)
 {
-    Vo::BodyRigid* body = BodyOf(car);
+    Vo::BodyRigid* body = HazardBody::Of(&car);
     if (!body)
         return;
     Hx::Transform& transform = car.GetTransform();

@@ -1,13 +1,11 @@
 #include "gameplay/props/SliderLogic.h"
 
-#include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
 #include "physics/BodyRigid.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -15,12 +13,6 @@ namespace
 constexpr float MinSpeed = 0.01f;
 constexpr float MinDistance = 0.01f;
 constexpr float MaxOffset = 2.0f;
-
-// NaN goes to the lower bound.
-float ClampedOrNaN(float value, float low, float high)
-{
-    return value >= low ? std::min(value, high) : low;
-}
 } // namespace
 
 void SliderLogic::VReflect(Hx::ReflectionVisitorInterface* visitor)
@@ -49,34 +41,14 @@ void SliderLogic::VInitialize(int)
 
 void SliderLogic::ClampToRanges()
 {
-    const float newSpeed = ClampedOrNaN(speed, MinSpeed, INFINITY);
-    const float newDistance = ClampedOrNaN(maxDistance, MinDistance, INFINITY);
-    const float newOffset = ClampedOrNaN(initialOffset, 0.0f, MaxOffset);
-    if (newSpeed == speed && newDistance == maxDistance && newOffset == initialOffset)
-        return;
-    if (!rangeReported)
-    {
-        rangeReported = true;
-        Debug::Warning(2, __FILE__, __LINE__, "SliderLogic::VInitialize",
-                       "\"Speed\" %g, \"Max Distance\" %g or \"Initial Offset\" %g is out of range; clamped",
-                       speed, maxDistance, initialOffset);
-    }
-    speed = newSpeed;
-    maxDistance = newDistance;
-    initialOffset = newOffset;
+    checks.ClampToRanges({speed, "Speed", MinSpeed, INFINITY},
+                         {maxDistance, "Max Distance", MinDistance, INFINITY},
+                         {initialOffset, "Initial Offset", 0.0f, MaxOffset});
 }
 
 Vo::BodyRigid* SliderLogic::Body()
 {
-    auto* body =
-        owner ? static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
-    if (!body && !bodyReported)
-    {
-        bodyReported = true;
-        Debug::Warning(2, __FILE__, __LINE__, "SliderLogic", "object \"%s\" has no body to slide",
-                       owner ? owner->GetBlueprintName().c_str() : "");
-    }
-    return body;
+    return checks.Body(owner);
 }
 
 void SliderLogic::Setup()

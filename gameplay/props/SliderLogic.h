@@ -1,4 +1,5 @@
 #pragma once
+#include "gameplay/props/MovingPropChecks.h"
 #include "hexmoor/math/Vec3.h"
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/IUpdateComponent.h"
@@ -46,6 +47,5 @@ private:
     // A range of 0 or less would turn the prop every frame; a speed of 0 would never turn it.
     void ClampToRanges();
 
-    bool rangeReported = false;
-    bool bodyReported = false;
+    MovingPropChecks checks{"SliderLogic", "slide"};
 };

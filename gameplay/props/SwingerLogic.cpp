@@ -1,6 +1,5 @@
 #include "gameplay/props/SwingerLogic.h"
 
-#include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
@@ -15,12 +14,6 @@ namespace
 constexpr float MinSpeed = 0.01f;
 constexpr float CosineLimit = 0.99999f;
 constexpr float MaxOffset = 2.0f;
-
-// NaN goes to the lower bound.
-float ClampedOrNaN(float value, float low, float high)
-{
-    return value >= low ? std::min(value, high) : low;
-}
 } // namespace
 
 void SwingerLogic::VReflect(Hx::ReflectionVisitorInterface* visitor)
@@ -49,34 +42,14 @@ void SwingerLogic::VInitialize(int)
 
 void SwingerLogic::ClampToRanges()
 {
-    const float newSpeed = ClampedOrNaN(speed, MinSpeed, INFINITY);
-    const float newCosine = ClampedOrNaN(minCosine, -CosineLimit, CosineLimit);
-    const float newOffset = ClampedOrNaN(initialOffset, 0.0f, MaxOffset);
-    if (newSpeed == speed && newCosine == minCosine && newOffset == initialOffset)
-        return;
-    if (!rangeReported)
-    {
-        rangeReported = true;
-        Debug::Warning(2, __FILE__, __LINE__, "SwingerLogic::VInitialize",
-                       "\"Speed\" %g, \"Min Cosine\" %g or \"Initial Offset\" %g is out of range; clamped",
-                       speed, minCosine, initialOffset);
-    }
-    speed = newSpeed;
-    minCosine = newCosine;
-    initialOffset = newOffset;
+    checks.ClampToRanges({speed, "Speed", MinSpeed, INFINITY},
+                         {minCosine, "Min Cosine", -CosineLimit, CosineLimit},
+                         {initialOffset, "Initial Offset", 0.0f, MaxOffset});
 }
 
 Vo::BodyRigid* SwingerLogic::Body()
 {
-    auto* body =
-        owner ? static_cast<Vo::BodyRigid*>(owner->GetComponent(Vo::BodyRigid::ComponentId)) : nullptr;
-    if (!body && !bodyReported)
-    {
-        bodyReported = true;
-        Debug::Warning(2, __FILE__, __LINE__, "SwingerLogic", "object \"%s\" has no body to swing",
-                       owner ? owner->GetBlueprintName().c_str() : "");
-    }
-    return body;
+    return checks.Body(owner);
 }
 
 // Offset 0 and 2 start at one end of the swing, 1 at the other, 0.5 and 1.5 at rest.

@@ -1,4 +1,5 @@
 #pragma once
+#include "gameplay/props/MovingPropChecks.h"
 #include "hexmoor/math/Quat.h"
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/IUpdateComponent.h"
@@ -46,6 +47,5 @@ private:
     // Values outside the tweak bar's ranges would make acos or the kick meaningless.
     void ClampToRanges();
 
-    bool rangeReported = false;
-    bool bodyReported = false;
+    MovingPropChecks checks{"SwingerLogic", "swing"};
 };

@@ -1,197 +1,57 @@
-#include "tests/e2e/SmallScreen.h"
+#include "tests/e2e/ObjectDump.h"
+#include "tests/e2e/OneLevelTree.h"
+#include "tests/hexmoor/ReadFile.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <optional>
 #include <ostream>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 
 namespace fs = std::filesystem;
+using Point = ObjectDump::Point;
+using Tree = ObjectDump::Tree;
+using Object = ObjectDump::Object;
 
-std::string ReadFile(const fs::path& path)
+// A tree whose only level set is the stunt set and whose config starts the game in the stunt
+// level, as a player who picks the stunt park starts it. `editLevel`, when given, rewrites the
+// stunt park's level file in the tree's own copy.
+OneLevelTree ArenaTree(const std::string& name, std::string (*editLevel)(const std::string&) = nullptr)
 {
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
+    const fs::path content = TARVIC_SOURCE_DIR "/content";
+    std::vector<OneLevelTree::Level> levels;
+    if (editLevel)
+        levels.push_back({"stunt_1.xml", editLevel(ReadFile(content / "Levels" / "stunt_1.xml"))});
+    return OneLevelTree("arena-" + name, "StuntLevel", "stunts",
+                        ReadFile(content / "LevelSets" / "stunts.xml"), levels);
 }
 
-struct Point
-{
-    double x = 0, y = 0, z = 0;
-};
-
-double Distance(const Point& a, const Point& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-// One object of a printed object tree: its blueprint, world position and component lines
-// ("ColliderTriMesh [20] inactive").
-struct Object
-{
-    std::string name;
-    std::string blueprint;
-    Point at;
-    std::vector<std::string> components;
-};
-
-struct Tree
-{
-    int frame = 0;
-    std::vector<Object> objects;
-
-    std::vector<const Object*> All(const std::string& blueprint) const
-    {
-        std::vector<const Object*> found;
-        for (const Object& object : objects)
-            if (object.blueprint == blueprint)
-                found.push_back(&object);
-        return found;
-    }
-    const Object* Near(const std::string& blueprint, const Point& at) const
-    {
-        for (const Object* object : All(blueprint))
-            if (Distance(object->at, at) < 0.01)
-                return object;
-        return nullptr;
-    }
-    std::optional<Point> Car() const
-    {
-        for (const Object& object : objects)
-            if (object.name == "Car")
-                return object.at;
-        return std::nullopt;
-    }
-};
-
-// Every object tree that `--dump-objects-every` printed, in frame order.
-std::vector<Tree> Trees(const std::string& log)
-{
-    static const std::regex header(R"(^After frame (\d+): Object tree)");
-    static const std::regex object(
-        R"re(^ *object #\d+ "([^"]*)" blueprint "([^"]*)" at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))re");
-    static const std::regex component(R"(^ *component (.*)$)");
-    std::vector<Tree> trees;
-    std::istringstream in(log);
-    std::smatch match;
-    for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, match, header))
-            trees.push_back({std::stoi(match[1]), {}});
-        else if (trees.empty())
-            continue;
-        else if (std::regex_search(line, match, object))
-            trees.back().objects.push_back(
-                {match[1], match[2], {std::stod(match[3]), std::stod(match[4]), std::stod(match[5])}, {}});
-        else if (std::regex_search(line, match, component) && !trees.back().objects.empty())
-            trees.back().objects.back().components.push_back(match[1]);
-    return trees;
-}
-
-bool HasComponent(const Object& object, const std::string& line)
-{
-    for (const std::string& component : object.components)
-        if (component == line)
-            return true;
-    return false;
-}
-
-// A data tree around content/ whose only level set is the stunt set and whose config starts the
-// game in the stunt level, as a player who picks the stunt park starts it. `editLevel`, when
-// given, rewrites the stunt park's level file in the tree's own copy of Levels/.
-class ArenaTree
-{
-public:
-    explicit ArenaTree(const std::string& name, std::string (*editLevel)(const std::string&) = nullptr)
-        : root(fs::temp_directory_path() / ("tarvic-arena-" + std::to_string(::getpid()) + "-" + name))
-    {
-        const fs::path content = TARVIC_SOURCE_DIR "/content";
-        fs::remove_all(root);
-        fs::create_directories(root / "data" / "LevelSets");
-        fs::create_directories(root / "data" / "config");
-        if (editLevel)
-        {
-            fs::create_directories(root / "data" / "Levels");
-            for (const fs::directory_entry& entry : fs::directory_iterator(content / "Levels"))
-                if (entry.path().filename() != "stunt_1.xml")
-                    fs::create_symlink(entry.path(), root / "data" / "Levels" / entry.path().filename());
-            std::ofstream(root / "data" / "Levels" / "stunt_1.xml")
-                << editLevel(ReadFile(content / "Levels" / "stunt_1.xml"));
-        }
-        for (const fs::directory_entry& entry : fs::directory_iterator(content))
-            if (!fs::exists(root / "data" / entry.path().filename()))
-                fs::create_directory_symlink(entry.path(), root / "data" / entry.path().filename());
-        std::ofstream(root / "data" / "LevelSets" / "levelsets.manifest")
-            << "PATH = \"LevelSets\"\nEXT = \"xml\"\n\"stunts\"\n";
-        fs::copy_file(content / "LevelSets" / "stunts.xml", root / "data" / "LevelSets" / "stunts.xml");
-        fs::copy_file(content / "config" / "core_config.ini", root / "data" / "config" / "core_config.ini");
-        std::ifstream in(content / "config" / "tarvic.ini");
-        std::ofstream out(root / "data" / "config" / "tarvic.ini");
-        for (std::string line; std::getline(in, line);)
-            out << (line.rfind("InitialLevel=", 0) == 0 ? "InitialLevel=StuntLevel" : line) << "\n";
-    }
-    ~ArenaTree() { fs::remove_all(root); }
-    ArenaTree(const ArenaTree&) = delete;
-    ArenaTree& operator=(const ArenaTree&) = delete;
-
-    const fs::path root;
-};
-
-// What one run of the game showed: its log, its object trees and its save.
+// What one run of the game showed: its log and object trees, and its save.
 struct GameRun
 {
-    std::string log;
-    std::vector<Tree> trees;
+    ObjectDump dump;
     std::string save;
-
-    const Tree* At(int frame) const
-    {
-        for (const Tree& tree : trees)
-            if (tree.frame == frame)
-                return &tree;
-        return nullptr;
-    }
 };
 
-// `tarvic` on the tree at a fixed step with the recorded keys, printing its object tree and
-// drawing every 10 frames, on a small screen of its own; its last frame is kept as `picture`
-// when one is given.
-GameRun Play(const ArenaTree& tree, const std::string& keys, int frames, const std::string& picture = "")
+// `tarvic` on the tree at a fixed step with the recorded keys, printing its object tree every
+// 10 frames; its last frame is kept as build/test-artifacts/arena_<picture>.png when one is
+// given.
+GameRun Play(const OneLevelTree& tree, const std::string& run, const std::string& keys, int frames,
+             const std::string& picture = "")
 {
-    const fs::path home = tree.root / "home";
-    fs::create_directories(home);
-    std::ofstream(tree.root / "keys.txt") << keys;
-    const fs::path out = tree.root / "out.txt";
-    const fs::path shot = tree.root / "shot.png";
-    const std::string game =
-        "HOME='" + home.string() + "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" +
-        (tree.root / "data").string() + "' --fixed-step --draw-every 10 --verbose --input '" +
-        (tree.root / "keys.txt").string() + "' --frames " + std::to_string(frames) +
-        " --dump-objects-every 10 --screenshot '" + shot.string() + "' >'" + out.string() + "' 2>&1";
-    const int status = std::system(OnSmallScreen(game, tree.root.string()).c_str());
-    GameRun run{ReadFile(out), {}, {}};
-    EXPECT_EQ(status, 0) << run.log.substr(0, 4000);
-    run.trees = Trees(run.log);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home))
+    const OneLevelTree::Output output =
+        tree.Play({run, keys, frames, 10, picture.empty() ? "" : "arena_" + picture});
+    GameRun played{ObjectDump(output.out), {}};
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(output.home))
         if (entry.path().filename() == "userdata.xml")
-            run.save = ReadFile(entry.path());
-    if (!picture.empty())
-    {
-        fs::create_directories(TARVIC_ARTIFACT_DIR);
-        EXPECT_TRUE(fs::exists(shot));
-        fs::copy_file(shot, fs::path(TARVIC_ARTIFACT_DIR) / ("arena_" + picture + ".png"),
-                      fs::copy_options::overwrite_existing);
-    }
-    return run;
+            played.save = ReadFile(entry.path());
+    return played;
 }
 
 // The value of a statistic in the saved player data ("<Integer name="NAME" value="V" />").
@@ -205,11 +65,11 @@ double SavedStatistic(const std::string& save, const std::string& name)
 // The car's speed in units a second over the 10 frames that end at `frame`.
 double CarSpeed(const GameRun& run, int frame)
 {
-    const Tree* before = run.At(frame - 10);
-    const Tree* after = run.At(frame);
+    const Tree* before = run.dump.At(frame - 10);
+    const Tree* after = run.dump.At(frame);
     if (!before || !after || !before->Car() || !after->Car())
         return -1.0;
-    return Distance(*before->Car(), *after->Car()) * 6.0;
+    return before->Car()->DistanceTo(*after->Car()) * 6.0;
 }
 
 // Where the stunt park (Levels/stunt_1.xml) puts them.
@@ -225,8 +85,8 @@ const Point ScreenOnTheRight{20, 98, 1.5};
 // both trees.
 double LimbStep(const GameRun& run, int frame)
 {
-    const Tree* before = run.At(frame - 10);
-    const Tree* after = run.At(frame);
+    const Tree* before = run.dump.At(frame - 10);
+    const Tree* after = run.dump.At(frame);
     if (!before || !after)
         return -1.0;
     const std::vector<const Object*> from = before->All("RagdollLimb");
@@ -235,7 +95,7 @@ double LimbStep(const GameRun& run, int frame)
         return -1.0;
     double step = 0.0;
     for (size_t i = 0; i < from.size(); ++i)
-        step = std::max(step, Distance(from[i]->at, to[i]->at));
+        step = std::max(step, from[i]->at.DistanceTo(to[i]->at));
     return step;
 }
 
@@ -247,13 +107,13 @@ double LimbStep(const GameRun& run, int frame)
 // while the torso stays, and its joints hold the limbs together.
 void HangingRagdollSwings(const GameRun& run)
 {
-    const Tree* hit = run.At(540);
+    const Tree* hit = run.dump.At(540);
     ASSERT_NE(hit, nullptr);
-    for (const Tree& tree : run.trees)
+    for (const Tree& tree : run.dump.trees)
     {
         const std::vector<const Object*> torso = tree.All("Ragdoll");
         ASSERT_EQ(torso.size(), 1u) << "frame " << tree.frame;
-        EXPECT_LT(Distance(torso[0]->at, RagdollHook), 0.01) << "frame " << tree.frame;
+        EXPECT_LT(torso[0]->at.DistanceTo(RagdollHook), 0.01) << "frame " << tree.frame;
         EXPECT_EQ(tree.All("RagdollLimb").size(), 5u) << "frame " << tree.frame;
     }
     double swaying = 0.0;
@@ -269,7 +129,7 @@ void HangingRagdollSwings(const GameRun& run)
     Point partner = hit->All("Ragdoll")[0]->at;
     for (const Object* limb : hit->All("RagdollLimb"))
     {
-        EXPECT_LT(Distance(partner, limb->at), 0.85) << "a limb came off its joint";
+        EXPECT_LT(partner.DistanceTo(limb->at), 0.85) << "a limb came off its joint";
         partner = limb->at;
     }
 }
@@ -280,9 +140,9 @@ void HangingRagdollSwings(const GameRun& run)
 // counts one of each.
 void StreetLightAndScreenBreak(const GameRun& run)
 {
-    const Tree* before = run.At(500);
-    ASSERT_TRUE(before && !run.trees.empty());
-    const Tree& last = run.trees.back();
+    const Tree* before = run.dump.At(500);
+    ASSERT_TRUE(before && !run.dump.trees.empty());
+    const Tree& last = run.dump.trees.back();
     for (const char* piece :
          {"streetlight_dead1", "streetlight_dead2", "streetlight_dead3", "streetlight_dead4"})
     {
@@ -291,15 +151,15 @@ void StreetLightAndScreenBreak(const GameRun& run)
     }
     const Object* pole = last.Near("StreetLight", StreetLightOnTheRight);
     ASSERT_NE(pole, nullptr);
-    EXPECT_TRUE(HasComponent(*pole, "ColliderTriMesh [20] inactive"));
+    EXPECT_TRUE(pole->HasComponent("ColliderTriMesh [20] inactive"));
     const Object* standing = before->Near("StreetLight", StreetLightOnTheRight);
     ASSERT_NE(standing, nullptr);
-    EXPECT_TRUE(HasComponent(*standing, "ColliderTriMesh [20] active"));
+    EXPECT_TRUE(standing->HasComponent("ColliderTriMesh [20] active"));
     EXPECT_TRUE(before->All("poster_dead").empty());
     EXPECT_NE(last.Near("poster_dead", ScreenOnTheRight), nullptr);
     EXPECT_EQ(SavedStatistic(run.save, "Streetlights Broken"), 1.0);
     EXPECT_EQ(SavedStatistic(run.save, "Screens Broken"), 1.0);
-    EXPECT_EQ(run.log.find("[car] death"), std::string::npos);
+    EXPECT_EQ(run.dump.log.find("[car] death"), std::string::npos);
 }
 
 // The start veering right for 15 frames only: the car gathers speed along a line that runs
@@ -311,11 +171,11 @@ void DragFieldSlowsTheCar(const GameRun& run)
 {
     int entry = -1;
     int exit = -1;
-    for (const Tree& tree : run.trees)
+    for (const Tree& tree : run.dump.trees)
     {
         if (tree.frame < 500 || !tree.Car())
             continue;
-        const bool inside = Distance(*tree.Car(), DragFieldCentre) < DragFieldRadius;
+        const bool inside = tree.Car()->DistanceTo(DragFieldCentre) < DragFieldRadius;
         if (inside && entry < 0)
             entry = tree.frame;
         if (!inside && entry > 0 && exit < 0)
@@ -336,12 +196,12 @@ void DragFieldSlowsTheCar(const GameRun& run)
 // where the level put it.
 void ExplosionThrewTheCrates(const GameRun& run)
 {
-    const Tree* start = run.At(60);
+    const Tree* start = run.dump.At(60);
     ASSERT_NE(start, nullptr);
     const std::vector<const Object*> crates = start->All("WoodenCrate");
     ASSERT_EQ(crates.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_GT(Distance(crates[i]->at, ExplosionCentre), Distance(Crates[i], ExplosionCentre) + 1.0)
+        EXPECT_GT(crates[i]->at.DistanceTo(ExplosionCentre), Crates[i].DistanceTo(ExplosionCentre) + 1.0)
             << "crate " << i;
 }
 
@@ -349,12 +209,12 @@ void ExplosionThrewTheCrates(const GameRun& run)
 // `LightPulse` running while the level's music ("Red") plays.
 void LampsPulseWithTheMusic(const GameRun& run)
 {
-    ASSERT_FALSE(run.trees.empty());
-    const std::vector<const Object*> lamps = run.trees.back().All("PulsingLamp");
+    ASSERT_FALSE(run.dump.trees.empty());
+    const std::vector<const Object*> lamps = run.dump.trees.back().All("PulsingLamp");
     ASSERT_EQ(lamps.size(), 4u);
     for (const Object* lamp : lamps)
-        EXPECT_TRUE(HasComponent(*lamp, "LightPulse [127] active"));
-    EXPECT_NE(run.log.find("voices active, music Red"), std::string::npos);
+        EXPECT_TRUE(lamp->HasComponent("LightPulse [127] active"));
+    EXPECT_NE(run.dump.log.find("voices active, music Red"), std::string::npos);
 }
 
 // Out of the tunnel with the gas held onto the arena's floor: the crates the explosion threw
@@ -395,10 +255,10 @@ class ArenaProps : public testing::TestWithParam<PropDrive>
 TEST_P(ArenaProps, TheDriveMeetsTheProp)
 {
     const PropDrive& drive = GetParam();
-    const ArenaTree tree(drive.name);
-    const GameRun run = Play(tree, drive.keys, drive.frames, drive.name);
-    ASSERT_NE(run.log.find("[level] StuntLevel loads Levels/stunt_1.xml"), std::string::npos)
-        << run.log.substr(0, 4000);
+    const OneLevelTree tree = ArenaTree(drive.name);
+    const GameRun run = Play(tree, drive.name, drive.keys, drive.frames, drive.name);
+    ASSERT_NE(run.dump.log.find("[level] StuntLevel loads Levels/stunt_1.xml"), std::string::npos)
+        << run.dump.log.substr(0, 4000);
     drive.check(run);
 }
 
@@ -419,16 +279,16 @@ std::string WithoutCooler(const std::string& level)
 TEST(ArenaCooler, BoostingForThirteenSecondsNeverOverheatsTheCar)
 {
     const std::string keys = "283 key_W key_SHIFT\n";
-    const ArenaTree shipped("cooler");
-    const GameRun cooled = Play(shipped, keys, 1100, "cooler");
+    const OneLevelTree shipped = ArenaTree("cooler");
+    const ObjectDump cooled = Play(shipped, "cooled", keys, 1100, "cooler").dump;
     ASSERT_NE(cooled.log.find("[level] StuntLevel loads Levels/stunt_1.xml"), std::string::npos)
         << cooled.log.substr(0, 4000);
     ASSERT_FALSE(cooled.trees.empty());
     EXPECT_EQ(cooled.trees.back().All("CarCooler").size(), 1u);
     EXPECT_EQ(cooled.log.find("[car] death"), std::string::npos);
 
-    const ArenaTree bare("no-cooler", WithoutCooler);
-    const GameRun heated = Play(bare, keys, 1100);
+    const OneLevelTree bare = ArenaTree("no-cooler", WithoutCooler);
+    const ObjectDump heated = Play(bare, "heated", keys, 1100).dump;
     ASSERT_FALSE(heated.trees.empty());
     EXPECT_TRUE(heated.trees.back().All("CarCooler").empty());
     EXPECT_NE(heated.log.find("[car] death, cause 4"), std::string::npos);

@@ -1,88 +1,21 @@
-#include "tests/e2e/SmallScreen.h"
+#include "tests/e2e/ObjectDump.h"
+#include "tests/e2e/OneLevelTree.h"
+#include "tests/hexmoor/ReadFile.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
-#include <optional>
-#include <regex>
 #include <sstream>
 #include <stb_image.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
-
-struct Point
-{
-    double x = 0, y = 0, z = 0;
-};
-
-double Distance(const Point& a, const Point& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-// One object of a printed object tree.
-struct Object
-{
-    std::string name;
-    std::string blueprint;
-    Point at;
-};
-
-struct Tree
-{
-    int frame = 0;
-    std::vector<Object> objects;
-
-    std::optional<Point> Find(const std::string& blueprint) const
-    {
-        for (const Object& object : objects)
-            if (object.blueprint == blueprint)
-                return object.at;
-        return std::nullopt;
-    }
-    std::optional<Point> Car() const
-    {
-        for (const Object& object : objects)
-            if (object.name == "Car")
-                return object.at;
-        return std::nullopt;
-    }
-};
-
-// Every object tree that `--dump-objects-every` printed, in frame order.
-std::vector<Tree> Trees(const std::string& log)
-{
-    static const std::regex header(R"(^After frame (\d+): Object tree)");
-    static const std::regex object(
-        R"re(^ *object #\d+ "([^"]*)" blueprint "([^"]*)" at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))re");
-    std::vector<Tree> trees;
-    std::istringstream in(log);
-    std::smatch match;
-    for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, match, header))
-            trees.push_back({std::stoi(match[1]), {}});
-        else if (!trees.empty() && std::regex_search(line, match, object))
-            trees.back().objects.push_back(
-                {match[1], match[2], {std::stod(match[3]), std::stod(match[4]), std::stod(match[5])}});
-    return trees;
-}
+using Point = ObjectDump::Point;
+using Tree = ObjectDump::Tree;
 
 int Count(const std::string& log, const std::string& text)
 {
@@ -92,87 +25,30 @@ int Count(const std::string& log, const std::string& text)
     return count;
 }
 
-// The first tree that holds an object of the blueprint, or null.
-const Tree* FirstWith(const std::vector<Tree>& trees, const std::string& blueprint)
+// A tree whose only level is the mines gallery (tests/data/Levels/gallery_mines.xml, with every
+// line naming `without` left out), started in the campaign's level class as a player starts it.
+OneLevelTree GalleryTree(const std::string& name, const std::string& without)
 {
-    for (const Tree& tree : trees)
-        if (tree.Find(blueprint))
-            return &tree;
-    return nullptr;
+    std::istringstream level(ReadFile(TARVIC_TEST_DATA "/Levels/gallery_mines.xml"));
+    std::string gallery;
+    for (std::string line; std::getline(level, line);)
+        if (without.empty() || line.find(without) == std::string::npos)
+            gallery += line + "\n";
+    return OneLevelTree(
+        "gallery-mines-" + name, "CampaignLevel", "one",
+        OneLevelTree::RaceSet("Mines Gallery", "Mines and mortars.", "gallery_mines.xml", 1, true),
+        {{"gallery_mines.xml", gallery}});
 }
 
-// A data tree around content/ whose only level set holds the mines gallery
-// (tests/data/Levels/gallery_mines.xml, with every line naming `without` left out) and whose
-// config/tarvic.ini starts the game in the campaign's level class, as a player starting it.
-class GalleryTree
+// One run with gas held from the first frame, printing its object tree every 2 frames and
+// keeping its last frame as build/test-artifacts/gallery_<name>.png.
+OneLevelTree::Output Play(const OneLevelTree& tree, const std::string& name, int frames)
 {
-public:
-    GalleryTree(const std::string& name, const std::string& without)
-        : root(fs::temp_directory_path() / ("tarvic-gallery-" + std::to_string(::getpid()) + "-" + name))
-    {
-        const fs::path content = TARVIC_SOURCE_DIR "/content";
-        fs::remove_all(root);
-        fs::create_directories(root / "data" / "LevelSets");
-        fs::create_directories(root / "data" / "config");
-        fs::create_directories(root / "data" / "Levels");
-        for (const fs::directory_entry& entry : fs::directory_iterator(content / "Levels"))
-            fs::create_symlink(entry.path(), root / "data" / "Levels" / entry.path().filename());
-        std::istringstream level(ReadFile(TARVIC_TEST_DATA "/Levels/gallery_mines.xml"));
-        std::ofstream gallery(root / "data" / "Levels" / "gallery_mines.xml");
-        for (std::string line; std::getline(level, line);)
-            if (without.empty() || line.find(without) == std::string::npos)
-                gallery << line << "\n";
-        for (const fs::directory_entry& entry : fs::directory_iterator(content))
-            if (!fs::exists(root / "data" / entry.path().filename()))
-                fs::create_directory_symlink(entry.path(), root / "data" / entry.path().filename());
-        std::ofstream(root / "data" / "LevelSets" / "levelsets.manifest")
-            << "PATH = \"LevelSets\"\nEXT = \"xml\"\n\"one\"\n";
-        std::ofstream(root / "data" / "LevelSets" / "one.xml")
-            << "<?xml version=\"1.0\" ?>\n<Object name=\"Gallery\">\n"
-               "  <String name=\"description\">Mines and mortars.</String>\n"
-               "  <Object name=\"Mines Gallery\">\n"
-               "    <Integer name=\"hx_level\" value=\"0\" />\n"
-               "    <String name=\"xml_file\">gallery_mines.xml</String>\n"
-               "    <String name=\"img_file\">levelimage_campaign_1.tga</String>\n"
-               "    <Integer name=\"music\" value=\"3\" />\n"
-               "    <Integer name=\"score_style\" value=\"1\" />\n"
-               "    <Boolean name=\"wings_enabled\" value=\"1\" />\n"
-               "  </Object>\n</Object>\n";
-        fs::copy_file(content / "config" / "core_config.ini", root / "data" / "config" / "core_config.ini");
-        std::ifstream in(content / "config" / "tarvic.ini");
-        std::ofstream out(root / "data" / "config" / "tarvic.ini");
-        for (std::string line; std::getline(in, line);)
-            out << (line.rfind("InitialLevel=", 0) == 0 ? "InitialLevel=CampaignLevel" : line) << "\n";
-    }
-    ~GalleryTree() { fs::remove_all(root); }
-    GalleryTree(const GalleryTree&) = delete;
-    GalleryTree& operator=(const GalleryTree&) = delete;
-
-    // One run with gas held from the first frame, on a small screen of its own, keeping its last
-    // frame as the picture; its standard output.
-    std::string Play(int frames, const fs::path& picture) const
-    {
-        const fs::path gas = root / "gas.txt";
-        std::ofstream(gas) << "1 key_W\n";
-        fs::create_directories(root / "home");
-        fs::remove(picture);
-        const std::string game =
-            "HOME='" + (root / "home").string() +
-            "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE "' --data '" + (root / "data").string() +
-            "' --fixed-step --draw-every 10 --verbose --input '" + gas.string() + "' --frames " +
-            std::to_string(frames) + " --dump-objects-every 2 --screenshot '" + picture.string() + "' >'" +
-            (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() + "'";
-        const int status = std::system(OnSmallScreen(game, root.string()).c_str());
-        EXPECT_EQ(status, 0) << ReadFile(root / "err.txt");
-        return ReadFile(root / "out.txt");
-    }
-    std::string Errors() const { return ReadFile(root / "err.txt"); }
-
-    const fs::path root;
-};
+    return tree.Play({name, "1 key_W\n", frames, 2, "gallery_" + name});
+}
 
 // How many pixels of the picture are fire: bright, red over blue.
-int FirePixels(const fs::path& picture)
+int FirePixels(const std::filesystem::path& picture)
 {
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(picture.string().c_str(), &width, &height, &channels, 3);
@@ -192,10 +68,8 @@ int FirePixels(const fs::path& picture)
 // blew up.
 bool DiedBetween(const std::string& log, const Tree& before, const Tree& after)
 {
-    const size_t from = log.find("After frame " + std::to_string(before.frame) + ":");
-    const size_t to = log.find("After frame " + std::to_string(after.frame) + ":");
     const size_t death = log.find("[car] death");
-    return from != std::string::npos && to != std::string::npos && from < death && death < to;
+    return before.start < death && death < after.start;
 }
 
 const Point MinePlace{0, 60, 1.8};
@@ -214,15 +88,15 @@ const Point GunPlace{0, 150, 1.2};
 // (build/test-artifacts/gallery_mortar.png) shows the blast in front of the wreck.
 TEST(GalleryMines, TheAirMineBlowsUpOnTheCarAndTheMortarFiresAtIt)
 {
-    const GalleryTree mineTree("airmine", "");
-    const GalleryTree mortarTree("mortar", "AirMineParent");
-    fs::create_directories(TARVIC_ARTIFACT_DIR);
-    const fs::path minePicture = TARVIC_ARTIFACT_DIR "/gallery_airmine.png";
-    const fs::path mortarPicture = TARVIC_ARTIFACT_DIR "/gallery_mortar.png";
-    std::future<std::string> mortarRun =
-        std::async(std::launch::async, [&] { return mortarTree.Play(655, mortarPicture); });
-    const std::string mineLog = mineTree.Play(500, minePicture);
-    const std::string mortarLog = mortarRun.get();
+    const OneLevelTree mineTree = GalleryTree("airmine", "");
+    const OneLevelTree mortarTree = GalleryTree("mortar", "AirMineParent");
+    const std::filesystem::path minePicture = TARVIC_ARTIFACT_DIR "/gallery_airmine.png";
+    const std::filesystem::path mortarPicture = TARVIC_ARTIFACT_DIR "/gallery_mortar.png";
+    std::future<OneLevelTree::Output> mortarRun =
+        std::async(std::launch::async, [&] { return Play(mortarTree, "mortar", 655); });
+    const OneLevelTree::Output mineRun = Play(mineTree, "airmine", 500);
+    const std::string& mineLog = mineRun.out;
+    const std::string mortarLog = mortarRun.get().out;
 
     {
         SCOPED_TRACE("air mine");
@@ -230,27 +104,28 @@ TEST(GalleryMines, TheAirMineBlowsUpOnTheCarAndTheMortarFiresAtIt)
         ASSERT_NE(log.find("[level] race start"), std::string::npos) << log.substr(0, 4000);
         EXPECT_EQ(Count(log, "[car] death, cause 2"), 1);
         EXPECT_EQ(Count(log, "[car] death"), 1);
-        const std::vector<Tree> trees = Trees(log);
-        const Tree* blast = FirstWith(trees, "MineExplosion");
+        const ObjectDump dump(log);
+        const std::vector<Tree>& trees = dump.trees;
+        const Tree* blast = dump.FirstWith("MineExplosion");
         ASSERT_NE(blast, nullptr) << "the mine never blew up";
         ASSERT_NE(blast, &trees.front());
         const Tree& before = *(blast - 1);
-        ASSERT_TRUE(before.Find("AirMine") && before.Car());
-        EXPECT_LT(Distance(*before.Find("AirMine"), *before.Car()), 4.0);
+        ASSERT_TRUE(before.First("AirMine") && before.Car());
+        EXPECT_LT(before.First("AirMine")->at.DistanceTo(*before.Car()), 4.0);
         EXPECT_TRUE(DiedBetween(log, before, *blast));
-        EXPECT_FALSE(blast->Find("AirMine"));
-        EXPECT_LT(Distance(*blast->Find("MineExplosion"), MinePlace), 8.0);
+        EXPECT_FALSE(blast->First("AirMine"));
+        EXPECT_LT(blast->First("MineExplosion")->at.DistanceTo(MinePlace), 8.0);
         // Until the car came near, the mine bobbed at its place: 0.6 either way of a point up to 0.6
         // off it, as its bob starts at a random phase.
         for (const Tree& tree : trees)
         {
-            const std::optional<Point> mine = tree.Find("AirMine");
+            const ObjectDump::Object* mine = tree.First("AirMine");
             if (tree.frame < before.frame - 60 && mine)
             {
-                EXPECT_LT(Distance(*mine, MinePlace), 1.5) << "frame " << tree.frame;
+                EXPECT_LT(mine->at.DistanceTo(MinePlace), 1.5) << "frame " << tree.frame;
             }
         }
-        EXPECT_EQ(Count(mineTree.Errors(), "not registered"), 0) << mineTree.Errors();
+        EXPECT_EQ(Count(mineRun.err, "not registered"), 0) << mineRun.err;
         EXPECT_GT(FirePixels(minePicture), 100) << minePicture;
     }
     {
@@ -258,34 +133,30 @@ TEST(GalleryMines, TheAirMineBlowsUpOnTheCarAndTheMortarFiresAtIt)
         const std::string& log = mortarLog;
         ASSERT_NE(log.find("[level] race start"), std::string::npos) << log.substr(0, 4000);
         EXPECT_EQ(Count(log, "[car] death, cause 2"), 1);
-        const std::vector<Tree> trees = Trees(log);
-        const Tree* fired = FirstWith(trees, "MortarMine");
+        const ObjectDump dump(log);
+        const std::vector<Tree>& trees = dump.trees;
+        const Tree* fired = dump.FirstWith("MortarMine");
         ASSERT_NE(fired, nullptr) << "the mortar never fired";
         ASSERT_NE(fired, &trees.front());
         ASSERT_TRUE(fired->Car() && (fired - 1)->Car());
-        EXPECT_LT(Distance(*fired->Car(), GunPlace), 26.0);
-        EXPECT_GT(Distance(*(fired - 1)->Car(), GunPlace), 24.0);
-        EXPECT_LT(Distance(*fired->Find("MortarMine"), GunPlace), 2.0);
-        int shells = 0;
+        EXPECT_LT(fired->Car()->DistanceTo(GunPlace), 26.0);
+        EXPECT_GT((fired - 1)->Car()->DistanceTo(GunPlace), 24.0);
+        EXPECT_LT(fired->First("MortarMine")->at.DistanceTo(GunPlace), 2.0);
+        size_t shells = 0;
         for (const Tree& tree : trees)
-        {
-            int here = 0;
-            for (const Object& object : tree.objects)
-                here += object.blueprint == "MortarMine";
-            shells = std::max(shells, here);
-        }
-        EXPECT_EQ(shells, 1);
-        const Tree* blast = FirstWith(trees, "MineExplosion2");
+            shells = std::max(shells, tree.All("MortarMine").size());
+        EXPECT_EQ(shells, 1u);
+        const Tree* blast = dump.FirstWith("MineExplosion2");
         ASSERT_NE(blast, nullptr) << "the shell never blew up";
         const Tree& before = *(blast - 1);
-        ASSERT_TRUE(before.Car() && before.Find("MortarMine"));
+        ASSERT_TRUE(before.Car() && before.First("MortarMine"));
         // Two frames apart the shell and the car close by about 4 at their speeds.
-        EXPECT_LT(Distance(*before.Find("MortarMine"), *before.Car()), 8.0);
+        EXPECT_LT(before.First("MortarMine")->at.DistanceTo(*before.Car()), 8.0);
         EXPECT_TRUE(DiedBetween(log, before, *blast));
-        ASSERT_TRUE(blast->Find("DeadCar"));
-        EXPECT_LT(Distance(*blast->Find("MineExplosion2"), *blast->Find("DeadCar")), 8.0);
+        ASSERT_TRUE(blast->First("DeadCar"));
+        EXPECT_LT(blast->First("MineExplosion2")->at.DistanceTo(blast->First("DeadCar")->at), 8.0);
         int pieces = 0;
-        for (const Object& object : blast->objects)
+        for (const ObjectDump::Object& object : blast->objects)
             pieces += object.blueprint.rfind("mineGib", 0) == 0;
         EXPECT_EQ(pieces, 20);
         EXPECT_GT(FirePixels(mortarPicture), 100) << mortarPicture;

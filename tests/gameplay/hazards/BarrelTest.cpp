@@ -3,6 +3,7 @@
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/PlayerResetAtCheckpointMessage.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cmath>
@@ -12,13 +13,6 @@ namespace
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-void ExpectNear(const Hx::Vec3& actual, const Hx::Vec3& expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // The car of the driving level and barrel spawners of the game's blueprint set by hand: range
 // 90, a first delay of 0.25 s, 1 s between barrels, at most two; updated by hand with frames of

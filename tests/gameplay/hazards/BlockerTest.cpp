@@ -2,6 +2,7 @@
 #include "gameplay/hazards/BlockerLogic.h"
 #include "gameplay/hazards/DroneLogic.h"
 #include "graphics/components/RenderMesh.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cmath>
@@ -12,21 +13,6 @@ namespace
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-void ExpectNear(const Hx::Vec3& actual, const Hx::Vec3& expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 // The game's "BlockerLight1" (light-up 60, block 30, block speed 2, block height 0.6,
 // brightness 3) at (0, 100, 0), scaled (3, 1, 1) and turned a quarter about X, so that its third

@@ -2,6 +2,7 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/objects/GameObjectTable.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <string>
@@ -62,13 +63,6 @@ protected:
     {
         const RenderMesh* mesh = Get<RenderMesh>(object);
         return mesh ? RenderMesh::UnpackColor(mesh->color1).w : -1.0f;
-    }
-
-    static void ExpectNear(const Hx::Vec3& actual, const Hx::Vec3& expected, float tolerance = 1e-4f)
-    {
-        EXPECT_NEAR(actual.x, expected.x, tolerance);
-        EXPECT_NEAR(actual.y, expected.y, tolerance);
-        EXPECT_NEAR(actual.z, expected.z, tolerance);
     }
 
     Vo::GraphicsManager_ graphics;

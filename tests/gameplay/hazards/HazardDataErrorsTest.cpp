@@ -3,20 +3,13 @@
 #include "gameplay/hazards/SingleLaserLogic.h"
 #include "gameplay/hazards/StaticSawLogic.h"
 #include "gameplay/hazards/SweepLaserLogic.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 #include "tests/hexmoor/BlueprintFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 std::string Blueprint(const char* name, const std::string& logic)
 {

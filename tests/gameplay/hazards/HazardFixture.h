@@ -1,6 +1,7 @@
 #pragma once
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <memory>
@@ -66,13 +67,6 @@ protected:
         Place(at, Hx::Vec3());
         body->SetOrientation(Hx::Quat::FromMtx33(orientation));
         car->GetOwner()->GetTransform().SetOrient(orientation);
-    }
-
-    static void ExpectNear(const Hx::Vec3& actual, const Hx::Vec3& expected, float tolerance = 1e-4f)
-    {
-        EXPECT_NEAR(actual.x, expected.x, tolerance);
-        EXPECT_NEAR(actual.y, expected.y, tolerance);
-        EXPECT_NEAR(actual.z, expected.z, tolerance);
     }
 
     std::unique_ptr<Vo::GraphicsManager_> graphics;

@@ -9,6 +9,7 @@
 #include "physics/CollisionInfoCollector.h"
 #include "physics/colliders/ColliderAbstract.h"
 #include "physics/colliders/ColliderOrientedBox.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 #include "tests/gameplay/hazards/HumveeWorld.h"
 #include "vehicle/CarWheelLogic.h"
 
@@ -26,12 +27,6 @@ namespace
 class Humvee : public HumveeWorld
 {
 protected:
-    static void ExpectNear(const Hx::Vec3& actual, const Hx::Vec3& expected, float tolerance = 1e-4f)
-    {
-        EXPECT_NEAR(actual.x, expected.x, tolerance);
-        EXPECT_NEAR(actual.y, expected.y, tolerance);
-        EXPECT_NEAR(actual.z, expected.z, tolerance);
-    }
 };
 
 // 10 from the car: the first 3 s of chase hold fire, then 3 s of fire, then again 3 s of chase.

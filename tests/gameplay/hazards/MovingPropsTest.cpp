@@ -1,6 +1,7 @@
 #include "gameplay/props/CopyPositionLogic.h"
 #include "gameplay/props/SliderLogic.h"
 #include "gameplay/props/SwingerLogic.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cmath>
@@ -10,21 +11,6 @@ namespace
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-void ExpectNear(const Hx::Vec3& actual, const Hx::Vec3& expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // Turned a quarter about X: its second axis points up, its third along -Y.
 const Hx::Mtx33 Tilted(1, 0, 0, 0, 0, -1, 0, 1, 0);
@@ -270,6 +256,24 @@ TEST_F(MovingProps, OutOfRangeDataIsClampedWithOneMessage)
     EXPECT_EQ(Occurrences(printed, "is out of range; clamped"), 2);
     const Hx::Vec3 axis = BodyOf(swinger)->GetOrientation().GetColumn(2);
     EXPECT_TRUE(std::isfinite(axis.x) && std::isfinite(axis.z));
+}
+
+// On an object without a body a prop has nothing to move: each says so once, however many
+// frames it runs.
+TEST_F(MovingProps, APropWithoutABodySaysSoOnce)
+{
+    CaptureStderr();
+    for (const int id : {SliderLogic::ComponentId, SwingerLogic::ComponentId})
+    {
+        Hx::GameObject* object = factory->CreateGameObject();
+        object->GetTransform().SetPos(Hx::Vec3(3, 4, 5));
+        ASSERT_NE(object->AddComponent(id), nullptr);
+        object->Initialize(0);
+    }
+    Run(30);
+    const std::string printed = GetCapturedStderr();
+    EXPECT_EQ(Occurrences(printed, "has no body to slide"), 1) << printed;
+    EXPECT_EQ(Occurrences(printed, "has no body to swing"), 1) << printed;
 }
 
 struct CopyCase

@@ -5,6 +5,7 @@
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/messages/PlayerResetAtCheckpointMessage.h"
 #include "tests/gameplay/hazards/DropHazardFixture.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 
 #include <cmath>
 #include <memory>
@@ -42,12 +43,6 @@ protected:
                 return frame;
         }
         return -1;
-    }
-    static void ExpectNear(const Hx::Vec3& actual, const Hx::Vec3& expected, float tolerance)
-    {
-        EXPECT_NEAR(actual.x, expected.x, tolerance);
-        EXPECT_NEAR(actual.y, expected.y, tolerance);
-        EXPECT_NEAR(actual.z, expected.z, tolerance);
     }
 
     ShardBuildingLogic* building = nullptr;

@@ -3,6 +3,7 @@
 #include "physics/BodyRigid.h"
 #include "physics/colliders/ColliderSphere.h"
 #include "tests/gameplay/hazards/EffectsFixture.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 
 namespace
 {
@@ -11,14 +12,6 @@ using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
-
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 // A shocked ball (radius 0.5) 0.6 over the driving level's flat ground, turned so that its
 // second axis points down: every spark ray heads for the ground. "Min Vel" 10, "Max Vel" 20,

@@ -3,6 +3,7 @@
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialInStream.h"
 #include "hexmoor/data/HexialOutStream.h"
+#include "tests/gameplay/hazards/HazardChecks.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cmath>
@@ -14,21 +15,8 @@ namespace
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-int Occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // The path's length table is sampled: a distance lands within a few hundredths of its point.
-void ExpectNear(const Hx::Vec3& actual, const Hx::Vec3& expected, float tolerance = 0.05f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float OnThePath = 0.05f;
 
 // The game's "Train" (engine 8, cars 7, caboose 6, track lead 12) on a straight path 100 long
 // from (0, 0, 2) along +Y, so that path distance d is the point (0, d, 2); made by hand with the
@@ -66,6 +54,26 @@ protected:
     {
         auto* mesh = static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId));
         return mesh ? RenderMesh::UnpackColor(mesh->color1).w : NAN;
+    }
+    // A train's blueprint with those counts and path points (the inside of its BezierPath
+    // element), its other values sound.
+    static std::string TrainBlueprint(const std::string& name, int midCars, int pieces,
+                                      const std::string& points)
+    {
+        return "<GameObjectBlueprint name=\"" + name + R"("><Components>
+        <Transform version="0"><Vector3 name="scale"><Float value="1" /><Float value="1" /><Float value="1" /></Vector3></Transform>
+        <TrainLogic version="0">
+          <Float name="Speed" value="10" /><Float name="Start Distance" value="0" />
+          <Float name="Engine Length" value="8" /><Float name="MidCar Length" value="7" />
+          <Float name="Caboose Length" value="6" /><Float name="Track Lead" value="4" />
+          <Vector4 name="Train Color"><Float value="1" /><Float value="0" /><Float value="0" /><Float value="1" /></Vector4>
+          <Vector4 name="Track Color"><Float value="1" /><Float value="1" /><Float value="1" /><Float value="1" /></Vector4>
+          <Integer name="Mid Car Count" value=")" +
+               std::to_string(midCars) + R"(" /><Integer name="Track Piece Count" value=")" +
+               std::to_string(pieces) +
+               R"(" />
+          <BezierPath>)" +
+               points + "</BezierPath></TrainLogic></Components></GameObjectBlueprint>";
     }
     // Adds the blueprints (the inside of a GameObjectBlueprints element) to the game's.
     void Blueprints(const std::string& entries)
@@ -110,15 +118,15 @@ TEST_F(Train, CarsRideNoseToTailBehindTheEngine)
             EXPECT_EQ(car->GetBlueprintName(), blueprints[i == 0                            ? 0
                                                           : i + 1 == consist.centres.size() ? 2
                                                                                             : 1]);
-            ExpectNear(car->GetTransform().GetLocalPos(), Hx::Vec3(0, consist.centres[i], 2));
+            ExpectNear(car->GetTransform().GetLocalPos(), Hx::Vec3(0, consist.centres[i], 2), OnThePath);
             const Hx::Mtx33& orientation = car->GetTransform().GetOrient();
-            ExpectNear(orientation.GetColumn(0), Hx::Vec3(-1, 0, 0));
-            ExpectNear(orientation.GetColumn(1), Hx::Vec3(0, -1, 0));
-            ExpectNear(orientation.GetColumn(2), Hx::Vec3(0, 0, 1));
-            ExpectNear(car->GetTransform().GetScale(), Hx::Vec3(consist.scale));
+            ExpectNear(orientation.GetColumn(0), Hx::Vec3(-1, 0, 0), OnThePath);
+            ExpectNear(orientation.GetColumn(1), Hx::Vec3(0, -1, 0), OnThePath);
+            ExpectNear(orientation.GetColumn(2), Hx::Vec3(0, 0, 1), OnThePath);
+            ExpectNear(car->GetTransform().GetScale(), Hx::Vec3(consist.scale), OnThePath);
             auto* body = static_cast<Vo::BodyRigid*>(car->GetComponent(Vo::BodyRigid::ComponentId));
             ASSERT_NE(body, nullptr);
-            ExpectNear(body->GetPosition(), Hx::Vec3(0, consist.centres[i], 2));
+            ExpectNear(body->GetPosition(), Hx::Vec3(0, consist.centres[i], 2), OnThePath);
         }
     }
 }
@@ -135,10 +143,10 @@ TEST_F(Train, TheCarsAreDrivenAtTheTrainsSpeed)
     {
         auto* body =
             static_cast<Vo::BodyRigid*>(At(train->cars, i)->GetComponent(Vo::BodyRigid::ComponentId));
-        ExpectNear(body->GetLinearVelocity(), Hx::Vec3(0, 14, 0));
-        ExpectNear(body->GetAngularVelocity(), Hx::Vec3(0, 0, 0));
+        ExpectNear(body->GetLinearVelocity(), Hx::Vec3(0, 14, 0), OnThePath);
+        ExpectNear(body->GetAngularVelocity(), Hx::Vec3(0, 0, 0), OnThePath);
     }
-    ExpectNear(CentreOf(train->cars, 0), Hx::Vec3(0, 46.0f + 14.0f / 60.0f, 2));
+    ExpectNear(CentreOf(train->cars, 0), Hx::Vec3(0, 46.0f + 14.0f / 60.0f, 2), OnThePath);
 
     // Past the end of the loop the distance comes round: 95 + 14 x 1 is 9.
     train->distanceTravelled = 95.0f;
@@ -161,7 +169,8 @@ TEST_F(Train, TrackIsRecycledFromTheBackToTheFront)
     ASSERT_NE(train, nullptr);
     EXPECT_FLOAT_EQ(train->trackHead, 62.0f);
     for (size_t i = 0; i < 12; ++i)
-        ExpectNear(CentreOf(train->pieces, i), Hx::Vec3(0, 61.0f - 2.0f * static_cast<float>(i), 2));
+        ExpectNear(CentreOf(train->pieces, i), Hx::Vec3(0, 61.0f - 2.0f * static_cast<float>(i), 2),
+                   OnThePath);
 
     train->distanceTravelled = 50.5f;
     train->UpdateTrack();
@@ -172,7 +181,7 @@ TEST_F(Train, TrackIsRecycledFromTheBackToTheFront)
         SCOPED_TRACE(i);
         EXPECT_NEAR(AlphaOf(At(train->pieces, i)), frontAlpha[i], 0.051f);
         const float b = (static_cast<float>(i) + 0.25f) * 0.2f;
-        ExpectNear(At(train->pieces, i)->GetTransform().GetScale(), Hx::Vec3(2.0f - b));
+        ExpectNear(At(train->pieces, i)->GetTransform().GetScale(), Hx::Vec3(2.0f - b), OnThePath);
         EXPECT_NEAR(AlphaOf(At(train->pieces, 11 - i)), frontAlpha[i], 0.051f);
     }
     EXPECT_NEAR(AlphaOf(At(train->pieces, 5)), 20.0f, 0.051f);
@@ -181,7 +190,7 @@ TEST_F(Train, TrackIsRecycledFromTheBackToTheFront)
     train->UpdateTrack();
     EXPECT_EQ(train->frontPiece, 11);
     EXPECT_FLOAT_EQ(train->trackHead, 64.0f);
-    ExpectNear(CentreOf(train->pieces, 11), Hx::Vec3(0, 63, 2));
+    ExpectNear(CentreOf(train->pieces, 11), Hx::Vec3(0, 63, 2), OnThePath);
     EXPECT_NEAR(AlphaOf(At(train->pieces, 11)), 1.0f, 0.051f);
 }
 
@@ -197,7 +206,7 @@ TEST_F(Train, BackwardTheFrontPieceGoesToTheRear)
     train->UpdateTrack();
     EXPECT_EQ(train->frontPiece, 1);
     EXPECT_FLOAT_EQ(train->trackHead, 60.0f);
-    ExpectNear(CentreOf(train->pieces, 0), Hx::Vec3(0, 39, 2));
+    ExpectNear(CentreOf(train->pieces, 0), Hx::Vec3(0, 39, 2), OnThePath);
 }
 
 // The editing buttons keep a train a train: at least 2 path points, 8 pieces of track, and an
@@ -229,9 +238,9 @@ TEST_F(Train, EditingNeverRemovesWhatATrainNeeds)
     // the train object moves onto it.
     train->AddPoint();
     ASSERT_EQ(train->path.GetNumPoints(), 3);
-    ExpectNear(train->path.GetPoint(2), Hx::Vec3(0, 200, 2));
+    ExpectNear(train->path.GetPoint(2), Hx::Vec3(0, 200, 2), OnThePath);
     EXPECT_EQ(train->selectedPoint, 2);
-    ExpectNear(train->GetOwner()->GetTransform().GetLocalPos(), Hx::Vec3(0, 200, 2));
+    ExpectNear(train->GetOwner()->GetTransform().GetLocalPos(), Hx::Vec3(0, 200, 2), OnThePath);
 }
 
 // In developer pause nothing runs by itself, but dragging the train object drags the selected
@@ -245,9 +254,9 @@ TEST_F(Train, DraggingTheTrainInDeveloperPauseReshapesItsPath)
     EXPECT_FLOAT_EQ(train->distanceTravelled, 50.0f);
     train->GetOwner()->GetTransform().SetPos(Hx::Vec3(0, 200, 2));
     Run(1);
-    ExpectNear(train->path.GetPoint(1), Hx::Vec3(0, 200, 2));
+    ExpectNear(train->path.GetPoint(1), Hx::Vec3(0, 200, 2), OnThePath);
     EXPECT_NEAR(train->path.GetTotalLength(), 200.0f, 0.1f);
-    ExpectNear(CentreOf(train->cars, 0), Hx::Vec3(0, 46, 2), 0.05f);
+    ExpectNear(CentreOf(train->cars, 0), Hx::Vec3(0, 46, 2), OnThePath);
     EXPECT_FLOAT_EQ(train->distanceTravelled, 50.0f);
 }
 
@@ -282,35 +291,15 @@ TEST_F(Train, AWrittenTrainReadsBackTheSame)
 // runs without dividing by zero. A path that has no length leaves the train standing, said once.
 TEST_F(Train, BadCountsAndPathsAreRefusedWithOneMessage)
 {
-    Blueprints(R"(<GameObjectBlueprint name="BadTrain"><Components>
-        <Transform version="0"><Vector3 name="scale"><Float value="1" /><Float value="1" /><Float value="1" /></Vector3></Transform>
-        <TrainLogic version="0">
-          <Float name="Speed" value="10" /><Float name="Start Distance" value="0" />
-          <Float name="Engine Length" value="8" /><Float name="MidCar Length" value="7" />
-          <Float name="Caboose Length" value="6" /><Float name="Track Lead" value="4" />
-          <Vector4 name="Train Color"><Float value="1" /><Float value="0" /><Float value="0" /><Float value="1" /></Vector4>
-          <Vector4 name="Track Color"><Float value="1" /><Float value="1" /><Float value="1" /><Float value="1" /></Vector4>
-          <Integer name="Mid Car Count" value="-3" /><Integer name="Track Piece Count" value="0" />
-          <BezierPath>
-            <Vector3 name="p"><Float value="0" /><Float value="0" /><Float value="0" /></Vector3>
+    Blueprints(TrainBlueprint(
+                   "BadTrain", -3, 0,
+                   R"(<Vector3 name="p"><Float value="0" /><Float value="0" /><Float value="0" /></Vector3>
             <Vector3 name="p"><Float value="0" /><Float value="5" /></Vector3>
-            <Vector3 name="p"><Float value="0" /><Float value="40" /><Float value="0" /></Vector3>
-          </BezierPath>
-        </TrainLogic></Components></GameObjectBlueprint>
-      <GameObjectBlueprint name="FlatTrain"><Components>
-        <Transform version="0"><Vector3 name="scale"><Float value="1" /><Float value="1" /><Float value="1" /></Vector3></Transform>
-        <TrainLogic version="0">
-          <Float name="Speed" value="10" /><Float name="Start Distance" value="0" />
-          <Float name="Engine Length" value="8" /><Float name="MidCar Length" value="7" />
-          <Float name="Caboose Length" value="6" /><Float name="Track Lead" value="4" />
-          <Vector4 name="Train Color"><Float value="1" /><Float value="0" /><Float value="0" /><Float value="1" /></Vector4>
-          <Vector4 name="Track Color"><Float value="1" /><Float value="1" /><Float value="1" /><Float value="1" /></Vector4>
-          <Integer name="Mid Car Count" value="0" /><Integer name="Track Piece Count" value="8" />
-          <BezierPath>
-            <Vector3 name="p"><Float value="3" /><Float value="3" /><Float value="3" /></Vector3>
-            <Vector3 name="p"><Float value="3" /><Float value="3" /><Float value="3" /></Vector3>
-          </BezierPath>
-        </TrainLogic></Components></GameObjectBlueprint>)");
+            <Vector3 name="p"><Float value="0" /><Float value="40" /><Float value="0" /></Vector3>)") +
+               TrainBlueprint(
+                   "FlatTrain", 0, 8,
+                   R"(<Vector3 name="p"><Float value="3" /><Float value="3" /><Float value="3" /></Vector3>
+            <Vector3 name="p"><Float value="3" /><Float value="3" /><Float value="3" /></Vector3>)"));
     CaptureStderr();
     std::vector<TrainLogic*> trains;
     for (const char* name : {"BadTrain", "FlatTrain"})

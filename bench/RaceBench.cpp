@@ -1,10 +1,11 @@
-// The race's costs. LoadFirstCampaignLevel: the campaign level's load (the level file, its
+// The race's costs. LoadLevel: each of the game's levels loaded (the level file, its
 // blueprints, meshes and physics meshes, the car and the race set-up) from a fresh start, as a
 // fraction of a 2 s budget. RaceFrame: one 1/60 s frame of the race with the gas held, split by
 // system as the main loop's profile samples (the ones --verbose prints) split it, in
 // microseconds; the frames are stepped as --fixed-step steps them, whose clock counts whole
-// frames, so each system's update is timed here by the wall clock.
-// The level is the first of the game's campaign set (content/LevelSets/campaign.xml).
+// frames, so each system's update is timed here by the wall clock; "budget" is the whole frame
+// as a fraction of the 16.7 ms frame budget. The race frame is taken in
+// the first campaign level and in the challenge, the level with the most hazards.
 #include "Silence.h"
 
 #include "frontend/MenuManager_.h"
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,11 +33,27 @@ namespace
 {
 
 constexpr double LoadBudget = 2.0;
+constexpr double FrameBudget = 0.0167;
 
-// The game's systems and level classes with the catalogue's first level current.
+// A level of the game's catalogue (content/LevelSets/) and the level class that plays it.
+struct CatalogueLevel
+{
+    const char* set;
+    int number;
+    const char* levelClass;
+};
+
+const CatalogueLevel Catalogue[] = {
+    {"Tutorial", 0, "TutorialLevel"}, {"Campaign", 0, "CampaignLevel"},    {"Campaign", 1, "CampaignLevel"},
+    {"Campaign", 2, "CampaignLevel"}, {"Challenges", 0, "ChallengeLevel"}, {"Stunt Mode", 0, "StuntLevel"},
+};
+constexpr int FirstCampaignLevel = 1;
+constexpr int Challenge = 4;
+
+// The game's systems and level classes with one level of the catalogue current.
 struct RaceSystems
 {
-    RaceSystems()
+    explicit RaceSystems(const CatalogueLevel& level)
     {
         std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
         Silence quiet;
@@ -46,7 +64,7 @@ struct RaceSystems
         states = systems.states;
         RegisterLevelTypes(*states);
         levels.LoadLevelSets();
-        ready = levels.SetCurrentLevelSet("Campaign") && levels.SetCurrentLevelNumber(0);
+        ready = levels.SetCurrentLevelSet(level.set) && levels.SetCurrentLevelNumber(level.number);
     }
     ~RaceSystems()
     {
@@ -72,20 +90,21 @@ struct RaceSystems
     Hx::GameStateManager_* states = nullptr;
 };
 
-void LoadFirstCampaignLevel(benchmark::State& state)
+void LoadLevel(benchmark::State& state)
 {
+    const CatalogueLevel& played = Catalogue[state.range(0)];
     double total = 0.0;
     for (auto _ : state)
     {
         std::optional<RaceSystems> race;
-        race.emplace();
+        race.emplace(played);
         if (!race->ready)
         {
-            state.SkipWithError("no first campaign level in content/LevelSets");
+            state.SkipWithError("the level is not in content/LevelSets");
             return;
         }
         state.SetLabel(race->LevelFile());
-        Hx::Level* level = race->states->FindLevel("CampaignLevel");
+        Hx::Level* level = race->states->FindLevel(played.levelClass);
         double seconds = 0.0;
         {
             Silence quiet;
@@ -100,17 +119,22 @@ void LoadFirstCampaignLevel(benchmark::State& state)
     }
     state.counters["budget"] = benchmark::Counter(total / LoadBudget, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(LoadFirstCampaignLevel)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLevel)
+    ->DenseRange(0, static_cast<int>(std::size(Catalogue)) - 1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void RaceFrame(benchmark::State& state)
 {
-    RaceSystems race;
+    const CatalogueLevel& played = Catalogue[state.range(0)];
+    RaceSystems race(played);
     if (!race.ready)
     {
-        state.SkipWithError("no first campaign level in content/LevelSets");
+        state.SkipWithError("the level is not in content/LevelSets");
         return;
     }
-    race.states->ChangeLevelTo("CampaignLevel");
+    race.states->ChangeLevelTo(played.levelClass);
     Hx::Input_::HandleKey(Hx::key_W, true);
     {
         Silence quiet;
@@ -135,11 +159,18 @@ void RaceFrame(benchmark::State& state)
         {
             const auto start = std::chrono::steady_clock::now();
             system->VUpdate(1.0f / 60.0f);
-            bySystem[system->VName()] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            bySystem[system->VName()] +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
+    double total = 0.0;
     for (const auto& [system, seconds] : bySystem)
-        state.counters[system + "_us"] = benchmark::Counter(seconds * 1e6, benchmark::Counter::kAvgIterations);
+    {
+        state.counters[system + "_us"] =
+            benchmark::Counter(seconds * 1e6, benchmark::Counter::kAvgIterations);
+        total += seconds;
+    }
+    state.counters["budget"] = benchmark::Counter(total / FrameBudget, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(RaceFrame)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RaceFrame)->Arg(FirstCampaignLevel)->Arg(Challenge)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -202,6 +202,9 @@ public:
     Hx::GameObjectHandle sparksObject;
     Hx::Vec3 finishVelocity;
     float stuckTimer = 0.0f;
+    // What the last wreck left: its explosion, crater, body, gibs and tyres. The next wreck
+    // clears them first, so a car wrecked again and again leaves one wreck behind, not a pile.
+    std::vector<Hx::GameObjectHandle> wreckObjects;
 
 private:
     // Driving and input.
@@ -304,6 +307,7 @@ private:
     // Orientated along the contact normal, turned at random about it.
     void SpawnCrater(const Hx::Vec3& point, const Hx::Vec3& normal);
     void SpawnDeadTires();
+    void ClearWreck();
 
     // Properties.
     void ReadLists(const Hx::HexialValue* component);

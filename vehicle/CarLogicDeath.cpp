@@ -264,6 +264,7 @@ void CarLogic::SpawnCrater(const Hx::Vec3& point, const Hx::Vec3& normal)
     Hx::GameObject* crater = G::Factory ? G::Factory->CreateObject("crater") : nullptr;
     if (!crater)
         return;
+    wreckObjects.push_back(crater->GetHandle());
     Hx::Transform& transform = crater->GetTransform();
     transform.SetPos(point);
     crater->Initialize(0);
@@ -281,8 +282,18 @@ void CarLogic::SpawnCrater(const Hx::Vec3& point, const Hx::Vec3& normal)
     transform.SetOrient(orientation);
 }
 
+void CarLogic::ClearWreck()
+{
+    if (G::Factory)
+        for (const Hx::GameObjectHandle& handle : wreckObjects)
+            if (Hx::GameObject* object = handle.getNonConst())
+                G::Factory->DestroyGameObject(object);
+    wreckObjects.clear();
+}
+
 void CarLogic::Explode()
 {
+    ClearWreck();
     if (Vo::TrickSystem2* tricks = GetTricks())
         tricks->ResetTricks();
     fellDeep = false;
@@ -293,6 +304,7 @@ void CarLogic::Explode()
     if (G::Factory && !explosionObjectName.empty() && owner)
         if (Hx::GameObject* explosion = G::Factory->CreateObject(explosionObjectName.c_str()))
         {
+            wreckObjects.push_back(explosion->GetHandle());
             explosion->GetTransform().SetPos(owner->GetTransform().GetPos());
             explosion->Initialize(0);
         }
@@ -354,6 +366,7 @@ void CarLogic::SpawnDeadTires()
         Hx::GameObject* tire = G::Factory->CreateObject(deadTiresName.c_str());
         if (!tire)
             return;
+        wreckObjects.push_back(tire->GetHandle());
         tire->GetTransform().SetPos(wheel.mount);
         tire->GetTransform().SetOrient(Hx::Mtx33(wheel.up, wheel.forward, wheel.side * -1.0f));
         tire->Initialize(0);
@@ -370,6 +383,7 @@ Hx::GameObject* CarLogic::SpawnWreckPiece(const std::string& blueprint)
     Hx::GameObject* piece = G::Factory && owner ? G::Factory->CreateObject(blueprint.c_str()) : nullptr;
     if (!piece)
         return nullptr;
+    wreckObjects.push_back(piece->GetHandle());
     Hx::Transform& car = owner->GetTransform();
     const Hx::Mtx33 orientation = car.GetOrient();
     Hx::Transform& transform = piece->GetTransform();

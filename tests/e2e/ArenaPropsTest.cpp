@@ -3,9 +3,11 @@
 #include "tests/hexmoor/ReadFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -225,6 +227,50 @@ void CratesAndLamps(const GameRun& run)
     LampsPulseWithTheMusic(run);
 }
 
+// Where the stunt park puts its moving props.
+const Point SliderRest{14, 175, 1};
+const Point BladePivots[] = {{-8, 200, 8.5}, {8, 200, 8.5}};
+const Point DroneHome{0, 120, 14};
+// It circles a point 12 from home (its "radius", against the camera's view) turning at most
+// 1 radian a second at 10 a second, a turn of radius 10: it keeps within 12 + 2 x 10 of home.
+const double DroneReach = 32;
+
+// Straight on from the tunnel with the gas held, over the first kicker and on toward the
+// quarter pipe: ahead lie the crusher block on the right, the two blades swinging from their
+// gantries and the drone high over the floor. The block slides 3 up from where it rests and
+// back (it spans more than 2.5 over the samples) without leaving its place on the floor; the
+// blades swing about their fixed pivots; the drone keeps its height and stays about its home
+// over (0, 120) while it moves (more than 10 from where it was first seen); the car passes
+// under it unharmed.
+void MovingPropsMove(const GameRun& run)
+{
+    ASSERT_FALSE(run.dump.trees.empty());
+    double low = 1e9, high = -1e9;
+    std::optional<Point> droneFrom;
+    double droneMoved = 0.0;
+    for (const Tree& tree : run.dump.trees)
+    {
+        const std::vector<const Object*> block = tree.All("SliderBlock");
+        ASSERT_EQ(block.size(), 1u) << "frame " << tree.frame;
+        EXPECT_LT(std::hypot(block[0]->at.x - SliderRest.x, block[0]->at.y - SliderRest.y), 0.01);
+        low = std::min(low, block[0]->at.z);
+        high = std::max(high, block[0]->at.z);
+        for (const Point& pivot : BladePivots)
+            EXPECT_NE(tree.Near("SwingerBlade", pivot), nullptr) << "frame " << tree.frame;
+        const std::vector<const Object*> drone = tree.All("Drone");
+        ASSERT_EQ(drone.size(), 1u) << "frame " << tree.frame;
+        EXPECT_NEAR(drone[0]->at.z, DroneHome.z, 0.01);
+        EXPECT_LE(std::hypot(drone[0]->at.x - DroneHome.x, drone[0]->at.y - DroneHome.y), DroneReach);
+        if (!droneFrom)
+            droneFrom = drone[0]->at;
+        droneMoved = std::max(droneMoved, droneFrom->DistanceTo(drone[0]->at));
+    }
+    EXPECT_GT(high - low, 2.5);
+    EXPECT_GE(low, SliderRest.z - 0.1);
+    EXPECT_GT(droneMoved, 10.0);
+    EXPECT_EQ(run.dump.log.find("[car] death"), std::string::npos);
+}
+
 struct PropDrive
 {
     const char* name;
@@ -244,6 +290,7 @@ const PropDrive Drives[] = {
     {"street_light_and_screen", "283 key_W\n420 key_W key_D\n445 key_W\n", 600, StreetLightAndScreenBreak},
     {"drag_field", "283 key_W\n420 key_W key_D\n435 key_W\n", 640, DragFieldSlowsTheCar},
     {"explosion_and_lamps", "283 key_W\n", 420, CratesAndLamps},
+    {"moving_props", "283 key_W\n", 560, MovingPropsMove},
 };
 
 // The stunt park's props as a player meets them: `tarvic` from its real start in the stunt

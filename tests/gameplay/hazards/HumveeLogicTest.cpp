@@ -120,6 +120,22 @@ TEST_F(Humvee, ChasingAMinuteWithoutComingCloseWrecksItOnce)
     EXPECT_EQ(WreckPieces(), 16);
 }
 
+// The wreck's sixteen pieces lie 4 to 6 s and are gone with their tyre meshes: a garage sends out
+// a new pair at every reset, and a run of resets must not pile wrecks up.
+TEST_F(Humvee, TheWreckIsGoneAfterSixSeconds)
+{
+    HumveeLogic* humvee = Spawn(Hx::Vec3(40.0f, -70.0f, 1.0f));
+    ASSERT_NE(humvee, nullptr);
+    humvee->Explode();
+    Flush();
+    ASSERT_EQ(WreckPieces(), 16);
+    Run(230);
+    EXPECT_EQ(WreckPieces(), 16);
+    Run(140);
+    EXPECT_EQ(WreckPieces(), 0);
+    EXPECT_EQ(Count("DeadGunHumveeTireMesh"), 0);
+}
+
 // Flipped when its roof axis points below 0.5 up, upright again above 0.7; in between it
 // stays as it was. On its side its turret spins at 5 radians a second; after 3 s it explodes.
 TEST_F(Humvee, OnItsSideItHasThreeSecondsToComeBackUpright)

@@ -410,6 +410,26 @@ TEST_F(CarDeath, TheWreckThrowsItsPiecesAndHidesTheCar)
     EXPECT_TRUE(causes.empty());
 }
 
+// A car wrecked again clears what its last wreck left: one explosion, dead body, pair of gibs
+// and set of tyres lie about however often it wrecks, and "Dead Car Body" names the new body.
+TEST_F(CarDeath, ASecondWreckClearsTheFirst)
+{
+    EnterAndSettle();
+    car->Explode();
+    Run(1);
+    ASSERT_NE(factory->GetGameObject("Dead Car Body"), nullptr);
+    Run(150);
+    ASSERT_EQ(car->GetState(), CarLogic::StateDriving);
+    car->Explode();
+    Run(1);
+    for (const char* blueprint : {"Explosion", "DeadCar", "car_gib_hood", "car_gib_bumper"})
+        EXPECT_EQ(Count(blueprint), 1) << blueprint;
+    EXPECT_EQ(Count("dead_tire"), 4);
+    const GameObject* second = factory->GetGameObject("Dead Car Body");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Made("DeadCar").front(), second);
+}
+
 // A hard reset at the start leaves the wreck where the car respawns 2 s later: the dead body
 // still lies within a car's length of the respawn point. The pieces meet the ground but never
 // the car, so with full gas the respawned car gets going as a fresh car does (within a tenth

@@ -1,18 +1,20 @@
 // The race's costs. LoadLevel: each of the game's levels loaded (the level file, its
 // blueprints, meshes and physics meshes, the car and the race set-up) from a fresh start, as a
-// fraction of a 2 s budget. RaceFrame: one 1/60 s frame of the race with the gas held, split by
-// system as the main loop's profile samples (the ones --verbose prints) split it, in
-// microseconds; the frames are stepped as --fixed-step steps them, whose clock counts whole
-// frames, so each system's update is timed here by the wall clock; "budget" is the whole frame
-// as a fraction of the 16.7 ms frame budget. The race frame is taken in
-// the first campaign level and in the challenge, the level with the most hazards.
+// fraction of a 2 s budget. RaceFrame: one 1/60 s frame of the race, split by system as the main
+// loop's profile samples (the ones --verbose prints) split it, in microseconds, averaged over
+// the level's recorded drive (tests/data/e2e/) from "GO!" to its results, so the car meets every
+// hazard along its road as a player does; the frames are stepped as --fixed-step steps
+// them, whose clock counts whole frames, so each system's update is timed here by the wall
+// clock; "budget" is the whole frame as a fraction of the 16.7 ms frame budget. The race frame
+// is taken in the first campaign level and in the challenge, the level with the most hazards.
 #include "Silence.h"
+#include "tests/e2e/ShiftedDrive.h"
 
 #include "frontend/MenuManager_.h"
 #include "game/RegisterLevelTypes.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/GlobalLogger.h"
-#include "hexmoor/input/InputKeyEnumeration.h"
+#include "hexmoor/input/InputRecording.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
@@ -27,6 +29,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace
@@ -34,6 +37,8 @@ namespace
 
 constexpr double LoadBudget = 2.0;
 constexpr double FrameBudget = 0.0167;
+// The frame of "GO!" in the recorded drives, whose frames count from the game's start.
+constexpr int DriveGoFrame = 282;
 
 // A level of the game's catalogue (content/LevelSets/) and the level class that plays it.
 struct CatalogueLevel
@@ -41,11 +46,13 @@ struct CatalogueLevel
     const char* set;
     int number;
     const char* levelClass;
+    const char* drive;
 };
 
 const CatalogueLevel Catalogue[] = {
-    {"Tutorial", 0, "TutorialLevel"}, {"Campaign", 0, "CampaignLevel"},    {"Campaign", 1, "CampaignLevel"},
-    {"Campaign", 2, "CampaignLevel"}, {"Challenges", 0, "ChallengeLevel"}, {"Stunt Mode", 0, "StuntLevel"},
+    {"Tutorial", 0, "TutorialLevel", "tutorial_1"},   {"Campaign", 0, "CampaignLevel", "campaign_1"},
+    {"Campaign", 1, "CampaignLevel", "campaign_2"},   {"Campaign", 2, "CampaignLevel", "campaign_3"},
+    {"Challenges", 0, "ChallengeLevel", "challenge_1"}, {"Stunt Mode", 0, "StuntLevel", "stunt_1"},
 };
 constexpr int FirstCampaignLevel = 1;
 constexpr int Challenge = 4;
@@ -134,8 +141,21 @@ void RaceFrame(benchmark::State& state)
         state.SkipWithError("the level is not in content/LevelSets");
         return;
     }
+    // The drive from "GO!" on: its lines before it hold no keys.
+    std::istringstream shifted(
+        ShiftedDrive(std::string(TARVIC_SOURCE_DIR "/tests/data/e2e/") + played.drive + ".txt", -DriveGoFrame));
+    std::string fromGo, line;
+    while (std::getline(shifted, line))
+        if (line[0] != '-')
+            fromGo += line + "\n";
+    Hx::InputRecording drive;
+    std::string error;
+    if (!drive.Parse(fromGo, played.drive, error))
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     race.states->ChangeLevelTo(played.levelClass);
-    Hx::Input_::HandleKey(Hx::key_W, true);
     {
         Silence quiet;
         for (int frame = 0; frame < 600; ++frame)
@@ -153,24 +173,42 @@ void RaceFrame(benchmark::State& state)
         return;
     }
     state.SetLabel(race.LevelFile());
+    // The drive's first frame is the one after "GO!".
+    Hx::Input_::SetReplay(&drive);
     std::map<std::string, double> bySystem;
-    for (auto _ : state)
-        for (Hx::ISystem* system : race.core->GetSystems())
-        {
-            const auto start = std::chrono::steady_clock::now();
-            system->VUpdate(1.0f / 60.0f);
-            bySystem[system->VName()] +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
+    const int frames = drive.GetLastFrame();
+    bool finished = false;
     double total = 0.0;
+    Silence quiet;
+    for (auto _ : state)
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            for (Hx::ISystem* system : race.core->GetSystems())
+            {
+                const auto start = std::chrono::steady_clock::now();
+                system->VUpdate(1.0f / 60.0f);
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                bySystem[system->VName()] += seconds;
+                total += seconds;
+            }
+            const auto* racing = dynamic_cast<Vo::BaseLevel*>(race.states->GetCurrentLevel());
+            finished = finished || (racing && racing->GetRaceState() == Vo::BaseLevel::RaceFinished);
+        }
+    Hx::Input_::SetReplay(nullptr);
+    state.SetIterationTime(total / frames);
     for (const auto& [system, seconds] : bySystem)
-    {
-        state.counters[system + "_us"] =
-            benchmark::Counter(seconds * 1e6, benchmark::Counter::kAvgIterations);
-        total += seconds;
-    }
-    state.counters["budget"] = benchmark::Counter(total / FrameBudget, benchmark::Counter::kAvgIterations);
+        state.counters[system + "_us"] = seconds * 1e6 / frames;
+    state.counters["budget"] = total / frames / FrameBudget;
+    state.counters["frames"] = frames;
+    // A drive that no longer finishes would time a car that has left the road.
+    state.counters["finished"] = finished ? 1 : 0;
 }
-BENCHMARK(RaceFrame)->Arg(FirstCampaignLevel)->Arg(Challenge)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RaceFrame)
+    ->Arg(FirstCampaignLevel)
+    ->Arg(Challenge)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

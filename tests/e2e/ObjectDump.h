@@ -29,6 +29,7 @@ public:
     // top-level object (0 for one) and its component lines ("ColliderTriMesh [20] inactive").
     struct Object
     {
+        int id = 0;
         std::string name;
         std::string blueprint;
         Point at;
@@ -94,7 +95,7 @@ public:
     {
         static const std::regex header(R"(^After frame (\d+): Object tree)");
         static const std::regex object(
-            R"re(^( *)object #\d+ "([^"]*)" blueprint "([^"]*)" at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))re");
+            R"re(^( *)object #(\d+) "([^"]*)" blueprint "([^"]*)" at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))re");
         static const std::regex component(R"(^ *component (.*)$)");
         std::istringstream in(log);
         std::smatch match;
@@ -106,9 +107,10 @@ public:
                 continue;
             else if (std::regex_search(line, match, object))
                 trees.back().objects.push_back(
-                    {match[2],
+                    {std::stoi(match[2]),
                      match[3],
-                     {std::stod(match[4]), std::stod(match[5]), std::stod(match[6])},
+                     match[4],
+                     {std::stod(match[5]), std::stod(match[6]), std::stod(match[7])},
                      static_cast<int>(match[1].length()),
                      {}});
             else if (std::regex_search(line, match, component) && !trees.back().objects.empty())

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -102,7 +103,40 @@ public:
                "  </Object>\n</Object>\n";
     }
 
-    Output Play(const Drive& drive) const
+    // A shipped set file's text with only the record of level `key` (KEY.xml) left, unlocked,
+    // so that the set starts at it with the game's own record, music and scoring.
+    static std::string CatalogueSet(const std::string& setText, const std::string& key)
+    {
+        std::istringstream in(setText);
+        std::string out, block;
+        bool inRecord = false;
+        for (std::string line; std::getline(in, line);)
+        {
+            if (!inRecord && line.rfind("  <Object ", 0) == 0)
+                inRecord = true;
+            if (!inRecord)
+            {
+                out += line + "\n";
+                continue;
+            }
+            block += line + "\n";
+            if (line.rfind("  </Object>", 0) != 0)
+                continue;
+            if (block.find(">" + key + ".xml<") != std::string::npos)
+            {
+                const std::string locked = "<Boolean name=\"unlocked\" value=\"0\" />";
+                if (const size_t at = block.find(locked); at != std::string::npos)
+                    block.erase(at, locked.size());
+                out += block;
+            }
+            block.clear();
+            inRecord = false;
+        }
+        return out;
+    }
+
+    // The run is stopped after `seconds`.
+    Output Play(const Drive& drive, int seconds = 300) const
     {
         namespace fs = std::filesystem;
         const fs::path folder = root / drive.run;
@@ -120,7 +154,7 @@ public:
         }
         const std::string game =
             "HOME='" + (folder / "home").string() +
-            "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 300 '" TARVIC_EXECUTABLE
+            "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 " + std::to_string(seconds) + " '" TARVIC_EXECUTABLE
             "' --data '" +
             (root / "data").string() + "' --fixed-step --draw-every " +
             (drive.picture.empty() ? "60" : "10") + " --verbose --input '" + keys.string() + "' --frames " +

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <utility>
 
@@ -33,14 +34,48 @@ private:
     uint32_t state;
 };
 
-// Band-limited enough for the tuned parts: a naive ramp, rounded off by the filters after it.
-float Saw(float phase)
+// Moves an oscillator on by `step` cycles, its phase kept in [0, 1) so long notes stay exact.
+float Advance(float& phase, float step)
 {
-    return 2.0f * (phase - std::floor(phase)) - 1.0f;
+    phase += step;
+    phase -= std::floor(phase);
+    return phase;
 }
-float Square(float phase)
+
+// The polynomial step that rounds off a jump at phase 0 over one sample either side, so the
+// ramp and the square do not fold their upper harmonics back down as false notes.
+float Blep(float phase, float step)
 {
-    return phase - std::floor(phase) < 0.5f ? 1.0f : -1.0f;
+    if (phase < step)
+    {
+        const float x = phase / step;
+        return x + x - x * x - 1.0f;
+    }
+    if (phase > 1.0f - step)
+    {
+        const float x = (phase - 1.0f) / step;
+        return x * x + x + x + 1.0f;
+    }
+    return 0.0f;
+}
+
+float Saw(float& phase, float step)
+{
+    Advance(phase, step);
+    return 2.0f * phase - 1.0f - Blep(phase, step);
+}
+
+float Square(float& phase, float step)
+{
+    Advance(phase, step);
+    float half = phase + 0.5f;
+    half -= std::floor(half);
+    return (phase < 0.5f ? 1.0f : -1.0f) + Blep(phase, step) - Blep(half, step);
+}
+
+float Sine(float& phase, float step)
+{
+    return std::sin(TwoPi * Advance(phase, step));
 }
 
 // Attack, then full level while held, then an exponential release of about `release` seconds.
@@ -118,15 +153,14 @@ void NoteSynth::Play(const std::string& instrument, const MusicNote& note, size_
     StateVariableFilter second;
     std::vector<Voice> voices(std::max<size_t>(1, note.pitches.size()));
     const float velocity = note.velocity;
-    float kickPhase = 0.0f;
     for (size_t i = start; i < end; ++i)
     {
         const float t = float(i - start) / Rate;
         float sample = 0.0f;
         if (kind == Kind::Kick)
         {
-            kickPhase += (46.0f + 120.0f * std::exp(-t / 0.03f)) / Rate;
-            const float body = std::sin(TwoPi * kickPhase) * std::exp(-t / 0.22f);
+            const float body = Sine(voices[0].phases[0], (46.0f + 120.0f * std::exp(-t / 0.03f)) / Rate) *
+                               std::exp(-t / 0.22f);
             const float click = noise.Next() * std::exp(-t / 0.003f) * 0.4f;
             sample = std::tanh(1.6f * (body + click));
         }
@@ -154,8 +188,9 @@ void NoteSynth::Play(const std::string& instrument, const MusicNote& note, size_
         {
             const float hiss = filter.Process(noise.Next(), 4500.0f, 0.1f, Rate).high;
             float ring = 0.0f;
-            for (const float partial : {3150.0f, 4270.0f, 5710.0f, 6830.0f})
-                ring += Square(partial * t) * 0.04f;
+            const float partials[] = {3150.0f, 4270.0f, 5710.0f, 6830.0f};
+            for (size_t k = 0; k < std::size(partials); ++k)
+                ring += Square(voices[0].phases[k], partials[k] / Rate) * 0.04f;
             sample = (0.7f * hiss + ring) * std::exp(-t / 0.7f);
         }
         else
@@ -172,55 +207,47 @@ void NoteSynth::Play(const std::string& instrument, const MusicNote& note, size_
                 float* phase = voices[p].phases;
                 if (kind == Kind::Bass)
                 {
-                    phase[0] += pitch / Rate;
-                    phase[1] += pitch / Rate;
-                    raw += 0.7f * Saw(phase[0]) + 0.5f * std::sin(TwoPi * phase[1]);
+                    raw += 0.7f * Saw(phase[0], pitch / Rate) + 0.5f * Sine(phase[1], pitch / Rate);
                 }
                 else if (kind == Kind::Lead)
                 {
                     // Vibrato comes in once the note has spoken.
                     const float vibrato =
                         1.0f + 0.006f * std::min(1.0f, t / 0.3f) * std::sin(TwoPi * 5.5f * t);
-                    phase[0] += pitch * vibrato * 1.004f / Rate;
-                    phase[1] += pitch * vibrato * 0.996f / Rate;
-                    phase[2] += pitch * vibrato / Rate;
-                    raw += 0.4f * Saw(phase[0]) + 0.4f * Saw(phase[1]) + 0.3f * Square(phase[2]);
+                    const float step = pitch * vibrato / Rate;
+                    raw += 0.4f * Saw(phase[0], step * 1.004f) + 0.4f * Saw(phase[1], step * 0.996f) +
+                           0.3f * Square(phase[2], step);
                 }
                 else if (kind == Kind::Pad)
                 {
                     const float drift = 1.0f + 0.002f * std::sin(TwoPi * 0.3f * t + float(p));
-                    phase[0] += pitch * drift * 0.993f / Rate;
-                    phase[1] += pitch / Rate;
-                    phase[2] += pitch * drift * 1.007f / Rate;
-                    phase[3] += 2.0f * pitch / Rate;
-                    raw += 0.3f * (Saw(phase[0]) + Saw(phase[1]) + Saw(phase[2])) +
-                           0.1f * std::sin(TwoPi * phase[3]);
+                    const float step = pitch / Rate;
+                    raw += 0.3f * (Saw(phase[0], step * drift * 0.993f) + Saw(phase[1], step) +
+                                   Saw(phase[2], step * drift * 1.007f)) +
+                           0.1f * Sine(phase[3], 2.0f * step);
                 }
                 else if (kind == Kind::Pluck)
                 {
-                    phase[0] += pitch / Rate;
-                    phase[1] += pitch * 1.003f / Rate;
-                    raw += 0.5f * Square(phase[0]) + 0.4f * Saw(phase[1]);
+                    raw +=
+                        0.5f * Square(phase[0], pitch / Rate) + 0.4f * Saw(phase[1], pitch * 1.003f / Rate);
                 }
                 else if (kind == Kind::Bell)
                 {
                     // Two-operator FM: the inharmonic modulator dies away faster than the tone.
-                    phase[0] += pitch / Rate;
-                    phase[1] += 3.5f * pitch / Rate;
                     const float index = 2.2f * std::exp(-t / 0.25f);
-                    raw += std::sin(TwoPi * phase[0] + index * std::sin(TwoPi * phase[1]));
+                    const float modulator = Sine(phase[1], 3.5f * pitch / Rate);
+                    raw += std::sin(TwoPi * Advance(phase[0], pitch / Rate) + index * modulator);
                 }
                 else if (kind == Kind::Power)
                 {
-                    phase[0] += pitch * 1.003f / Rate;
-                    phase[1] += pitch * 0.997f / Rate;
-                    raw += 0.5f * (Saw(phase[0]) + Saw(phase[1]));
+                    raw +=
+                        0.5f * (Saw(phase[0], pitch * 1.003f / Rate) + Saw(phase[1], pitch * 0.997f / Rate));
                 }
                 else
                 {
                     // Siren: a square that warbles a few percent six times a second.
-                    phase[0] += pitch * (1.0f + 0.03f * std::sin(TwoPi * 6.0f * t)) / Rate;
-                    raw += 0.6f * Square(phase[0]);
+                    raw +=
+                        0.6f * Square(phase[0], pitch * (1.0f + 0.03f * std::sin(TwoPi * 6.0f * t)) / Rate);
                 }
             }
             float shaped = raw;

@@ -130,7 +130,7 @@ float NoteSynth::GetRelease(const std::string& instrument)
     if (instrument == "pad")
         return 1.2f;
     if (instrument == "bell")
-        return 1.5f;
+        return 1.0f;
     if (instrument == "kick" || instrument == "openhat")
         return 0.5f;
     if (instrument == "lead" || instrument == "pluck" || instrument == "siren")
@@ -156,6 +156,8 @@ void NoteSynth::Play(const std::string& instrument, const MusicNote& note, size_
     for (size_t i = start; i < end; ++i)
     {
         const float t = float(i - start) / Rate;
+        // The filters' sweeps move every 16 samples (a third of a millisecond), not every sample.
+        const float sweep = float((i - start) & ~size_t(15)) / Rate;
         float sample = 0.0f;
         if (kind == Kind::Kick)
         {
@@ -253,14 +255,17 @@ void NoteSynth::Play(const std::string& instrument, const MusicNote& note, size_
             float shaped = raw;
             if (kind == Kind::Bass)
                 shaped =
-                    filter.Process(raw, 160.0f + 1600.0f * velocity * std::exp(-t / 0.09f), 0.35f, Rate).low;
+                    filter.Process(raw, 160.0f + 1600.0f * velocity * std::exp(-sweep / 0.09f), 0.35f, Rate)
+                        .low;
             else if (kind == Kind::Lead)
                 shaped =
-                    filter.Process(raw, 1800.0f + 2600.0f * velocity * std::exp(-t / 0.2f), 0.25f, Rate).low;
+                    filter.Process(raw, 1800.0f + 2600.0f * velocity * std::exp(-sweep / 0.2f), 0.25f, Rate)
+                        .low;
             else if (kind == Kind::Pad)
-                shaped = filter.Process(raw, 1100.0f + 500.0f * std::sin(TwoPi * 0.2f * t), 0.15f, Rate).low;
+                shaped =
+                    filter.Process(raw, 1100.0f + 500.0f * std::sin(TwoPi * 0.2f * sweep), 0.15f, Rate).low;
             else if (kind == Kind::Pluck)
-                shaped = filter.Process(raw, 900.0f + 4200.0f * std::exp(-t / 0.07f), 0.3f, Rate).low;
+                shaped = filter.Process(raw, 900.0f + 4200.0f * std::exp(-sweep / 0.07f), 0.3f, Rate).low;
             else if (kind == Kind::Power)
                 shaped = filter.Process(std::tanh(3.0f * raw), 2600.0f, 0.1f, Rate).low;
             else if (kind == Kind::Siren)

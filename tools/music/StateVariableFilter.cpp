@@ -10,12 +10,18 @@ namespace Vo
 StateVariableFilter::Output StateVariableFilter::Process(float input, float cutoff, float resonance,
                                                          float sampleRate)
 {
-    const float g =
-        std::tan(std::numbers::pi_v<float> * std::clamp(cutoff, 10.0f, 0.45f * sampleRate) / sampleRate);
-    const float k = 2.0f - 2.0f * std::clamp(resonance, 0.0f, 0.98f);
-    const float a1 = 1.0f / (1.0f + g * (g + k));
-    const float a2 = g * a1;
-    const float a3 = g * a2;
+    // The coefficients cost a tangent; callers move the cutoff in steps, so most samples reuse them.
+    if (cutoff != lastCutoff || resonance != lastResonance)
+    {
+        lastCutoff = cutoff;
+        lastResonance = resonance;
+        const float g =
+            std::tan(std::numbers::pi_v<float> * std::clamp(cutoff, 10.0f, 0.45f * sampleRate) / sampleRate);
+        k = 2.0f - 2.0f * std::clamp(resonance, 0.0f, 0.98f);
+        a1 = 1.0f / (1.0f + g * (g + k));
+        a2 = g * a1;
+        a3 = g * a2;
+    }
     const float v3 = input - second;
     const float v1 = a1 * first + a2 * v3;
     const float v2 = second + a2 * first + a3 * v3;

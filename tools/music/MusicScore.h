@@ -8,9 +8,9 @@
 namespace Vo
 {
 
-// Reads a music score (content-src/sound/music/*.score): the tempo, beats a bar and bars of
-// the piece, then its stems, each followed by the lines its instruments play on a grid of
-// sixteenth notes.
+// Reads a music score (content-src/sound/music/SCORE-FORMAT.md): the tempo, beats a bar and
+// bars of the piece, then its stems, each followed by the lines its instruments play on a grid
+// of sixteenth notes.
 class MusicScore
 {
 public:

@@ -101,9 +101,9 @@ TEST_F(AudioContentTest, EveryPhraseTheGameCallsHasItsAnnouncerEvent)
         EXPECT_NE(Catalog().FindEvent(PhraseEvent(title)), nullptr) << title;
 }
 
-// The menu's playlist, the first level's and two race tracks, each with the car's four layers
-// beside its base: every stem as long as the base, in whole bars of its tempo, so they stay in
-// step loop after loop; and the layer events of each track reach its own stems.
+// The menu's playlist, the first level's and two race tracks, each with its drums, bass and lead
+// or melody and the car's four layers beside its base: every stem as long as the base, in whole bars of its
+// tempo, so they stay in step loop after loop; and the layer events of each track reach its own stems.
 TEST_F(AudioContentTest, TheMusicBankHasThePlaylistsAndTheCarsLayers)
 {
     for (const char* event : {"Play_Startup", "Play_Music_Volume_Feedback"})
@@ -149,6 +149,14 @@ TEST_F(AudioContentTest, TheMusicBankHasThePlaylistsAndTheCarsLayers)
             EXPECT_NEAR(bars, std::round(bars), 1e-6) << stem.file;
             EXPECT_GE(bars, 1.0) << stem.file;
         }
+        // A piece, not a tone: its drums, bass and a tune play from the start.
+        const auto heard = [music](const std::string& name)
+        {
+            return std::any_of(music->stems.begin(), music->stems.end(),
+                               [&](const Snd::Bank::Stem& stem)
+                               { return stem.name == name && stem.gain == 1.0f; });
+        };
+        EXPECT_TRUE(heard("drums") && heard("bass") && (heard("lead") || heard("melody"))) << playlist.track;
         for (const std::string layer : {"Boost", "Wings", "Alarm", "Jump"})
         {
             bool found = false;

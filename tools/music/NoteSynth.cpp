@@ -125,16 +125,13 @@ Kind KindOf(const std::string& instrument)
 
 float NoteSynth::GetRelease(const std::string& instrument)
 {
-    if (instrument == "crash")
-        return 2.4f;
-    if (instrument == "pad")
-        return 1.2f;
-    if (instrument == "bell")
-        return 1.0f;
-    if (instrument == "kick" || instrument == "openhat")
-        return 0.5f;
-    if (instrument == "lead" || instrument == "pluck" || instrument == "siren")
-        return 0.3f;
+    // Long enough for each sound's own decay to fall about 45 dB before the note is cut.
+    static const std::pair<const char*, float> releases[] = {
+        {"crash", 3.5f}, {"kick", 1.2f}, {"pad", 1.2f},  {"bell", 1.0f},  {"openhat", 1.0f},
+        {"snare", 0.6f}, {"clap", 0.5f}, {"lead", 0.3f}, {"pluck", 0.3f}, {"siren", 0.3f}};
+    for (const auto& [name, release] : releases)
+        if (instrument == name)
+            return release;
     return 0.25f;
 }
 
@@ -148,6 +145,8 @@ void NoteSynth::Play(const std::string& instrument, const MusicNote& note, size_
     // A drum rings for its own time whatever its written length.
     const size_t length = drum ? size_t(release * Rate) : held + size_t(release * Rate);
     const size_t end = std::min(out.size(), start + length);
+    // The last 5 ms fade to nothing, so what is left of a note stops without a click.
+    const float taper = 0.005f * Rate;
     Noise noise(seed);
     StateVariableFilter filter;
     StateVariableFilter second;
@@ -272,7 +271,7 @@ void NoteSynth::Play(const std::string& instrument, const MusicNote& note, size_
                 shaped = filter.Process(raw, 2200.0f, 0.3f, Rate).low;
             sample = second.Process(shaped, 30.0f, 0.0f, Rate).high * env;
         }
-        out[i] += sample * velocity;
+        out[i] += sample * velocity * std::min(1.0f, float(start + length - i) / taper);
     }
 }
 

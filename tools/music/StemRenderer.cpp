@@ -9,6 +9,15 @@
 namespace Vo
 {
 
+namespace
+{
+
+// How long the echo and the room run on audibly after a note has ended (an echo fed back by
+// half falls below -70 dB within twelve repeats of half a second).
+constexpr size_t WarmUp = 6 * MusicScore::SampleRate;
+
+} // namespace
+
 std::vector<float> StemRenderer::Render(const MusicScore& score, const MusicStem& stem)
 {
     const size_t length = size_t(score.GetSamples());
@@ -29,10 +38,16 @@ std::vector<float> StemRenderer::Render(const MusicScore& score, const MusicStem
                     const long long step =
                         (long long)pass * pieceSteps + (long long)round * voice.steps + note.step;
                     const size_t start = sampleAt(step);
+                    const size_t held = sampleAt(step + note.length) - start;
+                    // The first time round only has to lay down what still sounds, or still
+                    // echoes, as the kept one starts.
+                    const size_t rings =
+                        size_t(NoteSynth::GetRelease(voice.instrument) * MusicScore::SampleRate);
+                    if (pass == 0 && start + held + rings + WarmUp < length)
+                        continue;
                     // The same note in both passes gets the same noise.
                     const uint32_t seed = uint32_t((v * 7919u + size_t(round)) * 104729u + n);
-                    NoteSynth::Play(voice.instrument, note, sampleAt(step + note.length) - start, seed,
-                                    played, start);
+                    NoteSynth::Play(voice.instrument, note, held, seed, played, start);
                 }
         }
 

@@ -75,6 +75,8 @@ TEST(MusicScoreTest, RefusesWhatWouldNotPlayOrLoop)
         {Head + "stem a\n  kick 4 C4\n", "t:5: a drum plays 'x' or 'X', not 'C4'"},
         {Head + "stem a\n| C4\n", "t:5: '|' at the start of a line goes on with an instrument line"},
         {Head + "stem a level 1.5\n", "t:4: level must be above 0 and below 1"},
+        // An echo that would still ring when the loop came round.
+        {Head + "stem a echo 0.5 0.9 0.3\n", "t:4: level must be above 0 and below 1"},
         {Head + "stem a\n  lead 16 C4\nstem a\n", "t:6: the stem 'a' comes twice"},
         // A line that does not divide the piece would break off at the seam.
         {Head + "stem a\n  lead 4 C4 D4 E4\n",

@@ -164,11 +164,14 @@ bool MusicScore::ParseLine(const std::string& line, std::string& reason)
             if (!read)
                 return false;
         }
+        // An echo that fed back more would still ring when the piece came round again.
         if (stem.level <= 0.0f || stem.level >= 1.0f || stem.reverb < 0.0f || stem.reverb > 1.0f ||
-            stem.echoBeats < 0.0f || stem.echoFeedback < 0.0f || stem.echoFeedback >= 1.0f ||
-            stem.echoMix < 0.0f || stem.echoMix > 1.0f)
+            stem.echoBeats < 0.0f || stem.echoBeats > 2.0f || stem.echoFeedback < 0.0f ||
+            stem.echoFeedback > 0.6f || stem.echoMix < 0.0f || stem.echoMix > 1.0f)
         {
-            reason = "level must be above 0 and below 1; reverb, echo feedback (below 1) and mix from 0 to 1";
+            reason =
+                "level must be above 0 and below 1, reverb and echo mix from 0 to 1, echo beats from 0 to 2 "
+                "and echo feedback from 0 to 0.6";
             return false;
         }
         stems.push_back(stem);

@@ -5,8 +5,8 @@
 namespace Vo
 {
 
-// One note of a voice: where it starts and how long it sounds, in sixteenths of a beat's
-// quarter (steps), its pitches in Hz (none for a drum hit) and how hard it is played.
+// One note of a voice: where it starts and how long it sounds, in steps (sixteenth notes, a
+// quarter of a beat), its pitches in Hz (none for a drum hit) and how hard it is played.
 struct MusicNote
 {
     int step = 0;

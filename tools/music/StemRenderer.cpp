@@ -12,9 +12,8 @@ namespace Vo
 namespace
 {
 
-// How long the echo and the room run on audibly after a note has ended (an echo fed back by
-// half falls below -70 dB within twelve repeats of half a second).
-constexpr size_t WarmUp = 6 * MusicScore::SampleRate;
+// The room has died away this long after a note ends.
+constexpr size_t RoomTail = 2 * MusicScore::SampleRate;
 
 } // namespace
 
@@ -25,6 +24,13 @@ std::vector<float> StemRenderer::Render(const MusicScore& score, const MusicStem
     const double samplesPerStep = double(score.GetSamplesPerBeat()) / MusicScore::StepsPerBeat;
     const auto sampleAt = [samplesPerStep](long long step)
     { return size_t(std::llround(double(step) * samplesPerStep)); };
+
+    const size_t echoDelay = size_t(std::lround(stem.echoBeats * float(score.GetSamplesPerBeat())));
+    // The echo's repeats fall below -80 dB after this many; until then a note still sounds.
+    const size_t echoRepeats = echoDelay > 0 && stem.echoFeedback > 0.0f
+                                   ? size_t(std::ceil(std::log(1e-4) / std::log(stem.echoFeedback)))
+                                   : 0;
+    const size_t warmUp = RoomTail + echoDelay * (echoRepeats + 1);
 
     std::vector<float> played(2 * length, 0.0f);
     for (int pass = 0; pass < 2; ++pass)
@@ -43,7 +49,7 @@ std::vector<float> StemRenderer::Render(const MusicScore& score, const MusicStem
                     // echoes, as the kept one starts.
                     const size_t rings =
                         size_t(NoteSynth::GetRelease(voice.instrument) * MusicScore::SampleRate);
-                    if (pass == 0 && start + held + rings + WarmUp < length)
+                    if (pass == 0 && start + held + rings + warmUp < length)
                         continue;
                     // The same note in both passes gets the same noise.
                     const uint32_t seed = uint32_t((v * 7919u + size_t(round)) * 104729u + n);
@@ -51,7 +57,6 @@ std::vector<float> StemRenderer::Render(const MusicScore& score, const MusicStem
                 }
         }
 
-    const size_t echoDelay = size_t(std::lround(stem.echoBeats * float(score.GetSamplesPerBeat())));
     std::vector<float> echoLine(std::max<size_t>(1, echoDelay), 0.0f);
     Reverb room;
     std::vector<float> kept(length);

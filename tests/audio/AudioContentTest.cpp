@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -99,9 +101,9 @@ TEST_F(AudioContentTest, EveryPhraseTheGameCallsHasItsAnnouncerEvent)
         EXPECT_NE(Catalog().FindEvent(PhraseEvent(title)), nullptr) << title;
 }
 
-// The menu's playlist, the first level's and two race tracks, each with the car's four layers
-// beside its base: every stem as long as the base, in whole bars of its tempo, so they stay in
-// step loop after loop; and the layer events of each track reach its own stems.
+// The menu's playlist, the first level's and two race tracks, each with its drums, bass and lead
+// or melody and the car's four layers beside its base: every stem as long as the base, in whole bars of its
+// tempo, so they stay in step loop after loop; and the layer events of each track reach its own stems.
 TEST_F(AudioContentTest, TheMusicBankHasThePlaylistsAndTheCarsLayers)
 {
     for (const char* event : {"Play_Startup", "Play_Music_Volume_Feedback"})
@@ -147,6 +149,14 @@ TEST_F(AudioContentTest, TheMusicBankHasThePlaylistsAndTheCarsLayers)
             EXPECT_NEAR(bars, std::round(bars), 1e-6) << stem.file;
             EXPECT_GE(bars, 1.0) << stem.file;
         }
+        // A piece, not a tone: its drums, bass and a tune play from the start.
+        const auto heard = [music](const std::string& name)
+        {
+            return std::any_of(music->stems.begin(), music->stems.end(),
+                               [&](const Snd::Bank::Stem& stem)
+                               { return stem.name == name && stem.gain == 1.0f; });
+        };
+        EXPECT_TRUE(heard("drums") && heard("bass") && (heard("lead") || heard("melody"))) << playlist.track;
         for (const std::string layer : {"Boost", "Wings", "Alarm", "Jump"})
         {
             bool found = false;
@@ -214,6 +224,66 @@ TEST_F(AudioContentTest, EveryLoopRunsOnFromItsEndIntoItsStart)
                 << path << " channel " << channel << ": from " << at(info.frames - 1) << " back to " << at(0);
         }
     }
+}
+
+// A file of the banks read whole: its length in seconds and its loudest sample.
+struct SoundFileLevel
+{
+    double seconds = 0.0;
+    float peak = 0.0f;
+};
+
+SoundFileLevel ReadLevel(const std::string& name)
+{
+    const std::filesystem::path path = std::filesystem::path(name).is_relative()
+                                           ? std::filesystem::path(TARVIC_SOURCE_DIR "/content/sound") / name
+                                           : std::filesystem::path(name);
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+    {
+        ADD_FAILURE() << path;
+        return {};
+    }
+    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+    const sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    EXPECT_EQ(read, info.frames) << path;
+    SoundFileLevel level;
+    level.seconds = double(info.frames) / info.samplerate;
+    for (const float sample : samples)
+        level.peak = std::max(level.peak, std::fabs(sample));
+    return level;
+}
+
+// Every file the banks play, effects, stems and announcer lines, is heard and stays under full
+// scale (a recipe that drives or sums its layers too hard clips flat); an announcer line holds
+// the announcer for at most 5 s, so none may run longer.
+TEST_F(AudioContentTest, EverySoundIsHeardWithoutClippingAndEveryAnnouncerLineFitsItsSlot)
+{
+    const uint32_t announcer = Snd::HashName("announcer");
+    size_t lines = 0;
+    for (const auto& loaded : Catalog().GetBanks())
+    {
+        std::vector<std::pair<std::string, bool>> files;
+        for (const Snd::Bank::Sound& sound : loaded->bank.sounds)
+            files.emplace_back(sound.file, sound.bus == announcer);
+        for (const Snd::Bank::MusicTrack& track : loaded->bank.tracks)
+            for (const Snd::Bank::Stem& stem : track.stems)
+                files.emplace_back(stem.file, false);
+        for (const auto& [file, spoken] : files)
+        {
+            const SoundFileLevel level = ReadLevel(file);
+            EXPECT_GT(level.peak, 0.05f) << file;
+            EXPECT_LT(level.peak, 0.99f) << file;
+            if (spoken)
+            {
+                ++lines;
+                EXPECT_LE(level.seconds, 5.0) << file;
+            }
+        }
+    }
+    EXPECT_GT(lines, 0u);
 }
 
 // Music 1 plays at start; 3 takes over at the next bar of the menu's track, the two fading

@@ -6,8 +6,10 @@
 #include "frontend/AchievementDisplayComponent.h"
 #include "frontend/HudLogic.h"
 #include "frontend/LevelStartTextLogic.h"
+#include "frontend/TutorialDistanceCheck.h"
 #include "frontend/TutorialInfoDisplay.h"
 #include "frontend/menus/MenuButton.h"
+#include "gameplay/cinema/SkipIntroLogic.h"
 #include "gameplay/TurnOffBlur.h"
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
@@ -222,6 +224,8 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::TriggerBranchOnVehicle>(factory, Hx::CID_TriggerBranchOnVehicle);
     Register<Vo::CheckpointLogic>(factory, Hx::CID_CheckpointLogic);
     Register<TutorialInfoDisplay>(factory, Hx::CID_TutorialInfoDisplay);
+    Register<TutorialDistanceCheck>(factory, Hx::CID_TutorialDistanceCheck);
+    Register<Vo::SkipIntroLogic>(factory, Hx::CID_SkipIntroLogic);
     Register<CarCooler>(factory, Hx::CID_CarCooler);
     Register<Vo::ProximityCarCooler>(factory, Hx::CID_ProximityCarCooler);
     Register<Vo::TargetIndicator>(factory, Hx::CID_TargetIndicator);

@@ -128,7 +128,7 @@ TEST_F(TriggerEffectTest, TheTutorialTextShowsOrHidesTheDisplay)
     triggers.FireTrigger("show");
     EXPECT_TRUE(tutorial->IsShown());
     EXPECT_EQ(text->text, "Press %s to jump");
-    EXPECT_EQ(tutorial->duration, 3.0f);
+    EXPECT_EQ(tutorial->GetTimedDuration(), 3.0f);
     EXPECT_EQ(NextLine().eventId, Snd::HashName("play_dtojump"));
 
     show->text.clear();

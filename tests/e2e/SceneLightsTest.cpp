@@ -3,7 +3,9 @@
 #include "tests/hexmoor/ReadFile.h"
 
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <stb_image.h>
 #include <string>
@@ -188,6 +190,35 @@ TEST(SceneLights, TheMenuCameraPlaysItsPans)
     for (const ObjectDump::Object* light : run.trees.back().All("CircularSpinningLight"))
         ring += light->at.FlatDistanceTo(turntable) < 5.0 ? 1 : 0;
     EXPECT_EQ(ring, 4);
+}
+
+// With the developer keys on, F2 in a race (frame 330) puts a fly camera where the chase camera
+// looks from; W, still held for the car, flies it forward at 20 a second; F2 again (frame 400)
+// takes it away.
+TEST(SceneLights, F2FliesTheDevelopersCamera)
+{
+    const OneLevelTree tree("fly-camera", "CampaignLevel", "gallery", CampaignSet);
+    {
+        const std::string config = ReadFile((tree.root / "data" / "config" / "core_config.ini").string());
+        std::ofstream(tree.root / "data" / "config" / "core_config.ini")
+            << std::regex_replace(config, std::regex("DevKeys=false"), "DevKeys=true");
+    }
+    const OneLevelTree::Output output = tree.Play(
+        {"fly", "283 key_W\n330 key_W key_F2\n331 key_W\n400 key_W key_F2\n401 key_W\n", 460, 10, ""});
+    const ObjectDump run(output.out);
+    EXPECT_NE(run.log.find("[camera] fly camera on"), std::string::npos);
+    EXPECT_NE(run.log.find("[camera] fly camera off"), std::string::npos);
+    const ObjectDump::Tree* first = run.At(340);
+    const ObjectDump::Tree* later = run.At(390);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(later, nullptr);
+    const ObjectDump::Object* from = first->First("DebugCamera");
+    const ObjectDump::Object* to = later->First("DebugCamera");
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    EXPECT_NEAR(to->at.DistanceTo(from->at), 20.0 * 50 / 60.0, 0.5);
+    ASSERT_NE(run.At(450), nullptr);
+    EXPECT_EQ(run.At(450)->First("DebugCamera"), nullptr);
 }
 
 } // namespace

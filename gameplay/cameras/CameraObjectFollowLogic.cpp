@@ -1,6 +1,7 @@
 #include "gameplay/cameras/CameraObjectFollowLogic.h"
 
 #include "gameplay/cameras/CameraVectors.h"
+#include "hexmoor/data/IDataStream.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
@@ -43,6 +44,21 @@ void CameraObjectFollowLogic::VInitialize(int)
     flyDistance = 12.0f;
     flyCameraSensitivity = 0.12f;
     bumperCamPos = Hx::Vec3(0.0f, 1.0f, 0.0f);
+}
+
+void CameraObjectFollowLogic::VLoad(Data::IDataStream& stream, unsigned version)
+{
+    if (version != 0)
+    {
+        std::printf("unrecognized version on Camera::VLoad <%u>\n", version);
+        return;
+    }
+    stream.get(targetName);
+    for (float* value : {&minimumRadiusAway, &maximumTargetSpeed, &speedScalar, &normalizedCameraHeight,
+                         &previousDirectionPercent, &previousSpeedPercent})
+        stream.get(*value);
+    previousDirectionComplement = 1.0f - previousDirectionPercent;
+    previousSpeedComplement = 1.0f - previousSpeedPercent;
 }
 
 void CameraObjectFollowLogic::VSerialize(Hx::IStream* stream, unsigned version)

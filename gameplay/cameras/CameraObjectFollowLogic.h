@@ -16,6 +16,7 @@ public:
 
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
+    void VLoad(Data::IDataStream& stream, unsigned version) override;
     void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
     void VInitialize(int arg) override;
     void VSerialize(Hx::IStream* stream, unsigned version) override;

@@ -5,6 +5,7 @@
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/DebugDraw.h"
+#include "hexmoor/data/IDataStream.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
@@ -80,6 +81,12 @@ void CameraPanLogic::VReflect(Hx::ReflectionVisitorInterface* visitor)
                           this, nullptr);
     visitor->VVisitButton([](void* self) { static_cast<CameraPanLogic*>(self)->WriteXmlBlock(); },
                           "SaveObject", this, nullptr);
+}
+
+void CameraPanLogic::VLoad(Data::IDataStream&, unsigned version)
+{
+    if (version != 0)
+        std::printf("unrecognized version on CameraPanLogic::VLoad <%u>\n", version);
 }
 
 void CameraPanLogic::VInitialize(int)

@@ -49,6 +49,8 @@ public:
 
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
+    // Pans are kept only in data maps: a text stream carries nothing of them.
+    void VLoad(Data::IDataStream& stream, unsigned version) override;
     void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
     void VInitialize(int arg) override;
     void VSerialize(Hx::IStream* stream, unsigned version) override;

@@ -38,6 +38,19 @@ double GroundBrightness(const std::string& picture)
     return count ? sum / static_cast<double>(count) : 0.0;
 }
 
+// The kept picture's pixels, RGB.
+std::vector<unsigned char> Pixels(const std::string& picture)
+{
+    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + picture + ".png";
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    if (!pixels)
+        return {};
+    std::vector<unsigned char> copy(pixels, pixels + static_cast<size_t>(width) * height * 3);
+    stbi_image_free(pixels);
+    return copy;
+}
+
 // The first campaign race without the block of scene lights its file ends with.
 std::string WithoutSceneLights(const std::string& level)
 {
@@ -64,7 +77,7 @@ const std::string CampaignSet =
 // camera. The same moment without the level's scene lights is darker below the sky: the lamps,
 // the ring and the spotlight light the road and the posts. The spinning ring's four lights
 // keep their 90 degree spacing at the ring's radius (5) and height (7) about its hub at
-// (0, 95, 7) while they turn, and the blimp cruises on.
+// (0, 95, 7) while they turn, and the blimp cruises on. Run again, the race shows the same.
 TEST(SceneLights, TheLampsLightTheFirstStraight)
 {
     const OneLevelTree lit("scene-lights", "CampaignLevel", "gallery", CampaignSet);
@@ -73,10 +86,29 @@ TEST(SceneLights, TheLampsLightTheFirstStraight)
                                                     TARVIC_SOURCE_DIR "/content/Levels/campaign_1.xml"))}});
     const OneLevelTree::Output output = lit.Play({"lit", "283 key_W\n", 420, 10, "scene_lights_campaign_1"});
     dark.Play({"dark", "283 key_W\n", 420, 10, "scene_lights_campaign_1_dark"});
+    const OneLevelTree::Output again =
+        lit.Play({"again", "283 key_W\n", 420, 10, "scene_lights_campaign_1_again"});
     const ObjectDump run(output.out);
     ASSERT_NE(run.log.find("[level] CampaignLevel loads Levels/campaign_1.xml"), std::string::npos)
         << run.log.substr(0, 4000);
     EXPECT_EQ(output.err.find("warning in function"), std::string::npos) << output.err.substr(0, 4000);
+
+    // The lights' random draws come from the engine's stream: a second run places every object
+    // the same and draws the same picture.
+    const ObjectDump second(again.out);
+    ASSERT_EQ(second.trees.size(), run.trees.size());
+    for (size_t i = 0; i < run.trees.size(); ++i)
+    {
+        ASSERT_EQ(second.trees[i].objects.size(), run.trees[i].objects.size()) << run.trees[i].frame;
+        for (size_t j = 0; j < run.trees[i].objects.size(); ++j)
+        {
+            const ObjectDump::Object& a = run.trees[i].objects[j];
+            const ObjectDump::Object& b = second.trees[i].objects[j];
+            EXPECT_EQ(a.blueprint, b.blueprint);
+            EXPECT_EQ(a.at.DistanceTo(b.at), 0.0) << a.blueprint << " after frame " << run.trees[i].frame;
+        }
+    }
+    EXPECT_EQ(Pixels("scene_lights_campaign_1"), Pixels("scene_lights_campaign_1_again"));
 
     const double litBrightness = GroundBrightness("scene_lights_campaign_1");
     const double darkBrightness = GroundBrightness("scene_lights_campaign_1_dark");

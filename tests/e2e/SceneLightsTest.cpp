@@ -165,11 +165,21 @@ TEST(SceneLights, TheLampsLightTheFirstStraight)
 // The main menu from its level class, as the splash hands over to it: its camera plays its two
 // pans in turn. On the first, "menu_cam" slides from (-4.5, -9.5, 2.2) to (2, -9.6, 2.3) at
 // 0.3251 a second (20 s), then the second pan takes over from (1.5, -8.2, 1.5) toward
-// (-3.8, -8.6, 1.6). The menu's scene lights stand around the car on show.
+// (-3.8, -8.6, 1.6). The menu's scene lights stand around the car on show and light it: the
+// same moment without them is darker below the sky.
 TEST(SceneLights, TheMenuCameraPlaysItsPans)
 {
     const OneLevelTree tree("menu-pans", "MainMenuLevel", "gallery", CampaignSet);
-    const OneLevelTree::Output output = tree.Play({"menu", "", 1500, 30, "scene_lights_menu"});
+    const OneLevelTree dark(
+        "menu-dark", "MainMenuLevel", "gallery", CampaignSet,
+        {{"an_menu_level.xml",
+          WithoutSceneLights(ReadFile(TARVIC_SOURCE_DIR "/content/Levels/an_menu_level.xml"))}});
+    const OneLevelTree::Output output = tree.Play({"menu", "", 1500, 30, ""});
+    tree.Play({"picture", "", 400, 400, "scene_lights_menu"});
+    dark.Play({"dark", "", 400, 400, "scene_lights_menu_dark"});
+    const double litBrightness = GroundBrightness("scene_lights_menu");
+    const double darkBrightness = GroundBrightness("scene_lights_menu_dark");
+    EXPECT_GT(litBrightness, darkBrightness * 1.05) << litBrightness << " against " << darkBrightness;
     const ObjectDump run(output.out);
     EXPECT_EQ(output.err.find("warning in function"), std::string::npos) << output.err.substr(0, 4000);
     const Point startA{-4.5, -9.5, 2.2}, endA{2.0, -9.6, 2.3}, startB{1.5, -8.2, 1.5}, endB{-3.8, -8.6, 1.6};

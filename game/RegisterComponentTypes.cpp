@@ -11,8 +11,13 @@
 #include "frontend/menus/MenuButton.h"
 #include "gameplay/cinema/SkipIntroLogic.h"
 #include "gameplay/TurnOffBlur.h"
+#include "gameplay/cameras/CameraControls.h"
+#include "gameplay/cameras/CameraFollower.h"
+#include "gameplay/cameras/CameraObjectFollowLogic.h"
 #include "gameplay/cameras/CameraPanLogic.h"
+#include "gameplay/cameras/CarSpecialCam.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
+#include "gameplay/cameras/FreeCameraLogic.h"
 #include "gameplay/effects/ExplosionLogic.h"
 #include "gameplay/effects/ShockNearbyLogic.h"
 #include "gameplay/effects/SparkBetweenLogic.h"
@@ -41,6 +46,15 @@
 #include "gameplay/hazards/StomperLogic.h"
 #include "gameplay/hazards/SweepLaserLogic.h"
 #include "gameplay/hazards/TrainLogic.h"
+#include "gameplay/lights/BlimpLogic.h"
+#include "gameplay/lights/CircularSpinningLightLogic.h"
+#include "gameplay/lights/DistanceColorChange.h"
+#include "gameplay/lights/FakeSpotLightLogic.h"
+#include "gameplay/lights/FlickerOnHack.h"
+#include "gameplay/lights/ScalePulseLogic.h"
+#include "gameplay/lights/SearchlightLogic.h"
+#include "gameplay/lights/SimpleStreetLightFlickerLogic.h"
+#include "gameplay/lights/SimpleStreetLightPulseOnOffLogic.h"
 #include "gameplay/props/BoostRingLogic.h"
 #include "gameplay/props/ChildObjectLogic.h"
 #include "gameplay/props/CopyPositionLogic.h"
@@ -283,4 +297,18 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<ShockNearbyLogic>(factory, Hx::CID_ShockNearbyLogic);
     Register<MortarGunLogic>(factory, Hx::CID_MortarGunLogic);
     Register<MortarMineLogic>(factory, Hx::CID_MortarMineLogic);
+    Register<CircularSpinningLightLogic>(factory, Hx::CID_CircularSpinningLightLogic);
+    Register<SimpleStreetLightPulseOnOffLogic>(factory, Hx::CID_SimpleStreetLightPulseOnOffLogic);
+    Register<SimpleStreetLightFlickerLogic>(factory, Hx::CID_SimpleStreetLightFlickerLogic);
+    Register<FakeSpotLightLogic>(factory, Hx::CID_FakeSpotLightLogic);
+    Register<SearchlightLogic>(factory, Hx::CID_SearchlightLogic);
+    Register<BlimpLogic>(factory, Hx::CID_BlimpLogic);
+    Register<FlickerOnHack>(factory, Hx::CID_FlickerOnHack);
+    Register<DistanceColorChange>(factory, Hx::CID_DistanceColorChange);
+    Register<ScalePulseLogic>(factory, Hx::CID_ScalePulseLogic);
+    Register<CameraObjectFollowLogic>(factory, Hx::CID_CameraObjectFollowLogic);
+    Register<FreeCameraLogic>(factory, Hx::CID_FreeCameraLogic);
+    Register<CameraControls>(factory, Hx::CID_CameraControls);
+    Register<CarSpecialCam>(factory, Hx::CID_CarSpecialCam);
+    Register<CameraFollower>(factory, Hx::CID_CameraFollower);
 }

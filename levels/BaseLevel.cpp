@@ -469,6 +469,7 @@ void BaseLevel::VOnUpdate(float dt)
     if (Hx::GameStateManager_::GetCurrentMode() == 0)
         UpdateTrickHud();
     UpdateRaceTimeHud();
+    debugCamera.Update();
 
     switch (raceState)
     {

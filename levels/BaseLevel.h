@@ -1,4 +1,5 @@
 #pragma once
+#include "gameplay/cameras/DebugCameraSwitch.h"
 #include "hexmoor/levels/Level.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 
@@ -106,6 +107,7 @@ protected:
     Hx::LuaState* scriptState = nullptr;
     Hx::GameObjectHandle car;
     Hx::GameObjectHandle chaseCamera;
+    DebugCameraSwitch debugCamera;
     Hx::GameObjectHandle introCar;
     Hx::GameObjectHandle introCamera;
     std::vector<Hx::GameObjectHandle> hudObjects;

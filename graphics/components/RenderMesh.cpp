@@ -3,10 +3,10 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/resources/MeshResource.h"
 #include "graphics/resources/ResourceManager_.h"
-#include "hexmoor/objects/GameObject.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/GameObject.h"
 #include "platform/gfx/HalfFloat.h"
 
 #include <cmath>
@@ -89,6 +89,11 @@ Hx::Vec4 RenderMesh::UnpackColor(uint32_t packed)
 void RenderMesh::SetColor1(const Hx::Vec4& color)
 {
     color1 = PackColor(color);
+}
+
+void RenderMesh::SetGlow1(float glow)
+{
+    color1 = (color1 & 0x00FFFFFFu) | SaturatedByte(glow * 10.0f) << 24;
 }
 
 void RenderMesh::VInitialize(int)

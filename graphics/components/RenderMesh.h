@@ -55,6 +55,9 @@ public:
     // held to 0..255, in the bytes of 0xAARRGGBB.
     static uint32_t PackColor(const Hx::Vec4& color);
     static Hx::Vec4 UnpackColor(uint32_t packed);
+    // The glow, colour 1's fourth byte (ten times the value, truncated); the colour bytes stay.
+    void SetGlow1(float glow);
+    float GetGlow1() const { return static_cast<float>(color1 >> 24) * 0.1f; }
 
     // The record of the pass line's kind: the plain layout, or the G-buffer layout with the
     // motion seen through `worldView` over the frame time.

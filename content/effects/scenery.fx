@@ -44,7 +44,7 @@ vec3 Finish(vec4 surface, vec2 uv, vec3 world, vec3 light, vec3 tint, vec3 lamp,
         return albedo * 1.6;
     if (finish < 0.375)
     {
-        float grain = 0.7 * Noise(world.xy / 23.0) + 0.3 * Noise(world.xy / 3.1);
+        float grain = 0.8 * Noise(world.xy / 23.0) + 0.2 * Hash(floor(world.xy * 0.8));
         return albedo * (0.72 + 0.5 * grain) * light;
     }
     if (finish < 0.625)

@@ -49,8 +49,8 @@ struct MusicRequests
 
 // Every race level loads without a report and holds what a race looks up: the start tunnel,
 // the end tunnel with its level switch, the level data that asks for the level's music, at
-// least three checkpoints, a light, the sky, its track (whose road and trim collide through
-// their physics meshes) and a kill plane; the tutorial also holds the prompt display and a
+// least three checkpoints, a light, its own sky, far skyline and ground, its track (whose road and trim
+// collide through their physics meshes) and a kill plane; the tutorial also holds the prompt display and a
 // prompt for each of its five lessons. The tunnels' mouths and every checkpoint stand on the
 // track's road: a ray cast straight down from above each meets the road within a few metres.
 class RaceLevel : public RaceLevelWorld, public testing::WithParamInterface<LevelCase>
@@ -88,9 +88,9 @@ TEST_P(RaceLevel, LoadsQuietlyWithWhatTheRaceLooksUp)
                 }
             }
     const std::string file = c.file;
-    for (const std::string& name :
-         std::vector<std::string>{"StartTunnel", "EndTunnel", "LevelData", "SkyBox",
-                                  "Track_" + file + "_road", "Track_" + file + "_trim"})
+    for (const std::string& name : std::vector<std::string>{
+             "StartTunnel", "EndTunnel", "LevelData", "Scenery_" + file + "_sky", "Scenery_" + file + "_far",
+             "Scenery_" + file + "_city", "Track_" + file + "_road", "Track_" + file + "_trim"})
         EXPECT_EQ(made[name], 1) << name;
     EXPECT_GE(made["KillPlane"], 1);
     EXPECT_GE(components[std::to_string(Hx::CID_CheckpointLogic)], 3);

@@ -82,7 +82,7 @@ float SceneryGenerator::GroundHeight(float x, float y, bool* water) const
     if (theme.waterShare > 0.0f && border > 150.0f && nearest.edge > 0.0f)
     {
         if (theme.canals)
-            wet = std::fmod(x - areaMin.x, 230.0f) < 26.0f || std::fmod(y - areaMin.y, 330.0f) < 26.0f;
+            wet = std::fmod(x - areaMin.x, 330.0f) < 85.0f || std::fmod(y - areaMin.y, 450.0f) < 85.0f;
         else
             wet = Noise(x / 300.0f, y / 300.0f, 7) < theme.waterShare;
     }
@@ -90,8 +90,7 @@ float SceneryGenerator::GroundHeight(float x, float y, bool* water) const
         *water = wet;
     if (wet)
         return floor;
-    const float relief = 0.6f * Noise(x / 240.0f, y / 240.0f, 1) + 0.3f * Noise(x / 90.0f, y / 90.0f, 2) +
-                         0.1f * Noise(x / 30.0f, y / 30.0f, 3);
+    const float relief = 0.65f * Noise(x / 240.0f, y / 240.0f, 1) + 0.35f * Noise(x / 100.0f, y / 100.0f, 2);
     float height = floor + LandLift + theme.hills * SmoothStep(30.0f, 380.0f, nearest.edge) * relief +
                    theme.rim * (1.0f - SmoothStep(0.0f, 350.0f, border));
     // The ground never rises to the road: the road's supports stand on it.
@@ -175,11 +174,13 @@ void SceneryGenerator::AddBuildings()
             const float turn = random.Uniform(0.0f, Pi);
             SceneryRandom shape(random.Next());
             const float cluster = 0.4f + 1.2f * Noise(x / 500.0f, y / 500.0f, 11);
-            if (chance > theme.density * cluster)
-                continue;
             const float px = x + jitterX;
             const float py = y + jitterY;
             const RoadFootprint::Nearest nearest = road.Find(px, py);
+            // Far from the road, where the far skyline stands behind them, they thin out.
+            const float thinning = nearest.edge > 450.0f ? 0.5f : 1.0f;
+            if (chance > theme.density * cluster * thinning)
+                continue;
             // The largest kind reaches 30 from its centre (a crane's jib).
             if (nearest.edge < Clearance + 30.0f)
                 continue;
@@ -229,7 +230,7 @@ void SceneryGenerator::AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base
         break;
     }
     case SceneryTheme::Shed:
-        mesh.AddBox(base, along, random.Uniform(30.0f, 56.0f), random.Uniform(16.0f, 26.0f),
+        mesh.AddBox(base, along, random.Uniform(30.0f, 52.0f), random.Uniform(16.0f, 26.0f),
                     std::min(heightCap, random.Uniform(7.0f, 12.0f)), wall, SceneryMesh::Facade, theme.roof,
                     u);
         break;

@@ -19,7 +19,7 @@ class SceneryGenerator
 public:
     static constexpr float Margin = 650.0f;    // how far the ground reaches past the road
     static constexpr float ChunkSize = 400.0f; // the side of a chunk, each drawn and culled alone
-    static constexpr float CellSize = 20.0f;   // the ground's grid
+    static constexpr float CellSize = 40.0f;   // the ground's grid, a tenth of a chunk
     static constexpr float Clearance = 12.0f;  // between the road's edge and any building
 
     struct Chunk

@@ -126,7 +126,7 @@ void SceneryGenerator::AddGround()
             const float z = GroundHeight(x, y, &water);
             // The outer ring drops below the floor, so nothing shows under the ground's edge.
             const bool edge = i == 0 || j == 0 || i == across || j == up;
-            points[static_cast<size_t>(j * (across + 1) + i)] = Hx::Vec3(x, y, edge ? floor - 6.0f : z);
+            points[static_cast<size_t>(j * (across + 1) + i)] = Hx::Vec3(x, y, edge ? floor - 8.0f : z);
             wet[static_cast<size_t>(j * (across + 1) + i)] = water;
         }
     for (int j = 0; j < up; ++j)
@@ -360,7 +360,7 @@ void SceneryGenerator::AddFar()
         const float radius = random.Uniform(1280.0f, 1480.0f);
         const float t = random.Uniform(0.0f, 1.0f);
         const float height = theme.farLowest + (theme.farTallest - theme.farLowest) * t * t;
-        const Hx::Vec3 centre(std::cos(angle) * radius, std::sin(angle) * radius, floor - 4.0f);
+        const Hx::Vec3 centre(std::cos(angle) * radius, std::sin(angle) * radius, floor - 6.0f);
         const Hx::Vec3 along(-std::sin(angle), std::cos(angle), 0.0f);
         far.AddBox(centre, along, random.Uniform(40.0f, 110.0f), random.Uniform(30.0f, 60.0f), height + 4.0f,
                    Shade(theme.far, random.Uniform(0.85f, 1.15f)), SceneryMesh::Facade,
@@ -373,7 +373,7 @@ void SceneryGenerator::AddFar()
         const float a0 = 2.0f * Pi * i / sectors;
         const float a1 = 2.0f * Pi * (i + 1) / sectors;
         auto ring = [&](float a, float radius)
-        { return Hx::Vec3(std::cos(a) * radius, std::sin(a) * radius, floor - 3.0f); };
+        { return Hx::Vec3(std::cos(a) * radius, std::sin(a) * radius, floor - 6.0f); };
         far.AddQuad(ring(a0, 900.0f), ring(a1, 900.0f), ring(a1, 1580.0f), ring(a0, 1580.0f), theme.low,
                     SceneryMesh::Ground, 0.0f, 0.0f, 100.0f, 680.0f);
     }

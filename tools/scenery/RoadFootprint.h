@@ -39,7 +39,7 @@ public:
 
     const std::vector<Stretch>& GetStretches() const { return stretches; }
     const TrackFrame& GetStart() const { return start; }
-    // Faces along the road's end, out of the end tunnel's mouth toward the arriving car reversed.
+    // Where the road ends, at the end tunnel's mouth, facing on into that tunnel.
     const TrackFrame& GetEnd() const { return end; }
     Hx::Vec3 GetMin() const { return minimum; }
     Hx::Vec3 GetMax() const { return maximum; }

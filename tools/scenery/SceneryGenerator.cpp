@@ -26,6 +26,11 @@ float Hash(int x, int y, uint32_t salt)
     return static_cast<float>(random.Next() >> 8) / static_cast<float>(1u << 24);
 }
 
+SceneryMesh::Colour Shade(SceneryMesh::Colour c, float by)
+{
+    return {c.r * by, c.g * by, c.b * by};
+}
+
 } // namespace
 
 SceneryGenerator::SceneryGenerator(const SceneryTheme& theme, uint32_t seed, float floor,
@@ -104,11 +109,6 @@ SceneryMesh& SceneryGenerator::ChunkAt(float x, float y)
     const int column = std::clamp(static_cast<int>((x - areaMin.x) / ChunkSize), 0, columns - 1);
     const int row = std::clamp(static_cast<int>((y - areaMin.y) / ChunkSize), 0, rows - 1);
     return grid[static_cast<size_t>(row * columns + column)].mesh;
-}
-
-SceneryMesh::Colour SceneryGenerator::Shade(SceneryMesh::Colour c, float by) const
-{
-    return {c.r * by, c.g * by, c.b * by};
 }
 
 void SceneryGenerator::AddGround()

@@ -43,7 +43,6 @@ public:
 private:
     float Noise(float x, float y, uint32_t salt) const;
     SceneryMesh& ChunkAt(float x, float y);
-    SceneryMesh::Colour Shade(SceneryMesh::Colour c, float by) const;
     void AddGround();
     void AddBuildings();
     void AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base, const Hx::Vec3& along, float heightCap,

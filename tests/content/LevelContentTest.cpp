@@ -98,6 +98,24 @@ TEST_P(RaceLevel, LoadsQuietlyWithWhatTheRaceLooksUp)
     EXPECT_EQ(made["Tutorial_Display"], c.tutorial ? 1 : 0);
     EXPECT_EQ(components[std::to_string(Hx::CID_TriggerTutorialText)], c.tutorial ? 5 : 0);
 
+    // The level's own scenery goes by the names the race and the renderer look for; its ground
+    // comes in chunks, each a mesh of its own in the static cull tree.
+    for (const auto& [name, blueprint] :
+         {std::pair("skybox", "_sky"), std::pair("vararav", "_far"), std::pair("city", "_city")})
+    {
+        Hx::GameObject* scenery = factory->GetGameObject(name);
+        ASSERT_NE(scenery, nullptr) << name;
+        EXPECT_EQ(scenery->GetBlueprintName(), "Scenery_" + file + blueprint);
+    }
+    int chunks = 0;
+    for (Hx::GameObject* chunk : factory->GetGameObject("city")->GetChildren())
+    {
+        EXPECT_NE(chunk->GetComponent(Hx::CID_RenderMesh), nullptr) << chunk->GetBlueprintName();
+        EXPECT_NE(chunk->GetComponent(Hx::CID_CulledStatic), nullptr) << chunk->GetBlueprintName();
+        ++chunks;
+    }
+    EXPECT_GE(chunks, 4);
+
     Hx::GameObject* endTunnel = factory->GetGameObject("EndTunnel");
     ASSERT_NE(endTunnel, nullptr);
     EXPECT_NE(endTunnel->GetComponent(Hx::CID_LevelSwitch), nullptr);

@@ -49,8 +49,8 @@ struct MusicRequests
 
 // Every race level loads without a report and holds what a race looks up: the start tunnel,
 // the end tunnel with its level switch, the level data that asks for the level's music, at
-// least three checkpoints, a light, the sky, its track (whose road and trim collide through
-// their physics meshes) and a kill plane; the tutorial also holds the prompt display and a
+// least three checkpoints, a light, its own sky, far skyline and ground, its track (whose road and trim
+// collide through their physics meshes) and a kill plane; the tutorial also holds the prompt display and a
 // prompt for each of its five lessons. The tunnels' mouths and every checkpoint stand on the
 // track's road: a ray cast straight down from above each meets the road within a few metres.
 class RaceLevel : public RaceLevelWorld, public testing::WithParamInterface<LevelCase>
@@ -88,15 +88,33 @@ TEST_P(RaceLevel, LoadsQuietlyWithWhatTheRaceLooksUp)
                 }
             }
     const std::string file = c.file;
-    for (const std::string& name :
-         std::vector<std::string>{"StartTunnel", "EndTunnel", "LevelData", "SkyBox",
-                                  "Track_" + file + "_road", "Track_" + file + "_trim"})
+    for (const std::string& name : std::vector<std::string>{
+             "StartTunnel", "EndTunnel", "LevelData", "Scenery_" + file + "_sky", "Scenery_" + file + "_far",
+             "Scenery_" + file + "_city", "Track_" + file + "_road", "Track_" + file + "_trim"})
         EXPECT_EQ(made[name], 1) << name;
     EXPECT_GE(made["KillPlane"], 1);
     EXPECT_GE(components[std::to_string(Hx::CID_CheckpointLogic)], 3);
     EXPECT_GE(components[std::to_string(Hx::CID_Light)], 1);
     EXPECT_EQ(made["Tutorial_Display"], c.tutorial ? 1 : 0);
     EXPECT_EQ(components[std::to_string(Hx::CID_TriggerTutorialText)], c.tutorial ? 5 : 0);
+
+    // The level's own scenery goes by the names the race and the renderer look for; its ground
+    // comes in chunks, each a mesh of its own in the static cull tree.
+    for (const auto& [name, blueprint] :
+         {std::pair("skybox", "_sky"), std::pair("vararav", "_far"), std::pair("city", "_city")})
+    {
+        Hx::GameObject* scenery = factory->GetGameObject(name);
+        ASSERT_NE(scenery, nullptr) << name;
+        EXPECT_EQ(scenery->GetBlueprintName(), "Scenery_" + file + blueprint);
+    }
+    int chunks = 0;
+    for (Hx::GameObject* chunk : factory->GetGameObject("city")->GetChildren())
+    {
+        EXPECT_NE(chunk->GetComponent(Hx::CID_RenderMesh), nullptr) << chunk->GetBlueprintName();
+        EXPECT_NE(chunk->GetComponent(Hx::CID_CulledStatic), nullptr) << chunk->GetBlueprintName();
+        ++chunks;
+    }
+    EXPECT_GE(chunks, 4);
 
     Hx::GameObject* endTunnel = factory->GetGameObject("EndTunnel");
     ASSERT_NE(endTunnel, nullptr);

@@ -603,3 +603,53 @@ TEST(RealStartTrackHints, FallingFarFromTheTrackShowsTheResetHint)
 }
 
 } // namespace
+
+// The scenery round the race: started in the level's class with gas held, the level brings its
+// own generated sky ("skybox"), far skyline ("vararav") and ground with its buildings ("city",
+// content-src/scenery/LEVEL.scenery), so the race creates none of its stand-ins and no log
+// reports a missing one. Two seconds after "GO!" (frame 400) the frame is kept as
+// build/test-artifacts/scenery_LEVEL.png; it is not a void: no one colour covers a third of
+// it, and the top row (sky) is not the clear colour.
+TEST_P(RealStartRace, TheLevelsOwnSceneryStandsRoundTheRace)
+{
+    const RaceLevel& level = GetParam();
+    const RaceTree tree(level);
+    const fs::path gas = tree.root / "gas.txt";
+    std::ofstream(gas) << "1 key_W\n";
+    fs::create_directories(TARVIC_ARTIFACT_DIR);
+    const std::string picture = TARVIC_ARTIFACT_DIR "/scenery_" + std::string(level.key) + ".png";
+    fs::remove(picture);
+    const std::string log = tree.Play("scenery", gas.string(), 400, 400, "--screenshot '" + picture + "'");
+    const std::string errors = ReadFile(tree.root / "scenery" / "err.txt");
+    ASSERT_GT(RaceStartFrame(log), 0) << log.substr(0, 4000);
+    for (const char* name : {"vararav", "city", "skybox3"})
+        EXPECT_EQ(Count(log + errors, "no blueprint \"" + std::string(name) + "\""), 0) << name;
+    EXPECT_EQ(Count(errors, "Failed to create [Scenery_"), 0) << errors.substr(0, 4000);
+    const std::string prefix = "Scenery_" + std::string(level.key);
+    for (const auto& [name, blueprint] :
+         {std::pair("skybox", "_sky"), std::pair("vararav", "_far"), std::pair("city", "_city")})
+        EXPECT_EQ(Count(log, "\"" + std::string(name) + "\" blueprint \"" + prefix + blueprint + "\""), 1)
+            << name;
+    EXPECT_GT(Count(log, "blueprint \"" + prefix + "_0\""), 0) << "no chunk of ground";
+
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(picture.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << picture;
+    std::map<int, int> colours;
+    int skyLit = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned char* p = pixels + (y * width + x) * 3;
+            ++colours[p[0] << 16 | p[1] << 8 | p[2]];
+            skyLit += y == 0 && (p[0] | p[1] | p[2]) != 0;
+        }
+    stbi_image_free(pixels);
+    int commonest = 0;
+    for (const auto& [colour, count] : colours)
+        commonest = std::max(commonest, count);
+    EXPECT_LT(commonest, width * height / 3) << picture;
+    EXPECT_EQ(skyLit, width) << picture;
+}

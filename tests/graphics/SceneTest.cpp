@@ -184,7 +184,7 @@ protected:
 TEST_F(SceneTest, EverySceneryBlueprintBuildsQuietly)
 {
     const std::vector<std::string> names = factory.GetBlueprintNames("Objects/scenery.xml");
-    EXPECT_EQ(names.size(), 8u);
+    EXPECT_EQ(names.size(), 9u);
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     for (const std::string& name : names)

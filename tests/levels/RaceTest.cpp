@@ -66,7 +66,9 @@ TEST_F(RaceFlow, ScriptedRaceFinishesAndMovesOnToTheNextLevel)
         EXPECT_EQ(Count(log, "Finish!!"), 1) << log;
         // Objects the level lacks are reported once per load, however often they are asked for.
         EXPECT_EQ(Count(log, "no object \"hud_heat\""), 2) << log;
-        EXPECT_EQ(Count(log, "no blueprint \"vararav\""), 0) << log;
+        // A level without scenery of its own gets the stand-ins.
+        for (const char* scenery : {"vararav", "city", "skybox3"})
+            EXPECT_EQ(Count(log, ("no blueprint \"" + std::string(scenery) + "\"").c_str()), 0) << log;
         EXPECT_TRUE(Has(log, "BaseLevel> Ranking is -1")) << log;
         EXPECT_TRUE(Has(log, "[level] entering LevelRestarterLevel")) << log;
         EXPECT_EQ(Count(log, "[level] entering CampaignLevel"), 2) << log;

@@ -33,6 +33,7 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
     EXPECT_EQ(count + static_cast<int>(world.factory.GetBlueprintNames("Objects/physics.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/shapes.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/scenery.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/scenery_levels.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/scripted.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/ambience.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/lights.xml").size() +

@@ -209,6 +209,7 @@ void BaseLevel::VLoad()
     hudPaused = false;
     showLevelTitle = showTrickHud = showTimer = showHundredths = countdownEffects = true;
     ghostsEnabled = GhostsEnabled.GetInt() != 0;
+    keepsScores = true;
     raceClock = stateTimer = 0.0;
     previousRaceState = raceState = RaceIntro;
     levelTime = 0.0f;

@@ -92,6 +92,8 @@ protected:
     // when asked.
     static void TakeCameraPose(const Hx::GameObjectHandle& target, const Hx::GameObjectHandle& source,
                                bool activate);
+    // The level file's tunnels, HUD pieces and the like answer to their blueprints' names.
+    static void NameLevelObjects();
     // Mirrors the race state for scripts ("current_race_state").
     static void RunRaceStateChunk(int state);
     // The rumble switch follows the player's setting and the first pad may shake again.
@@ -104,6 +106,9 @@ protected:
     double stateTimer = 0.0;
     bool recordReplay = false;
     bool ghostsEnabled = false;
+    // A finish ranks the run, keeps its ghost and unlocks the next level of the set; a level
+    // that is no record of the catalogue (the credits) leaves them alone.
+    bool keepsScores = true;
     Hx::LuaState* scriptState = nullptr;
     Hx::GameObjectHandle car;
     Hx::GameObjectHandle chaseCamera;
@@ -140,7 +145,6 @@ private:
     // A new object of that blueprint, initialised and named after it when asked; a missing
     // blueprint is reported once per load.
     Hx::GameObject* CreateNamed(const char* blueprint, bool registerName);
-    void NameLevelObjects();
     void LoadGhosts();
     void CreatePlayerCar();
     void CreateLevelTitle();

@@ -304,7 +304,7 @@ void BaseLevel::RaceFinish(bool real)
         return;
     Debug::Log(__FILE__, __LINE__, "BaseLevel", "Finish!!");
     Debug::Verbose("[level] race time %s", FormatRaceTime(true, raceClock).c_str());
-    if (real)
+    if (real && keepsScores)
     {
         if (GetName() != "TutorialLevel")
             if (AudioLogic* audio = AudioLogic::GetInstance())
@@ -320,7 +320,7 @@ void BaseLevel::RaceFinish(bool real)
     stateTimer = 0.0;
     const AllLevelData* catalogue = AllLevelData::GetInstance();
     const LevelData* record = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
-    if (!record || record->scoreStyle == 0)
+    if (!record || record->scoreStyle == 0 || !keepsScores)
         raceState = RaceFadingOut;
     else if (IPlayerFeedback* tracking = IPlayerFeedback::GetInstance())
     {
@@ -331,10 +331,10 @@ void BaseLevel::RaceFinish(bool real)
     RunRaceStateChunk(3);
     SendCarToEndTunnel(true);
     TakeCameraPose(introCamera, chaseCamera, false);
-    if (real && recordReplay)
+    if (real && recordReplay && keepsScores)
         if (IScoreStore* scores = IScoreStore::GetInstance())
             scores->StoreLocalGhost();
-    if (AllLevelData* levels = AllLevelData::GetInstance())
+    if (AllLevelData* levels = AllLevelData::GetInstance(); levels && keepsScores)
         levels->UnlockNextLevel();
     OnRaceFinish_PostBaseLevel(real);
     if (GameEventDispatcher* events = GameEventDispatcher::GetInstance())

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -147,6 +149,24 @@ TEST(ModelMeshTest, CornersCarryTheirGroupColourAndBand)
     // Eight sides of two triangles, two caps of eight.
     EXPECT_EQ(onSide, 8 * 2 * 3);
     EXPECT_EQ(onCap, 2 * 8 * 3);
+}
+
+} // namespace
+
+namespace
+{
+
+// The lasers test the car against its body mesh's box: the model keeps the box the car always
+// had, so that no laser hits or misses where it did not before.
+TEST(ModelMeshTest, TheCarBodyFillsTheBoxTheLasersTestAgainst)
+{
+    std::ifstream in(TARVIC_SOURCE_DIR "/content-src/models/car_body.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    const Measure m = Measured(Build(text));
+    ExpectNear(m.low, Hx::Vec3(-0.9f, -1.8f, -0.25f));
+    ExpectNear(m.high, Hx::Vec3(0.9f, 1.8f, 0.7f));
+    EXPECT_EQ(m.misturned, 0);
 }
 
 } // namespace

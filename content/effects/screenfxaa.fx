@@ -32,15 +32,22 @@ end
 
 fragment Smooth
 in vec2 uv;
+// A texel of the frame, held inside it.
+vec3 At(ivec2 texel, ivec2 size)
+{
+    return texelFetch(Source, clamp(texel, ivec2(0), size - 1), 0).rgb;
+}
 void main()
 {
-    vec2 texel = 1.0 / vec2(textureSize(Source, 0));
-    vec3 middle = texture(Source, uv).rgb;
+    // The neighbourhood is read texel by texel, unfiltered: most pixels stop there.
+    ivec2 size = textureSize(Source, 0);
+    ivec2 here = ivec2(uv * vec2(size));
+    vec3 middle = At(here, size);
     float lumaM = Luma(middle);
-    float lumaNW = Luma(texture(Source, uv + vec2(-1.0, -1.0) * texel).rgb);
-    float lumaNE = Luma(texture(Source, uv + vec2(1.0, -1.0) * texel).rgb);
-    float lumaSW = Luma(texture(Source, uv + vec2(-1.0, 1.0) * texel).rgb);
-    float lumaSE = Luma(texture(Source, uv + vec2(1.0, 1.0) * texel).rgb);
+    float lumaNW = Luma(At(here + ivec2(-1, -1), size));
+    float lumaNE = Luma(At(here + ivec2(1, -1), size));
+    float lumaSW = Luma(At(here + ivec2(-1, 1), size));
+    float lumaSE = Luma(At(here + ivec2(1, 1), size));
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
     // Flat areas and faint edges keep their pixel untouched.
@@ -49,6 +56,7 @@ void main()
         COLOR0 = vec4(middle, 1.0);
         return;
     }
+    vec2 texel = 1.0 / vec2(size);
     vec2 along = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
     float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(along.x), abs(along.y)) + reduce);

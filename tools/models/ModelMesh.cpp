@@ -36,6 +36,11 @@ float& At(Hx::Vec3& v, int axis)
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
+float At(const Hx::Vec3& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
 float BandV(int band, float v)
 {
     return (static_cast<float>(band) + BandMargin + (1.0f - 2.0f * BandMargin) * std::clamp(v, 0.0f, 1.0f)) /
@@ -252,12 +257,10 @@ void ModelMesh::AddSolid(const ModelShape& shape, bool mirrored)
             const int vAxis = facing == 2 ? 0 : 2;
             for (int i = 0; i < 3; ++i)
             {
-                Hx::Vec3 p = t.position[i];
-                Hx::Vec3 from = low;
-                Hx::Vec3 extent = size;
+                const Hx::Vec3& p = t.position[i];
                 t.u[i] = EdgeMargin +
-                         (1.0f - 2.0f * EdgeMargin) * (At(p, uAxis) - At(from, uAxis)) / At(extent, uAxis);
-                t.v[i] = BandV(shape.band, (At(p, vAxis) - At(from, vAxis)) / At(extent, vAxis));
+                         (1.0f - 2.0f * EdgeMargin) * (At(p, uAxis) - At(low, uAxis)) / At(size, uAxis);
+                t.v[i] = BandV(shape.band, (At(p, vAxis) - At(low, vAxis)) / At(size, vAxis));
             }
         }
         Hx::RawMeshCorner corner[3];

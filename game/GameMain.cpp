@@ -137,6 +137,10 @@ int GameMain(const CommandLine& options)
             Hx::NamedVariables::GetInstance()->GetOrCreate("ArrowKeyLeaning", "false");
         arrowKeyLeaning->SetText(tarvicIni.ReadBool("ArrowKeyLeaning", false) ? "1" : "0");
         Debug::Verbose("[startup] ArrowKeyLeaning %s", arrowKeyLeaning->GetText().CStr());
+        // The renderer smooths the picture's edges unless the option turns it off.
+        Hx::NamedVariable* antiAliasing = Hx::NamedVariables::GetInstance()->GetOrCreate("AntiAliasing", "1");
+        antiAliasing->SetText(tarvicIni.ReadBool("AntiAliasing", true) ? "1" : "0");
+        Debug::Verbose("[startup] AntiAliasing %s", antiAliasing->GetText().CStr());
 
         luaState.initialize();
         Hx::LuaState::SetInstance(&luaState);

@@ -3,6 +3,7 @@
 #include "graphics/ExposureAdaptation.h"
 #include "graphics/resources/EffectResource.h"
 #include "graphics/resources/ResourceManager_.h"
+#include "hexmoor/data/NamedVariables.h"
 #include "platform/gfx/HalfFloat.h"
 #include "platform/gfx/Texture.h"
 
@@ -19,6 +20,7 @@ namespace
 // the back buffer's size.
 constexpr float ReferenceHalfPixelX = 0.000625f;
 constexpr float ReferenceHalfPixelY = 0.00083333335f;
+constexpr const char* AntiAliasingVariable = "AntiAliasing";
 
 // Exposure A in red, green and blue and exposure B in alpha, as bytes of a clear colour.
 uint32_t SeedColor(float exposureA, float exposureB)
@@ -27,6 +29,15 @@ uint32_t SeedColor(float exposureA, float exposureB)
     { return static_cast<uint32_t>(std::clamp(static_cast<int>(255.0f * value), 0, 255)); };
     const uint32_t a = byte(exposureA);
     return byte(exposureB) << 24 | a << 16 | a << 8 | a;
+}
+
+// The player's "AntiAliasing" option, which start-up hands over as a named variable: on
+// unless it says 0.
+bool AntiAliasing()
+{
+    Hx::NamedVariables* variables = Hx::NamedVariables::GetInstance();
+    const Hx::NamedVariable* option = variables ? variables->Find(AntiAliasingVariable) : nullptr;
+    return !option || option->GetInt() != 0;
 }
 
 } // namespace
@@ -209,14 +220,17 @@ const char* GraphicsManager_::FinalEffectName() const
 // The shaded scene is composed into the frame capture, which then reaches the back buffer
 // mixed with the frame captured before. That copy samples the nearest texel half a pixel of
 // an 800x600 target on; on a smaller back buffer every pixel lands on itself, and the scene is
-// composed straight into the back buffer: the same picture, one full-screen draw less.
+// composed straight into the back buffer: the same picture, one full-screen draw less. With
+// anti-aliasing the frame always goes through the capture, and the edge-smoothing pass copies
+// it, reading each pixel where it lies.
 void GraphicsManager_::DrawFinalComposite()
 {
     // Under half a texel, with room for the rounding of interpolated coordinates.
     const bool copyKeepsPixels =
         halfPixel[0] * backBufferSize[0] < 0.49f && halfPixel[1] * backBufferSize[1] < 0.49f;
-    frameCaptureFlag = !copyKeepsPixels;
-    activeTarget = copyKeepsPixels ? nullptr : &frameCapture;
+    const bool antiAliasing = AntiAliasing();
+    frameCaptureFlag = antiAliasing || !copyKeepsPixels;
+    activeTarget = frameCaptureFlag ? &frameCapture : nullptr;
     device->SetRenderTarget(0, activeTarget ? activeTarget->texture : nullptr);
     const int savedLevel = static_cast<int>(lightMipLevel);
     lightMipLevel = 1.0f;
@@ -227,7 +241,7 @@ void GraphicsManager_::DrawFinalComposite()
         frameCaptureFlag = false;
         device->SetRenderTarget(0, nullptr);
         activeTarget = nullptr;
-        DrawFullscreenEffect("screenframecapture.fx");
+        DrawFullscreenEffect(antiAliasing ? "screenfxaa.fx" : "screenframecapture.fx");
     }
 }
 

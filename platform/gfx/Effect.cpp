@@ -122,6 +122,17 @@ GLint Address(uint32_t address)
     }
 }
 
+// The driver's anisotropy limit up to 8, or 1 where it cannot filter anisotropically.
+float Anisotropy()
+{
+    if (epoxy_gl_version() < 46 && !epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+        !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        return 1.0f;
+    GLfloat limit = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &limit);
+    return std::clamp(limit, 1.0f, 8.0f);
+}
+
 std::string Located(const EffectSource::Code& code)
 {
     return "#line " + std::to_string(code.firstLine) + "\n" + code.text;
@@ -189,6 +200,23 @@ std::unique_ptr<Effect> Effect::Create(Device& device, const std::string& name, 
             if (sampler->IsSampler() && texture->IsTexture() &&
                 texture->declaration.name == sampler->declaration.texture)
                 sampler->texturedBy = texture.get();
+    // A picture loaded from a file carries its mipmaps: a linear sampler of one reads them, and
+    // filters anisotropically where the driver can, so that far and slanted surfaces neither
+    // shimmer nor blur.
+    const float anisotropy = Anisotropy();
+    for (const std::unique_ptr<Parameter>& sampler : effect->parameters)
+    {
+        const EffectSource::Parameter& states = sampler->declaration;
+        if (!sampler->IsSampler() || !sampler->texturedBy ||
+            sampler->texturedBy->declaration.semantic != "STATIC" ||
+            (states.minFilter != Filter_Linear && states.minFilter != Filter_Anisotropic))
+            continue;
+        glSamplerParameteri(
+            sampler->samplerObject, GL_TEXTURE_MIN_FILTER,
+            MinFilter(states.minFilter, states.mipFilter == Filter_None ? Filter_Linear : states.mipFilter));
+        if (anisotropy > 1.0f)
+            glSamplerParameterf(sampler->samplerObject, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+    }
     const std::string shared = declarations + Located(source.common);
 
     const ShaderProgram* previous = device.GetProgram();

@@ -45,6 +45,8 @@ TEST_F(ChaseCameraScreenshots, ShowTheCarFromBehindOnTheTrack)
         float y = 0.0f;
         ASSERT_TRUE(Project(carPosition + Axis(2) * 0.3f, x, y));
         EXPECT_NEAR(graphics->backBufferSize[0] * 0.5f, x, graphics->backBufferSize[0] * 0.2f);
+        // The painted tail panel right of the booster's nozzle shows the car's red.
+        ASSERT_TRUE(Project(carPosition + Axis(0) * 0.3f - Axis(1) * 1.78f - Axis(2) * 0.1f, x, y));
         std::vector<uint8_t> pixels;
         unsigned w = 0;
         unsigned h = 0;

@@ -212,6 +212,7 @@ TEST_F(StartupTest, BlueprintsOfTheObjectManifestLoadBeforeTheSystemsStart)
     const GameRun run = Start("--frames 1 --verbose");
     EXPECT_EQ(LinesStartingWith(run.out, "[startup] "), (std::vector<std::string>{
                                                             "ArrowKeyLeaning 0",
+                                                            "AntiAliasing 1",
                                                             "2 blueprints from Objects/objects.manifest",
                                                         }));
     EXPECT_NE(
@@ -261,6 +262,30 @@ TEST_F(StartupTest, ArrowKeyLeaningComesFromTheOptions)
             WriteConfig("tarvic.ini", c.ini);
         const GameRun run = Start("--frames 1 --verbose");
         EXPECT_EQ(LinesStartingWith(run.out, "[startup] ArrowKeyLeaning "), std::vector<std::string>{c.value})
+            << run.out;
+    }
+}
+
+// The edge smoothing is on unless the options turn it off.
+TEST_F(StartupTest, AntiAliasingComesFromTheOptions)
+{
+    const struct
+    {
+        const char* ini;
+        const char* value;
+    } cases[] = {
+        {"[Options]\nAntiAliasing=false\n", "0"}, {"[Options]\nAntiAliasing=FALSE\n", "0"},
+        {"[Options]\nAntiAliasing=true\n", "1"},  {"[Options]\nAntiAliasing=off\n", "0"},
+        {"[Dev]\nAntiAliasing=false\n", "1"},     {nullptr, "1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ini ? c.ini : "no tarvic.ini");
+        fs::remove_all(root / "data" / "config");
+        if (c.ini)
+            WriteConfig("tarvic.ini", c.ini);
+        const GameRun run = Start("--frames 1 --verbose");
+        EXPECT_EQ(LinesStartingWith(run.out, "[startup] AntiAliasing "), std::vector<std::string>{c.value})
             << run.out;
     }
 }

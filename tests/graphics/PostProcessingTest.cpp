@@ -2,6 +2,7 @@
 #include "tests/graphics/WindowedGraphics.h"
 
 #include "graphics/ExposureAdaptation.h"
+#include "hexmoor/data/NamedVariables.h"
 #include "platform/gfx/HalfFloat.h"
 #include "platform/gfx/Texture.h"
 
@@ -11,6 +12,12 @@
 
 namespace
 {
+
+// The player's option as start-up hands it to the renderer.
+void SetAntiAliasing(bool on)
+{
+    Hx::NamedVariables::GetInstance()->GetOrCreate("AntiAliasing", "1")->SetText(on ? "1" : "0");
+}
 
 // A light for the "Light" pass that covers the whole screen: the colour "Light" left of the
 // pixel column "Light".w, a quarter of it to the right.
@@ -367,6 +374,7 @@ end
 // nor flipped, corners and edges included.
 TEST_F(CheckerCompositeTest, OnASmallBackBufferEveryPixelOfTheCompositeLandsOnItself)
 {
+    SetAntiAliasing(false);
     UseWindowSize(*graphics, 320, 240);
     ASSERT_EQ(graphics->backBufferSize[0], 320.0f);
     Frame();
@@ -377,6 +385,98 @@ TEST_F(CheckerCompositeTest, OnASmallBackBufferEveryPixelOfTheCompositeLandsOnIt
             EXPECT_EQ(Pixel(x, y),
                       (Rgba{static_cast<uint8_t>(x % 2 * 255), static_cast<uint8_t>(y % 2 * 255), 0, 255}));
         }
+    SetAntiAliasing(true);
+}
+
+// The new exposure's composite with bloom and blur replaced by a hard slanted edge: white
+// where the pixel row is above a third of the pixel column, black below.
+class SlantedEdgeCompositeTest : public SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        tree.Write("effects/screenfinal2.fx", R"(vertex Quad
+in vec3 POSITION0;
+void main()
+{
+    gl_Position = vec4(POSITION0, 1.0);
+}
+end
+fragment Edge
+void main()
+{
+    COLOR0 = vec4(vec3(gl_FragCoord.y > gl_FragCoord.x / 3.0 ? 1.0 : 0.0), 1.0);
+}
+end
+technique T
+    pass P
+        vertex Quad
+        fragment Edge
+        zenable false
+        zwriteenable false
+    end
+end
+)");
+        SceneFixture::SetUp();
+    }
+
+    // The red channel of the frame's pixels, row by row.
+    std::vector<uint8_t> Picture()
+    {
+        Frame();
+        std::vector<uint8_t> pixels;
+        unsigned w = 0;
+        unsigned h = 0;
+        graphics->GetDevice()->ReadPixels(nullptr, pixels, w, h);
+        std::vector<uint8_t> red;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            red.push_back(pixels[i]);
+        return red;
+    }
+};
+
+// Without smoothing the edge is a staircase of pure black and white; with it, the steps along
+// the edge take shades between, and what lies away from the edge stays as it was.
+TEST_F(SlantedEdgeCompositeTest, AntiAliasingShadesTheStepsOfAnEdgeAndNothingElse)
+{
+    constexpr int w = 320;
+    constexpr int h = 240;
+    UseWindowSize(*graphics, w, h);
+    SetAntiAliasing(false);
+    const std::vector<uint8_t> steps = Picture();
+    SetAntiAliasing(true);
+    const std::vector<uint8_t> smooth = Picture();
+    ASSERT_EQ(steps.size(), static_cast<size_t>(w * h));
+    ASSERT_EQ(smooth.size(), steps.size());
+
+    auto nearEdge = [&](int x, int y)
+    {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+            {
+                const int nx = std::clamp(x + dx, 0, w - 1);
+                const int ny = std::clamp(y + dy, 0, h - 1);
+                if (steps[ny * w + nx] != steps[y * w + x])
+                    return true;
+            }
+        return false;
+    };
+    int stepsBetween = 0;
+    int smoothBetween = 0;
+    int changedAway = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const uint8_t before = steps[y * w + x];
+            const uint8_t after = smooth[y * w + x];
+            stepsBetween += before != 0 && before != 255;
+            smoothBetween += after != 0 && after != 255;
+            changedAway += after != before && !nearEdge(x, y);
+        }
+    EXPECT_EQ(stepsBetween, 0);
+    // The edge crosses every one of the 320 columns; most of them get a shaded pixel.
+    EXPECT_GT(smoothBetween, 200);
+    EXPECT_EQ(changedAway, 0);
 }
 
 TEST_F(PostProcessingTest, BloomBlurRunsOnlyWhenEnabledAndLeavesTheReferenceHalfPixel)

@@ -147,7 +147,8 @@ TEST_F(GhostRace, TheSecondRaceShowsTheFirstRacesGhost)
             {
                 // The test level keeps no score table, so its ghost has no initials: "???", in a
                 // shade 0.2 lighter than the ghost's colour.
-                const auto* tag = static_cast<Vo::PlayerName*>(shown->GetComponent(Vo::PlayerName::ComponentId));
+                const auto* tag =
+                    static_cast<Vo::PlayerName*>(shown->GetComponent(Vo::PlayerName::ComponentId));
                 Hx::GameObject* label = tag ? tag->GetLabelObject() : nullptr;
                 ASSERT_NE(label, nullptr);
                 const auto* text = static_cast<Text*>(label->GetComponent(Text::ComponentId));
@@ -157,11 +158,11 @@ TEST_F(GhostRace, TheSecondRaceShowsTheFirstRacesGhost)
                 EXPECT_FLOAT_EQ(text->color.x, colour.x + 0.2f);
                 EXPECT_FLOAT_EQ(text->color.y, colour.y + 0.2f);
                 EXPECT_FLOAT_EQ(text->color.z, colour.z + 0.2f);
-                // The ghost car is drawn see-through in the first entry of the colour table,
-                // whose fourth component, 0.5, is its opacity.
+                // The ghost car, body and lamps, is drawn see-through in the first entry of the
+                // colour table, whose fourth component, 0.5, is its opacity.
                 const auto* mesh = static_cast<RenderMesh*>(shown->GetComponent(RenderMesh::ComponentId));
                 ASSERT_NE(mesh, nullptr);
-                EXPECT_EQ(mesh->materialNames, std::vector<std::string>({"ghost"}));
+                EXPECT_EQ(mesh->materialNames, std::vector<std::string>({"ghost", "ghost"}));
                 EXPECT_FLOAT_EQ(colour.w, 0.5f);
                 EXPECT_NEAR(RenderMesh::UnpackColor(mesh->color1).w, 0.5f, 1e-6f);
                 tagChecked = true;
@@ -220,8 +221,8 @@ TEST_F(GhostRace, TheChallengeReplaysBothWrecksAfterTheFinish)
     // each restarting all three, and follows the shown run's car under the name "ReplayCar".
     Hx::GameObject* cameraObject = G::Factory->GetGameObject("FailedRunCamera");
     ASSERT_NE(cameraObject, nullptr);
-    const auto* camera =
-        static_cast<Vo::FailedRunCameraLogic*>(cameraObject->GetComponent(Vo::FailedRunCameraLogic::ComponentId));
+    const auto* camera = static_cast<Vo::FailedRunCameraLogic*>(
+        cameraObject->GetComponent(Vo::FailedRunCameraLogic::ComponentId));
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(camera->ghostFlag);
     std::vector<unsigned> shown;
@@ -245,7 +246,7 @@ TEST_F(GhostRace, TheChallengeReplaysBothWrecksAfterTheFinish)
         // the packed colour keeps in tenths: int(10 x 0.25) = 2, an opacity of 0.2.
         const auto* mesh = static_cast<RenderMesh*>(car->GetComponent(RenderMesh::ComponentId));
         ASSERT_NE(mesh, nullptr);
-        EXPECT_EQ(mesh->materialNames, std::vector<std::string>({"ghost"}));
+        EXPECT_EQ(mesh->materialNames, std::vector<std::string>({"ghost", "ghost"}));
         EXPECT_NEAR(RenderMesh::UnpackColor(mesh->color1).w, 0.2f, 1e-6f);
         EXPECT_EQ(G::Factory->GetGameObject("ChaseCam"), cameraObject);
         // A wrecked run's recording ends by destroying its car, which drops the name early.

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         HazardFixture::SetUp();
-        // Without a device no mesh loads: the car's mesh stands in with car_body.obj's bounds.
+        // Without a device no mesh loads: the car's mesh stands in with car_body's bounds.
         carBody.minimum = Hx::Vec3(-0.9f, -1.8f, -0.25f);
         carBody.maximum = Hx::Vec3(0.9f, 1.8f, 0.7f);
         auto* carMesh = static_cast<RenderMesh*>(car->GetOwner()->GetComponent(RenderMesh::ComponentId));

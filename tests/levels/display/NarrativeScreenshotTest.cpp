@@ -81,8 +81,9 @@ TEST(NarrativeScreenshot, EveryPageShowsItsWords)
         ASSERT_NO_FATAL_FAILURE(TakeStoryShot(page.frames, page.picture, shot));
         EXPECT_NE(shot.log.find("[level] entering NarrativeLevel"), std::string::npos) << shot.log;
         EXPECT_EQ(shot.log.find("entering CampaignLevel"), std::string::npos) << "the story began too soon";
-        // Three lines of words some 20 pixels high across half the screen's width.
-        EXPECT_GT(shot.white, 1500);
+        // Three lines of words some 20 pixels high across half the screen's width; the
+        // picture's edge smoothing greys the rims of their strokes.
+        EXPECT_GT(shot.white, 1000);
     }
 }
 

@@ -7,6 +7,8 @@
 // Usage: build_tracks OUT_DIR SOURCE.track...
 //        build_tracks --marks SOURCE.track   (prints where the source's marks lie, for placing
 //                                              tunnels and checkpoints in a level)
+//        build_tracks --centre SOURCE.track  (prints the centre line's cuts, "x y z" a line, for
+//                                              steering recorded drives along the road)
 #include "tools/tracks/TrackDressing.h"
 #include "tools/tracks/TrackSource.h"
 #include "tools/tracks/TrackSweep.h"
@@ -72,12 +74,13 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s OUT_DIR SOURCE.track...\n       %s --marks SOURCE.track\n", argv[0],
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s OUT_DIR SOURCE.track...\n       %s --marks|--centre SOURCE.track\n",
+                     argv[0], argv[0]);
         return 2;
     }
     std::string error;
-    if (std::string(argv[1]) == "--marks")
+    const std::string option = argv[1];
+    if (option == "--marks" || option == "--centre")
     {
         Vo::TrackSweep sweep;
         if (!sweep.BuildFromFile(argv[2], error))
@@ -85,7 +88,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "build_tracks: %s\n", error.c_str());
             return 1;
         }
-        PrintMarks(sweep);
+        if (option == "--marks")
+            PrintMarks(sweep);
+        else
+            for (const Vo::TrackSweep::Cut& cut : sweep.GetCentreLine())
+                std::printf("%.3f %.3f %.3f\n", cut.frame.position.x, cut.frame.position.y,
+                            cut.frame.position.z);
         return 0;
     }
     std::error_code made;

@@ -42,7 +42,7 @@ const PictureLevel Levels[] = {
     {"campaign_2", "campaign", "CampaignLevel", nullptr, {-291.237, 269.0, 0.656}, -1.0, 0.0},
     {"campaign_3", "campaign", "CampaignLevel", nullptr, {-101.51, 610.181, 0.456}, 0.0, 1.0},
     {"challenge_1", "challenges", "ChallengeLevel", nullptr, {0.0, 650.953, 0.656}, 0.0, 1.0},
-    {"tutorial_1", "tutorial", "TutorialLevel", nullptr, {-81.005, 619.739, 0.292}, 0.0, 1.0},
+    {"tutorial_1", "tutorial", "TutorialLevel", nullptr, {-94.384, 863.166, 0.292}, 0.0, 1.0},
     {"stunt_1", "stunts", "StuntLevel", "283 key_W\n", {0.0, 70.0, 2.5}, 0.0, 1.0},
 };
 

@@ -8,8 +8,11 @@ long as the heading is off the line toward a point ahead on the centre line. Eac
 the drive from the game's start, so a drive of a minute takes some minutes to make.
 
 Usage: scripts/steer-drive.py LEVEL SET CLASS OUT.txt [--go FRAME] [--frames N]
+                              [--keep DRIVE.txt --from FRAME]
   LEVEL  the level's key (content/Levels/LEVEL.xml, content-src/tracks/LEVEL.track)
   SET    its shipped level set (content/LevelSets/SET.xml), CLASS the level class
+  --keep a drive whose lines before --from FRAME are kept as they stand (a track reshaped past
+         that point), the steering taking over from there
 Needs build/game/tarvic and build/tools/build_tracks, and Xvfb.
 """
 import argparse
@@ -131,6 +134,8 @@ def main():
     parser.add_argument('out')
     parser.add_argument('--go', type=int, default=282)
     parser.add_argument('--frames', type=int, default=9000)
+    parser.add_argument('--keep')
+    parser.add_argument('--from', dest='start', type=int)
     args = parser.parse_args()
     line = centre_line(args.level)
     folder = tempfile.mkdtemp(prefix='steer-drive-')
@@ -139,6 +144,13 @@ def main():
         data = one_level_tree(folder, args.level, args.set, args.level_class)
         events = [(6, ''), (args.go + 1, 'key_W')]
         end = args.go + 1 + CHUNK
+        if args.keep:
+            events = []
+            for text in open(args.keep).read().split('\n'):
+                words = text.split('#')[0].split()
+                if words and int(words[0]) < args.start:
+                    events.append((int(words[0]), ' '.join(words[1:])))
+            end = args.start - 1
         while end < args.frames:
             places, log = play(folder, data, events, end)
             if '[level] race time' in log or '[car] death' in log:

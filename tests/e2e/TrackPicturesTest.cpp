@@ -99,10 +99,11 @@ int RaceStartFrame(const std::string& log)
     return std::regex_search(log, match, start) ? std::stoi(match[1]) : -1;
 }
 
-// The first tree in which the car flies over the jump: 6 to 20 past the lip along the heading,
-// within 10 of its line, no lower than 1 under the lip (there is no road there).
+// The tree in which the car flies highest over the jump: 6 to 20 past the lip along the
+// heading, within 10 of its line, no lower than 1 under the lip (there is no road there).
 const ObjectDump::Tree* OverTheJump(const ObjectDump& dump, const PictureLevel& level)
 {
+    const ObjectDump::Tree* highest = nullptr;
     for (const ObjectDump::Tree& tree : dump.trees)
         if (const std::optional<Point> car = tree.Car())
         {
@@ -110,10 +111,11 @@ const ObjectDump::Tree* OverTheJump(const ObjectDump& dump, const PictureLevel& 
             const double dy = car->y - level.lip.y;
             const double along = dx * level.headingX + dy * level.headingY;
             const double aside = -dx * level.headingY + dy * level.headingX;
-            if (along >= 6.0 && along <= 20.0 && std::fabs(aside) < 10.0 && car->z > level.lip.z - 1.0)
-                return &tree;
+            if (along >= 6.0 && along <= 20.0 && std::fabs(aside) < 10.0 && car->z > level.lip.z - 1.0 &&
+                (!highest || car->z > highest->Car()->z))
+                highest = &tree;
         }
-    return nullptr;
+    return highest;
 }
 
 // The kept picture is the screen's size and shows a scene: its brightness varies (a

@@ -1,16 +1,23 @@
 // Builds the OBJ sources of the track meshes from the legible track sources
 // (content-src/tracks/*.track, format in TRACK-FORMAT.md beside them): each source NAME becomes
 // NAME_road.obj (the road's top) and NAME_trim.obj (sides, walls, undersides) in OUT_DIR, which
-// build_meshes and build_physics_meshes then turn into render and physics meshes.
+// build_meshes and build_physics_meshes then turn into render and physics meshes, and
+// NAME_side.obj (rails, supports, chevron boards, checkpoint banners) and NAME_lamps.obj (the
+// tunnels' lamps), which build_meshes turns into render meshes only.
 // Usage: build_tracks OUT_DIR SOURCE.track...
 //        build_tracks --marks SOURCE.track   (prints where the source's marks lie, for placing
 //                                              tunnels and checkpoints in a level)
+//        build_tracks --centre SOURCE.track  (prints the centre line's cuts, "x y z" a line, for
+//                                              steering recorded drives along the road)
+#include "tools/tracks/TrackDressing.h"
+#include "tools/tracks/TrackSource.h"
 #include "tools/tracks/TrackSweep.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -28,21 +35,37 @@ void PrintMarks(const Vo::TrackSweep& sweep)
     }
 }
 
-// Both meshes must hold triangles: the mesh builders refuse an empty source.
+// Every mesh must hold triangles: the mesh builders refuse an empty source.
 bool Write(const std::string& source, const std::string& outDir, std::string& error)
 {
+    Vo::TrackSource text;
     Vo::TrackSweep sweep;
-    if (!sweep.BuildFromFile(source, error))
+    if (!text.ParseFile(source, error))
         return false;
-    if (sweep.GetRoad().IsEmpty() || sweep.GetTrim().IsEmpty())
+    if (!sweep.Build(text.GetPieces(), error))
     {
-        error = source + ": the track has no " + (sweep.GetRoad().IsEmpty() ? "road" : "trim");
+        error = source + ": " + error;
         return false;
     }
+    Vo::TrackDressing dressing;
+    dressing.Build(text.GetPieces(), sweep, text.GetGround());
     const std::string name = std::filesystem::path(source).stem().string();
     const std::string base = (std::filesystem::path(outDir) / name).string();
-    return sweep.GetRoad().WriteObj(base + "_road.obj", name + " road", error) &&
-           sweep.GetTrim().WriteObj(base + "_trim.obj", name + " trim", error);
+    const std::pair<const char*, const Vo::TrackMesh*> meshes[] = {{"road", &sweep.GetRoad()},
+                                                                   {"trim", &sweep.GetTrim()},
+                                                                   {"side", &dressing.GetSide()},
+                                                                   {"lamps", &dressing.GetLamps()}};
+    for (const auto& [part, mesh] : meshes)
+    {
+        if (mesh->IsEmpty())
+        {
+            error = source + ": the track has no " + part;
+            return false;
+        }
+        if (!mesh->WriteObj(base + "_" + part + ".obj", name + " " + part, error))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -51,12 +74,13 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s OUT_DIR SOURCE.track...\n       %s --marks SOURCE.track\n", argv[0],
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s OUT_DIR SOURCE.track...\n       %s --marks|--centre SOURCE.track\n",
+                     argv[0], argv[0]);
         return 2;
     }
     std::string error;
-    if (std::string(argv[1]) == "--marks")
+    const std::string option = argv[1];
+    if (option == "--marks" || option == "--centre")
     {
         Vo::TrackSweep sweep;
         if (!sweep.BuildFromFile(argv[2], error))
@@ -64,7 +88,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "build_tracks: %s\n", error.c_str());
             return 1;
         }
-        PrintMarks(sweep);
+        if (option == "--marks")
+            PrintMarks(sweep);
+        else
+            for (const Vo::TrackSweep::Cut& cut : sweep.GetCentreLine())
+                std::printf("%.3f %.3f %.3f\n", cut.frame.position.x, cut.frame.position.y,
+                            cut.frame.position.z);
         return 0;
     }
     std::error_code made;

@@ -1,3 +1,4 @@
+#include "tests/e2e/OneLevelTree.h"
 #include "tests/e2e/SmallScreen.h"
 
 #include <cmath>
@@ -42,45 +43,6 @@ void PrintTo(const RaceLevel& level, std::ostream* out)
     *out << level.key;
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
-
-// The shipped set file with only the level's record left (unlocked), so that the set starts
-// at it: the game's own record, music and scoring.
-std::string SetWithOnly(const std::string& setText, const std::string& key)
-{
-    std::istringstream in(setText);
-    std::string out, block;
-    bool inRecord = false;
-    for (std::string line; std::getline(in, line);)
-    {
-        if (!inRecord && line.rfind("  <Object ", 0) == 0)
-            inRecord = true;
-        if (!inRecord)
-        {
-            out += line + "\n";
-            continue;
-        }
-        block += line + "\n";
-        if (line.rfind("  </Object>", 0) != 0)
-            continue;
-        if (block.find(">" + key + ".xml<") != std::string::npos)
-        {
-            const std::string locked = "<Boolean name=\"unlocked\" value=\"0\" />";
-            if (const size_t at = block.find(locked); at != std::string::npos)
-                block.erase(at, locked.size());
-            out += block;
-        }
-        block.clear();
-        inRecord = false;
-    }
-    return out;
-}
-
 // A data tree around content/ whose only level set holds the one level and whose
 // config/tarvic.ini, copied from the game's, starts the game in the level's class.
 class RaceTree
@@ -98,7 +60,7 @@ public:
                 fs::create_directory_symlink(entry.path(), root / "data" / entry.path().filename());
         std::ofstream(root / "data" / "LevelSets" / "levelsets.manifest")
             << "PATH = \"LevelSets\"\nEXT = \"xml\"\n\"one\"\n";
-        std::ofstream(root / "data" / "LevelSets" / "one.xml") << SetWithOnly(
+        std::ofstream(root / "data" / "LevelSets" / "one.xml") << OneLevelTree::SetWithOnly(
             ReadFile(content / "LevelSets" / (std::string(level.setFile) + ".xml")), level.key);
         fs::copy_file(content / "config" / "core_config.ini", root / "data" / "config" / "core_config.ini");
         std::ifstream in(content / "config" / "tarvic.ini");

@@ -86,14 +86,14 @@ TEST(SceneFlow, ANewcomerPlaysFromTheSplashThroughTheFirstRaceIntoTheSecond)
                                                                                        {480, "key_RETURN"}})
         keys += MenuKeys::Press(frame, key);
     keys += ShiftedDrive(TARVIC_TEST_DATA "/e2e/campaign_1.txt", 483);
-    for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{{3980, "key_RIGHT"},
-                                                                                       {3990, "key_RIGHT"},
-                                                                                       {4000, "key_RIGHT"},
-                                                                                       {4010, "key_RETURN"},
-                                                                                       {4100, "key_RETURN"},
-                                                                                       {4130, "key_RETURN"}})
+    for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{{4028, "key_RIGHT"},
+                                                                                       {4038, "key_RIGHT"},
+                                                                                       {4048, "key_RIGHT"},
+                                                                                       {4058, "key_RETURN"},
+                                                                                       {4148, "key_RETURN"},
+                                                                                       {4178, "key_RETURN"}})
         keys += MenuKeys::Press(frame, key);
-    const GameRun run = GameRun::Play(tree, keys, 4400);
+    const GameRun run = GameRun::Play(tree, keys, 4448);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
 

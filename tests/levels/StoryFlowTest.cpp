@@ -31,7 +31,7 @@ TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
     std::string keys =
         MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_RETURN") + MenuKeys::Press(420, "key_RETURN");
     keys += ShiftedDrive(TARVIC_TEST_DATA "/e2e/tutorial_1.txt", TutorialShift);
-    const GameRun run = GameRun::Play(tree, keys, 3900, Screen::Small);
+    const GameRun run = GameRun::Play(tree, keys, 5300, Screen::Small);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
 
@@ -51,7 +51,7 @@ TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
         run.out.find("[level] race start on frame " + std::to_string(TutorialGoFromItsClass + TutorialShift)),
         std::string::npos)
         << run.out;
-    EXPECT_EQ(GameRun::Count(run.out, "[level] race time 00:42.50"), 1u) << run.out;
+    EXPECT_EQ(GameRun::Count(run.out, "[level] race time 01:04.58"), 1u) << run.out;
     EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u) << run.out;
 }
 

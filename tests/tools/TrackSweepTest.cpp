@@ -231,6 +231,8 @@ TEST(TrackSource, ReportsTheFirstLineThatDoesNotRead)
         {"profile pipe 3 -1\n", "t:1: wall height must not be below 0"},
         {"# a comment\n\nmark\n", "t:3: a mark needs a name"},
         {"straight nan\n", "t:1: 'nan' is not a number"},
+        {"ground\n", "t:1: expects 1 number(s)"},
+        {"ground -40 2\n", "t:1: unexpected '2'"},
     };
     for (const auto& c : cases)
     {

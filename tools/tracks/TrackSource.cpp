@@ -1,6 +1,7 @@
 #include "tools/tracks/TrackSource.h"
 
 #include <cmath>
+#include <fstream>
 #include <locale>
 #include <sstream>
 
@@ -67,6 +68,19 @@ bool TrackSource::Parse(const std::string& text, const std::string& name, std::s
     return true;
 }
 
+bool TrackSource::ParseFile(const std::string& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file)
+    {
+        error = path + ": cannot read";
+        return false;
+    }
+    return Parse(text.str(), path, error);
+}
+
 bool TrackSource::ParseLine(const std::string& rawLine, std::string& reason)
 {
     std::string line = rawLine.substr(0, rawLine.find('#'));
@@ -86,6 +100,13 @@ bool TrackSource::ParseLine(const std::string& rawLine, std::string& reason)
         if (!ReadNumbers(in, v, 1, 0, reason) || !Positive(v[0], word.c_str(), reason))
             return false;
         (word == "width" ? profile.width : profile.thickness) = v[0];
+        return true;
+    }
+    if (word == "ground")
+    {
+        if (!ReadNumbers(in, v, 1, 0, reason))
+            return false;
+        ground = v[0];
         return true;
     }
     if (word == "profile")

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace Vo
 {
@@ -134,7 +132,7 @@ bool TrackSweep::Build(const std::vector<TrackPiece>& pieces, std::string& error
             frame.up = WorldUp;
             frame.right = heading.Cross(WorldUp);
             travelled += piece.length;
-            centreLine.push_back({frame, piece.profile});
+            centreLine.push_back({frame, piece.profile, true});
         }
         else
         {
@@ -183,16 +181,8 @@ void TrackSweep::Sweep(const TrackProfile& profile, const TrackFrame& from, cons
 
 bool TrackSweep::BuildFromFile(const std::string& path, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file)
-    {
-        error = path + ": cannot read";
-        return false;
-    }
     TrackSource source;
-    if (!source.Parse(text.str(), path, error))
+    if (!source.ParseFile(path, error))
         return false;
     if (!Build(source.GetPieces(), error))
     {

@@ -22,6 +22,8 @@ public:
     {
         TrackFrame frame;
         TrackProfile profile;
+        // A gap's landing: no road runs to it from the cut before.
+        bool landing = false;
     };
 
     // False, with "line N: reason", at a piece that cannot be swept; what came before stays.
@@ -37,9 +39,10 @@ public:
     // Every cut from the start to the end, a gap's take-off and landing included.
     const std::vector<Cut>& GetCentreLine() const { return centreLine; }
 
-private:
     // The frame at `t` (0 to 1) of the way through the piece that starts at `start`.
     static TrackFrame Along(const TrackPiece& piece, const TrackFrame& start, float t);
+
+private:
     static int Steps(const TrackPiece& piece);
     void Sweep(const TrackProfile& profile, const TrackFrame& from, const TrackFrame& to, float distance,
                float length);

@@ -63,7 +63,7 @@ TEST_P(CampaignHazards, TheRecordedDriveMeetsEachHazardAndLives)
 {
     const CampaignLevel& level = GetParam();
     const OneLevelTree tree(std::string("hazards-") + level.key, "CampaignLevel", "one",
-                            OneLevelTree::CatalogueSet(ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml"),
+                            OneLevelTree::SetWithOnly(ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml"),
                                                        level.key));
     const std::string keys = ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/" + std::string(level.key) + ".txt");
     const ObjectDump dump(tree.Play({"drive", keys, LastFrame(keys), 15, ""}).out);

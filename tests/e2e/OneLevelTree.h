@@ -135,38 +135,6 @@ public:
                "  </Object>\n</Object>\n";
     }
 
-    // A shipped set file's text with only the record of level `key` (KEY.xml) left, unlocked,
-    // so that the set starts at it with the game's own record, music and scoring.
-    static std::string CatalogueSet(const std::string& setText, const std::string& key)
-    {
-        std::istringstream in(setText);
-        std::string out, block;
-        bool inRecord = false;
-        for (std::string line; std::getline(in, line);)
-        {
-            if (!inRecord && line.rfind("  <Object ", 0) == 0)
-                inRecord = true;
-            if (!inRecord)
-            {
-                out += line + "\n";
-                continue;
-            }
-            block += line + "\n";
-            if (line.rfind("  </Object>", 0) != 0)
-                continue;
-            if (block.find(">" + key + ".xml<") != std::string::npos)
-            {
-                const std::string locked = "<Boolean name=\"unlocked\" value=\"0\" />";
-                if (const size_t at = block.find(locked); at != std::string::npos)
-                    block.erase(at, locked.size());
-                out += block;
-            }
-            block.clear();
-            inRecord = false;
-        }
-        return out;
-    }
-
     // The run is stopped after `seconds`.
     Output Play(const Drive& drive, int seconds = 300) const
     {

@@ -25,8 +25,8 @@ protected:
 };
 
 // The picture is kept in build/test-artifacts/. The road under the car's nose shows in the
-// road's colours (not the black of an unlit surface), and the sky's blue fills the top of the
-// picture.
+// road's colours (not the black of an unlit surface), and the level's own sky (dusk, night or
+// day, as its scenery's theme has it) fills the top of the picture, not the black of a void.
 TEST_P(RaceLevelPicture, FromTheStart)
 {
     const std::string name = GetParam();
@@ -52,9 +52,19 @@ TEST_P(RaceLevelPicture, FromTheStart)
     const Rgba road = Pixel(x, y);
     ASSERT_EQ(road.size(), 4u);
     EXPECT_GT(road[0] + road[1] + road[2], 60) << int(road[0]) << " " << int(road[1]) << " " << int(road[2]);
-    const Rgba sky = Pixel(graphics->backBufferSize[0] / 2, 5);
-    ASSERT_EQ(sky.size(), 4u);
-    EXPECT_GT(sky[2], sky[0] + 20) << int(sky[0]) << " " << int(sky[1]) << " " << int(sky[2]);
+    // The night sky of the skyline is the darkest: a navy blue with stars, well above black.
+    double sky = 0.0;
+    int samples = 0;
+    const unsigned width = static_cast<unsigned>(graphics->backBufferSize[0]);
+    for (unsigned row = 2; row < 40; row += 4)
+        for (unsigned column = width / 4; column < 3 * width / 4; column += 8)
+        {
+            const Rgba pixel = Pixel(column, row);
+            ASSERT_EQ(pixel.size(), 4u);
+            sky += pixel[0] + pixel[1] + pixel[2];
+            ++samples;
+        }
+    EXPECT_GT(sky / samples, 15.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RaceLevelPicture,

@@ -78,8 +78,9 @@ void TakeShot(unsigned width, unsigned height, int frames, bool tapKeys, const s
                       spread.bottom = std::max(spread.bottom, y);
                   };
                   // The amber of the logos and the title; below 0.38 of the height the scene's glow
-                  // strips and ramps share it.
-                  if (p[0] > 180 && p[1] > 90 && p[1] < 200 && p[2] < 90 &&
+                  // strips and ramps share it, and the menu scene's lamps light its crates a
+                  // duller amber, with more blue in it than the title's.
+                  if (p[0] > 180 && p[1] > 90 && p[1] < 200 && p[2] < (splash ? 90 : 35) &&
                       (splash || y < game.height * 0.38))
                       add(shot.amber);
                   if (p[0] > 200 && p[1] > 200 && p[2] > 200)

@@ -50,8 +50,8 @@ struct MusicRequests
 // Every race level loads without a report and holds what a race looks up: the start tunnel,
 // the end tunnel with its level switch, the level data that asks for the level's music, at
 // least three checkpoints, a light, its own sky, far skyline and ground, its track (whose road and trim
-// collide through their physics meshes) and a kill plane; the tutorial also holds the prompt display and a
-// prompt for each of its five lessons. The tunnels' mouths and every checkpoint stand on the
+// collide through their physics meshes) and a kill plane; the tutorial also holds the prompt display, a
+// distance check for each of its five prompted lessons and the wall ride's tutorial text. The tunnels' mouths and every checkpoint stand on the
 // track's road: a ray cast straight down from above each meets the road within a few metres.
 class RaceLevel : public RaceLevelWorld, public testing::WithParamInterface<LevelCase>
 {
@@ -78,7 +78,8 @@ TEST_P(RaceLevel, LoadsQuietlyWithWhatTheRaceLooksUp)
             if (Hx::GameObject* object = handle.getNonConst())
             {
                 ++made[object->GetBlueprintName()];
-                for (int id : {Hx::CID_CheckpointLogic, Hx::CID_Light, Hx::CID_TriggerTutorialText})
+                for (int id : {Hx::CID_CheckpointLogic, Hx::CID_Light, Hx::CID_TriggerTutorialText,
+                               Hx::CID_TutorialDistanceCheck})
                     if (object->GetComponent(id))
                         ++components[std::to_string(id)];
                 if (auto* mesh =
@@ -96,7 +97,8 @@ TEST_P(RaceLevel, LoadsQuietlyWithWhatTheRaceLooksUp)
     EXPECT_GE(components[std::to_string(Hx::CID_CheckpointLogic)], 3);
     EXPECT_GE(components[std::to_string(Hx::CID_Light)], 1);
     EXPECT_EQ(made["Tutorial_Display"], c.tutorial ? 1 : 0);
-    EXPECT_EQ(components[std::to_string(Hx::CID_TriggerTutorialText)], c.tutorial ? 5 : 0);
+    EXPECT_EQ(components[std::to_string(Hx::CID_TutorialDistanceCheck)], c.tutorial ? 5 : 0);
+    EXPECT_EQ(components[std::to_string(Hx::CID_TriggerTutorialText)], c.tutorial ? 1 : 0);
 
     // The level's own scenery goes by the names the race and the renderer look for; its ground
     // comes in chunks, each a mesh of its own in the static cull tree.

@@ -30,7 +30,8 @@ class RecordedRun : public RaceLevelWorld, public testing::WithParamInterface<co
 // The recorded run of tests/data/race/LEVEL.txt drives the level from the start tunnel to the
 // end tunnel's switch, through every checkpoint in order and without a wreck, in the 40 s to
 // 2 min a first-time player takes: the level can be raced from start to finish. On the way
-// the tutorial shows each of its five lessons' prompts once, in the track's order, and
+// the tutorial shows each of its six lessons' prompts once, in the track's order (worded for
+// the keyboard: no pad is connected), and
 // nothing reports a fault (the checkpoints' ghosts included). The campaign's levels are raced
 // from the game's own start instead (tests/e2e, RealStartRace).
 TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
@@ -92,9 +93,8 @@ TEST_P(RecordedRun, ReachesTheEndTunnelsSwitch)
     if (name == "tutorial_1")
     {
         const std::vector<std::string> lessons = {
-            "Hold W for gas, steer with A and D", "Press Space at the lip to jump the gap",
-            "Hold Shift to boost up the ramp", "Press E at the lip to open the wings and glide",
-            "Steer up the curved wall to ride it"};
+            "Hold W for gas, S to brake",     "Steer with A and D or the arrow keys", "Press Space at the lip to jump",
+            "Hold Shift to boost",            "Press E for wings",                    "Steer up the curved wall to ride it"};
         EXPECT_EQ(prompts, lessons);
     }
     else

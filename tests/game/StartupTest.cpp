@@ -243,16 +243,28 @@ TEST_F(StartupTest, AnInitialLevelThatIsNotRegisteredIsReported)
     }
 }
 
-TEST_F(StartupTest, ArrowKeyLeaningComesFromTheOptions)
+// Leaning with the arrow keys is off and the edge smoothing on unless the options say
+// otherwise, in the [Options] section and only there, by "true" or "false" in any case.
+TEST_F(StartupTest, OnOffSettingsComeFromTheOptions)
 {
     const struct
     {
+        const char* setting;
         const char* ini;
         const char* value;
     } cases[] = {
-        {"[Options]\nArrowKeyLeaning=true\n", "1"},  {"[Options]\nArrowKeyLeaning=TRUE\n", "1"},
-        {"[Options]\nArrowKeyLeaning=false\n", "0"}, {"[Options]\nArrowKeyLeaning=yes\n", "0"},
-        {"[Dev]\nArrowKeyLeaning=true\n", "0"},      {nullptr, "0"},
+        {"ArrowKeyLeaning", "[Options]\nArrowKeyLeaning=true\n", "1"},
+        {"ArrowKeyLeaning", "[Options]\nArrowKeyLeaning=TRUE\n", "1"},
+        {"ArrowKeyLeaning", "[Options]\nArrowKeyLeaning=false\n", "0"},
+        {"ArrowKeyLeaning", "[Options]\nArrowKeyLeaning=yes\n", "0"},
+        {"ArrowKeyLeaning", "[Dev]\nArrowKeyLeaning=true\n", "0"},
+        {"ArrowKeyLeaning", nullptr, "0"},
+        {"AntiAliasing", "[Options]\nAntiAliasing=false\n", "0"},
+        {"AntiAliasing", "[Options]\nAntiAliasing=FALSE\n", "0"},
+        {"AntiAliasing", "[Options]\nAntiAliasing=true\n", "1"},
+        {"AntiAliasing", "[Options]\nAntiAliasing=off\n", "0"},
+        {"AntiAliasing", "[Dev]\nAntiAliasing=false\n", "1"},
+        {"AntiAliasing", nullptr, "1"},
     };
     for (const auto& c : cases)
     {
@@ -261,31 +273,8 @@ TEST_F(StartupTest, ArrowKeyLeaningComesFromTheOptions)
         if (c.ini)
             WriteConfig("tarvic.ini", c.ini);
         const GameRun run = Start("--frames 1 --verbose");
-        EXPECT_EQ(LinesStartingWith(run.out, "[startup] ArrowKeyLeaning "), std::vector<std::string>{c.value})
-            << run.out;
-    }
-}
-
-// The edge smoothing is on unless the options turn it off.
-TEST_F(StartupTest, AntiAliasingComesFromTheOptions)
-{
-    const struct
-    {
-        const char* ini;
-        const char* value;
-    } cases[] = {
-        {"[Options]\nAntiAliasing=false\n", "0"}, {"[Options]\nAntiAliasing=FALSE\n", "0"},
-        {"[Options]\nAntiAliasing=true\n", "1"},  {"[Options]\nAntiAliasing=off\n", "0"},
-        {"[Dev]\nAntiAliasing=false\n", "1"},     {nullptr, "1"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.ini ? c.ini : "no tarvic.ini");
-        fs::remove_all(root / "data" / "config");
-        if (c.ini)
-            WriteConfig("tarvic.ini", c.ini);
-        const GameRun run = Start("--frames 1 --verbose");
-        EXPECT_EQ(LinesStartingWith(run.out, "[startup] AntiAliasing "), std::vector<std::string>{c.value})
+        EXPECT_EQ(LinesStartingWith(run.out, std::string("[startup] ") + c.setting + " "),
+                  std::vector<std::string>{c.value})
             << run.out;
     }
 }

@@ -12,6 +12,7 @@
 #include "hexmoor/text/SplitString.h"
 #include "levels/LevelVariable.h"
 #include "levels/SceneLevel.h"
+#include "levels/TutorialPromptStops.h"
 #include "vehicle/CarLogic.h"
 
 #include <algorithm>
@@ -28,11 +29,6 @@ constexpr int CreditsAchievement = 30;
 constexpr int CreditsMusic = 4;
 // The longest line of the credits file; a longer one ends the reading.
 constexpr size_t LongestLine = 127;
-// Each ends one of the tutorial's spoken prompts, which may still be playing.
-constexpr Snd::EventId PromptStops[] = {
-    0xC93703EE, 0x47BE3489, 0x82F590FF, 0x14301E37, 0x8182A071, 0xDB55C584, 0xAACA7809, 0x94E655F5,
-    0xB8210C39, 0x40FB2A71, 0x140A7385, 0x914445F8, 0x353A8835, 0x030F0E16, 0xCB957FBD, 0x9A4EC40B,
-};
 
 Hx::GameObject* Named(const char* name)
 {
@@ -122,7 +118,7 @@ void CreditsLevel2::OnUpdate_PostBaseLevel(float dt)
 int CreditsLevel2::IsReadyToExit_PostBaseLevel()
 {
     if (Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance())
-        for (const Snd::EventId event : PromptStops)
+        for (const Snd::EventId event : TutorialPromptStops)
             sound->PostEvent(event, Hx::GhostEngine_::DefaultObject);
     CurrentlyInCredits.Set("0");
     return 1;

@@ -10,6 +10,7 @@
 #include "hexmoor/messages/MenuButtonUsedMessage.h"
 #include "levels/AllLevelData.h"
 #include "levels/LevelVariable.h"
+#include "levels/TutorialPromptStops.h"
 
 namespace Vo
 {
@@ -19,11 +20,6 @@ namespace
 
 constexpr Snd::EventId TutorialFinishAnnouncer = 0x78BF841D;
 constexpr int TutorialAchievement = 31;
-// Each ends one of the tutorial's spoken prompts.
-constexpr Snd::EventId PromptStops[] = {
-    0xC93703EE, 0x47BE3489, 0x82F590FF, 0x14301E37, 0x8182A071, 0xDB55C584, 0xAACA7809, 0x94E655F5,
-    0xB8210C39, 0x40FB2A71, 0x140A7385, 0x914445F8, 0x353A8835, 0x030F0E16, 0xCB957FBD, 0x9A4EC40B,
-};
 
 } // namespace
 
@@ -93,7 +89,7 @@ void TutorialLevel::OnUpdate_PostBaseLevel(float)
 
 int TutorialLevel::IsReadyToExit_PostBaseLevel()
 {
-    for (const Snd::EventId event : PromptStops)
+    for (const Snd::EventId event : TutorialPromptStops)
         Hx::GhostEngine_::GetInstance()->PostEvent(event, Hx::GhostEngine_::DefaultObject);
     return 1;
 }

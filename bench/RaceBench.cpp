@@ -50,8 +50,8 @@ struct CatalogueLevel
 };
 
 const CatalogueLevel Catalogue[] = {
-    {"Tutorial", 0, "TutorialLevel", "tutorial_1"},   {"Campaign", 0, "CampaignLevel", "campaign_1"},
-    {"Campaign", 1, "CampaignLevel", "campaign_2"},   {"Campaign", 2, "CampaignLevel", "campaign_3"},
+    {"Tutorial", 0, "TutorialLevel", "tutorial_1"},     {"Campaign", 0, "CampaignLevel", "campaign_1"},
+    {"Campaign", 1, "CampaignLevel", "campaign_2"},     {"Campaign", 2, "CampaignLevel", "campaign_3"},
     {"Challenges", 0, "ChallengeLevel", "challenge_1"}, {"Stunt Mode", 0, "StuntLevel", "stunt_1"},
 };
 constexpr int FirstCampaignLevel = 1;
@@ -142,8 +142,8 @@ void RaceFrame(benchmark::State& state)
         return;
     }
     // The drive from "GO!" on: its lines before it hold no keys.
-    std::istringstream shifted(
-        ShiftedDrive(std::string(TARVIC_SOURCE_DIR "/tests/data/e2e/") + played.drive + ".txt", -DriveGoFrame));
+    std::istringstream shifted(ShiftedDrive(
+        std::string(TARVIC_SOURCE_DIR "/tests/data/e2e/") + played.drive + ".txt", -DriveGoFrame));
     std::string fromGo, line;
     while (std::getline(shifted, line))
         if (line[0] != '-')

@@ -45,9 +45,10 @@ void TutorialDistanceCheck::VUpdate(float dt)
         }
     Hx::GameObject* car = G::Factory->GetGameObject("Car");
     Hx::GameObject* displayObject = G::Factory->GetGameObject("Tutorial_Display");
-    auto* display = displayObject ? static_cast<TutorialInfoDisplay*>(
-                                        displayObject->GetComponent(TutorialInfoDisplay::ComponentId))
-                                  : nullptr;
+    auto* display =
+        displayObject
+            ? static_cast<TutorialInfoDisplay*>(displayObject->GetComponent(TutorialInfoDisplay::ComponentId))
+            : nullptr;
     if (!car || !display)
         return;
     const bool near = (car->GetTransform().GetPos() - here).Length() < distanceCheck;

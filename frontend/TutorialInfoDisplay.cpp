@@ -24,9 +24,12 @@ struct CaseLines
 };
 
 constexpr CaseLines Announcements[TutorialInfoDisplay::CaseCount] = {
-    {{0xAF9B597B, 0x98E5DFB7}, {0x4FC21801, 0xD4D4ACD9}}, {{0x5B8F8300, 0}, {0x9B51AA2F, 0}},
-    {{0xFAA6CB99, 0}, {0xED57ACFF, 0}},                   {{0xDF781527, 0}, {0xECC53A93, 0}},
-    {{0x72700DB7, 0}, {0x60DBE0FE, 0}},                   {{0xAC60F433, 0}, {0x0D1FC1BD, 0}},
+    {{0xAF9B597B, 0x98E5DFB7}, {0x4FC21801, 0xD4D4ACD9}},
+    {{0x5B8F8300, 0}, {0x9B51AA2F, 0}},
+    {{0xFAA6CB99, 0}, {0xED57ACFF, 0}},
+    {{0xDF781527, 0}, {0xECC53A93, 0}},
+    {{0x72700DB7, 0}, {0x60DBE0FE, 0}},
+    {{0xAC60F433, 0}, {0x0D1FC1BD, 0}},
     {{0xCD899A77, 0}, {0x4595F498, 0}},
 };
 
@@ -72,7 +75,8 @@ void TutorialInfoDisplay::ShowCase(int number)
     {
         if (!caseReported)
             Debug::Warning(2, __FILE__, __LINE__, "TutorialInfoDisplay::ShowCase",
-                           "a distance check asks for case %d; the cases run from 0 to %d", number, CaseCount - 1);
+                           "a distance check asks for case %d; the cases run from 0 to %d", number,
+                           CaseCount - 1);
         caseReported = true;
         return;
     }

@@ -207,9 +207,11 @@ void CreditsLevel2::UpdateCredits(float dt)
     if (positionMode)
     {
         Hx::GameObject* carObject = Named("Car");
-        const float distance =
-            carObject && trackLength > 0.0f ? (carObject->GetTransform().GetPos() - endTunnel).Length() : trackLength;
-        const float progress = trackLength > 0.0f ? std::clamp(1.0f - distance / trackLength, 0.0f, 1.0f) : 0.0f;
+        const float distance = carObject && trackLength > 0.0f
+                                   ? (carObject->GetTransform().GetPos() - endTunnel).Length()
+                                   : trackLength;
+        const float progress =
+            trackLength > 0.0f ? std::clamp(1.0f - distance / trackLength, 0.0f, 1.0f) : 0.0f;
         const float share = progress * static_cast<float>(count);
         const int index = static_cast<int>(share);
         if (index != entryIndex)
@@ -271,7 +273,8 @@ void CreditsLevel2::UpdateCreditsText()
             text->color.w = std::sin(phaseTimer / fadeTime);
         else if (phase == 3)
             text->color.w = std::sin((fadeTime - phaseTimer) / fadeTime);
-        texts[n].getNonConst()->GetTransform().SetPos(Hx::Vec3(w * 0.05f, n < 2 ? h * 0.85f : h * 0.75f, 0.0f));
+        texts[n].getNonConst()->GetTransform().SetPos(
+            Hx::Vec3(w * 0.05f, n < 2 ? h * 0.85f : h * 0.75f, 0.0f));
         text->scale = Hx::Vec2(w * 0.3f, w * 0.3f);
     }
 }

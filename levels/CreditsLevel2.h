@@ -33,7 +33,8 @@ public:
     void LoadCredits(const std::string& path);
     // Appends the entry of one line of the file: "$"-separated pieces, empty ones dropped.
     void AddCreditsLine(const std::string& line);
-    void AddCreditsEntry(const std::string& heading, const std::string& firstLine, const std::string& secondLine);
+    void AddCreditsEntry(const std::string& heading, const std::string& firstLine,
+                         const std::string& secondLine);
     void UpdateCredits(float dt);
 
     const std::vector<CreditsEntry>& GetEntries() const { return entries; }

@@ -51,8 +51,9 @@ struct MusicRequests
 // the end tunnel with its level switch, the level data that asks for the level's music, at
 // least three checkpoints, a light, its own sky, far skyline and ground, its track (whose road and trim
 // collide through their physics meshes) and a kill plane; the tutorial also holds the prompt display, a
-// distance check for each of its five prompted lessons and the wall ride's tutorial text. The tunnels' mouths and every checkpoint stand on the
-// track's road: a ray cast straight down from above each meets the road within a few metres.
+// distance check for each of its five prompted lessons and the wall ride's tutorial text. The tunnels' mouths
+// and every checkpoint stand on the track's road: a ray cast straight down from above each meets the road
+// within a few metres.
 class RaceLevel : public RaceLevelWorld, public testing::WithParamInterface<LevelCase>
 {
 };

@@ -62,9 +62,9 @@ class CampaignHazards : public testing::TestWithParam<CampaignLevel>
 TEST_P(CampaignHazards, TheRecordedDriveMeetsEachHazardAndLives)
 {
     const CampaignLevel& level = GetParam();
-    const OneLevelTree tree(std::string("hazards-") + level.key, "CampaignLevel", "one",
-                            OneLevelTree::SetWithOnly(ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml"),
-                                                       level.key));
+    const OneLevelTree tree(
+        std::string("hazards-") + level.key, "CampaignLevel", "one",
+        OneLevelTree::SetWithOnly(ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml"), level.key));
     const std::string keys = ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/" + std::string(level.key) + ".txt");
     const ObjectDump dump(tree.Play({"drive", keys, LastFrame(keys), 15, ""}).out);
     EXPECT_TRUE(dump.Lines("[car] death").empty());
@@ -101,8 +101,8 @@ TEST_P(CampaignHazards, TheRecordedDriveMeetsEachHazardAndLives)
         for (const ObjectDump::Object* object : trees.front()->All(hazard))
         {
             ++found;
-            EXPECT_LT(nearest[object->id], 25.0)
-                << hazard << " #" << object->id << " at " << object->at.x << " " << object->at.y << " " << object->at.z;
+            EXPECT_LT(nearest[object->id], 25.0) << hazard << " #" << object->id << " at " << object->at.x
+                                                 << " " << object->at.y << " " << object->at.z;
         }
         EXPECT_GT(found, 0) << "no " << hazard;
     }

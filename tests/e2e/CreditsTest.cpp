@@ -23,10 +23,11 @@ TEST(Credits, TheMainMenusCreditsDriveTheBoulevardWithTheCreditsAndComeBack)
     const OneLevelTree tree("credits", "SplashLevel", "campaign",
                             ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml"));
     const OneLevelTree::Output run = tree.Play({"whole", CreditsKeys(), 3900, 600, ""});
-    const std::vector<std::string> steps = {"[level] entering SplashLevel",  "[level] entering MainMenuLevel",
-                                            "[level] entering CreditsLevel2", "CreditsLevel2> PostBaseLevelEnter()",
-                                            "[level] race start on frame",    "Finish!!",
-                                            "[level] entering MainMenuLevel"};
+    const std::vector<std::string> steps = {
+        "[level] entering SplashLevel",   "[level] entering MainMenuLevel",
+        "[level] entering CreditsLevel2", "CreditsLevel2> PostBaseLevelEnter()",
+        "[level] race start on frame",    "Finish!!",
+        "[level] entering MainMenuLevel"};
     size_t at = 0;
     for (const std::string& step : steps)
     {

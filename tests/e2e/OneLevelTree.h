@@ -154,9 +154,8 @@ public:
         }
         const std::string game =
             "HOME='" + (folder / "home").string() +
-            "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 " + std::to_string(seconds) + " '" TARVIC_EXECUTABLE
-            "' --data '" +
-            (root / "data").string() + "' --fixed-step --draw-every " +
+            "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 " + std::to_string(seconds) +
+            " '" TARVIC_EXECUTABLE "' --data '" + (root / "data").string() + "' --fixed-step --draw-every " +
             (drive.picture.empty() ? "60" : "10") + " --verbose --input '" + keys.string() + "' --frames " +
             std::to_string(drive.frames) + " --dump-objects-every " + std::to_string(drive.dumpEvery) +
             (drive.picture.empty() ? "" : " --screenshot '" + shot.string() + "'") + " >'" + out.string() +

@@ -14,8 +14,8 @@ namespace
 TEST(TutorialPromptPicture, TheFirstPromptStandsInTheTopMiddle)
 {
     const OneLevelTree tree("tutorial-prompt", "TutorialLevel", "tutorial",
-                            OneLevelTree::SetWithOnly(ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/tutorial.xml"),
-                                                      "tutorial_1"));
+                            OneLevelTree::SetWithOnly(
+                                ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/tutorial.xml"), "tutorial_1"));
     const OneLevelTree::Output run = tree.Play(
         {"prompt", ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/tutorial_1.txt"), 350, 60, "tutorial_prompt"});
     EXPECT_NE(run.out.find("[announcer] 0x4FC21801"), std::string::npos) << run.out.substr(0, 4000);

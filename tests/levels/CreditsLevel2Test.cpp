@@ -1,5 +1,5 @@
-#include "hexmoor/core/GlobalLogger.h"
 #include "levels/CreditsLevel2.h"
+#include "hexmoor/core/GlobalLogger.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,8 +18,8 @@ using testing::internal::GetCapturedStdout;
 
 std::string TempFile(const std::string& name, const std::string& text)
 {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("tarvic-credits-" + std::to_string(::getpid()) + "-" + name);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("tarvic-credits-" + std::to_string(::getpid()) + "-" + name);
     std::ofstream(path, std::ios::binary) << text;
     return path.string();
 }
@@ -30,7 +30,8 @@ TEST(CreditsLevel2, EachLineOfTheFileIsAHeadingOrTwoLines)
 {
     Debug::GlobalLogger logger;
     Vo::CreditsLevel2 credits;
-    credits.LoadCredits(TempFile("lines.txt", "Levels/credits.xml\r\nTarvic\n$Made by$$the team$extra\n$$$\n\nThe End"));
+    credits.LoadCredits(
+        TempFile("lines.txt", "Levels/credits.xml\r\nTarvic\n$Made by$$the team$extra\n$$$\n\nThe End"));
     EXPECT_EQ(credits.GetLevelFile(), "Levels/credits.xml");
     const std::vector<Vo::CreditsEntry>& entries = credits.GetEntries();
     ASSERT_EQ(entries.size(), 3u);
@@ -48,7 +49,8 @@ TEST(CreditsLevel2, ALongLineEndsTheFileAndAMissingFileIsTold)
 {
     Debug::GlobalLogger logger;
     Vo::CreditsLevel2 credits;
-    credits.LoadCredits(TempFile("long.txt", "Levels/credits.xml\nFirst\n" + std::string(200, 'x') + "\nNever"));
+    credits.LoadCredits(
+        TempFile("long.txt", "Levels/credits.xml\nFirst\n" + std::string(200, 'x') + "\nNever"));
     ASSERT_EQ(credits.GetEntries().size(), 2u);
     EXPECT_EQ(credits.GetEntries()[1].heading, std::string(127, 'x'));
 

@@ -64,7 +64,8 @@ TEST_F(SkipIntroLogicTest, AKeyShowsTheHintWhichHoldsThenFadesWordedForItsDevice
 {
     Hx::InputRecording keys;
     std::string error;
-    ASSERT_TRUE(keys.Parse("3 key_W\n90 key_W xpad2_A\n100 key_W xpad1_A\n150 mouse_BUTTON1\n", "keys", error))
+    ASSERT_TRUE(
+        keys.Parse("3 key_W\n90 key_W xpad2_A\n100 key_W xpad1_A\n150 mouse_BUTTON1\n", "keys", error))
         << error;
     Hx::Input_::SetReplay(&keys);
     for (int frame = 1; frame <= 2; ++frame)

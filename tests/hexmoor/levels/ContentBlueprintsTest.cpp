@@ -28,8 +28,8 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
         }
     EXPECT_EQ(count, 5);
     // The physics, shape, scenery, scripted, ambience, light, animation, sound, particle, text,
-    // culled, vehicle, driving, scene-light and developer-camera blueprints need the physics, graphics, Lua, audio and vehicle
-    // types: the tests of those libraries build them.
+    // culled, vehicle, driving, scene-light and developer-camera blueprints need the physics, graphics, Lua,
+    // audio and vehicle types: the tests of those libraries build them.
     EXPECT_EQ(count + static_cast<int>(world.factory.GetBlueprintNames("Objects/physics.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/shapes.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/scenery.xml").size() +

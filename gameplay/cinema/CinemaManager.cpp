@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -83,8 +84,10 @@ void CinemaManager::LoadConfig()
     Hx::ConfigFile config("cinema_config");
     config.SetSection("Cineman");
     ConfigFaults faults;
-    if (!std::filesystem::is_regular_file(Platform::ResolvePath(config.GetPath().Full())))
+    const bool present = std::filesystem::is_regular_file(Platform::ResolvePath(config.GetPath().Full()));
+    if (!present)
         faults.Add("missing, the scenes and captions stay empty");
+    bool anyScene = false;
     for (int s = 0; s < SceneCount; ++s)
     {
         SceneRecord& scene = scenes[s];
@@ -95,11 +98,17 @@ void CinemaManager::LoadConfig()
             faults.Add(name + "TextSpeed is not a positive number");
             scene.textSpeed = DefaultTextSpeed;
         }
-        scene.numLines = config.ReadInt((name + "NumLines").c_str(), 0);
-        if (scene.numLines < 0 || scene.numLines > MaxLines)
+        const std::string count = config.ReadString((name + "NumLines").c_str(), "");
+        char* end = nullptr;
+        const long lines = std::strtol(count.c_str(), &end, 10);
+        scene.numLines = static_cast<int>(std::clamp(lines, 0L, static_cast<long>(MaxLines)));
+        if (!count.empty())
         {
-            faults.Add(name + "NumLines is outside 0 to 1000");
-            scene.numLines = std::clamp(scene.numLines, 0, MaxLines);
+            anyScene = true;
+            if (end == count.c_str() || *end != '\0')
+                faults.Add(name + "NumLines is not a whole number");
+            else if (lines != scene.numLines)
+                faults.Add(name + "NumLines is outside 0 to 1000");
         }
         for (int line = 0; line < scene.numLines; ++line)
         {
@@ -124,6 +133,8 @@ void CinemaManager::LoadConfig()
         }
         timedTexts[i].text = config.ReadString(name.c_str(), "");
     }
+    if (present && !anyScene)
+        faults.Add("no scene's NumLines in a section [Cineman]");
     faults.Report();
 }
 

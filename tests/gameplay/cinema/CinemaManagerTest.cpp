@@ -209,7 +209,8 @@ TEST_F(CinemaManagerTest, TheGamesConfigAndBlueprintsLoadQuietly)
 
 // A missing file and a file of bad values both leave the defaults where they fail and say so in
 // one line: negative and oversized line counts are held to 0..1000 (keys have three digits),
-// a speed that is no positive number and a negative caption time take the defaults.
+// a speed that is no positive number, a count that is no number and a negative caption time
+// take the defaults.
 TEST_F(CinemaManagerTest, AMissingOrBrokenConfigGivesDefaultsAndOneMessage)
 {
     UseConfig(nullptr);
@@ -250,6 +251,19 @@ TEST_F(CinemaManagerTest, AMissingOrBrokenConfigGivesDefaultsAndOneMessage)
     EXPECT_EQ(broken.scenes[1].lines[999], "last");
     EXPECT_EQ(broken.timedTexts[5].time, 0.0f);
     EXPECT_EQ(broken.timedTexts[5].text, "Bye");
+
+    // A count that is no number, and a file whose scenes are not under [Cineman], say so too.
+    for (const char* ini :
+         {"[Cineman]\nExplainingCarNumLines = many\n", "[Cinema]\nExplainingCarNumLines = 2\n"})
+    {
+        Vo::CinemaManager other;
+        UseConfig(ini);
+        CaptureStderr();
+        other.LoadConfig();
+        log = GetCapturedStderr();
+        EXPECT_EQ(CountLines(log, "cinema_config"), 1) << ini << log;
+        EXPECT_EQ(other.scenes[3].numLines, 0) << ini;
+    }
 
     // Loading again appends nothing past what any scene may show.
     CaptureStderr();

@@ -48,6 +48,13 @@ Text* TextOf(const Hx::GameObjectHandle& handle)
     return object ? static_cast<Text*>(object->GetComponent(Text::ComponentId)) : nullptr;
 }
 
+// The mesh of the full-screen effect object, or null.
+RenderMesh* EffectMesh()
+{
+    Hx::GameObject* effect = G::Factory ? G::Factory->GetGameObject("postprocessintro") : nullptr;
+    return effect ? static_cast<RenderMesh*>(effect->GetComponent(RenderMesh::ComponentId)) : nullptr;
+}
+
 void SetText(Text& text, const std::string& value)
 {
     text.text = value;
@@ -147,9 +154,8 @@ void CinemaManager::ResetOutro()
     float3FallTime = FallTime;
     currentScene = previousScene = NoScene;
     lineIndex = 0;
-    if (Hx::GameObject* object = G::Factory ? G::Factory->GetGameObject("postprocessintro") : nullptr)
-        if (auto* mesh = static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)))
-            SetPostProcess(*mesh, 0.0f, FallStart);
+    if (RenderMesh* mesh = EffectMesh())
+        SetPostProcess(*mesh, 0.0f, FallStart);
 }
 
 void CinemaManager::StartScenes()
@@ -169,9 +175,14 @@ void CinemaManager::CreateRows()
         if (!object)
         {
             if (!missingRowsReported)
-                Debug::Warning(1, __FILE__, __LINE__, "CinemaManager::CreateRows",
-                               "no blueprint \"hud_cinema\": the scene runs without its text rows");
+                Debug::Warning(
+                    1, __FILE__, __LINE__, "CinemaManager::CreateRows",
+                    "no \"hud_cinema\" object could be made: the scene runs without its text rows");
             missingRowsReported = true;
+            // Some rows but not all would leave the column short: none at all.
+            for (const Hx::GameObjectHandle& row : rows)
+                if (Hx::GameObject* made = row.getNonConst())
+                    made->Destroy();
             rows.clear();
             return;
         }
@@ -192,10 +203,7 @@ void CinemaManager::CreateRows()
 void CinemaManager::StartIntro()
 {
     StartScenes();
-    RenderMesh* mesh = nullptr;
-    if (Hx::GameObject* object = G::Factory ? G::Factory->GetGameObject("postprocessintro") : nullptr)
-        mesh = static_cast<RenderMesh*>(object->GetComponent(RenderMesh::ComponentId));
-    if (mesh)
+    if (RenderMesh* mesh = EffectMesh())
         SetPostProcess(*mesh, 0.0f, 0.0f);
     introActive = true;
     outroActive = false;
@@ -425,8 +433,7 @@ void CinemaManager::UpdateCaption(float dt)
 
 bool CinemaManager::FindPostProcess(RenderMesh*& mesh, const ISpinFocusStages*& camera) const
 {
-    Hx::GameObject* effect = G::Factory ? G::Factory->GetGameObject("postprocessintro") : nullptr;
-    mesh = effect ? static_cast<RenderMesh*>(effect->GetComponent(RenderMesh::ComponentId)) : nullptr;
+    mesh = EffectMesh();
     const GraphicsManager_* graphics = GraphicsManager_::GetInstance();
     Hx::GameObject* viewer = graphics ? graphics->GetCameraObject().getNonConst() : nullptr;
     camera = viewer ? dynamic_cast<const ISpinFocusStages*>(viewer->GetComponent(Hx::CID_SpinFocusCamera))

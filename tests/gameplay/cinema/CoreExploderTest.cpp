@@ -3,6 +3,7 @@
 #include "gameplay/cinema/SpinFocusCamera.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
+#include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/ComponentCreator.h"
 #include "physics/BodyRigid.h"
@@ -95,6 +96,24 @@ TEST_F(CoreExploderTest, TheFirstRingBurstsOnceTheTimerIsPastItsTime)
     graphics.cameraObject = eye->GetHandle();
     exploder->VUpdate(5.0f);
     EXPECT_FLOAT_EQ(exploder->timer, 3.0f);
+}
+
+// Waiting, the exploder starts on the developer key "key_U", and only with developer keys on.
+TEST_F(CoreExploderTest, KeyUStartsItWithDeveloperKeysOnly)
+{
+    for (bool developer : {false, true})
+    {
+        SCOPED_TRACE(developer);
+        Hx::Input_::SetDevKeysEnabled(developer);
+        Hx::Input_::HandleKey(Hx::key_U, true);
+        Hx::Input_::GetInstance()->VUpdate(0.0f);
+        exploder->VUpdate(0.1f);
+        Hx::Input_::HandleKey(Hx::key_U, false);
+        Hx::Input_::GetInstance()->VUpdate(0.0f);
+        EXPECT_EQ(exploder->stage, developer ? 1 : 0);
+        EXPECT_EQ(Spark() != nullptr, developer);
+    }
+    Hx::Input_::SetDevKeysEnabled(false);
 }
 
 // "TimeEye" 10: h = timer / 10 x 83.128 + 5.976 on the side -11.136 below 72.318, -6.741 above

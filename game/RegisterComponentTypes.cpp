@@ -17,7 +17,12 @@
 #include "gameplay/cameras/CarSpecialCam.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
 #include "gameplay/cameras/FreeCameraLogic.h"
+#include "gameplay/cinema/CoreBallExplosionLogic.h"
+#include "gameplay/cinema/CoreBallLogic.h"
+#include "gameplay/cinema/CoreExploder.h"
+#include "gameplay/cinema/CoreLightningLogic.h"
 #include "gameplay/cinema/SkipIntroLogic.h"
+#include "gameplay/cinema/SpinFocusCamera.h"
 #include "gameplay/effects/ExplosionLogic.h"
 #include "gameplay/effects/ShockNearbyLogic.h"
 #include "gameplay/effects/SparkBetweenLogic.h"
@@ -240,6 +245,11 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<TutorialInfoDisplay>(factory, Hx::CID_TutorialInfoDisplay);
     Register<TutorialDistanceCheck>(factory, Hx::CID_TutorialDistanceCheck);
     Register<Vo::SkipIntroLogic>(factory, Hx::CID_SkipIntroLogic);
+    Register<SpinFocusCamera>(factory, Hx::CID_SpinFocusCamera);
+    Register<CoreExploder>(factory, Hx::CID_CoreExploder);
+    Register<CoreLightningLogic>(factory, Hx::CID_CoreLightningLogic);
+    Register<CoreBallLogic>(factory, Hx::CID_CoreBallLogic);
+    Register<CoreBallExplosionLogic>(factory, Hx::CID_CoreBallExplosionLogic);
     Register<CarCooler>(factory, Hx::CID_CarCooler);
     Register<Vo::ProximityCarCooler>(factory, Hx::CID_ProximityCarCooler);
     Register<Vo::TargetIndicator>(factory, Hx::CID_TargetIndicator);

@@ -1,4 +1,5 @@
 #pragma once
+#include "gameplay/cinema/ISpinFocusStages.h"
 #include "hexmoor/math/BezierPath.h"
 #include "hexmoor/math/Quat.h"
 #include "hexmoor/math/Vec3.h"
@@ -12,7 +13,7 @@
 // eased moves between fixed poses, each cross-faded into the next; the outro flag runs the
 // camera along a curve through the city towards the core's explosion, with a decaying shake.
 // Every value comes from VInitialize and StartOutro: nothing is saved.
-class SpinFocusCamera : public Hx::IUpdateComponent
+class SpinFocusCamera : public Hx::IUpdateComponent, public Vo::ISpinFocusStages
 {
 public:
     static constexpr int ComponentId = Hx::CID_SpinFocusCamera;
@@ -37,9 +38,11 @@ public:
 
     // Stage 1 starts the fly-through from wherever the camera stands now.
     void SetStage(int value);
+    int GetStage() const override { return stage; }
+    float GetTVal() const override { return t_val_; }
     // 0..1 through the current fly-through stage; 0 outside stages 1 to 4.
-    float GetStageProgress() const;
-    float GetOutroProgress() const;
+    float GetStageProgress() const override;
+    float GetOutroProgress() const override;
     // The outro's path, look target and shake; the outro level then sets the outro flag.
     void StartOutro();
     // Both shake amplitudes become at least this; a larger one stays.

@@ -2,8 +2,10 @@
 
 #include "gameplay/effects/SparkBetweenLogic.h"
 #include "hexmoor/core/Debug.h"
+#include "hexmoor/data/IStream.h"
 #include "hexmoor/data/RandomStream.h"
 #include "hexmoor/levels/Factory.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
 
 #include <algorithm>
@@ -46,4 +48,29 @@ float CoreArc::Lifetime(float minLife, float maxLife)
     if (!(range > 0.0f) || !std::isfinite(range))
         return lo;
     return lo + std::fmod(RandomRawFloat(), range);
+}
+
+void CoreArc::Reflect(Hx::ReflectionVisitorInterface* visitor, const Settings& settings)
+{
+    visitor->VVisitFloat(&settings.maxDistance, "max_lightning_distance_", " step = 0.05");
+    visitor->VVisitFloat(&settings.perSecond, "lightnings_per_sec_", " step = 0.05");
+    visitor->VVisitFloat(&settings.minLife, "min_life_", " step = 0.05");
+    visitor->VVisitFloat(&settings.maxLife, "max_life_", " step = 0.05");
+    visitor->VVisitFloat(&settings.brightness, "spark_brightness_", " step = 0.05");
+    visitor->VVisitFloat(&settings.width, "spark_width_", " step = 0.05");
+}
+
+void CoreArc::Serialize(Hx::IStream* stream, unsigned version, const char* owner, const Settings& settings)
+{
+    if (version != 0)
+    {
+        std::printf("unrecognized version on %s Serializing <%u>\n", owner, version);
+        return;
+    }
+    stream->Serialize(settings.maxDistance, "max_lightning_distance_", "Float");
+    stream->Serialize(settings.perSecond, "lightnings_per_sec_", "Float");
+    stream->Serialize(settings.minLife, "min_life_", "Float");
+    stream->Serialize(settings.maxLife, "max_life_", "Float");
+    stream->Serialize(settings.brightness, "spark_brightness_", "Float");
+    stream->Serialize(settings.width, "spark_width_", "Float");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "gameplay/cinema/CoreArc.h"
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/IUpdateComponent.h"
 
@@ -28,6 +29,7 @@ public:
     float spark_brightness_ = 0.0f;
 
 private:
+    CoreArc::Settings ArcSettings();
     void TryArc();
 
     bool missingReported = false;

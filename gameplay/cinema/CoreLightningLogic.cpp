@@ -29,27 +29,18 @@ const Hx::Vec3 LowerTips[CoreLightningLogic::Tips] = {{19.874f, 18.409f, 6.746f}
 
 void CoreLightningLogic::VReflect(Hx::ReflectionVisitorInterface* visitor)
 {
-    visitor->VVisitFloat(&max_lightning_distance_, "max_lightning_distance_", " step = 0.05");
-    visitor->VVisitFloat(&lightnings_per_sec_, "lightnings_per_sec_", " step = 0.05");
-    visitor->VVisitFloat(&min_life_, "min_life_", " step = 0.05");
-    visitor->VVisitFloat(&max_life_, "max_life_", " step = 0.05");
-    visitor->VVisitFloat(&spark_brightness_, "spark_brightness_", " step = 0.05");
-    visitor->VVisitFloat(&spark_width_, "spark_width_", " step = 0.05");
+    CoreArc::Reflect(visitor, ArcSettings());
 }
 
 void CoreLightningLogic::VSerialize(Hx::IStream* stream, unsigned version)
 {
-    if (version != 0)
-    {
-        std::printf("unrecognized version on CoreLightningLogic Serializing <%u>\n", version);
-        return;
-    }
-    stream->Serialize(max_lightning_distance_, "max_lightning_distance_", "Float");
-    stream->Serialize(lightnings_per_sec_, "lightnings_per_sec_", "Float");
-    stream->Serialize(min_life_, "min_life_", "Float");
-    stream->Serialize(max_life_, "max_life_", "Float");
-    stream->Serialize(spark_brightness_, "spark_brightness_", "Float");
-    stream->Serialize(spark_width_, "spark_width_", "Float");
+    CoreArc::Serialize(stream, version, "CoreLightningLogic", ArcSettings());
+}
+
+CoreArc::Settings CoreLightningLogic::ArcSettings()
+{
+    return {max_lightning_distance_, lightnings_per_sec_, min_life_, max_life_,
+            spark_brightness_,       spark_width_};
 }
 
 void CoreLightningLogic::VInitialize(int)

@@ -1,4 +1,5 @@
 #pragma once
+#include "gameplay/cinema/CoreArc.h"
 #include "hexmoor/math/Vec3.h"
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/GameObjectHandle.h"
@@ -43,6 +44,7 @@ public:
     float spark_brightness_ = 0.0f;
 
 private:
+    CoreArc::Settings ArcSettings();
     void FindTips(std::array<Hx::Vec3, Tips>& upper, std::array<Hx::Vec3, Tips>& lower);
 
     bool missingReported = false;

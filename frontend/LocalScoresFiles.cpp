@@ -196,7 +196,8 @@ void LocalScores::LoadScoreSetFile(const std::string& path, const std::string& l
     const Hx::HexialValue* level = root ? ChildOfKind(root, "level_id", Hx::HexialString) : nullptr;
     const Hx::HexialValue* stated = root ? ChildOfKind(root, "category", Hx::HexialInteger) : nullptr;
     const bool inPlace = level && level->getText() == levelId && stated && stated->getInteger() == category;
-    if (inPlace && LoadScoreSet(root, false))
+    // A level in several sets is read once for each: the file's rows replace, never add.
+    if (inPlace && LoadScoreSet(root, true))
         return;
     unreadableFiles.insert(path);
     Debug::Warning(2, __FILE__, __LINE__, "Vo::LocalScores::LoadScoresForLevel",

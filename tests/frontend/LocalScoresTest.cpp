@@ -15,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,8 @@ TEST_F(LocalScoresTest, AScoreSetWrittenReadsBack)
     EXPECT_TRUE(std::filesystem::exists(LocalTablePath()));
 
     LocalScores next;
+    next.LoadScoresForLevel(Level);
+    // A level in several level sets is read once for each of them.
     next.LoadScoresForLevel(Level);
     const ScoreSet* read = next.GetScoreSet(Level, Vo::ScoreCategory_Local, false);
     ASSERT_NE(read, nullptr);
@@ -609,13 +612,14 @@ TEST(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
     catalogue.LoadLevelSets();
     const std::string reported = GetCapturedStderr();
     EXPECT_EQ(reported.find("warning"), std::string::npos) << reported;
-    int scored = 0;
+    // The stories share their levels with the arcade's sets.
+    std::set<std::string> scored;
     for (const Vo::LevelSet& set : catalogue.GetLevelSets())
         for (const Vo::LevelData& level : set.levels)
         {
             if (level.scoreStyle == 0)
                 continue;
-            ++scored;
+            scored.insert(level.fileKey);
             for (const auto& [category, rows] :
                  {std::pair{Vo::ScoreCategory_Default, 10u}, std::pair{Vo::ScoreCategory_Developer, 3u}})
             {
@@ -629,7 +633,7 @@ TEST(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
                                            { return ScoreSet::IsBetter(table->style, a, b); }));
             }
         }
-    EXPECT_EQ(scored, 5);
+    EXPECT_EQ(scored.size(), 5u);
     std::filesystem::remove_all(home);
 }
 

@@ -1,7 +1,7 @@
 #include "levels/AllLevelData.h"
+#include "frontend/PlayerData.h"
 #include "gamecore/GameEventDispatcher.h"
 #include "gamecore/LevelUnlockedEvent.h"
-#include "frontend/PlayerData.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/levels/Factory.h"
@@ -455,7 +455,7 @@ TEST_F(AllLevelDataTest, LoadingTheLevelFileReplacesEveryObjectAndAnnouncesTheNe
 }
 
 // The shipped sets, read from the game's own data tree (the tests' working directory).
-TEST(ShippedLevelSets, TheCampaignChallengeAndTutorialSetsNameTheirLevelsAndClasses)
+TEST(ShippedLevelSets, TheStoryArcadeAndChallengeSetsNameTheirLevelsAndClasses)
 {
     if (!std::filesystem::exists("Levels/campaign_1.xml"))
         GTEST_SKIP() << "the level files are not in Levels/ yet";
@@ -465,27 +465,42 @@ TEST(ShippedLevelSets, TheCampaignChallengeAndTutorialSetsNameTheirLevelsAndClas
     catalogue.LoadLevelSets();
     const std::string reported = GetCapturedStderr();
     EXPECT_EQ(reported.find("warning"), std::string::npos) << reported;
+    constexpr int T = Vo::LevelType_Tutorial, C = Vo::LevelType_Campaign, X = Vo::LevelType_Challenge,
+                  S = Vo::LevelType_Stunt;
     const struct
     {
         const char* set;
-        std::vector<std::string> files;
-        int levelType;
+        std::vector<std::pair<std::string, int>> levels;
     } expected[] = {
-        {"Tutorial", {"tutorial_1.xml"}, Vo::LevelType_Tutorial},
-        {"Campaign", {"campaign_1.xml", "campaign_2.xml", "campaign_3.xml"}, Vo::LevelType_Campaign},
-        {"Challenges", {"challenge_1.xml"}, Vo::LevelType_Challenge},
-        {"Stunt Mode", {"stunt_1.xml"}, Vo::LevelType_Stunt}};
+        {"Casual Story",
+         {{"tutorial_1.xml", T}, {"campaign_1.xml", C}, {"campaign_2.xml", C}, {"campaign_3.xml", C}}},
+        {"Challenging Story",
+         {{"tutorial_1.xml", T},
+          {"campaign_1.xml", C},
+          {"campaign_2.xml", C},
+          {"campaign_3.xml", C},
+          {"challenge_1.xml", X}}},
+        {"Hardcore Story",
+         {{"tutorial_1.xml", T},
+          {"challenge_1.xml", X},
+          {"campaign_1.xml", C},
+          {"campaign_2.xml", C},
+          {"campaign_3.xml", C}}},
+        {"Tutorial", {{"tutorial_1.xml", T}}},
+        {"Campaign", {{"campaign_1.xml", C}, {"campaign_2.xml", C}, {"campaign_3.xml", C}}},
+        {"Challenges", {{"challenge_1.xml", X}}},
+        {"Stunt Mode", {{"stunt_1.xml", S}}}};
     ASSERT_EQ(catalogue.GetLevelSets().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
     {
         const Vo::LevelSet& set = catalogue.GetLevelSets()[i];
         SCOPED_TRACE(set.name);
         EXPECT_EQ(set.name, expected[i].set);
-        ASSERT_EQ(set.levels.size(), expected[i].files.size());
+        ASSERT_EQ(set.levels.size(), expected[i].levels.size());
         for (size_t level = 0; level < set.levels.size(); ++level)
         {
-            EXPECT_EQ(set.levels[level].fileKey, expected[i].files[level]);
-            EXPECT_EQ(set.levels[level].levelType, expected[i].levelType);
+            EXPECT_EQ(set.levels[level].fileKey, expected[i].levels[level].first);
+            EXPECT_EQ(set.levels[level].levelType, expected[i].levels[level].second);
             EXPECT_TRUE(set.levels[level].wingsEnabled);
         }
     }

@@ -4,6 +4,7 @@
 #include "graphics/components/LightPulse.h"
 #include "hexmoor/messages/ChangeMusicMessage.h"
 #include "hexmoor/messages/Message_System.h"
+#include "levels/TutorialPromptStops.h"
 #include "platform/sound/NameHash.h"
 
 #include <algorithm>
@@ -421,6 +422,29 @@ TEST_F(AudioContentTest, EveryMenuActionsSoundIsInTheBanks)
         const Snd::Bank::Event* event = Catalog().FindEvent(id);
         ASSERT_NE(event, nullptr) << std::hex << id;
         EXPECT_FALSE(event->actions.empty()) << std::hex << id;
+    }
+}
+
+// The levels after the tutorial end each of the prompt's spoken lines by its own stop event,
+// in the prompt's order: each case's pad lines, then its keyboard lines.
+TEST_F(AudioContentTest, EachTutorialPromptLineHasItsStopEvent)
+{
+    const Snd::EventId lines[] = {0xAF9B597B, 0x98E5DFB7, 0x4FC21801, 0xD4D4ACD9, 0x5B8F8300, 0x9B51AA2F,
+                                  0xFAA6CB99, 0xED57ACFF, 0xDF781527, 0xECC53A93, 0x72700DB7, 0x60DBE0FE,
+                                  0xAC60F433, 0x0D1FC1BD, 0xCD899A77, 0x4595F498};
+    ASSERT_EQ(std::size(lines), std::size(Vo::TutorialPromptStops));
+    for (size_t i = 0; i < std::size(lines); ++i)
+    {
+        SCOPED_TRACE(i);
+        const Snd::Bank::Event* line = Catalog().FindEvent(lines[i]);
+        const Snd::Bank::Event* stop = Catalog().FindEvent(Vo::TutorialPromptStops[i]);
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(stop, nullptr);
+        ASSERT_EQ(line->actions.size(), 1u);
+        ASSERT_EQ(stop->actions.size(), 1u);
+        EXPECT_EQ(stop->actions[0].type, Snd::Bank::ActionType::Stop);
+        EXPECT_TRUE(stop->actions[0].global);
+        EXPECT_EQ(stop->actions[0].target, line->actions[0].target);
     }
 }
 

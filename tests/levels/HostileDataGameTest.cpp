@@ -96,11 +96,11 @@ TEST(HostileDataGame, AHostileRaceLevelRunsItsFramesWithTheCarInPlace)
 }
 
 // From the splash, its logos skipped by keys that are no menu keys, to the level select's
-// campaign: "Arcade", Down from the tutorial set to the campaign and Enter; "Go" holds the focus.
+// campaign: "Arcade", Down from the casual story's set to the campaign and Enter; "Go" holds the focus.
 std::string ToTheCampaignsLevels()
 {
     return MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_DOWN") + MenuKeys::Press(420, "key_RETURN") +
-           MenuKeys::Press(430, "key_DOWN") + MenuKeys::Press(440, "key_RETURN");
+           MenuKeys::DownToTheCampaign(428) + MenuKeys::Press(440, "key_RETURN");
 }
 
 std::string GhostBytes(const Vo::ReplayRecording& recording)

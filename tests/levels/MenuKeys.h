@@ -11,6 +11,16 @@ public:
         return std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 2) + "\n";
     }
 
+    // On the level select, from the first set (the casual story) Down past the other two
+    // stories and the tutorial to the campaign: four presses, three frames apart from `frame`.
+    static std::string DownToTheCampaign(int frame)
+    {
+        std::string text;
+        for (int i = 0; i < 4; ++i)
+            text += Press(frame + 3 * i, "key_DOWN");
+        return text;
+    }
+
     // Keys tapped every 10 frames (A, K, Z in turn: no menu keys) skip each logo soon after it
     // has faded in (0.57 s), and it fades out (0.57 s): from frame 5 to 330 the four take under
     // 330 frames where their holds alone take 19.5 s, and the main menu follows.

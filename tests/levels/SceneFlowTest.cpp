@@ -69,21 +69,19 @@ TEST(SceneFlow, AMenuSceneMissingItsObjectsGoesOnWithOneMessage)
 }
 
 // A newcomer's whole way from a fresh start: the logos skipped, Down to "Arcade" and Enter,
-// Down from the current (tutorial) set to the campaign and Enter, Enter on "Go", Enter on the ghost choice's
-// "Local"; the countdown starts on frame 488, 483 frames later than in a game started in the campaign's
-// class, and the recorded race follows to the finish; three Rights to "Accept" on the name entry, Enter on
-// the results' "Continue" and on the ghost choice again: the restarter loads the second level. The log shows
-// each level switch in order and nothing reports a fault.
+// Down from the current (casual story) set to the campaign and Enter, Enter on "Go", Enter on the ghost
+// choice's "Local"; the countdown starts on frame 488, 483 frames later than in a game started in the
+// campaign's class, and the recorded race follows to the finish; three Rights to "Accept" on the name entry,
+// Enter on the results' "Continue" and on the ghost choice again: the restarter loads the second level. The
+// log shows each level switch in order and nothing reports a fault.
 TEST(SceneFlow, ANewcomerPlaysFromTheSplashThroughTheFirstRaceIntoTheSecond)
 {
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     std::string keys = MenuKeys::Taps(5, 330);
-    for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{{400, "key_DOWN"},
-                                                                                       {420, "key_RETURN"},
-                                                                                       {430, "key_DOWN"},
-                                                                                       {440, "key_RETURN"},
-                                                                                       {460, "key_RETURN"},
-                                                                                       {480, "key_RETURN"}})
+    keys += MenuKeys::Press(400, "key_DOWN") + MenuKeys::Press(420, "key_RETURN") +
+            MenuKeys::DownToTheCampaign(428);
+    for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{
+             {440, "key_RETURN"}, {460, "key_RETURN"}, {480, "key_RETURN"}})
         keys += MenuKeys::Press(frame, key);
     keys += ShiftedDrive(TARVIC_TEST_DATA "/e2e/campaign_1.txt", 483);
     for (const auto& [frame, key] : std::initializer_list<std::pair<int, const char*>>{{4028, "key_RIGHT"},

@@ -35,11 +35,26 @@ SceneryMesh::Colour Shade(SceneryMesh::Colour c, float by)
 
 SceneryGenerator::SceneryGenerator(const SceneryTheme& theme, uint32_t seed, float floor,
                                    const RoadFootprint& road)
-    : theme(theme), seed(seed), floor(floor), road(road)
+    : SceneryGenerator(theme, seed, floor, road, Layout())
+{
+}
+
+SceneryGenerator::SceneryGenerator(const SceneryTheme& theme, uint32_t seed, float floor,
+                                   const RoadFootprint& road, const Layout& layout)
+    : theme(theme), seed(seed), floor(floor), road(road), layout(layout)
 {
     const Hx::Vec3 margin(Margin, Margin, 0.0f);
     areaMin = road.GetMin() - margin;
     areaMax = road.GetMax() + margin;
+    if (layout.plaza.z > 0.0f)
+    {
+        const Hx::Vec3 reach(layout.plaza.z + Margin, layout.plaza.z + Margin, 0.0f);
+        const Hx::Vec3 centre(layout.plaza.x, layout.plaza.y, 0.0f);
+        areaMin = Hx::Vec3(std::min(areaMin.x, centre.x - reach.x), std::min(areaMin.y, centre.y - reach.y),
+                           areaMin.z);
+        areaMax = Hx::Vec3(std::max(areaMax.x, centre.x + reach.x), std::max(areaMax.y, centre.y + reach.y),
+                           areaMax.z);
+    }
     columns = static_cast<int>(std::ceil((areaMax.x - areaMin.x) / ChunkSize));
     rows = static_cast<int>(std::ceil((areaMax.y - areaMin.y) / ChunkSize));
     areaMax = Hx::Vec3(areaMin.x + columns * ChunkSize, areaMin.y + rows * ChunkSize, areaMax.z);
@@ -54,8 +69,11 @@ void SceneryGenerator::Generate()
                 areaMin.x + (column + 0.5f) * ChunkSize, areaMin.y + (row + 0.5f) * ChunkSize, floor);
     AddGround();
     AddBuildings();
-    AddPortal(road.GetStart().position, road.GetStart().forward);
-    AddPortal(road.GetEnd().position, road.GetEnd().forward * -1.0f);
+    if (!layout.street)
+    {
+        AddPortal(road.GetStart().position, road.GetStart().forward);
+        AddPortal(road.GetEnd().position, road.GetEnd().forward * -1.0f);
+    }
     AddFar();
     chunks.clear();
     for (Chunk& chunk : grid)
@@ -78,6 +96,14 @@ float SceneryGenerator::Noise(float x, float y, uint32_t salt) const
     return a + (b - a) * ty;
 }
 
+bool SceneryGenerator::InPlaza(float x, float y, float margin) const
+{
+    const float dx = x - layout.plaza.x;
+    const float dy = y - layout.plaza.y;
+    const float r = layout.plaza.z + margin;
+    return layout.plaza.z > 0.0f && dx * dx + dy * dy < r * r;
+}
+
 float SceneryGenerator::GroundHeight(float x, float y, bool* water) const
 {
     const RoadFootprint::Nearest nearest = road.Find(x, y);
@@ -96,7 +122,9 @@ float SceneryGenerator::GroundHeight(float x, float y, bool* water) const
     if (wet)
         return floor;
     const float relief = 0.65f * Noise(x / 240.0f, y / 240.0f, 1) + 0.35f * Noise(x / 100.0f, y / 100.0f, 2);
-    float height = floor + LandLift + theme.hills * SmoothStep(30.0f, 380.0f, nearest.edge) * relief +
+    // A street's city stands on flat ground.
+    const float hills = layout.street ? 0.0f : theme.hills;
+    float height = floor + LandLift + hills * SmoothStep(30.0f, 380.0f, nearest.edge) * relief +
                    theme.rim * (1.0f - SmoothStep(0.0f, 350.0f, border));
     // The ground never rises to the road: the road's supports stand on it.
     if (nearest.edge < 150.0f)
@@ -182,7 +210,7 @@ void SceneryGenerator::AddBuildings()
             if (chance > theme.density * cluster * thinning)
                 continue;
             // The largest kind reaches 30 from its centre (a crane's jib).
-            if (nearest.edge < Clearance + 30.0f)
+            if (nearest.edge < Clearance + 30.0f || InPlaza(px, py, 30.0f))
                 continue;
             bool water = false;
             const float ground = GroundHeight(px, py, &water);
@@ -193,8 +221,11 @@ void SceneryGenerator::AddBuildings()
             int kind = 0;
             while (kind < SceneryTheme::KindCount - 1 && pick >= theme.weights[kind])
                 pick -= theme.weights[kind++];
-            // Beside the road a building stays below it, so the road ahead stays in view.
-            const float cap = nearest.edge < 90.0f ? nearest.roadZ - 3.0f - ground : 1e9f;
+            // Beside a raised road a building stays below it, so the road ahead stays in view.
+            float cap = nearest.edge < 90.0f && !layout.street ? nearest.roadZ - 3.0f - ground : 1e9f;
+            if (layout.lowHeight > 0.0f && px >= layout.lowMin.x && px <= layout.lowMax.x &&
+                py >= layout.lowMin.y && py <= layout.lowMax.y)
+                cap = std::min(cap, layout.lowHeight);
             if (cap < 6.0f)
                 continue;
             AddBuilding(static_cast<SceneryTheme::Kind>(kind), Hx::Vec3(px, py, ground - 1.0f),

@@ -253,6 +253,9 @@ void SceneryGenerator::AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base
         if (height > 60.0f)
         {
             const float top = height * random.Uniform(0.12f, 0.22f);
+            // The cap is the building's top, its beacon's too.
+            if (height + top + 1.2f > heightCap)
+                break;
             mesh.AddBox(base + Hx::Vec3(0.0f, 0.0f, height), along, length * 0.7f, width * 0.7f, top, wall,
                         SceneryMesh::Facade, theme.roof, u);
             mesh.AddBox(base + Hx::Vec3(0.0f, 0.0f, height + top), along, 1.2f, 1.2f, 1.2f, red,
@@ -268,7 +271,9 @@ void SceneryGenerator::AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base
     case SceneryTheme::Crane:
     {
         const SceneryMesh::Colour paint{0.85f, 0.58f, 0.12f};
-        const float height = std::min(heightCap, random.Uniform(22.0f, 32.0f));
+        const float height = std::min(heightCap - 6.0f, random.Uniform(22.0f, 32.0f));
+        if (height < 6.0f)
+            break;
         for (float sx : {-5.0f, 5.0f})
             for (float sy : {-5.0f, 5.0f})
                 mesh.AddBox(base + along * sx + side * sy, along, 1.2f, 1.2f, height, paint,
@@ -288,7 +293,7 @@ void SceneryGenerator::AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base
         const int columns = 1 + random.Below(4);
         for (int c = 0; c < columns; ++c)
         {
-            const int layers = 1 + random.Below(4);
+            const int layers = std::min(1 + random.Below(4), static_cast<int>(heightCap / 2.6f));
             for (int l = 0; l < layers; ++l)
                 mesh.AddBox(base + side * (c * 2.6f) + Hx::Vec3(0.0f, 0.0f, l * 2.6f), along, 12.0f, 2.4f,
                             2.6f, paints[random.Below(4)], SceneryMesh::Plain, paints[random.Below(4)]);
@@ -314,8 +319,10 @@ void SceneryGenerator::AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base
     case SceneryTheme::Tree:
     {
         const SceneryMesh::Colour leaves = Shade({0.2f, 0.4f, 0.16f}, random.Uniform(0.75f, 1.15f));
-        const float height = random.Uniform(6.0f, 11.0f);
+        const float height = std::min(heightCap - 3.0f, random.Uniform(6.0f, 11.0f));
         const float radius = random.Uniform(3.0f, 5.0f);
+        if (height < 3.0f)
+            break;
         mesh.AddPrism(base, 0.5f, 3.0f, 5, {0.3f, 0.22f, 0.14f}, SceneryMesh::Plain, {0.3f, 0.22f, 0.14f});
         const Hx::Vec3 apex = base + Hx::Vec3(0.0f, 0.0f, 3.0f + height);
         for (int i = 0; i < 7; ++i)
@@ -331,7 +338,9 @@ void SceneryGenerator::AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base
     }
     case SceneryTheme::Mast:
     {
-        const float height = std::min(heightCap, random.Uniform(22.0f, 34.0f));
+        const float height = std::min(heightCap - 2.5f, random.Uniform(22.0f, 34.0f));
+        if (height < 3.0f)
+            break;
         mesh.AddPrism(base, 0.6f, height, 6, {0.5f, 0.5f, 0.52f}, SceneryMesh::Plain, {0.5f, 0.5f, 0.52f});
         mesh.AddBox(base + Hx::Vec3(0.0f, 0.0f, height), along, 5.0f, 1.0f, 2.5f, theme.lamp,
                     SceneryMesh::Glow, {0.3f, 0.3f, 0.3f});

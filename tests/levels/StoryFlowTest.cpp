@@ -34,12 +34,9 @@ TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishPlaysTheIntro)
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
 
-    const std::vector<std::string> steps = {
-        "[level] entering SplashLevel",
-        "[level] entering MainMenuLevel",
-        "START TUTORIAL!",
-        "[level] entering TutorialLevel",
-        "[level] entering CampaignIntroLevel"};
+    const std::vector<std::string> steps = {"[level] entering SplashLevel", "[level] entering MainMenuLevel",
+                                            "START TUTORIAL!", "[level] entering TutorialLevel",
+                                            "[level] entering CampaignIntroLevel"};
     ASSERT_TRUE(GameRun::InOrder(run.out, steps));
     EXPECT_EQ(GameRun::Count(run.out, "[level] entering "), 4u) << run.out;
     EXPECT_EQ(GameRun::Count(run.out, "is registered; going to"), 0u) << run.out;

@@ -45,6 +45,8 @@ struct Picture
     double meanLight = 0.0;
     // Pixels of the middle third of the width lit bluish white, as the floodlit tower is.
     int towerPixels = 0;
+    // Nearly white pixels in the lower left quarter, where the story is typed.
+    int textPixels = 0;
 };
 
 Picture Look(const std::string& name)
@@ -66,6 +68,8 @@ Picture Look(const std::string& name)
             total += p[0] + p[1] + p[2];
             if (x > width / 3 && x < 2 * width / 3 && p[2] > 120 && p[2] >= p[0])
                 ++picture.towerPixels;
+            if (x < width / 2 && y > height / 2 && p[0] > 170 && p[1] > 170 && p[2] > 170)
+                ++picture.textPixels;
         }
     picture.meanLight = static_cast<double>(total) / (3.0 * width * height);
     stbi_image_free(pixels);
@@ -104,8 +108,9 @@ TEST(CampaignScenes, TheIntroPlaysIntoTheFirstRaceAndHoldingYSkipsIt)
 }
 
 // The intro's stages as a player sees them, a picture each: half-way round the spiral (the
-// typed story at the lower left), the eye switched on atop the tower, the flight down the
-// street with the tower at its end, and the story's text over the city from high above.
+// typed story at the lower left, a caption at the upper right), the eye switched on atop the
+// tower, the flight down the street with the tower at its end, and the story's text alone
+// over the black the scene has faded to.
 TEST(CampaignScenes, PicturesOfTheIntrosStages)
 {
     const OneLevelTree tree("campaign-intro-pictures", "CampaignIntroLevel", "story", StorySet());
@@ -113,25 +118,24 @@ TEST(CampaignScenes, PicturesOfTheIntrosStages)
     {
         const char* picture;
         int frames;
-        bool tower;
-    } stages[] = {
-        {"intro_spiral", 700, true},
-        {"intro_eye_on", 1300, true},
-        {"intro_fly_through", 1900, true},
-        {"intro_text", 2200, false},
-    };
-    for (const auto& stage : stages)
+    } scenes[] = {{"intro_spiral", 700}, {"intro_eye_on", 1300}, {"intro_fly_through", 1900}};
+    for (const auto& scene : scenes)
     {
-        SCOPED_TRACE(stage.picture);
-        const OneLevelTree::Output run = tree.Play({stage.picture, "1\n", stage.frames, 600, stage.picture});
+        SCOPED_TRACE(scene.picture);
+        const OneLevelTree::Output run = tree.Play({scene.picture, "1\n", scene.frames, 600, scene.picture});
         EXPECT_EQ(run.out.find("[level] entering CampaignLevel"), std::string::npos);
-        const Picture picture = Look(stage.picture);
+        const Picture picture = Look(scene.picture);
         EXPECT_GT(picture.meanLight, 15.0) << "a black frame";
-        if (stage.tower)
-        {
-            EXPECT_GT(picture.towerPixels, 50) << "the tower is not in the middle of the picture";
-        }
+        EXPECT_GT(picture.towerPixels, 50) << "the tower is not in the middle of the picture";
+        EXPECT_GT(picture.textPixels, 20) << "no story text at the lower left";
     }
+
+    // 40 s in: the flight has ended (14.5 s after the eye's 23 s), the scene faded out over
+    // 1.5 s and holds black for 1.5 s under the text.
+    tree.Play({"intro_text", "1\n", 2400, 600, "intro_text"});
+    const Picture text = Look("intro_text");
+    EXPECT_LT(text.meanLight, 5.0) << "the scene has not faded";
+    EXPECT_GT(text.textPixels, 100) << "no story text over the black";
 }
 
 // The outro from its start: the flight out of the street past the core, the core blowing up,

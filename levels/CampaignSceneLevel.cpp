@@ -47,8 +47,11 @@ void CampaignSceneLevel::ClearForScene()
 
 void CampaignSceneLevel::LoadScene()
 {
-    if (Hx::LevelLayerManager* layers = Hx::LevelLayerManager::GetInstance())
-        layers->LoadLayerFile(SceneFile);
+    Hx::LevelLayerManager* layers = Hx::LevelLayerManager::GetInstance();
+    sceneMissing = layers && !layers->LoadLayerFile(SceneFile);
+    if (sceneMissing)
+        Debug::Log(__FILE__, __LINE__, "CampaignSceneLevel", "%s: no scene \"%s\": the scene is skipped",
+                   GetName().c_str(), SceneFile);
     if (GraphicsManager_* graphics = GraphicsManager_::GetInstance())
         graphics->BuildStaticCullTree();
     if (PhysicsManager_* physics = PhysicsManager_::GetInstance())
@@ -81,6 +84,11 @@ SpinFocusCamera* CampaignSceneLevel::UpdateHead(float dt)
 {
     if (leaving)
         return nullptr;
+    if (sceneMissing)
+    {
+        Skip();
+        return nullptr;
+    }
     if (brightnessRamp < 1.0f)
     {
         SetBrightness(brightnessRamp);

@@ -29,7 +29,8 @@ public:
 protected:
     // Every object and menu page goes; the cinema reads its texts; objects play.
     void ClearForScene();
-    // The scene's objects, then the renderer's and the physics' static trees over them.
+    // The scene's objects, then the renderer's and the physics' static trees over them. Without
+    // its file the scene hands over at its first frame rather than stay black.
     void LoadScene();
     void CreateSkipHint();
     void DestroySkipHint();
@@ -57,6 +58,7 @@ protected:
 
 private:
     bool cameraReported = false;
+    bool sceneMissing = false;
 };
 
 } // namespace Vo

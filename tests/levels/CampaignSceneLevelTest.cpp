@@ -236,4 +236,34 @@ TEST_F(CampaignSceneLevelTest, WithoutALevelOneTheIntroGoesBackToTheMainMenu)
         << log;
 }
 
+// Without its scene file the intro has nothing to show: it hands over to the first race at
+// once, saying why, rather than stay on a black screen that no key can skip.
+TEST_F(CampaignSceneLevelTest, AnIntroWithoutItsSceneFileGoesStraightToTheFirstRace)
+{
+    namespace fs = std::filesystem;
+    const fs::path content = fs::current_path();
+    const fs::path tree = fs::path(testing::TempDir()) / "campaign_scene_missing";
+    fs::remove_all(tree);
+    fs::create_directories(tree / "Levels");
+    for (const fs::directory_entry& entry : fs::directory_iterator(content))
+        if (entry.path().filename() != "Levels")
+            fs::create_symlink(entry.path(), tree / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(content / "Levels"))
+        if (entry.path().filename() != "core_demo.xml")
+            fs::create_symlink(entry.path(), tree / "Levels" / entry.path().filename());
+    fs::current_path(tree);
+    StartLog();
+    Enter("CampaignIntroLevel");
+    const bool handedOver =
+        RunUntil([this] { return states->GetNextLevel() != states->GetCurrentLevel(); }, 3);
+    fs::current_path(content);
+    ASSERT_TRUE(handedOver);
+    ASSERT_TRUE(RunUntil([this] { return Current("CampaignLevel"); }, 20));
+    const std::string log = StopLog();
+    EXPECT_EQ(Count(log, "CampaignIntroLevel: no scene \"Levels/core_demo.xml\": the scene is skipped"), 1)
+        << log;
+    EXPECT_EQ(levels.GetCurrentLevel(), 1);
+    fs::remove_all(tree);
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "frontend/MainMenuLevel.h"
 #include "hexmoor/levels/GameStateManager_.h"
+#include "levels/CampaignIntroLevel.h"
 #include "levels/CampaignLevel.h"
+#include "levels/CampaignOutroLevel.h"
 #include "levels/ChallengeLevel.h"
 #include "levels/CreditsLevel2.h"
 #include "levels/LevelRestarterLevel.h"
@@ -22,6 +24,8 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::NarrativeLevel, "Vo::NarrativeLevel");
     states.RegisterLevel(new Vo::MainMenuLevel, "Vo::MainMenuLevel");
     states.RegisterLevel(new Vo::CreditsLevel2, "Vo::CreditsLevel2");
+    states.RegisterLevel(new Vo::CampaignIntroLevel, "Vo::CampaignIntroLevel");
+    states.RegisterLevel(new Vo::CampaignOutroLevel, "Vo::CampaignOutroLevel");
     // A level asked for before it is built brings the player back to the main menu.
     states.SetFallbackLevel("MainMenuLevel");
 }

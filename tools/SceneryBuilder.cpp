@@ -111,8 +111,18 @@ bool BuildLevel(const std::string& sourcePath, const std::string& trackDir, Hx::
         return false;
     }
     const Vo::SceneryTheme& theme = *Vo::SceneryTheme::Find(source.theme);
-    Vo::SceneryGenerator generator(theme, source.seed, source.floor, road);
+    // The generator works in the track's frame; the level places the track at the origin.
+    Vo::SceneryGenerator::Layout layout;
+    layout.street = source.street;
+    if (source.plaza.z > 0.0f)
+        layout.plaza =
+            Hx::Vec3(source.plaza.x - source.origin.x, source.plaza.y - source.origin.y, source.plaza.z);
+    layout.lowMin = source.lowMin - source.origin;
+    layout.lowMax = source.lowMax - source.origin;
+    layout.lowHeight = source.lowHeight;
+    Vo::SceneryGenerator generator(theme, source.seed, source.floor, road, layout);
     generator.Generate();
+    const Hx::Vec3& origin = source.origin;
 
     const std::string prefix = "Scenery_" + level;
     std::string city = "  <GameObjectBlueprint name=\"" + prefix + "_city\"><Components>" +
@@ -129,7 +139,8 @@ bool BuildLevel(const std::string& sourcePath, const std::string& trackDir, Hx::
         const std::string name = prefix + "_" + std::to_string(k);
         city += "    <Child><String name=\"Blueprint Name\">" + name + "</String></Child>\n";
         children += "  <GameObjectBlueprint name=\"" + name + "\"><Components>" +
-                    Format(Transform, chunk.origin.x, chunk.origin.y, chunk.origin.z) +
+                    Format(Transform, chunk.origin.x + origin.x, chunk.origin.y + origin.y,
+                           chunk.origin.z + origin.z) +
                     SceneryMeshComponent(mesh + ".msh", theme) +
                     "<CulledStatic version=\"0\" Play=\"1\" Pause=\"1\" DevPause=\"1\" /></Components>"
                     "</GameObjectBlueprint>\n";
@@ -141,9 +152,10 @@ bool BuildLevel(const std::string& sourcePath, const std::string& trackDir, Hx::
     blueprints += "  <!-- " + level + ": " + source.theme + ", seed " + std::to_string(source.seed) + ", " +
                   std::to_string(generator.GetChunks().size()) + " chunks, " + std::to_string(triangles) +
                   " triangles. -->\n" + city + children;
-    blueprints += "  <GameObjectBlueprint name=\"" + prefix + "_far\"><Components>" + Format(Transform) +
-                  SceneryMeshComponent(farMesh + ".msh", theme) + Named("vararav") +
-                  "</Components></GameObjectBlueprint>\n";
+    // The renderer keeps the far skyline under the camera, at its own height.
+    blueprints += "  <GameObjectBlueprint name=\"" + prefix + "_far\"><Components>" +
+                  Format(Transform, 0.0f, 0.0f, origin.z) + SceneryMeshComponent(farMesh + ".msh", theme) +
+                  Named("vararav") + "</Components></GameObjectBlueprint>\n";
     blueprints += "  <GameObjectBlueprint name=\"" + prefix + "_sky\"><Components>" + Format(Transform) +
                   "<RenderMesh version=\"0\" Play=\"1\" Pause=\"1\" DevPause=\"1\"><String name=\"Mesh\">"
                   "skybox.msh</String><Integer name=\"Material Count\" value=\"1\" /><String "

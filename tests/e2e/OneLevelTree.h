@@ -11,9 +11,9 @@
 #include <vector>
 
 // A data tree around content/ whose only level set holds one level and whose config/tarvic.ini,
-// copied from the game's, starts the game in that level's class, as a player starting it. Its
-// Levels/ holds the tree's own level files, if any, beside links to the game's others. `Play`
-// runs `tarvic` on it as test.sh runs it, on a small screen of its own.
+// copied from the game's with the other settings files, starts the game in that level's class,
+// as a player starting it. Its Levels/ holds the tree's own level files, if any, beside links
+// to the game's others. `Play` runs `tarvic` on it as test.sh runs it, on a small screen of its own.
 class OneLevelTree
 {
 public:
@@ -73,7 +73,9 @@ public:
         std::ofstream(data / "LevelSets" / "levelsets.manifest")
             << "PATH = \"LevelSets\"\nEXT = \"xml\"\n\"" << setName << "\"\n";
         std::ofstream(data / "LevelSets" / (setName + ".xml")) << setText;
-        fs::copy_file(content / "config" / "core_config.ini", data / "config" / "core_config.ini");
+        for (const fs::directory_entry& entry : fs::directory_iterator(content / "config"))
+            if (entry.path().filename() != "tarvic.ini")
+                fs::copy_file(entry.path(), data / "config" / entry.path().filename());
         std::ifstream in(content / "config" / "tarvic.ini");
         std::ofstream out(data / "config" / "tarvic.ini");
         for (std::string line; std::getline(in, line);)

@@ -20,12 +20,11 @@ constexpr int TutorialShift = 423;
 constexpr int TutorialGoFromItsClass = 282;
 
 // The story from the splash: Enter on "Story" and on the tutorial question's "Yes" starts the
-// tutorial, the recorded drive finishes it, and the story's next level, the campaign intro, is
-// not built yet: the game goes back to the main menu with one log line instead of sitting on
-// the finished tutorial. No menu button said it was not built. The drive, recorded with the game
-// started in the tutorial's class, plays the same after the menus: the same race time
+// tutorial, the recorded drive finishes it, and the story goes on into the campaign's intro
+// scene, which is playing when the run ends. The drive, recorded with the game started in the
+// tutorial's class, plays the same after the menus: the same race time
 // (tests/data/e2e/tutorial_1.txt), without a death.
-TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
+TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishPlaysTheIntro)
 {
     LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     std::string keys =
@@ -35,17 +34,14 @@ TEST(StoryFlow, StoryThenYesThroughTheTutorialsFinishReturnsToTheMainMenu)
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     ASSERT_EQ(WEXITSTATUS(run.status), 0) << run.err;
 
-    const std::vector<std::string> steps = {
-        "[level] entering SplashLevel",
-        "[level] entering MainMenuLevel",
-        "START TUTORIAL!",
-        "[level] entering TutorialLevel",
-        "No level [CampaignIntroLevel] is registered; going to [MainMenuLevel] instead.",
-        "[level] entering MainMenuLevel"};
+    const std::vector<std::string> steps = {"[level] entering SplashLevel", "[level] entering MainMenuLevel",
+                                            "START TUTORIAL!", "[level] entering TutorialLevel",
+                                            "[level] entering CampaignIntroLevel"};
     ASSERT_TRUE(GameRun::InOrder(run.out, steps));
     EXPECT_EQ(GameRun::Count(run.out, "[level] entering "), 4u) << run.out;
-    EXPECT_EQ(GameRun::Count(run.out, "is registered; going to"), 1u) << run.out;
+    EXPECT_EQ(GameRun::Count(run.out, "is registered; going to"), 0u) << run.out;
     EXPECT_EQ(run.out.find("not built"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("the scene goes on without it"), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
     EXPECT_NE(
         run.out.find("[level] race start on frame " + std::to_string(TutorialGoFromItsClass + TutorialShift)),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -218,6 +219,88 @@ TEST(ScenerySource, ReadsItsFourSettingsAndRefusesAnythingElse)
         EXPECT_FALSE(refused.Parse(fault.text, "b.scenery", error)) << fault.text;
         EXPECT_EQ(error, fault.error) << fault.text;
     }
+}
+
+// A scene's source may lay a street, move the track and open a plaza and a low box, in the
+// level's coordinates; a low box's corners come in either order.
+TEST(ScenerySource, ReadsAStreetsLayout)
+{
+    Vo::ScenerySource source;
+    std::string error;
+    ASSERT_TRUE(source.Parse("track t\ntheme skyline\nseed 1\nfloor -2\nroad street\norigin 0 -2600 -100\n"
+                             "plaza 0 690 520\nlow 420 470 20 -520 12\n",
+                             "c.scenery", error))
+        << error;
+    EXPECT_TRUE(source.street);
+    EXPECT_EQ(source.origin, Vec3(0, -2600, -100));
+    EXPECT_EQ(source.plaza, Vec3(0, 690, 520));
+    EXPECT_EQ(source.lowMin, Vec3(20, -520, 0));
+    EXPECT_EQ(source.lowMax, Vec3(420, 470, 0));
+    EXPECT_EQ(source.lowHeight, 12.0f);
+
+    const struct
+    {
+        std::string text;
+        std::string error;
+    } faults[] = {
+        {"road dirt\n", "d.scenery:1: road 'dirt' is neither 'street' nor 'raised'"},
+        {"origin 1 2\n", "d.scenery:1: origin expects 3 numbers"},
+        {"origin 1 2 x\n", "d.scenery:1: origin 'x' is not a number"},
+        {"origin 1 2 3 4\n", "d.scenery:1: origin unexpected '4'"},
+        {"plaza 0 0 -5\n", "d.scenery:1: plaza radius must be above 0"},
+        {"low 0 0 1 1 0\n", "d.scenery:1: low height must be above 0"},
+        {"low 0 0 1 1 nan\n", "d.scenery:1: low 'nan' is not a number"},
+    };
+    for (const auto& fault : faults)
+    {
+        Vo::ScenerySource refused;
+        EXPECT_FALSE(refused.Parse(fault.text, "d.scenery", error)) << fault.text;
+        EXPECT_EQ(error, fault.error) << fault.text;
+    }
+}
+
+// A street on flat ground (the road's top at 0, the floor's land at -0.2): tall buildings line
+// it, none stands in the plaza round (0, 900), those in the low box stay below 12 over the
+// ground, and the scenery reaches past the plaza as far as past the road.
+TEST(SceneryGenerator, LinesAStreetAndKeepsItsPlazaOpenAndItsLowBoxLow)
+{
+    const RoadFootprint road = Footprint("width 40\nstraight 600\n");
+    SceneryGenerator::Layout layout;
+    layout.street = true;
+    layout.plaza = Vec3(0, 900, 200);
+    layout.lowMin = Vec3(30, 0, 0);
+    layout.lowMax = Vec3(330, 300, 0);
+    layout.lowHeight = 12.0f;
+    SceneryGenerator generator(*Vo::SceneryTheme::Find("skyline"), 5, -2.2f, road, layout);
+    generator.Generate();
+    const std::vector<Hx::RawMeshCorner> corners = WorldCorners(generator);
+    ASSERT_FALSE(corners.empty());
+    int tallBesideTheStreet = 0;
+    float farthest = 0.0f;
+    for (const Hx::RawMeshCorner& corner : corners)
+    {
+        const Vec3& p = corner.position;
+        farthest = std::max(farthest, p.y);
+        const float fromPlaza = std::hypot(p.x - 0.0f, p.y - 900.0f);
+        if (IsGround(corner))
+        {
+            if (fromPlaza < 300.0f)
+            {
+                EXPECT_NEAR(p.z, -0.2f, 1e-3f) << p.x << " " << p.y;
+            }
+            continue;
+        }
+        EXPECT_GE(fromPlaza, 200.0f) << p.x << " " << p.y;
+        // Buildings reach up to about 20 from their base: inside the box by more, all are in it.
+        if (p.x > 50.0f && p.x < 310.0f && p.y > 20.0f && p.y < 280.0f)
+        {
+            EXPECT_LE(p.z, -0.2f - 1.0f + 12.0f + 1e-3f) << p.x << " " << p.y;
+        }
+        if (std::fabs(p.x) < 20.0f + 90.0f && p.y > 0.0f && p.y < 600.0f && p.z > 40.0f)
+            ++tallBesideTheStreet;
+    }
+    EXPECT_GT(tallBesideTheStreet, 0);
+    EXPECT_GT(farthest, 900.0f + 200.0f + SceneryGenerator::Margin - SceneryGenerator::ChunkSize);
 }
 
 // A track whose pieces lay no road gives no footprint, with the reason.

@@ -35,11 +35,26 @@ SceneryMesh::Colour Shade(SceneryMesh::Colour c, float by)
 
 SceneryGenerator::SceneryGenerator(const SceneryTheme& theme, uint32_t seed, float floor,
                                    const RoadFootprint& road)
-    : theme(theme), seed(seed), floor(floor), road(road)
+    : SceneryGenerator(theme, seed, floor, road, Layout())
+{
+}
+
+SceneryGenerator::SceneryGenerator(const SceneryTheme& theme, uint32_t seed, float floor,
+                                   const RoadFootprint& road, const Layout& layout)
+    : theme(theme), seed(seed), floor(floor), road(road), layout(layout)
 {
     const Hx::Vec3 margin(Margin, Margin, 0.0f);
     areaMin = road.GetMin() - margin;
     areaMax = road.GetMax() + margin;
+    if (layout.plaza.z > 0.0f)
+    {
+        const Hx::Vec3 reach(layout.plaza.z + Margin, layout.plaza.z + Margin, 0.0f);
+        const Hx::Vec3 centre(layout.plaza.x, layout.plaza.y, 0.0f);
+        areaMin = Hx::Vec3(std::min(areaMin.x, centre.x - reach.x), std::min(areaMin.y, centre.y - reach.y),
+                           areaMin.z);
+        areaMax = Hx::Vec3(std::max(areaMax.x, centre.x + reach.x), std::max(areaMax.y, centre.y + reach.y),
+                           areaMax.z);
+    }
     columns = static_cast<int>(std::ceil((areaMax.x - areaMin.x) / ChunkSize));
     rows = static_cast<int>(std::ceil((areaMax.y - areaMin.y) / ChunkSize));
     areaMax = Hx::Vec3(areaMin.x + columns * ChunkSize, areaMin.y + rows * ChunkSize, areaMax.z);
@@ -54,8 +69,11 @@ void SceneryGenerator::Generate()
                 areaMin.x + (column + 0.5f) * ChunkSize, areaMin.y + (row + 0.5f) * ChunkSize, floor);
     AddGround();
     AddBuildings();
-    AddPortal(road.GetStart().position, road.GetStart().forward);
-    AddPortal(road.GetEnd().position, road.GetEnd().forward * -1.0f);
+    if (!layout.street)
+    {
+        AddPortal(road.GetStart().position, road.GetStart().forward);
+        AddPortal(road.GetEnd().position, road.GetEnd().forward * -1.0f);
+    }
     AddFar();
     chunks.clear();
     for (Chunk& chunk : grid)
@@ -78,6 +96,14 @@ float SceneryGenerator::Noise(float x, float y, uint32_t salt) const
     return a + (b - a) * ty;
 }
 
+bool SceneryGenerator::InPlaza(float x, float y, float margin) const
+{
+    const float dx = x - layout.plaza.x;
+    const float dy = y - layout.plaza.y;
+    const float r = layout.plaza.z + margin;
+    return layout.plaza.z > 0.0f && dx * dx + dy * dy < r * r;
+}
+
 float SceneryGenerator::GroundHeight(float x, float y, bool* water) const
 {
     const RoadFootprint::Nearest nearest = road.Find(x, y);
@@ -96,7 +122,9 @@ float SceneryGenerator::GroundHeight(float x, float y, bool* water) const
     if (wet)
         return floor;
     const float relief = 0.65f * Noise(x / 240.0f, y / 240.0f, 1) + 0.35f * Noise(x / 100.0f, y / 100.0f, 2);
-    float height = floor + LandLift + theme.hills * SmoothStep(30.0f, 380.0f, nearest.edge) * relief +
+    // A street's city stands on flat ground.
+    const float hills = layout.street ? 0.0f : theme.hills;
+    float height = floor + LandLift + hills * SmoothStep(30.0f, 380.0f, nearest.edge) * relief +
                    theme.rim * (1.0f - SmoothStep(0.0f, 350.0f, border));
     // The ground never rises to the road: the road's supports stand on it.
     if (nearest.edge < 150.0f)
@@ -182,7 +210,7 @@ void SceneryGenerator::AddBuildings()
             if (chance > theme.density * cluster * thinning)
                 continue;
             // The largest kind reaches 30 from its centre (a crane's jib).
-            if (nearest.edge < Clearance + 30.0f)
+            if (nearest.edge < Clearance + 30.0f || InPlaza(px, py, 30.0f))
                 continue;
             bool water = false;
             const float ground = GroundHeight(px, py, &water);
@@ -193,8 +221,11 @@ void SceneryGenerator::AddBuildings()
             int kind = 0;
             while (kind < SceneryTheme::KindCount - 1 && pick >= theme.weights[kind])
                 pick -= theme.weights[kind++];
-            // Beside the road a building stays below it, so the road ahead stays in view.
-            const float cap = nearest.edge < 90.0f ? nearest.roadZ - 3.0f - ground : 1e9f;
+            // Beside a raised road a building stays below it, so the road ahead stays in view.
+            float cap = nearest.edge < 90.0f && !layout.street ? nearest.roadZ - 3.0f - ground : 1e9f;
+            if (layout.lowHeight > 0.0f && px >= layout.lowMin.x && px <= layout.lowMax.x &&
+                py >= layout.lowMin.y && py <= layout.lowMax.y)
+                cap = std::min(cap, layout.lowHeight);
             if (cap < 6.0f)
                 continue;
             AddBuilding(static_cast<SceneryTheme::Kind>(kind), Hx::Vec3(px, py, ground - 1.0f),
@@ -222,6 +253,9 @@ void SceneryGenerator::AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base
         if (height > 60.0f)
         {
             const float top = height * random.Uniform(0.12f, 0.22f);
+            // The cap is the building's top, its beacon's too.
+            if (height + top + 1.2f > heightCap)
+                break;
             mesh.AddBox(base + Hx::Vec3(0.0f, 0.0f, height), along, length * 0.7f, width * 0.7f, top, wall,
                         SceneryMesh::Facade, theme.roof, u);
             mesh.AddBox(base + Hx::Vec3(0.0f, 0.0f, height + top), along, 1.2f, 1.2f, 1.2f, red,
@@ -237,7 +271,9 @@ void SceneryGenerator::AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base
     case SceneryTheme::Crane:
     {
         const SceneryMesh::Colour paint{0.85f, 0.58f, 0.12f};
-        const float height = std::min(heightCap, random.Uniform(22.0f, 32.0f));
+        const float height = std::min(heightCap - 6.0f, random.Uniform(22.0f, 32.0f));
+        if (height < 6.0f)
+            break;
         for (float sx : {-5.0f, 5.0f})
             for (float sy : {-5.0f, 5.0f})
                 mesh.AddBox(base + along * sx + side * sy, along, 1.2f, 1.2f, height, paint,
@@ -257,7 +293,7 @@ void SceneryGenerator::AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base
         const int columns = 1 + random.Below(4);
         for (int c = 0; c < columns; ++c)
         {
-            const int layers = 1 + random.Below(4);
+            const int layers = std::min(1 + random.Below(4), static_cast<int>(heightCap / 2.6f));
             for (int l = 0; l < layers; ++l)
                 mesh.AddBox(base + side * (c * 2.6f) + Hx::Vec3(0.0f, 0.0f, l * 2.6f), along, 12.0f, 2.4f,
                             2.6f, paints[random.Below(4)], SceneryMesh::Plain, paints[random.Below(4)]);
@@ -283,8 +319,10 @@ void SceneryGenerator::AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base
     case SceneryTheme::Tree:
     {
         const SceneryMesh::Colour leaves = Shade({0.2f, 0.4f, 0.16f}, random.Uniform(0.75f, 1.15f));
-        const float height = random.Uniform(6.0f, 11.0f);
+        const float height = std::min(heightCap - 3.0f, random.Uniform(6.0f, 11.0f));
         const float radius = random.Uniform(3.0f, 5.0f);
+        if (height < 3.0f)
+            break;
         mesh.AddPrism(base, 0.5f, 3.0f, 5, {0.3f, 0.22f, 0.14f}, SceneryMesh::Plain, {0.3f, 0.22f, 0.14f});
         const Hx::Vec3 apex = base + Hx::Vec3(0.0f, 0.0f, 3.0f + height);
         for (int i = 0; i < 7; ++i)
@@ -300,7 +338,9 @@ void SceneryGenerator::AddBuilding(SceneryTheme::Kind kind, const Hx::Vec3& base
     }
     case SceneryTheme::Mast:
     {
-        const float height = std::min(heightCap, random.Uniform(22.0f, 34.0f));
+        const float height = std::min(heightCap - 2.5f, random.Uniform(22.0f, 34.0f));
+        if (height < 3.0f)
+            break;
         mesh.AddPrism(base, 0.6f, height, 6, {0.5f, 0.5f, 0.52f}, SceneryMesh::Plain, {0.5f, 0.5f, 0.52f});
         mesh.AddBox(base + Hx::Vec3(0.0f, 0.0f, height), along, 5.0f, 1.0f, 2.5f, theme.lamp,
                     SceneryMesh::Glow, {0.3f, 0.3f, 0.3f});

@@ -28,7 +28,24 @@ public:
         SceneryMesh mesh;
     };
 
+    // What a scene that is not a race asks of its surroundings, in the track's frame.
+    struct Layout
+    {
+        // The road is a street on flat ground: buildings line it at any height, and its ends
+        // have no tunnel portals.
+        bool street = false;
+        // x, y and the radius of a circle of flat, open ground; a radius of 0 is none. The
+        // scenery reaches as far past it as past the road.
+        Hx::Vec3 plaza;
+        // Buildings in this box (x and y) stay below lowHeight; a height of 0 is no box.
+        Hx::Vec3 lowMin;
+        Hx::Vec3 lowMax;
+        float lowHeight = 0.0f;
+    };
+
     SceneryGenerator(const SceneryTheme& theme, uint32_t seed, float floor, const RoadFootprint& road);
+    SceneryGenerator(const SceneryTheme& theme, uint32_t seed, float floor, const RoadFootprint& road,
+                     const Layout& layout);
 
     void Generate();
 
@@ -42,6 +59,7 @@ public:
 
 private:
     float Noise(float x, float y, uint32_t salt) const;
+    bool InPlaza(float x, float y, float margin) const;
     SceneryMesh& ChunkAt(float x, float y);
     void AddGround();
     void AddBuildings();
@@ -54,6 +72,7 @@ private:
     uint32_t seed;
     float floor;
     const RoadFootprint& road;
+    Layout layout;
     Hx::Vec3 areaMin;
     Hx::Vec3 areaMax;
     int columns = 0;

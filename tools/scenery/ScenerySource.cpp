@@ -2,6 +2,7 @@
 
 #include "tools/scenery/SceneryTheme.h"
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <set>
@@ -19,6 +20,34 @@ bool ReadWord(std::istringstream& in, std::string& value, std::string& reason)
     {
         reason = "expects a value";
         return false;
+    }
+    std::string extra;
+    if (in >> extra)
+    {
+        reason = "unexpected '" + extra + "'";
+        return false;
+    }
+    return true;
+}
+
+// Exactly `count` finite numbers.
+bool ReadNumbers(std::istringstream& in, int count, float* values, std::string& reason)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        std::string word;
+        if (!(in >> word))
+        {
+            reason = "expects " + std::to_string(count) + " numbers";
+            return false;
+        }
+        std::istringstream numeric(word);
+        numeric.imbue(std::locale::classic());
+        if (!(numeric >> values[i]) || !numeric.eof() || !std::isfinite(values[i]))
+        {
+            reason = "'" + word + "' is not a number";
+            return false;
+        }
     }
     std::string extra;
     if (in >> extra)
@@ -53,8 +82,32 @@ bool ScenerySource::Parse(const std::string& text, const std::string& name, std:
             continue;
         if (!seen.insert(key).second)
             return fail("'" + key + "' is set twice");
-        std::string value;
         std::string reason;
+        float numbers[5] = {};
+        if (key == "origin" || key == "plaza" || key == "low")
+        {
+            const int count = key == "low" ? 5 : 3;
+            if (!ReadNumbers(in, count, numbers, reason))
+                return fail(key + " " + reason);
+            if (key == "origin")
+                origin = Hx::Vec3(numbers[0], numbers[1], numbers[2]);
+            else if (key == "plaza")
+            {
+                if (numbers[2] <= 0.0f)
+                    return fail("plaza radius must be above 0");
+                plaza = Hx::Vec3(numbers[0], numbers[1], numbers[2]);
+            }
+            else
+            {
+                if (numbers[4] <= 0.0f)
+                    return fail("low height must be above 0");
+                lowMin = Hx::Vec3(std::min(numbers[0], numbers[2]), std::min(numbers[1], numbers[3]), 0.0f);
+                lowMax = Hx::Vec3(std::max(numbers[0], numbers[2]), std::max(numbers[1], numbers[3]), 0.0f);
+                lowHeight = numbers[4];
+            }
+            continue;
+        }
+        std::string value;
         if (!ReadWord(in, value, reason))
             return fail(key + " " + reason);
         std::istringstream numeric(value);
@@ -77,6 +130,12 @@ bool ScenerySource::Parse(const std::string& text, const std::string& name, std:
             if (value[0] == '-' || !(numeric >> read) || !numeric.eof() || read > 0xFFFFFFFFull)
                 return fail("seed '" + value + "' is not a whole number from 0 to 4294967295");
             seed = static_cast<uint32_t>(read);
+        }
+        else if (key == "road")
+        {
+            if (value != "street" && value != "raised")
+                return fail("road '" + value + "' is neither 'street' nor 'raised'");
+            street = value == "street";
         }
         else if (key == "floor")
         {

@@ -1,4 +1,6 @@
 #pragma once
+#include "hexmoor/math/Vec3.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,13 @@ namespace Vo
 //   theme docks          docks, canal, skyline, yard or park
 //   seed 1201            any whole number from 0 to 4294967295
 //   floor -47.6          the ground's lowest height: just above the level's kill planes
+// A scene that is not a race (the story's city round its core) may also set, in the level's
+// coordinates:
+//   road street          the road is a street on flat ground, lined with buildings of any
+//                        height, without tunnel portals (the default, "raised", is a race's)
+//   origin 0 -2600 -100  where the track's start lies in the level (default the origin)
+//   plaza 0 690 500      a circle of flat ground without buildings: its centre and radius
+//   low 0 -470 350 430 12  a box (its corners x0 y0 x1 y1) whose buildings stay below a height
 class ScenerySource
 {
 public:
@@ -22,6 +31,14 @@ public:
     std::string theme;
     uint32_t seed = 0;
     float floor = 0.0f;
+    bool street = false;
+    Hx::Vec3 origin;
+    // x, y and the radius; a radius of 0 is no plaza.
+    Hx::Vec3 plaza;
+    // The corners' x and y; a height of 0 is no low box.
+    Hx::Vec3 lowMin;
+    Hx::Vec3 lowMax;
+    float lowHeight = 0.0f;
 };
 
 } // namespace Vo

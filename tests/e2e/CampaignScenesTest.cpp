@@ -1,0 +1,168 @@
+#include "tests/e2e/OneLevelTree.h"
+#include "tests/hexmoor/ReadFile.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <stb_image.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// The story's set as the menus start it: the tutorial first, then the campaign's three races,
+// so that level 1 is the first race.
+std::string StorySet()
+{
+    const std::string tutorial = ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/tutorial.xml");
+    const std::string campaign = ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml");
+    const size_t tutorialFrom = tutorial.find("  <Object name=");
+    const size_t tutorialTo = tutorial.rfind("</Object>");
+    const size_t campaignFrom = campaign.find("  <Object name=");
+    const size_t campaignTo = campaign.rfind("</Object>");
+    return "<?xml version=\"1.0\" ?>\n<Object name=\"Casual Story\">\n"
+           "  <String name=\"description\">The story.</String>\n" +
+           tutorial.substr(tutorialFrom, tutorialTo - tutorialFrom) +
+           campaign.substr(campaignFrom, campaignTo - campaignFrom) + "</Object>\n";
+}
+
+// The warnings of a run, but for the core's arcs, which lose their lower end for the frame in
+// which the scene's objects are cleared away.
+std::vector<std::string> Warnings(const std::string& err)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("warning") != std::string::npos &&
+            line.find("No object [CoreArmsLower]") == std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+struct Picture
+{
+    double meanLight = 0.0;
+    // Pixels of the middle third of the width lit bluish white, as the floodlit tower is.
+    int towerPixels = 0;
+    // Nearly white pixels in the lower left quarter, where the story is typed.
+    int textPixels = 0;
+};
+
+Picture Look(const std::string& name)
+{
+    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + name + ".png";
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    EXPECT_NE(pixels, nullptr) << path;
+    Picture picture;
+    if (!pixels)
+        return picture;
+    long total = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned char* p = pixels + 3 * (y * width + x);
+            total += p[0] + p[1] + p[2];
+            if (x > width / 3 && x < 2 * width / 3 && p[2] > 120 && p[2] >= p[0])
+                ++picture.towerPixels;
+            if (x < width / 2 && y > height / 2 && p[0] > 170 && p[1] > 170 && p[2] > 170)
+                ++picture.textPixels;
+        }
+    picture.meanLight = static_cast<double>(total) / (3.0 * width * height);
+    stbi_image_free(pixels);
+    return picture;
+}
+
+// The game started in the intro as the story starts it: 20 s round the tower, the eye, the
+// flight back down the street and the fade under the text, then the first race (level 1 of
+// the story's set); nothing of the scene is missing and nothing warns. A run holding Y from
+// the spiral's fifth second skips into the same race 1.5 s later.
+TEST(CampaignScenes, TheIntroPlaysIntoTheFirstRaceAndHoldingYSkipsIt)
+{
+    const OneLevelTree tree("campaign-intro", "CampaignIntroLevel", "story", StorySet());
+    const OneLevelTree::Output run = tree.Play({"whole", "1\n", 2700, 600, ""});
+    const std::vector<std::string> steps = {"[level] entering CampaignIntroLevel",
+                                            "[level] entering CampaignLevel",
+                                            "[level] CampaignLevel loads Levels/campaign_1.xml"};
+    size_t at = 0;
+    for (const std::string& step : steps)
+    {
+        at = run.out.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << run.out.substr(0, 6000);
+    }
+    EXPECT_EQ(run.out.find("the scene goes on without it"), std::string::npos) << run.out.substr(0, 6000);
+    EXPECT_EQ(run.out.find("back to the main menu"), std::string::npos);
+    EXPECT_EQ(Warnings(run.err), std::vector<std::string>()) << run.err;
+
+    // Y from frame 300: its first frame arms the skip, and the skip comes once it has been held
+    // for more than 1.5 s, 90 or 91 frames on (on frame 390 or 391); the race loads after it.
+    const OneLevelTree::Output held = tree.Play({"held", "1\n300 key_Y\n", 385, 10, ""});
+    EXPECT_EQ(held.out.find("[level] entering CampaignLevel"), std::string::npos) << "skipped too early";
+    const OneLevelTree::Output skipped = tree.Play({"skipped", "1\n300 key_Y\n", 400, 10, ""});
+    EXPECT_NE(skipped.out.find("[level] entering CampaignLevel"), std::string::npos)
+        << skipped.out.substr(0, 6000);
+    EXPECT_NE(skipped.out.find("[level] CampaignLevel loads Levels/campaign_1.xml"), std::string::npos);
+}
+
+// The intro's stages as a player sees them, a picture each: half-way round the spiral (the
+// typed story at the lower left, a caption at the upper right), the eye switched on atop the
+// tower, the flight down the street with the tower at its end, and the story's text alone
+// over the black the scene has faded to.
+TEST(CampaignScenes, PicturesOfTheIntrosStages)
+{
+    const OneLevelTree tree("campaign-intro-pictures", "CampaignIntroLevel", "story", StorySet());
+    const struct
+    {
+        const char* picture;
+        int frames;
+    } scenes[] = {{"intro_spiral", 700}, {"intro_eye_on", 1300}, {"intro_fly_through", 1900}};
+    for (const auto& scene : scenes)
+    {
+        SCOPED_TRACE(scene.picture);
+        const OneLevelTree::Output run = tree.Play({scene.picture, "1\n", scene.frames, 600, scene.picture});
+        EXPECT_EQ(run.out.find("[level] entering CampaignLevel"), std::string::npos);
+        const Picture picture = Look(scene.picture);
+        EXPECT_GT(picture.meanLight, 15.0) << "a black frame";
+        EXPECT_GT(picture.towerPixels, 50) << "the tower is not in the middle of the picture";
+        EXPECT_GT(picture.textPixels, 20) << "no story text at the lower left";
+    }
+
+    // 40 s in: the flight has ended (14.5 s after the eye's 23 s), the scene faded out over
+    // 1.5 s and holds black for 1.5 s under the text.
+    tree.Play({"intro_text", "1\n", 2400, 600, "intro_text"});
+    const Picture text = Look("intro_text");
+    EXPECT_LT(text.meanLight, 5.0) << "the scene has not faded";
+    EXPECT_GT(text.textPixels, 100) << "no story text over the black";
+}
+
+// The outro from its start: the flight out of the street past the core, the core blowing up,
+// then the driven credits; entering it unlocks the "Zuviraz". Pictures of the flight and of
+// the explosion.
+TEST(CampaignScenes, TheOutroBlowsUpTheCoreAndHandsOverToTheCredits)
+{
+    const OneLevelTree tree("campaign-outro", "CampaignOutroLevel", "story", StorySet());
+    const OneLevelTree::Output run = tree.Play({"whole", "1\n", 2500, 600, ""});
+    const size_t outro = run.out.find("[level] entering CampaignOutroLevel");
+    const size_t credits = run.out.find("[level] entering CreditsLevel2");
+    ASSERT_NE(outro, std::string::npos) << run.out.substr(0, 6000);
+    ASSERT_NE(credits, std::string::npos) << run.out.substr(0, 6000);
+    EXPECT_LT(outro, credits);
+    EXPECT_EQ(run.out.find("the scene goes on without it"), std::string::npos) << run.out.substr(0, 6000);
+    EXPECT_EQ(Warnings(run.err), std::vector<std::string>()) << run.err;
+    EXPECT_NE(ReadFile((run.home / ".local/share/morwick/tarvic/userdata.xml").string()).find("Zuviraz"),
+              std::string::npos);
+
+    for (const auto& [picture, frames] : {std::pair("outro_flight", 440), std::pair("outro_explosion", 760)})
+    {
+        SCOPED_TRACE(picture);
+        tree.Play({picture, "1\n", frames, 600, picture});
+        const Picture seen = Look(picture);
+        EXPECT_GT(seen.meanLight, 15.0) << "a black frame";
+        EXPECT_GT(seen.towerPixels, 50) << "the tower is not in the middle of the picture";
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "hexmoor/levels/GameStateManager_.h"
 #include "levels/CampaignLevel.h"
 #include "levels/ChallengeLevel.h"
+#include "levels/CreditsLevel.h"
 #include "levels/CreditsLevel2.h"
 #include "levels/LevelRestarterLevel.h"
 #include "levels/NarrativeLevel.h"
@@ -22,6 +23,7 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::NarrativeLevel, "Vo::NarrativeLevel");
     states.RegisterLevel(new Vo::MainMenuLevel, "Vo::MainMenuLevel");
     states.RegisterLevel(new Vo::CreditsLevel2, "Vo::CreditsLevel2");
+    states.RegisterLevel(new CreditsLevel, "CreditsLevel");
     // A level asked for before it is built brings the player back to the main menu.
     states.SetFallbackLevel("MainMenuLevel");
 }

@@ -18,8 +18,8 @@ namespace
 
 constexpr int CreditsMusic = 4;
 constexpr int CreditsAchievement = 30;
-// From looking down to looking 20 degrees above the horizon.
-constexpr float SkyPitch = 1.91986f;
+// From looking down to looking 30 degrees above the horizon, which keeps the earth out of view.
+constexpr float SkyPitch = 2.0944f;
 
 // Esc, the pad's Back and Start, Space, the pad's A, Y, X and B, and Enter.
 constexpr int QuitCodes[] = {Hx::key_ESCAPE, Hx::xpad1_BACK, Hx::xpad1_START, Hx::key_SPACE, Hx::xpad1_A,

@@ -132,7 +132,7 @@ void CreditsLevel::VOnUpdate(float dt)
     if (picture)
     {
         Hx::Transform& transform = picture->GetTransform();
-        // The picture's lower edge has left the top of the screen.
+        // For a picture fitted to twice the screen's height, its lower edge has left the top.
         const float end = transform.GetScaleY() * 1.5f;
         if (transform.GetPosY() < end)
             transform.SetPosY(transform.GetPosY() + ScrollSpeed * dt +

@@ -94,6 +94,21 @@ TEST_F(CreditsLevelTest, TheCreditsRollFromBelowTheScreenFasterWithUpAndBackWith
     EXPECT_EQ(Next(), "CreditsLevel");
 }
 
+// Either pad stick moves it as far as it is pushed: up half-way adds 5 pixels a frame, the right
+// stick half down takes 5.
+TEST_F(CreditsLevelTest, EitherStickMovesItByHowFarItIsPushed)
+{
+    ASSERT_TRUE(drive->Load("1 xpad1_LY=0.5\n31 xpad1_RY=-0.5\n"));
+    Run(5);
+    float before = Y();
+    Run(20);
+    EXPECT_NEAR(Y() - before, 20.0f * (5.0f + 50.0f / 60.0f), 0.05f);
+    Run(10);
+    before = Y();
+    Run(20);
+    EXPECT_NEAR(Y() - before, 20.0f * (-5.0f + 50.0f / 60.0f), 0.05f);
+}
+
 // Once the centre reaches 1.5 x its half-height (the lower edge past the top of the screen) the
 // main menu follows; just short of it the credits go on.
 TEST_F(CreditsLevelTest, ThePictureGoneOffTheTopLeavesForTheMainMenu)

@@ -401,8 +401,10 @@ struct CreditLine
 
 // The credits over a clear picture, to be read over the sky: a heading in large white
 // letters, a pair as a small amber label over a white name, each outlined dark. The credits
-// are spread evenly down the picture, never further apart than WidestGap.
-Picture CreditsPicture(const std::vector<Vo::CreditsEntry>& entries, const Face& bold, const Face& plain)
+// are spread evenly down the picture, never further apart than WidestGap. `fits` tells whether
+// they all stand in it.
+Picture CreditsPicture(const std::vector<Vo::CreditsEntry>& entries, const Face& bold, const Face& plain,
+                       bool& fits)
 {
     std::vector<std::vector<CreditLine>> credits;
     for (const Vo::CreditsEntry& entry : entries)
@@ -428,7 +430,8 @@ Picture CreditsPicture(const std::vector<Vo::CreditsEntry>& entries, const Face&
     const float gap = credits.size() > 1
                           ? std::clamp(room / static_cast<float>(credits.size() - 1), 0.0f, WidestGap)
                           : 0.0f;
-    if (room < 0.0f)
+    fits = room >= 0.0f;
+    if (!fits)
         std::fprintf(stderr, "build_scene_textures: the credits run %.0f pixels past the picture\n", -room);
 
     Picture p(CreditsWidth, CreditsHeight);
@@ -474,8 +477,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "build_scene_textures: no credits in %s\n", Vo::CreditsLevel2::CreditsFile);
         written = false;
     }
-    written =
-        CreditsPicture(reader.GetEntries(), bold, plain).Write(folder / "credits_scroll.png") && written;
+    bool fits = false;
+    written = CreditsPicture(reader.GetEntries(), bold, plain, fits).Write(folder / "credits_scroll.png") &&
+              fits && written;
     for (int i = 0; i < 3; ++i)
     {
         const std::string stem = "narrative" + std::to_string(i + 1);

@@ -2,14 +2,17 @@
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/levels/Factory.h"
+#include "hexmoor/messages/ChangeMusicMessage.h"
 #include "hexmoor/objects/GameObject.h"
 #include "tests/levels/GameRun.h"
+#include "tests/levels/Inbox.h"
 #include "tests/levels/LinkedDataTree.h"
 #include "tests/levels/RaceFixture.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 
@@ -25,11 +28,18 @@ protected:
     static constexpr float Width = 1280.0f;
     static constexpr float Height = 720.0f;
 
+    void TearDown() override
+    {
+        music.reset();
+        RaceFixture::TearDown();
+    }
+
     void SetUp() override
     {
         RaceFixture::SetUp();
         graphics.backBufferSize[0] = Width;
         graphics.backBufferSize[1] = Height;
+        music.emplace();
         states->ChangeLevelTo("CreditsLevel");
         ASSERT_TRUE(
             RunUntil([this] { return states->GetState() == Hx::GameStateManager_::StateRunning; }, 10));
@@ -43,11 +53,13 @@ protected:
     std::string Next() const { return states->GetNextLevel() ? states->GetNextLevel()->GetName() : "Quit"; }
 
     Vo::GraphicsManager_ graphics;
+    std::optional<Inbox<Vo::ChangeMusicMessage>> music;
 };
 
-// The blueprint's 256 x 1024 fits 1280 x 720 at k = 720 / 1024; the picture is shown at 2k, its
-// half-height the screen's height, centred across, and starts just below the screen. It rolls up
-// 50 pixels a second; Up adds 10 pixels a frame, Down takes them, never below -2H.
+// The blueprint's 256 x 1024 fits 1280 x 720 at k = 720 / 1024; the picture is shown at 2k (its
+// half-height, the quad's scale, twice the screen's height), centred across, and starts just below
+// the screen. It rolls up 50 pixels a second to the credits' music; Up adds 10 pixels a frame,
+// Down takes them, never below -2H.
 TEST_F(CreditsLevelTest, TheCreditsRollFromBelowTheScreenFasterWithUpAndBackWithDown)
 {
     const CreditsLevel* level = dynamic_cast<const CreditsLevel*>(states->GetCurrentLevel());
@@ -60,6 +72,8 @@ TEST_F(CreditsLevelTest, TheCreditsRollFromBelowTheScreenFasterWithUpAndBackWith
     EXPECT_LT(Y(), -2.0f * Height + 5.0f);
     EXPECT_GE(Y(), -2.0f * Height);
     EXPECT_NE(G::Factory->GetGameObject("CreditsCam"), nullptr);
+    ASSERT_EQ(music->received.size(), 1u);
+    EXPECT_EQ(music->received[0].track, 4);
     EXPECT_EQ(graphics.exposure, 1.0f);
     // The adapted exposure is held at 1 from the first frame on.
     Run(1);

@@ -6,6 +6,7 @@
 #include "levels/CampaignLevel.h"
 #include "levels/CampaignOutroLevel.h"
 #include "levels/ChallengeLevel.h"
+#include "levels/CreditsLevel.h"
 #include "levels/CreditsLevel2.h"
 #include "levels/LevelRestarterLevel.h"
 #include "levels/NarrativeLevel.h"
@@ -26,6 +27,7 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::CreditsLevel2, "Vo::CreditsLevel2");
     states.RegisterLevel(new Vo::CampaignIntroLevel, "Vo::CampaignIntroLevel");
     states.RegisterLevel(new Vo::CampaignOutroLevel, "Vo::CampaignOutroLevel");
+    states.RegisterLevel(new CreditsLevel, "CreditsLevel");
     // A level asked for before it is built brings the player back to the main menu.
     states.SetFallbackLevel("MainMenuLevel");
 }

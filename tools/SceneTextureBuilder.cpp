@@ -1,7 +1,11 @@
 // Builds the pictures of the scene levels into the data tree: the four splash logos, the three
-// story pages with their text pictures, and the main menu's title. Shapes are drawn here; the
+// story pages with their text pictures, the main menu's title and the scrolling credits, set
+// from the data tree's credits file through the game's own reader. Shapes are drawn here; the
 // words are set in the DejaVu faces the game's fonts are built from.
 // Usage: build_scene_textures DATA_DIR FONT_DIR
+#include "hexmoor/core/GlobalLogger.h"
+#include "levels/CreditsLevel2.h"
+
 #include <stb_image_write.h>
 #include <stb_truetype.h>
 
@@ -158,6 +162,35 @@ public:
                                                                static_cast<unsigned char>(text[i + 1]));
         }
         return width;
+    }
+
+    // The words of `text` in lines no wider than `widest` pixels; a word wider than that
+    // stands alone on its line.
+    std::vector<std::string> Wrap(const std::string& text, float pixels, float widest) const
+    {
+        std::vector<std::string> lines;
+        std::string line;
+        size_t start = 0;
+        while (start < text.size())
+        {
+            const size_t space = text.find(' ', start);
+            const size_t end = space == std::string::npos ? text.size() : space;
+            const std::string word = text.substr(start, end - start);
+            start = end + 1;
+            if (word.empty())
+                continue;
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && Width(longer, pixels) > widest)
+            {
+                lines.push_back(line);
+                line = word;
+            }
+            else
+                line = longer;
+        }
+        if (!line.empty())
+            lines.push_back(line);
+        return lines;
     }
 
     // One line centred on cx, its baseline at `baseline`; `outline` pixels of shadow colour
@@ -345,6 +378,77 @@ Picture PageText(const Page& page, const Face& face)
     return p;
 }
 
+// The credits level scales the quad, whose half-size is its scale, to twice the window's
+// height: the picture is four screens tall and, a quarter as wide, fits a 4:3 window.
+constexpr int CreditsWidth = 1024;
+constexpr int CreditsHeight = 4096;
+constexpr float CreditsMargin = 160.0f;
+constexpr float CreditsTextWidth = 960.0f;
+constexpr float HeadingPixels = 60.0f;
+constexpr float LabelPixels = 40.0f;
+constexpr float NamePixels = 56.0f;
+// The tallest gap between two credits, so that short credits stay together at the top.
+constexpr float WidestGap = 240.0f;
+
+// A credit laid out: its lines, each with its face, size and colour.
+struct CreditLine
+{
+    const Face* face;
+    float pixels;
+    Rgba colour;
+    std::string text;
+};
+
+// The credits over a clear picture, to be read over the sky: a heading in large white
+// letters, a pair as a small amber label over a white name, each outlined dark. The credits
+// are spread evenly down the picture, never further apart than WidestGap. `fits` tells whether
+// they all stand in it.
+Picture CreditsPicture(const std::vector<Vo::CreditsEntry>& entries, const Face& bold, const Face& plain,
+                       bool& fits)
+{
+    std::vector<std::vector<CreditLine>> credits;
+    for (const Vo::CreditsEntry& entry : entries)
+    {
+        std::vector<CreditLine> lines;
+        const auto add = [&lines](const Face& face, float pixels, const Rgba& colour, const std::string& text)
+        {
+            for (const std::string& line : face.Wrap(text, pixels, CreditsTextWidth))
+                lines.push_back({&face, pixels, colour, line});
+        };
+        if (!entry.heading.empty())
+            add(bold, HeadingPixels, White, entry.heading);
+        add(plain, LabelPixels, Amber, entry.firstLine);
+        add(bold, NamePixels, White, entry.secondLine);
+        credits.push_back(lines);
+    }
+    const auto lineHeight = [](const CreditLine& line) { return line.pixels * 1.3f; };
+    float total = 0.0f;
+    for (const auto& lines : credits)
+        for (const CreditLine& line : lines)
+            total += lineHeight(line);
+    const float room = static_cast<float>(CreditsHeight) - 2.0f * CreditsMargin - total;
+    const float gap = credits.size() > 1
+                          ? std::clamp(room / static_cast<float>(credits.size() - 1), 0.0f, WidestGap)
+                          : 0.0f;
+    fits = room >= 0.0f;
+    if (!fits)
+        std::fprintf(stderr, "build_scene_textures: the credits run %.0f pixels past the picture\n", -room);
+
+    Picture p(CreditsWidth, CreditsHeight);
+    float top = CreditsMargin;
+    for (const auto& lines : credits)
+    {
+        for (const CreditLine& line : lines)
+        {
+            top += lineHeight(line);
+            line.face->Draw(p, line.text, line.pixels, CreditsWidth * 0.5f, top - line.pixels * 0.3f,
+                            line.colour, 3, {0.02f, 0.03f, 0.08f, 0.9f});
+        }
+        top += gap;
+    }
+    return p;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -365,6 +469,17 @@ int main(int argc, char** argv)
     written = ControllerScreen(bold, plain).Write(folder / "logo_controller.png") && written;
     written = TitleCard(bold, plain).Write(folder / "logo_title_card.png") && written;
     written = MenuTitle(bold, plain).Write(folder / "tarvic_title.png") && written;
+    Debug::GlobalLogger logger;
+    Vo::CreditsLevel2 reader;
+    reader.LoadCredits((std::filesystem::path(argv[1]) / Vo::CreditsLevel2::CreditsFile).string());
+    if (reader.GetEntries().empty())
+    {
+        std::fprintf(stderr, "build_scene_textures: no credits in %s\n", Vo::CreditsLevel2::CreditsFile);
+        written = false;
+    }
+    bool fits = false;
+    written = CreditsPicture(reader.GetEntries(), bold, plain, fits).Write(folder / "credits_scroll.png") &&
+              fits && written;
     for (int i = 0; i < 3; ++i)
     {
         const std::string stem = "narrative" + std::to_string(i + 1);

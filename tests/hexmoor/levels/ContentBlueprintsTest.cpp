@@ -66,6 +66,7 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/replay.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/scene.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/splashCam.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/credits.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/Narrative1.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/Narrative1Text.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/Narrative2.xml").size() +

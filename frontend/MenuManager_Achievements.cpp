@@ -27,6 +27,8 @@ constexpr int MiddleOffset = 4;
 constexpr uint32_t ScrollSound = 0x190A15F4;
 constexpr Snd::GameObjectId MenuSoundObject = 100;
 constexpr int ResetAction = 77;
+// Just right of the list's buttons, in window heights.
+constexpr float DetailsLeft = 0.53f;
 const Hx::Vec4 EarnedColour(0.427f, 1.0f, 0.266f, 1.0f);
 const Hx::Vec4 OpenColour(1.0f, 1.0f, 1.0f, 1.0f);
 const char* const TitleName = "Selected Achievement Title";
@@ -90,7 +92,10 @@ void AddDetailText(MenuPage& page, const char* name, float x, float y)
     }
     const Hx::Vec2 window = WindowSize();
     text->scale = Hx::Vec2(0.2f * window.x, 0.35f * window.y);
-    object->GetTransform().SetPos(Hx::Vec3(x * window.x, y * window.y, 0.0f));
+    // The list is sized by the height: on windows narrower than 16:9 the texts would start over
+    // its buttons, so they keep right of it.
+    object->GetTransform().SetPos(
+        Hx::Vec3(std::max(x * window.x, DetailsLeft * window.y), y * window.y, 0.0f));
     object->Initialize(0);
     Register(object, name);
     page.extras.push_back(object->GetHandle());

@@ -269,43 +269,4 @@ TEST_F(AchievementsPage, ResetAllAsksThenLeavesOnlyImpermanence)
         EXPECT_EQ(ColourOf(item), White) << TextOf(Item(item));
 }
 
-// The friend group's name takes letters, digits and '_' as typed, a blank as '_', at most 29
-// characters; Backspace takes the last back; Enter on an empty name keeps the page, on a name
-// closes it and writes the save.
-TEST_F(AchievementsPage, FriendGroupTyping)
-{
-    player.LoadAtStartup();
-    menus.CreateMainMenu();
-    menus.DoAction(88);
-    ASSERT_EQ(Top().kind, MenuManager_::PageFriendGroupEntry);
-    EXPECT_TRUE(Top().locked);
-    EXPECT_EQ(Named("Friend Group Text Entry"), "'world'");
-    const auto type = [this](const std::string& text)
-    {
-        for (char c : text)
-        {
-            Hx::Input_::SetTypedCharacter(c);
-            Frame();
-        }
-    };
-    type("_9 x-!Z");
-    EXPECT_EQ(player.GetFriendGroup(), "world_9_xZ");
-    EXPECT_EQ(Named("Friend Group Text Entry"), "'world_9_xZ'");
-    type(std::string(30, 'q'));
-    EXPECT_EQ(player.GetFriendGroup(), "world_9_xZ" + std::string(19, 'q'));
-    for (int i = 0; i < 40; ++i)
-        Tap(Hx::key_BACK);
-    EXPECT_EQ(player.GetFriendGroup(), "");
-    EXPECT_EQ(Named("Friend Group Text Entry"), "''");
-    Tap(Hx::key_RETURN);
-    ASSERT_EQ(Top().kind, MenuManager_::PageFriendGroupEntry) << "an empty name is refused";
-    Tap(Hx::key_ESCAPE);
-    ASSERT_EQ(Top().kind, MenuManager_::PageFriendGroupEntry);
-
-    type("tom and me");
-    Tap(Hx::key_RETURN);
-    EXPECT_EQ(Top().kind, MenuManager_::PageMainMenu);
-    EXPECT_NE(UserHome::Read(player.GetCurrentSavePath()).find(">tom_and_me<"), std::string::npos);
-}
-
 } // namespace

@@ -110,6 +110,7 @@ void MenuManager_::BindMenuInputs()
 
 void MenuManager_::VUpdate(float dt)
 {
+    frameTime = dt;
     UpdateIdle(dt);
     activeButtons.ForEach([dt](Hx::Component* button) { static_cast<MenuButton*>(button)->VUpdate(dt); });
     if (!pages.empty())
@@ -266,6 +267,13 @@ void MenuManager_::RunPageBehaviour(MenuPage& top)
         break;
     case PageNameEntry:
         UpdateNameEntry();
+        break;
+    case PageAchievements:
+        UpdateAchievementDetails();
+        ColourAchievementList();
+        break;
+    case PageFriendGroupEntry:
+        UpdateFriendGroupEntry();
         break;
     default:
         break;

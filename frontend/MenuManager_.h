@@ -44,7 +44,11 @@ public:
         PageQuitToMainMenu = 17,
         PageVehicleSelect = 18,
         PageAchievements = 15,
+        PageResetAchievements = 16,
+        PageFriendGroupEntry = 21,
         PageGhostSelect = 22,
+        // Not one of the game's own kinds: the stunt time choice has no per-frame work.
+        PageStuntTime = 25,
     };
 
     // Directions of the frame: the neighbour indices of MenuButton.
@@ -147,6 +151,21 @@ public:
     // Shows the focused vehicle; a locked one is shown but never stays chosen.
     void UpdateVehicleSelectMenu();
 
+    // The achievements page: a list of nine that scrolls through the listed achievements, the
+    // details of the focused one, and the question that resets them all.
+    void CreateAchievementsMenu();
+    // Shows the focused achievement and scrolls the list towards the focus: at once for keys
+    // and pads, after a dwell on the outer buttons for the mouse.
+    void UpdateAchievementDetails();
+    // Colours the list of the achievements page, wherever it is on the stack, by the earned flags.
+    void ColourAchievementList();
+    // Moves the list by one place; `firstIndex` is the achievement its first button shows.
+    void ScrollAchievementList(int direction, int firstIndex);
+    void CreateResetAchievementsMenu();
+    // The friend group's name, typed on a page of its own.
+    void CreateFriendGroupMenu();
+    void UpdateFriendGroupEntry();
+
     // The questions that guard the steps leaving a menu for good.
     void CreatePlayTutorialMenu();
     void CreateQuitMenu();
@@ -154,6 +173,8 @@ public:
     void CreateQuitToCreditsMenu();
     void CreateQuitToMainMenu();
     void CreateQuitGameConfirmMenu();
+    // "Go" on the stunt set asks for the run's length first.
+    void CreateStuntTimeMenu();
     // Whose ghosts to race before the level starts, restarts or continues; the reason is kept
     // in "SelectingGhostsDuringRestart" for FinishGhostSelection.
     void CreateGhostSelectMenu(bool restarting, bool continuing, const std::string& levelFile);
@@ -189,6 +210,12 @@ public:
     size_t scoreRowsKept = 0;
     int playerRankShown = -1;
     float firstRowY = 0.0f;
+
+    // The achievement list's mouse dwell.
+    float achievementScrollDelay = 0.2f;
+    float achievementScrollTimer = 0.0f;
+    // The time step of the frame being run.
+    float frameTime = 0.0f;
 
 private:
     friend struct MenuActionTable;

@@ -33,6 +33,8 @@ namespace
 
 constexpr Snd::GameObjectId GlobalSoundObject = 100;
 constexpr uint32_t CreditsSound = 0xB11256D8;
+// The set the stunt time codes start; "Go" on it asks for the time.
+const char* const StuntSet = "Stunt Mode";
 
 struct ActionSound
 {
@@ -355,7 +357,7 @@ struct MenuActionTable
             return;
         // The set makes its first record current; the stunt level is the one that runs.
         if (Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance())
-            levels->StartLevelSet("Stunt Mode");
+            levels->StartLevelSet(StuntSet);
         Hx::GameStateManager_::GetInstance()->ChangeLevelTo(Find(code)->level);
         menus.inMainMenu = false;
         SetVariable("In Story Mode", "0", "0");
@@ -500,12 +502,22 @@ struct MenuActionTable
 
     static void Go(MenuManager_& menus, int) { menus.StartArcadeLevel(); }
 
+    static void Achievements(MenuManager_& menus, int) { menus.CreateAchievementsMenu(); }
+
+    static void AskResetAchievements(MenuManager_& menus, int) { menus.CreateResetAchievementsMenu(); }
+
     static void ResetAchievements(MenuManager_& menus, int)
     {
         if (Vo::PlayerData* player = Player())
+        {
             player->ResetAchievements();
+            Debug::Verbose("[menu] achievements reset: %d earned", player->CountCompletedAchievements());
+        }
+        menus.ColourAchievementList();
         menus.DoAction(11);
     }
+
+    static void FriendGroup(MenuManager_& menus, int) { menus.CreateFriendGroupMenu(); }
 
     static void InvertFlight(MenuManager_&, int)
     {
@@ -556,9 +568,8 @@ namespace
 {
 
 // Codes of pages still to come have no entry: the controls and options pages (2, 3), posting a
-// result (66), the feedback page (67), the achievements pages (75, 76), the update and friend
-// group pages (86, 88), the online ghosts and score transfers (90, 92, 93, 96, 97) and the
-// update notice's links (99 to 101).
+// result (66), the feedback page (67), the update page (86), the online ghosts and score
+// transfers (90, 92, 93, 96, 97) and the update notice's links (99 to 101).
 const MenuActionTable::Entry Entries[] = {
     {0, 0, &MenuActionTable::NoAction},
     {1, 1, &MenuActionTable::Story},
@@ -601,6 +612,8 @@ const MenuActionTable::Entry Entries[] = {
     {70, 71, &MenuActionTable::GeneratedTrack, "AutogenLevel"},
     {72, 73, &MenuActionTable::BrowseLevel},
     {74, 74, &MenuActionTable::Go},
+    {75, 75, &MenuActionTable::Achievements},
+    {76, 76, &MenuActionTable::AskResetAchievements},
     {77, 77, &MenuActionTable::ResetAchievements},
     {78, 78, &MenuActionTable::Nothing},
     {79, 79, &MenuActionTable::InvertFlight},
@@ -609,6 +622,7 @@ const MenuActionTable::Entry Entries[] = {
     {82, 84, &MenuActionTable::VehicleChoice},
     {85, 85, &MenuActionTable::GhostsSwitch},
     {87, 87, &MenuActionTable::GetUpdate},
+    {88, 88, &MenuActionTable::FriendGroup},
     {89, 89, &MenuActionTable::LocalOrDeveloperGhosts},
     {91, 91, &MenuActionTable::LocalOrDeveloperGhosts},
     {94, 95, &MenuActionTable::Nothing},
@@ -677,7 +691,9 @@ void MenuManager_::StartArcadeLevel()
     if (Vo::PlayerData* player = Player())
         player->SetStuntDurationChoice(1);
     SetVariable("MainMenuLevel: Jump to Arcade menu", "1", "1");
-    if (VariableNumber("Ghosts Enabled", "1") != 0.0f)
+    if (const Vo::LevelSet* set = levels->GetCurrentLevelSet(); set && set->name == StuntSet)
+        CreateStuntTimeMenu();
+    else if (VariableNumber("Ghosts Enabled", "1") != 0.0f)
         CreateGhostSelectMenu(false, false, level->fileKey);
     else
         StartSelectedLevel();

@@ -130,6 +130,15 @@ void MenuManager_::CreateQuitGameConfirmMenu()
         false);
 }
 
+// The stunt run's length, chosen before the stunt set starts; the codes carry the choice.
+void MenuManager_::CreateStuntTimeMenu()
+{
+    BuildDialog(*this, PageStuntTime, "Stunt Time",
+                {{"2 Minutes", 36}, {"5 Minutes", 37}, {"10 Minutes", 38}, {"20 Minutes", 39}, {"Back", 24}},
+                true);
+    FocusItem(*GetTopPage(), 2);
+}
+
 void MenuManager_::CreateGhostSelectMenu(bool restarting, bool continuing, const std::string& levelFile)
 {
     if (Hx::NamedVariables* variables = Hx::NamedVariables::GetInstance())

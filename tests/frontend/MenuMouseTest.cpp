@@ -69,7 +69,7 @@ TEST_F(MenuMouse, TheCursorJumpsToTheFocusThenPicksTheItemUnderIt)
 
     PointAt(640, 421.92f + 20.0f);
     Frame();
-    EXPECT_EQ(FocusIndex(), -1) << "Achievements, whose page is not built yet, never takes the focus";
+    EXPECT_EQ(FocusIndex(), 3) << "Achievements";
     PointAt(640 + 140, 421.92f);
     Frame();
     EXPECT_EQ(FocusIndex(), -1) << "right of every plate";

@@ -87,9 +87,9 @@ TEST_F(MenuNavigation, AColumnWithoutARingStopsAtItsEnds)
     EXPECT_EQ(seen, (std::vector<int>{0, 0, 1, 1, 2, 2, 2, 2}));
 }
 
-// On the main menu the buttons whose pages are not built yet ("Achievements", "Controls",
-// "Options") and "Credits", whose level is not registered, are greyed and passed over: Down
-// from "Arcade" lands on "Quit Game" and Up comes back; a ring of disabled items keeps the
+// On the main menu the buttons whose pages are not built yet ("Controls", "Options") and
+// "Credits", whose level is not registered, are greyed and passed over: Down from
+// "Achievements" lands on "Quit Game" and Up comes back; a ring of disabled items keeps the
 // focus, and a disabled item that holds the focus all the same does nothing when activated.
 TEST_F(MenuNavigation, DisabledItemsAreGreyedPassedOverAndNeverAct)
 {
@@ -97,15 +97,15 @@ TEST_F(MenuNavigation, DisabledItemsAreGreyedPassedOverAndNeverAct)
     std::vector<bool> disabled;
     for (const Hx::GameObjectHandle& item : Top().items)
         disabled.push_back(Button(item.getNonConst())->disabled);
-    EXPECT_EQ(disabled, (std::vector<bool>{false, false, true, true, true, true, false}));
-    Replay("1 key_DOWN\n2\n3 key_DOWN\n4\n5 key_UP\n6\n7 key_UP\n8\n");
+    EXPECT_EQ(disabled, (std::vector<bool>{false, false, false, true, true, true, false}));
+    Replay("1 key_DOWN\n2\n3 key_DOWN\n4\n5 key_DOWN\n6\n7 key_UP\n8\n");
     std::vector<int> seen;
     for (int frame = 1; frame <= 8; ++frame)
     {
         Frame();
         seen.push_back(FocusIndex());
     }
-    EXPECT_EQ(seen, (std::vector<int>{1, 1, 6, 6, 1, 1, 0, 0}));
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 2, 2, 6, 6, 2, 2}));
     const Text* grey = static_cast<Text*>(Item(3)->GetComponent(Text::ComponentId));
     const Text* white = static_cast<Text*>(Item(1)->GetComponent(Text::ComponentId));
     EXPECT_LT(grey->color.x, 0.5f);

@@ -4,7 +4,9 @@
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/data/NamedVariable.h"
 #include "hexmoor/data/NamedVariables.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "levels/AllLevelData.h"
+#include "tests/frontend/EmptyLevel.h"
 #include "tests/frontend/MenuItemTexts.h"
 #include "tests/frontend/MenuWorld.h"
 #include "tests/frontend/UserHome.h"
@@ -260,6 +262,56 @@ TEST_F(SelectPages, AMissingVehiclePictureShowsNone)
     vehicles.vehicles[0].unlocked_img_file = "no_such_car.tga";
     menus.CreateVehicleSelectMenu();
     EXPECT_EQ(Picture("Selected Vehicle Image Name"), "levelimage_none.tga");
+}
+
+} // namespace
+
+namespace
+{
+
+// "Go" on the stunt set asks for the run's time; each choice's code sets the stunt time
+// choice (2, 5, 10, 20 minutes: 0 to 3) and starts the stunt level. "Go" on another set goes on
+// to the ghost selection as before.
+TEST_F(SelectPages, GoOnTheStuntSetAsksForTheStuntTime)
+{
+    testing::internal::CaptureStdout();
+    levels.LoadLevelSet(TARVIC_SOURCE_DIR "/content/LevelSets/stunts.xml");
+    testing::internal::GetCapturedStdout();
+    Hx::GameStateManager_ states;
+    states.RegisterLevel(new EmptyLevel, "Vo::StuntLevel");
+    menus.CreateLevelSelectMenu();
+    menus.DoAction(74);
+    EXPECT_EQ(Top().kind, MenuManager_::PageGhostSelect);
+    menus.DoAction(11);
+
+    const struct
+    {
+        const char* label;
+        int code;
+        int choice;
+    } times[] = {{"2 Minutes", 36, 0}, {"5 Minutes", 37, 1}, {"10 Minutes", 38, 2}, {"20 Minutes", 39, 3}};
+    for (const auto& time : times)
+    {
+        SCOPED_TRACE(time.label);
+        ASSERT_TRUE(levels.SetCurrentLevelSet("Stunt Mode"));
+        if (menus.IsPageStackEmpty())
+            menus.CreateLevelSelectMenu();
+        menus.DoAction(74);
+        ASSERT_EQ(Top().kind, MenuManager_::PageStuntTime);
+        ASSERT_EQ(Top().items.size(), 6u) << "the question, four times and Back";
+        EXPECT_EQ(static_cast<Text*>(Item(0)->GetComponent(Text::ComponentId))->text, "Stunt Time");
+        EXPECT_EQ(FocusIndex(), 2) << "5 Minutes, the usual time";
+        const int item = 1 + time.choice;
+        EXPECT_EQ(static_cast<Text*>(Item(item)->GetComponent(Text::ComponentId))->text, time.label);
+        EXPECT_EQ(Button(Item(item))->action, time.code);
+        Top().focus = Top().items[static_cast<size_t>(item)];
+        Key("key_RETURN");
+        EXPECT_EQ(player.GetStuntDurationChoice(), time.choice);
+        EXPECT_TRUE(menus.IsPageStackEmpty());
+        ASSERT_NE(states.GetNextLevel(), nullptr);
+        EXPECT_EQ(states.GetNextLevel()->GetName(), "StuntLevel");
+        EXPECT_EQ(levels.GetCurrentLevelSet()->name, "Stunt Mode");
+    }
 }
 
 } // namespace

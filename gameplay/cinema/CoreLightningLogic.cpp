@@ -74,7 +74,8 @@ void CoreLightningLogic::FindTips(std::array<Hx::Vec3, Tips>& upper, std::array<
 
 void CoreLightningLogic::VUpdate(float dt)
 {
-    if (!owner)
+    // Arms on their way out have lost their names with the lower arms: nothing left to arc to.
+    if (!owner || (G::Factory && G::Factory->IsQueued(*owner)))
         return;
     std::array<Hx::Vec3, Tips> upper;
     std::array<Hx::Vec3, Tips> lower;

@@ -437,6 +437,11 @@ void Factory_::QueueObject(GameObject* object)
     destroyQueue.push_back(object->handle);
 }
 
+bool Factory_::IsQueued(const GameObject& object) const
+{
+    return std::find(destroyQueue.begin(), destroyQueue.end(), object.GetHandle()) != destroyQueue.end();
+}
+
 void Factory_::DestroyAllGameObjects()
 {
     const std::vector<GameObjectTable::Slot>& slots = objects.GetSlots();

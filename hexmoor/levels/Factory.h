@@ -105,6 +105,8 @@ public:
 
     const GameObjectTable& GetObjectTable() const { return objects; }
     size_t GetQueuedCount() const { return destroyQueue.size(); }
+    // Whether the object waits in the queue for the next update's deletion.
+    bool IsQueued(const GameObject& object) const;
     const std::string& GetObjectInFormat() const { return objectInFormat; }
 
 private:

@@ -204,10 +204,11 @@ TEST(AchievementsPage, GoOnTheStuntSetAsksForTheTime)
         SCOPED_TRACE(shape.picture);
         LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
         std::string keys = MenuKeys::Taps(5, 330);
-        // Arcade; down the sets to "Stunt Mode", which moves the focus to "Go"; "Go".
-        const int asked = PressAll(
-            keys, 360, 10,
-            {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_RETURN", "key_RETURN"});
+        // Arcade; down the sets from the casual story's to "Stunt Mode", which moves the focus to
+        // "Go"; "Go".
+        const int asked = PressAll(keys, 360, 10,
+                                   {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
+                                    "key_DOWN", "key_DOWN", "key_RETURN", "key_RETURN"});
         const GameRun page = Play(tree.root, tree.root / "home", keys, asked + 30, shape.size, shape.picture);
         EXPECT_TRUE(GameRun::InOrder(page.out, {"[menu] action 68", "UpdateLevelSelectMenu(Stunt Mode);",
                                                 "[menu] action 69", "[menu] action 74"}));

@@ -218,6 +218,21 @@ TEST_F(CoreArcs, MissingLowerArmsAreReportedOnce)
     ExpectNear(SparkOf(lightning->arcs[0].handle)->pointB, Hx::Vec3());
 }
 
+// Arms queued for deletion with the rest of the scene (their names already gone) are silent
+// and make no arc until they are deleted.
+TEST_F(CoreArcs, ArmsOnTheirWayOutMakeNoArcsAndReportNothing)
+{
+    CoreLightningLogic* lightning = MakeArms();
+    ASSERT_NE(lightning, nullptr);
+    G::Factory->DestroyGameObject(G::Factory->GetGameObject("CoreArmsLower"));
+    G::Factory->DestroyGameObject(lightning->GetOwner());
+    CaptureStderr();
+    lightning->VUpdate(1.0f);
+    const std::string log = GetCapturedStderr();
+    EXPECT_EQ(Occurrences(log, "No object"), 0) << log;
+    EXPECT_TRUE(lightning->arcs.empty());
+}
+
 // The ball 20 above a static slab: its arcs start on its surface (8 from its centre, its scale)
 // and end where their rays meet the slab's top; with nothing around, the same tries make no arc.
 TEST_F(CoreArcs, BallArcsReachStaticGeometryAndRaysThatMissMakeNone)

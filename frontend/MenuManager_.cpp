@@ -267,6 +267,12 @@ void MenuManager_::RunPageBehaviour(MenuPage& top)
     case PageNameEntry:
         UpdateNameEntry();
         break;
+    case PageControls:
+        UpdateControlsPage(top);
+        break;
+    case PageControllerPicture:
+        PulseControllerPicture(top);
+        break;
     default:
         break;
     }

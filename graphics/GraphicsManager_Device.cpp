@@ -2,6 +2,7 @@
 
 #include "graphics/IGuiRenderer.h"
 #include "graphics/resources/ResourceManager_.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/core/ErrorBox.h"
 #include "hexmoor/input/Window_.h"
 #include "platform/TimeSource.h"
@@ -272,6 +273,13 @@ void GraphicsManager_::ResetDevice()
 
     SetViewport();
     SDL_RaiseWindow(window);
+    // What the window became, read back from the window system.
+    int shownWidth = 0;
+    int shownHeight = 0;
+    SDL_GetWindowSize(window, &shownWidth, &shownHeight);
+    Debug::Verbose("[graphics] device reset to %ux%u %s; the window is %dx%d %s", mode.width, mode.height,
+                   windowed ? "windowed" : "full screen", shownWidth, shownHeight,
+                   (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 ? "full screen" : "windowed");
 }
 
 void GraphicsManager_::SetViewport()

@@ -1,0 +1,127 @@
+#include "tests/e2e/ObjectDump.h"
+#include "tests/e2e/OneLevelTree.h"
+#include "tests/hexmoor/ReadFile.h"
+#include "tests/levels/MenuKeys.h"
+
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The game as a player starts it, from the splash to the main menu, on a tree whose one level
+// set holds the first campaign level.
+class RealStartOptions : public ::testing::Test
+{
+protected:
+    RealStartOptions()
+        : tree("options", "SplashLevel", "one",
+               OneLevelTree::RaceSet("Options", "The options' level.", "campaign_1.xml", 0, false))
+    {
+    }
+
+    // The keys from the splash to "Options" focused on the main menu (by frame 460), then
+    // Enter: the options page is up by frame 470 with "menu_res" focused. Up from "Story"
+    // goes round to "Quit Game", then "Credits", then "Options".
+    static std::string ToOptions()
+    {
+        return MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_UP") + MenuKeys::Press(420, "key_UP") +
+               MenuKeys::Press(440, "key_UP") + MenuKeys::Press(460, "key_RETURN");
+    }
+
+    // Back to the main menu, whose focus is still on "Options", then down to "Quit Game" and
+    // "Yes" on its question, from `frame` on.
+    static std::string QuitFromOptions(int frame)
+    {
+        return MenuKeys::Press(frame, "key_BACK") + MenuKeys::Press(frame + 20, "key_DOWN") +
+               MenuKeys::Press(frame + 40, "key_DOWN") + MenuKeys::Press(frame + 60, "key_RETURN") +
+               MenuKeys::Press(frame + 80, "key_RETURN");
+    }
+
+    static std::string Save(const OneLevelTree::Output& output)
+    {
+        return ReadFile(output.home / ".local/share/morwick/tarvic/userdata.xml");
+    }
+
+    // The value the save keeps under that key, as written.
+    static std::string Setting(const std::string& save, const std::string& key)
+    {
+        std::smatch match;
+        const std::regex element("name=\"" + key + "\" value=\"([^\"]*)\"");
+        return std::regex_search(save, match, element) ? match[1].str() : "(none)";
+    }
+
+    const OneLevelTree tree;
+};
+
+// Four steps left on the music slider take its volume from 0.85 to 0.65 in the save, which
+// the game writes as it quits by its menu; started again, the game reads it back: the options
+// page's music knob stands where 0.65 puts it beside the full effects volume, and the next quit
+// writes it again.
+TEST_F(RealStartOptions, AVolumeChangedSurvivesAQuitAndANewStart)
+{
+    std::string keys = ToOptions() + MenuKeys::Press(480, "key_DOWN") + MenuKeys::Press(500, "key_DOWN");
+    for (int frame = 520; frame <= 580; frame += 20)
+        keys += MenuKeys::Press(frame, "key_LEFT");
+    keys += QuitFromOptions(600);
+    const OneLevelTree::Output first = tree.Play({"run", keys, 900, 1000, ""});
+    EXPECT_NE(first.out.find("QUIT GAME!"), std::string::npos) << "quit by the menu";
+    const std::string save = Save(first);
+    ASSERT_NE(save, "");
+    EXPECT_NEAR(std::stof(Setting(save, "music_volume")), 0.65f, 1e-4f) << save;
+    EXPECT_FLOAT_EQ(std::stof(Setting(save, "sfx_volume")), 1.0f);
+
+    const OneLevelTree::Output second = tree.Play({"run", ToOptions(), 520, 520, "options_page_again"});
+    const ObjectDump dump(second.out);
+    ASSERT_FALSE(dump.trees.empty());
+    const ObjectDump::Tree& last = dump.trees.back();
+    // Each slider's knob hangs below it at 1.8 v - 0.9 of the slider's half width: the music
+    // knob's offset is (1.8 x 0.65 - 0.9) / 0.9 = 0.3 of the effects knob's.
+    std::vector<double> offsets;
+    for (size_t i = 0; i + 1 < last.objects.size(); ++i)
+        if (last.objects[i].blueprint == "menu_sliderbar" && last.objects[i + 1].blueprint == "menu_slider")
+            offsets.push_back(last.objects[i + 1].at.x - last.objects[i].at.x);
+    ASSERT_EQ(offsets.size(), 4u) << "the options page is up";
+    EXPECT_NEAR(offsets[0] / offsets[1], 0.3, 0.01);
+    EXPECT_NEAR(std::stof(Setting(Save(second), "music_volume")), 0.65f, 1e-4f);
+}
+
+// " Windowed" switched on and "Apply": the device is reset and the window leaves full screen
+// at the display's mode, which the resolution arrows show (the test's screen has that one);
+// the save keeps it and the next start opens windowed.
+TEST_F(RealStartOptions, ApplyResetsTheWindowAndTheSaveKeepsIt)
+{
+    // menu_res, ">" and " Windowed" on its right; Enter flips it; back left to menu_res, up to
+    // "Back" and "Apply".
+    const std::string keys = ToOptions() + MenuKeys::Press(480, "key_RIGHT") +
+                             MenuKeys::Press(500, "key_RIGHT") + MenuKeys::Press(520, "key_RETURN") +
+                             MenuKeys::Press(540, "key_LEFT") + MenuKeys::Press(560, "key_LEFT") +
+                             MenuKeys::Press(580, "key_UP") + MenuKeys::Press(600, "key_UP") +
+                             MenuKeys::Press(620, "key_RETURN") + QuitFromOptions(660);
+    const OneLevelTree::Output first = tree.Play({"window", keys, 900, 1000, ""});
+    EXPECT_NE(first.out.find("[menu] action 45"), std::string::npos);
+    EXPECT_NE(first.out.find("[menu] action 44"), std::string::npos);
+    std::smatch reset;
+    ASSERT_TRUE(
+        std::regex_search(first.out, reset,
+                          std::regex(R"(\[graphics\] device reset to (\d+)x(\d+) (\S+); the window is )"
+                                     R"((\d+)x(\d+) (windowed|full screen))")))
+        << first.out.substr(0, 2000);
+    EXPECT_EQ(reset[1].str() + "x" + reset[2].str(), "320x240");
+    EXPECT_EQ(reset[3].str(), "windowed");
+    EXPECT_EQ(reset[4].str() + "x" + reset[5].str(), "320x240");
+    EXPECT_EQ(reset[6].str(), "windowed");
+    EXPECT_EQ(Setting(Save(first), "windowed"), "1");
+    EXPECT_EQ(Setting(Save(first), "resolution_x"), "320");
+
+    // Started again, the game opens windowed: its next save says so as it stands.
+    const OneLevelTree::Output second = tree.Play({"window", ToOptions(), 520, 520, ""});
+    EXPECT_EQ(Setting(Save(second), "windowed"), "1");
+}
+
+} // namespace

@@ -124,4 +124,30 @@ TEST_F(RealStartOptions, ApplyResetsTheWindowAndTheSaveKeepsIt)
     EXPECT_EQ(Setting(Save(second), "windowed"), "1");
 }
 
+// Left alone for 15 s on the main menu, the game shows the pad pulsing in the lower right
+// corner in place of the menu; a key brings the menu back. The picture is kept near the top of
+// a pulse (t = 7.5 pi s at frame 1414): build/test-artifacts/idle_main_menu.png.
+TEST_F(RealStartOptions, TheIdleMainMenuShowsThePad)
+{
+    const OneLevelTree::Output shown =
+        tree.Play({"idle", MenuKeys::Taps(5, 330), 1414, 10, "idle_main_menu"});
+    const ObjectDump dump(shown.out);
+    const ObjectDump::Tree* first = dump.FirstWith("HudXboxJustController");
+    ASSERT_NE(first, nullptr);
+    const ObjectDump::Tree* menu = dump.FirstWith("menu_button");
+    ASSERT_NE(menu, nullptr);
+    // Fifteen seconds after the main menu came up, give or take the frame the timer passes.
+    EXPECT_NEAR(first->frame - menu->frame, 900, 20);
+    ASSERT_NE(dump.trees.back().First("HudXboxJustController"), nullptr);
+
+    const OneLevelTree::Output back =
+        tree.Play({"idle-back", MenuKeys::Taps(5, 330) + MenuKeys::Press(1400, "key_A"), 1420, 10, ""});
+    const ObjectDump again(back.out);
+    ASSERT_NE(again.At(1390), nullptr);
+    EXPECT_NE(again.At(1390)->First("HudXboxJustController"), nullptr);
+    ASSERT_NE(again.At(1410), nullptr);
+    EXPECT_EQ(again.At(1410)->First("HudXboxJustController"), nullptr);
+    EXPECT_EQ(again.At(1410)->All("menu_button").size(), 7u);
+}
+
 } // namespace

@@ -108,8 +108,9 @@ void MenuManager_::UpdateControlsPage(MenuPage& page)
     const Hx::Vec2 window = WindowSize();
     for (size_t i = 0; i < std::size(SchemePictures) && i < page.extras.size(); ++i)
     {
+        // A picture that could not be made leaves the backdrop in its place.
         Hx::GameObject* picture = page.extras[i].getNonConst();
-        if (!picture)
+        if (!picture || page.extras[i] == page.backdrop)
             continue;
         Hx::Transform& transform = picture->GetTransform();
         transform.SetScale(Hx::Vec3(0.5f * window.y, 0.375f * window.y, 1.0f));

@@ -4,9 +4,11 @@
 #include "tests/levels/MenuKeys.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <stb_image.h>
 #include <string>
 
 namespace
@@ -148,6 +150,50 @@ TEST_F(RealStartOptions, TheIdleMainMenuShowsThePad)
     ASSERT_NE(again.At(1410), nullptr);
     EXPECT_EQ(again.At(1410)->First("HudXboxJustController"), nullptr);
     EXPECT_EQ(again.At(1410)->All("menu_button").size(), 7u);
+}
+
+// The controls page from the main menu: down from "Gamepad" over "Advanced" to "Keyboard"
+// the keyboard's picture takes the pad's place and stays while the focus moves on to
+// " Use Advanced Controls", which Enter switches on; the save keeps the advanced scheme and
+// the next start reads it back. The page is kept as build/test-artifacts/controls_page_keys.png.
+TEST_F(RealStartOptions, TheControlsPageSwapsItsPicturesAndKeepsTheScheme)
+{
+    // Up from "Story" round to "Controls", Enter; then down three times and Enter.
+    std::string keys = MenuKeys::Taps(5, 330);
+    for (int frame = 400; frame <= 460; frame += 20)
+        keys += MenuKeys::Press(frame, "key_UP");
+    keys += MenuKeys::Press(480, "key_RETURN");
+    for (int frame = 500; frame <= 540; frame += 20)
+        keys += MenuKeys::Press(frame, "key_DOWN");
+    keys += MenuKeys::Press(560, "key_RETURN");
+    const OneLevelTree::Output first = tree.Play({"controls", keys, 600, 600, "controls_page_keys"});
+    EXPECT_NE(first.out.find("[menu] action 2\n"), std::string::npos);
+    EXPECT_NE(first.out.find("[menu] action 13\n"), std::string::npos);
+    EXPECT_EQ(Setting(Save(first), "control_scheme"), "1");
+
+    // The keyboard's picture: its white key caps stand right of the buttons, and nothing of the
+    // pad's grey-blue body.
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const std::string picture = std::string(TARVIC_ARTIFACT_DIR) + "/controls_page_keys.png";
+    unsigned char* pixels = stbi_load(picture.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr);
+    int caps = 0;
+    int padBody = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = width * 2 / 5; x < width; ++x)
+        {
+            const unsigned char* p = pixels + (static_cast<size_t>(y) * width + x) * 3;
+            caps += p[0] > 220 && p[1] > 220 && p[2] > 220;
+            padBody += std::abs(p[0] - 140) < 15 && std::abs(p[1] - 158) < 15 && std::abs(p[2] - 178) < 15;
+        }
+    stbi_image_free(pixels);
+    EXPECT_GT(caps, 150);
+    EXPECT_LT(padBody, 50);
+
+    const OneLevelTree::Output second = tree.Play({"controls", MenuKeys::Taps(5, 330), 420, 420, ""});
+    EXPECT_EQ(Setting(Save(second), "control_scheme"), "1");
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
+#include "tests/e2e/SmallScreen.h"
 #include "tests/hexmoor/ReadFile.h"
 #include "tests/levels/MenuKeys.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <stb_image.h>
@@ -56,6 +58,44 @@ protected:
         std::smatch match;
         const std::regex element("name=\"" + key + "\" value=\"([^\"]*)\"");
         return std::regex_search(save, match, element) ? match[1].str() : "(none)";
+    }
+
+    // A run of the game as OneLevelTree::Play runs it, but on an X server of 800x600 whose display
+    // also offers 640x480; its standard output and the size of the picture it kept at its end,
+    // which is kept as build/test-artifacts/PICTURE.png.
+    struct SizedRun
+    {
+        std::string out;
+        int width = 0;
+        int height = 0;
+    };
+    SizedRun PlayWithTwoModes(const std::string& run, const std::string& keys, int frames,
+                              const std::string& picture) const
+    {
+        const fs::path folder = tree.root / run;
+        fs::create_directories(folder / "home");
+        std::ofstream(folder / "keys.txt") << keys;
+        const fs::path shot = folder / "shot.png";
+        fs::remove(shot);
+        const std::string game =
+            "HOME='" + (folder / "home").string() +
+            "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 300 '" TARVIC_EXECUTABLE
+            "' --data '" +
+            (tree.root / "data").string() + "' --fixed-step --draw-every 10 --verbose --input '" +
+            (folder / "keys.txt").string() + "' --frames " + std::to_string(frames) + " --screenshot '" +
+            shot.string() + "' >'" + (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() +
+            "'";
+        const std::string command = "'" EXTRA_DISPLAY_MODE "' 640 480 \"" + game + "\"";
+        EXPECT_EQ(std::system(OnScreen(command, folder.string(), "800x600").c_str()), 0)
+            << ReadFile(folder / "err.txt").substr(0, 4000);
+        SizedRun result{ReadFile(folder / "out.txt")};
+        int channels = 0;
+        EXPECT_TRUE(stbi_info(shot.string().c_str(), &result.width, &result.height, &channels)) << run;
+        fs::create_directories(TARVIC_ARTIFACT_DIR);
+        if (fs::exists(shot))
+            fs::copy_file(shot, fs::path(TARVIC_ARTIFACT_DIR) / (picture + ".png"),
+                          fs::copy_options::overwrite_existing);
+        return result;
     }
 
     const OneLevelTree tree;
@@ -194,6 +234,36 @@ TEST_F(RealStartOptions, TheControlsPageSwapsItsPicturesAndKeepsTheScheme)
 
     const OneLevelTree::Output second = tree.Play({"controls", MenuKeys::Taps(5, 330), 420, 420, ""});
     EXPECT_EQ(Setting(Save(second), "control_scheme"), "1");
+}
+
+// On a display of 800x600 that also offers 640x480 the game starts full screen at 800x600; on
+// the options page "<" chooses 640x480 and " Windowed" is switched on, and "Apply" makes the
+// window and the picture 640x480. The save keeps them and the next start opens at 640x480.
+TEST_F(RealStartOptions, AResolutionAppliedChangesTheWindow)
+{
+    // menu_res: left to "<" and Enter; right over menu_res and ">" to " Windowed" and Enter;
+    // back left to menu_res, up to "Back" and "Apply", Enter.
+    std::string keys = ToOptions() + MenuKeys::Press(480, "key_LEFT") + MenuKeys::Press(500, "key_RETURN");
+    for (int frame = 520; frame <= 560; frame += 20)
+        keys += MenuKeys::Press(frame, "key_RIGHT");
+    keys += MenuKeys::Press(580, "key_RETURN") + MenuKeys::Press(600, "key_LEFT") +
+            MenuKeys::Press(620, "key_LEFT") + MenuKeys::Press(640, "key_UP") +
+            MenuKeys::Press(660, "key_UP") + MenuKeys::Press(680, "key_RETURN");
+    const SizedRun first = PlayWithTwoModes("modes", keys, 720, "options_resolution_applied");
+    EXPECT_NE(first.out.find("[menu] action 41"), std::string::npos);
+    EXPECT_NE(first.out.find("[graphics] device reset to 640x480 windowed; the window is 640x480 windowed"),
+              std::string::npos)
+        << first.out.substr(0, 3000);
+    EXPECT_EQ(first.width, 640);
+    EXPECT_EQ(first.height, 480);
+    const std::string save = ReadFile(tree.root / "modes/home/.local/share/morwick/tarvic/userdata.xml");
+    EXPECT_EQ(Setting(save, "resolution_x"), "640");
+    EXPECT_EQ(Setting(save, "resolution_y"), "480");
+    EXPECT_EQ(Setting(save, "windowed"), "1");
+
+    const SizedRun second = PlayWithTwoModes("modes", "", 60, "options_resolution_restarted");
+    EXPECT_EQ(second.width, 640);
+    EXPECT_EQ(second.height, 480);
 }
 
 } // namespace

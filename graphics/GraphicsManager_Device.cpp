@@ -245,6 +245,8 @@ void GraphicsManager_::OnResetDevice()
             target->Recreate();
     if (Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance())
         resources->OnResetDevice();
+    // The recreated targets hold nothing: the adapted exposure is seeded again from its values.
+    resetExposureChain = true;
     device->SetRenderState(Gfx::RenderState::Lighting, 0);
     device->SetRenderState(Gfx::RenderState::CullMode, Gfx::Cull_None);
     CreateStereoTexture();

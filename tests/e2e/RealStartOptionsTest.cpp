@@ -98,6 +98,26 @@ protected:
         return result;
     }
 
+    // The mean of red, green and blue over the kept picture's left tenth, which the options
+    // page leaves to the scene; -1 without the picture.
+    static double LeftStripBrightness(const std::string& picture)
+    {
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+        unsigned char* pixels = stbi_load((std::string(TARVIC_ARTIFACT_DIR) + "/" + picture + ".png").c_str(),
+                                          &width, &height, &channels, 3);
+        if (!pixels)
+            return -1.0;
+        double sum = 0.0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width / 10; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum += pixels[(static_cast<size_t>(y) * width + x) * 3 + c];
+        stbi_image_free(pixels);
+        return sum / (3.0 * height * (width / 10));
+    }
+
     const OneLevelTree tree;
 };
 
@@ -260,6 +280,13 @@ TEST_F(RealStartOptions, AResolutionAppliedChangesTheWindow)
     EXPECT_EQ(Setting(save, "resolution_x"), "640");
     EXPECT_EQ(Setting(save, "resolution_y"), "480");
     EXPECT_EQ(Setting(save, "windowed"), "1");
+
+    // The scene behind the page is lit as it is without the reset: the recreated targets do not
+    // leave the exposure at nothing (which washes the picture out in a glare).
+    PlayWithTwoModes("modes-unapplied", ToOptions(), 720, "options_resolution_unapplied");
+    const double unapplied = LeftStripBrightness("options_resolution_unapplied");
+    ASSERT_GT(unapplied, 0.0);
+    EXPECT_NEAR(LeftStripBrightness("options_resolution_applied") / unapplied, 1.0, 0.3);
 
     const SizedRun second = PlayWithTwoModes("modes", "", 60, "options_resolution_restarted");
     EXPECT_EQ(second.width, 640);

@@ -275,6 +275,12 @@ void MenuManager_::RunPageBehaviour(MenuPage& top)
     case PageFriendGroupEntry:
         UpdateFriendGroupEntry();
         break;
+    case PageControls:
+        UpdateControlsPage(top);
+        break;
+    case PageControllerPicture:
+        PulseControllerPicture(top);
+        break;
     default:
         break;
     }

@@ -49,6 +49,8 @@ public:
         PageGhostSelect = 22,
         // Not one of the game's own kinds: the stunt time choice has no per-frame work.
         PageStuntTime = 25,
+        PageControls = 2,
+        PageOptions = 3,
     };
 
     // Directions of the frame: the neighbour indices of MenuButton.
@@ -129,6 +131,12 @@ public:
     // "High Scores" is offered only where the race level keeps scores and is not the credits.
     void CreatePauseMenu(bool offerHighScores = false) override;
     void CreateControllerPictureMenu();
+    // The display, sound and control settings, each the save data's; volumes act as they move.
+    void CreateOptionsMenu();
+    // The pictures of the pad and keyboard bindings with the three control toggles.
+    void CreateControlsMenu();
+    void UpdateControlsPage(MenuPage& page);
+    void PulseControllerPicture(MenuPage& page);
     // At a race finish (fromMenu false) the page shows the player's run at that rank and leads
     // on; from a menu it is a view of the tables with "Back".
     void CreateResultsMenu(int category, int rank, bool fromMenu) override;

@@ -162,6 +162,10 @@ struct MenuActionTable
         menus.CreatePlayTutorialMenu();
     }
 
+    static void Controls(MenuManager_& menus, int) { menus.CreateControlsMenu(); }
+
+    static void Options(MenuManager_& menus, int) { menus.CreateOptionsMenu(); }
+
     static void Credits(MenuManager_& menus, int code)
     {
         SetVariable("In Story Mode", "1", "0");
@@ -567,12 +571,14 @@ struct MenuActionTable
 namespace
 {
 
-// Codes of pages still to come have no entry: the controls and options pages (2, 3), posting a
-// result (66), the feedback page (67), the update page (86), the online ghosts and score
-// transfers (90, 92, 93, 96, 97) and the update notice's links (99 to 101).
+// Codes of pages still to come have no entry: posting a result (66), the feedback page (67),
+// the update page (86), the online ghosts and score transfers (90, 92, 93, 96, 97) and the
+// update notice's links (99 to 101).
 const MenuActionTable::Entry Entries[] = {
     {0, 0, &MenuActionTable::NoAction},
     {1, 1, &MenuActionTable::Story},
+    {2, 2, &MenuActionTable::Controls},
+    {3, 3, &MenuActionTable::Options},
     {4, 4, &MenuActionTable::Credits, "CreditsLevel2"},
     {5, 5, &MenuActionTable::QuitGame},
     {6, 6, &MenuActionTable::QuitChoice},

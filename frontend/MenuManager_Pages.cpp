@@ -93,14 +93,3 @@ void MenuManager_::CreatePauseMenu(bool offerHighScores)
     FocusDefault(top);
     PushPopupOffset(0.25f);
 }
-
-void MenuManager_::CreateControllerPictureMenu()
-{
-    MenuPage& page = PushPage();
-    page.kind = PageControllerPicture;
-    page.alpha = 1.0f;
-    inMainMenu = true;
-    idlePictureShown = true;
-    AddBlackBackground(page);
-    MakeLabel(AddPageTitle(MenuTexts::ControlsButton.GetStdString()));
-}

@@ -69,7 +69,7 @@ public:
 
     int GetControlScheme() const override { return controlScheme; }
     void SetControlScheme(int scheme) override;
-    bool GetInvertFlightY() const { return invertFlightY; }
+    bool GetInvertFlightY() const override { return invertFlightY; }
     void SetInvertFlightY(bool flag) { invertFlightY = flag; }
     void SetInvertFlightYAndSave(bool flag);
     bool GetVSync() const { return vsync; }

@@ -65,6 +65,8 @@ public:
     virtual int GetControlScheme() const = 0;
     virtual void SetControlScheme(int scheme) = 0;
     virtual bool GetShowHud() const = 0;
+    // Flips the pitch of the open wings and of the jets while they are open.
+    virtual bool GetInvertFlightY() const = 0;
     virtual bool GetRumble() const = 0;
     virtual float GetMusicVolume() const = 0;
     virtual float GetSfxVolume() const = 0;

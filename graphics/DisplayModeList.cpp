@@ -117,6 +117,12 @@ bool DisplayModeList::ApplyCursor()
     return changed;
 }
 
+void DisplayModeList::RevertCursor()
+{
+    resolutionIndex = appliedResolutionIndex;
+    refreshIndex = appliedRefreshIndex;
+}
+
 void DisplayModeList::Print() const
 {
     for (const DisplayResolution* resolution : order)

@@ -31,6 +31,8 @@ public:
     Gfx::DisplayMode GetAppliedMode() const;
     // Copies the cursor into the applied selection; true when that changed it.
     bool ApplyCursor();
+    // Moves the cursor back to the applied selection.
+    void RevertCursor();
     void Print() const;
 
     void PrevResolution();

@@ -2,6 +2,7 @@
 
 #include "graphics/IGuiRenderer.h"
 #include "graphics/resources/ResourceManager_.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/core/ErrorBox.h"
 #include "hexmoor/input/Window_.h"
 #include "platform/TimeSource.h"
@@ -244,6 +245,8 @@ void GraphicsManager_::OnResetDevice()
             target->Recreate();
     if (Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance())
         resources->OnResetDevice();
+    // The recreated targets hold nothing: the adapted exposure is seeded again from its values.
+    resetExposureChain = true;
     device->SetRenderState(Gfx::RenderState::Lighting, 0);
     device->SetRenderState(Gfx::RenderState::CullMode, Gfx::Cull_None);
     CreateStereoTexture();
@@ -272,6 +275,13 @@ void GraphicsManager_::ResetDevice()
 
     SetViewport();
     SDL_RaiseWindow(window);
+    // What the window became, read back from the window system.
+    int shownWidth = 0;
+    int shownHeight = 0;
+    SDL_GetWindowSize(window, &shownWidth, &shownHeight);
+    Debug::Verbose("[graphics] device reset to %ux%u %s; the window is %dx%d %s", mode.width, mode.height,
+                   windowed ? "windowed" : "full screen", shownWidth, shownHeight,
+                   (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 ? "full screen" : "windowed");
 }
 
 void GraphicsManager_::SetViewport()

@@ -212,6 +212,8 @@ private:
     void UpdatePedals(float dt);
     void UpdateSteering(float dt);
     void ApplyAirControl(float dt);
+    // The pitch the open wings and the jets take: the player may fly with it inverted.
+    float FlightPitch() const;
     void RollLeft(float x);
     void RollRight(float x);
     void PitchUp(float x);

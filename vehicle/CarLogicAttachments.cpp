@@ -237,10 +237,11 @@ void CarLogic::UpdateJets()
             SetLeftJets(-rollInput * b);
         else if (rollInput > 0.05f)
             SetRightJets(rollInput * b);
-        if (pitchInput < -0.05f)
-            SetFrontJets(-pitchInput * b);
-        else if (pitchInput > 0.05f)
-            SetBackJets(pitchInput * b);
+        const float pitch = FlightPitch();
+        if (pitch < -0.05f)
+            SetFrontJets(-pitch * b);
+        else if (pitch > 0.05f)
+            SetBackJets(pitch * b);
     }
     UpdateJetSounds();
 }

@@ -4,6 +4,7 @@
 #include "gamecore/GameEventDispatcher.h"
 #include "gamecore/ILevelCatalogue.h"
 #include "gamecore/IPlayerFeedback.h"
+#include "gamecore/IPlayerProfile.h"
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
@@ -179,7 +180,7 @@ void CarLogic::ApplyAirControl(float dt)
         if (Vo::ControllerWings* wingsController = GetWings())
         {
             wingsController->rollInput = rollInput;
-            wingsController->pitchInput = std::fabs(pitchInput) * pitchInput * 0.5f;
+            wingsController->pitchInput = std::fabs(pitchInput) * FlightPitch() * 0.5f;
             wingsController->yawInput = wingYawInput;
         }
         return;
@@ -192,6 +193,12 @@ void CarLogic::ApplyAirControl(float dt)
         PitchUp(pitchInput * pitchInput * dt);
     else if (pitchInput < -0.05f)
         PitchDown(pitchInput * pitchInput * dt);
+}
+
+float CarLogic::FlightPitch() const
+{
+    const Vo::IPlayerProfile* player = Vo::IPlayerProfile::GetInstance();
+    return wings && player && player->GetInvertFlightY() ? -pitchInput : pitchInput;
 }
 
 // Each turn also pushes the car toward its floor.

@@ -54,7 +54,7 @@ protected:
 // exactly while that level is registered.
 TEST_F(MenuActions, CodesOfPiecesStillToComeAreUnavailableAndDoNothing)
 {
-    const int codes[] = {2, 3, 66, 67, 86, 90, 92, 93, 96, 97, 99, 100, 101};
+    const int codes[] = {66, 67, 86, 90, 92, 93, 96, 97, 99, 100, 101};
     menus.CreateMainMenu();
     for (int code : codes)
     {
@@ -62,7 +62,7 @@ TEST_F(MenuActions, CodesOfPiecesStillToComeAreUnavailableAndDoNothing)
         EXPECT_EQ(Run(code), "") << code;
         EXPECT_EQ(menus.GetPages().size(), 1u) << code;
     }
-    for (int code : {0, 1, 5, 11, 23, 29, 50, 68, 74, 75, 76, 77, 88, 89, 91, 98})
+    for (int code : {0, 1, 2, 3, 5, 11, 23, 29, 50, 68, 74, 75, 76, 77, 88, 89, 91, 98})
         EXPECT_TRUE(MenuManager_::IsActionAvailable(code)) << code;
     const struct
     {

@@ -87,40 +87,39 @@ TEST_F(MenuNavigation, AColumnWithoutARingStopsAtItsEnds)
     EXPECT_EQ(seen, (std::vector<int>{0, 0, 1, 1, 2, 2, 2, 2}));
 }
 
-// On the main menu the buttons whose pages are not built yet ("Controls", "Options") and
-// "Credits", whose level is not registered, are greyed and passed over: Down from
-// "Achievements" lands on "Quit Game" and Up comes back; a ring of disabled items keeps the
-// focus, and a disabled item that holds the focus all the same does nothing when activated.
+// On the main menu "Credits", whose level is not registered here, is greyed and passed over:
+// Down from "Options" lands on "Quit Game" and Up comes back; a ring of disabled items keeps
+// the focus, and a disabled item that holds the focus all the same does nothing when activated.
 TEST_F(MenuNavigation, DisabledItemsAreGreyedPassedOverAndNeverAct)
 {
     menus.CreateMainMenu();
     std::vector<bool> disabled;
     for (const Hx::GameObjectHandle& item : Top().items)
         disabled.push_back(Button(item.getNonConst())->disabled);
-    EXPECT_EQ(disabled, (std::vector<bool>{false, false, false, true, true, true, false}));
-    Replay("1 key_DOWN\n2\n3 key_DOWN\n4\n5 key_DOWN\n6\n7 key_UP\n8\n");
+    EXPECT_EQ(disabled, (std::vector<bool>{false, false, false, false, false, true, false}));
+    Replay("1 key_DOWN\n2\n3 key_DOWN\n4\n5 key_DOWN\n6\n7 key_DOWN\n8\n9 key_DOWN\n10\n11 key_UP\n12\n");
     std::vector<int> seen;
-    for (int frame = 1; frame <= 8; ++frame)
+    for (int frame = 1; frame <= 12; ++frame)
     {
         Frame();
         seen.push_back(FocusIndex());
     }
-    EXPECT_EQ(seen, (std::vector<int>{1, 1, 2, 2, 6, 6, 2, 2}));
-    const Text* grey = static_cast<Text*>(Item(3)->GetComponent(Text::ComponentId));
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 2, 2, 3, 3, 4, 4, 6, 6, 4, 4}));
+    const Text* grey = static_cast<Text*>(Item(5)->GetComponent(Text::ComponentId));
     const Text* white = static_cast<Text*>(Item(1)->GetComponent(Text::ComponentId));
     EXPECT_LT(grey->color.x, 0.5f);
     EXPECT_EQ(white->color.x, 1.0f);
     EXPECT_LT(RenderMesh::UnpackColor(
-                  static_cast<RenderMesh*>(Item(3)->GetComponent(RenderMesh::ComponentId))->color1)
+                  static_cast<RenderMesh*>(Item(2)->GetComponent(RenderMesh::ComponentId))->color1)
                   .x,
               0.5f);
 
-    Top().focus = Item(3)->GetHandle();
+    Top().focus = Item(5)->GetHandle();
     Replay("1 key_RETURN\n3\n5 key_DOWN\n6\n");
     for (int frame = 1; frame <= 4; ++frame)
         Frame();
     EXPECT_EQ(menus.GetPages().size(), 1u) << "the disabled item did nothing";
-    EXPECT_EQ(FocusIndex(), 3);
+    EXPECT_EQ(FocusIndex(), 5);
     Frame();
     EXPECT_EQ(FocusIndex(), 6) << "from a disabled item the next enabled one takes the focus";
 

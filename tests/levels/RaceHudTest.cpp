@@ -1,6 +1,7 @@
 #include "tests/levels/RaceFixture.h"
 
 #include "frontend/HudLogic.h"
+#include "frontend/PlayerData.h"
 #include "gamecore/CarWarningEvent.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
@@ -34,7 +35,10 @@ protected:
         return object ? static_cast<T*>(object->GetComponent(T::ComponentId)) : nullptr;
     }
     Text* Element(int index) const { return Of<Text>(hud->elements[index]); }
-    RenderMesh* Panels() const { return static_cast<RenderMesh*>(hud->GetOwner()->GetComponent(RenderMesh::ComponentId)); }
+    RenderMesh* Panels() const
+    {
+        return static_cast<RenderMesh*>(hud->GetOwner()->GetComponent(RenderMesh::ComponentId));
+    }
 
     // The bytes of a packed colour: red, green, blue and the fourth (ten times the alpha).
     struct Bytes
@@ -76,7 +80,8 @@ TEST_F(RaceHud, TimerFollowsTheRaceClockAndSpeedTheCar)
         SCOPED_TRACE(second);
         drive->Run(60);
         const double shown = Seconds(Element(HudLogic::ElementTimer)->text);
-        EXPECT_NEAR(shown, Race()->GetRaceClock(), 1.0 / 60.0 + 0.01) << Element(HudLogic::ElementTimer)->text;
+        EXPECT_NEAR(shown, Race()->GetRaceClock(), 1.0 / 60.0 + 0.01)
+            << Element(HudLogic::ElementTimer)->text;
 
         const Vo::BodyRigid* carBody = Car()->GetBody();
         const float forward = carBody->GetLinearVelocity().Dot(carBody->GetOrientation().GetColumn(1));
@@ -217,6 +222,19 @@ TEST_F(RaceHud, HudFollowsThePauseAndItsGroups)
     EXPECT_EQ(wrongway->drawMode, 0);
     EXPECT_EQ(Element(HudLogic::ElementTimer)->drawMode, 0);
     EXPECT_EQ(Element(HudLogic::ElementScore)->drawMode, 2);
+}
+
+// The save's HUD switch off (the options' " Toggle HUD"): the race's HUD is not shown, neither
+// its panels nor its texts.
+TEST_F(RaceHud, TheSavesHudSwitchHidesIt)
+{
+    Vo::PlayerData player;
+    player.SetShowHud(false);
+    ASSERT_NO_FATAL_FAILURE(EnterRace());
+    EXPECT_FALSE(Panels()->visible);
+    EXPECT_FALSE(Of<RenderMesh>(hud->heatGauge)->visible);
+    for (int i = 0; i < HudLogic::ElementCount; ++i)
+        EXPECT_EQ(Element(i)->drawMode, 0) << i;
 }
 
 // Values that are not numbers show as zero: the speed of a car whose velocity is not a number

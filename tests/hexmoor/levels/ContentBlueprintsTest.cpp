@@ -62,6 +62,7 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/feedback.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/hud.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/select.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/controls.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/tags.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/replay.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/scene.xml").size() +

@@ -1,4 +1,5 @@
 #include "frontend/GuiManager.h"
+#include "frontend/PlayerData.h"
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/components/Light.h"
 #include "graphics/components/ParticleEmitter.h"
@@ -307,6 +308,43 @@ TEST_F(CarAttachments, RollModeFiresTheJetsOnTheSideOfTheLean)
         for (const char* jet : c.lit)
             EXPECT_EQ(FlamePower(jet), 0.0f) << jet;
     }
+}
+
+// With the player's inverted flight on, the open wings take the pitch the other way round,
+// and so do the jets that roll mode fires while they are open; with the wings shut the jets
+// keep the keys' own way.
+TEST_F(CarAttachments, InvertedFlightTurnsThePitchOfTheOpenWingsAndTheirJets)
+{
+    struct Flight
+    {
+        float wingsPitch;
+        float front;
+        float back;
+    };
+    const auto fly = [&](bool inverted, bool first, bool openWings)
+    {
+        Restart(first);
+        Vo::PlayerData player;
+        player.SetInvertFlightY(inverted);
+        EnterAndSettle();
+        Place(Position() + Vec3(0.0f, 0.0f, 40.0f), Vec3());
+        if (openWings)
+            Drive({{0, {key_E}}, {2, {}}}, 4);
+        EXPECT_EQ(car->wings, openWings);
+        Drive({{0, {key_Q, key_W}}}, 30);
+        return Flight{car->GetWings()->pitchInput, FlamePower("CarJetFL"), FlamePower("CarJetBL")};
+    };
+    const Flight plain = fly(false, true, true);
+    const Flight inverted = fly(true, false, true);
+    EXPECT_GT(std::fabs(plain.wingsPitch), 0.1f);
+    EXPECT_FLOAT_EQ(inverted.wingsPitch, -plain.wingsPitch);
+    EXPECT_GT(plain.front + plain.back, 0.5f);
+    EXPECT_FLOAT_EQ(inverted.front, plain.back);
+    EXPECT_FLOAT_EQ(inverted.back, plain.front);
+    const Flight shut = fly(false, false, false);
+    const Flight shutInverted = fly(true, false, false);
+    EXPECT_FLOAT_EQ(shutInverted.front, shut.front);
+    EXPECT_FLOAT_EQ(shutInverted.back, shut.back);
 }
 
 // Boosting plays the boosters' animation: the booster's flame follows its progress, the

@@ -1,8 +1,11 @@
 #include "frontend/LocalScores.h"
 
+#include "frontend/ISiteConn.h"
 #include "frontend/PlayerData.h"
 #include "frontend/PlayerFeedbackTracking.h"
 #include "hexmoor/core/ErrorBox.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/objects/GameObject.h"
 #include "levels/AllLevelData.h"
 #include "levels/LevelData.h"
 
@@ -76,6 +79,8 @@ void LocalScores::TakeRunFigures(float time)
 
 void LocalScores::SetCurrentResult(int localRank, float time)
 {
+    if (ISiteConn* site = ISiteConn::GetInstance())
+        site->uploadSucceeded = site->uploadFinished = false;
     ranks.fill(-1);
     const LevelData* level = ScoredLevel();
     if (!level)
@@ -184,7 +189,19 @@ bool LocalScores::CommitCurrentResult()
 
 void LocalScores::UploadCurrentResult()
 {
-    std::printf("LocalScores> Posting a result waits for the web-site connection.\n");
+    ISiteConn* site = ISiteConn::GetInstance();
+    Hx::GameObject* car = G::Factory ? G::Factory->GetGameObject("Car") : nullptr;
+    const LevelData* level = ScoredLevel();
+    const PlayerData* player = PlayerData::GetInstance();
+    if (!site || site->uploadSucceeded || !car || !level)
+        return;
+    // A car that never overheats makes runs no other car can match.
+    site->infiniteHeatNoUpload = car->GetComponent(Hx::CID_CarCooler) != nullptr;
+    if (site->infiniteHeatNoUpload)
+        return;
+    site->UploadScoreWithGhost(level->fileKey, level->name, player ? player->GetFriendGroup() : "",
+                               currentResult.initials, currentResult.time, currentResult.score,
+                               currentResult.biggest_trick);
 }
 
 void LocalScores::InvalidateRanks()

@@ -41,6 +41,8 @@ public:
     virtual void CancelGhostDownloads() = 0;
     virtual void CancelUpload() = 0;
     virtual size_t GetQueuedGhostCount() const = 0;
+    // The site's feedback page, over HTTPS.
+    virtual std::string GetFeedbackAddress() const = 0;
     // The server's id of the score just uploaded, 0 unless it was accepted.
     int GetNewScoreId() const { return uploadAccepted ? newScoreId : 0; }
 

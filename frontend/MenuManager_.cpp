@@ -267,6 +267,18 @@ void MenuManager_::RunPageBehaviour(MenuPage& top)
     case PageNameEntry:
         UpdateNameEntry();
         break;
+    case PageUpload:
+        UpdateUploadStatus();
+        break;
+    case PageFriendGroup:
+        UpdateFriendGroupEntry();
+        break;
+    case PageGhostDownload:
+        UpdateDownloadStatus();
+        break;
+    case PageScoreDownload:
+        UpdateScoreDownload();
+        break;
     default:
         break;
     }

@@ -68,6 +68,10 @@ public:
     void CancelGhostDownloads() override;
     void CancelUpload() override;
     size_t GetQueuedGhostCount() const override { return ghostQueue.size(); }
+    std::string GetFeedbackAddress() const override
+    {
+        return "https://" + HostName(urlBase) + "/game_feedback.php";
+    }
 
     // libcurl's result code as the text the pages show ("|" breaks lines).
     static const char* CurlCodeToText(int code);

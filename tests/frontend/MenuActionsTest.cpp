@@ -54,7 +54,7 @@ protected:
 // exactly while that level is registered.
 TEST_F(MenuActions, CodesOfPiecesStillToComeAreUnavailableAndDoNothing)
 {
-    const int codes[] = {2, 3, 66, 67, 75, 76, 86, 88, 90, 92, 93, 96, 97, 99, 100, 101};
+    const int codes[] = {2, 3, 75, 76};
     menus.CreateMainMenu();
     for (int code : codes)
     {

@@ -286,7 +286,7 @@ TEST_F(ResultsPages, CategoriesAreBrowsed)
 
 // Opened from the level select, the view offers only the tables the level has: no "Online"
 // without its table, so the title, the rows and the categories the scores and ghosts come
-// from always agree; a category asked for without a table changes none of them.
+// from always agree. "Online" asked for opens its download page; cancelled, nothing changed.
 TEST_F(ResultsPages, TheViewFromTheLevelSelectOffersOnlyTablesThatExist)
 {
     Table(Vo::ScoreCategory_Local, {{61.5f, "ABC"}});
@@ -306,6 +306,11 @@ TEST_F(ResultsPages, TheViewFromTheLevelSelectOffersOnlyTablesThatExist)
         ASSERT_EQ(Rows().size(), 1u) << code;
     }
     menus.ShowScoreCategory(Vo::ScoreCategory_Online, true);
+    ASSERT_NE(menus.GetTopPage(), nullptr);
+    EXPECT_EQ(menus.GetTopPage()->kind, MenuManager_::PageScoreDownload);
+    menus.DoAction(97);
+    Frame();
+    EXPECT_EQ(menus.GetTopPage()->kind, MenuManager_::PageResults);
     EXPECT_EQ(scores.scoreCategory, Vo::ScoreCategory_Local);
     EXPECT_EQ(scores.ghostCategory, Vo::ScoreCategory_Local);
     EXPECT_EQ(Named("results_category"), "Local Scores");

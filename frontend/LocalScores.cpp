@@ -224,8 +224,7 @@ int LocalScores::NextCategory(int current, int direction)
     }
     const AllLevelData* catalogue = AllLevelData::GetInstance();
     const LevelData* level = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
-    // Online is offered like the others, where the level has its table: choosing it cannot
-    // fetch one until the web site's transfers are built.
+    // Online is always offered: its table comes from the web site.
     int category = current;
     for (int step = ScoreCategory_Local; step <= ScoreCategory_Online; ++step)
     {
@@ -234,10 +233,9 @@ int LocalScores::NextCategory(int current, int direction)
             category = ScoreCategory_Online;
         else if (category > ScoreCategory_Online)
             category = ScoreCategory_Local;
-        if (category == current)
+        if (category == current || category == ScoreCategory_Online)
             return category;
-        if (category != ScoreCategory_Default && level &&
-            GetScoreSet(level->fileKey, category, category != ScoreCategory_Online))
+        if (category != ScoreCategory_Default && level && GetScoreSet(level->fileKey, category))
             return category;
     }
     return current;

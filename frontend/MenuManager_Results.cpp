@@ -257,9 +257,10 @@ void MenuManager_::ShowScoreCategory(int category, bool fromMainMenu)
         StartOnlineScoreDownload();
         return;
     }
-    // A category without a table changes nothing, so the title, the rows and the category the
-    // scores and ghosts are taken from always agree.
-    const Vo::ScoreSet* set = scores->GetScoreSet(CurrentLevelFile(), category, false);
+    // A category without a table (Online has one, empty at first) changes nothing, so the title,
+    // the rows and the category the scores and ghosts are taken from always agree.
+    const Vo::ScoreSet* set =
+        scores->GetScoreSet(CurrentLevelFile(), category, category == Vo::ScoreCategory_Online);
     if (!set)
         return;
     scores->scoreCategory = category;

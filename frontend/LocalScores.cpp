@@ -133,8 +133,19 @@ int LocalScores::GetCurrentResultRank(int category)
 {
     if (category < 0 || category >= ScoreCategoryCount)
         return -1;
-    // The Online rank comes from the web site's reply to an upload.
-    if (category == ScoreCategory_Local || category == ScoreCategory_Online)
+    // The Online rank is the row of the score the web site accepted from this player.
+    if (category == ScoreCategory_Online)
+    {
+        const ISiteConn* site = ISiteConn::GetInstance();
+        const LevelData* level = ScoredLevel();
+        const ScoreSet* online = level ? GetScoreSet(level->fileKey, category, false) : nullptr;
+        const int id = site ? site->GetNewScoreId() : 0;
+        for (size_t row = 0; online && id != 0 && row < online->records.size(); ++row)
+            if (online->records[row].score_id == id)
+                return static_cast<int>(row);
+        return -1;
+    }
+    if (category == ScoreCategory_Local)
         return ranks[category];
     if (ranks[category] == -1 && resultAvailable)
     {

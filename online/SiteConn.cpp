@@ -150,7 +150,10 @@ void SiteConn::VUpdate(float)
                              "cURL returned an error while trying to... do something (multi_perform).");
         runningTransfers = running;
     }
-    if (runningTransfers < previousRunningTransfers)
+    // Fewer running than started: one ended. A transfer added and finished within the same
+    // perform never lowers the count from one frame to the next, so that is not the test.
+    const int32_t started = (ghostHandle ? 1 : 0) + (uploadHandle ? 1 : 0) + (scoreTableHandle ? 1 : 0);
+    if (runningTransfers < started)
     {
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &left))

@@ -22,8 +22,6 @@
 namespace Vo
 {
 
-SiteConn* SiteConn::instance = nullptr;
-
 namespace
 {
 
@@ -110,18 +108,16 @@ SiteConn::~SiteConn()
 void SiteConn::VInitialize()
 {
     multi = curl_multi_init();
-    runningTransfers = previousRunningTransfers = 0;
+    runningTransfers = 0;
     scoreTableHandle = ghostHandle = uploadHandle = nullptr;
     scoreTableDone = scoreTableSucceeded = ghostDownloadsDone = uploadSucceeded = false;
     infiniteHeatNoUpload = false;
-    instance = this;
     published = this;
 }
 
 // Transfers still running end without their completions; their handles go with the multi.
 void SiteConn::VShutdown()
 {
-    instance = nullptr;
     if (published == this)
         published = nullptr;
     for (CURL** handle : {&scoreTableHandle, &ghostHandle, &uploadHandle})
@@ -133,7 +129,7 @@ void SiteConn::VShutdown()
         Platform::RemoveFile(ghostQueue.front().destinationPath + PartialSuffix);
     curl_multi_cleanup(multi);
     multi = nullptr;
-    runningTransfers = previousRunningTransfers = 0;
+    runningTransfers = 0;
 }
 
 void SiteConn::VUpdate(float)
@@ -181,7 +177,6 @@ void SiteConn::VUpdate(float)
             }
         }
     }
-    previousRunningTransfers = runningTransfers;
 }
 
 CURL* SiteConn::NewTransfer(const std::string& url, int32_t connectTimeout, int32_t transferTimeout,

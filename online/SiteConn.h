@@ -47,8 +47,6 @@ public:
     SiteConn(const SiteConn&) = delete;
     SiteConn& operator=(const SiteConn&) = delete;
 
-    static SiteConn* GetInstance() { return instance; }
-
     const char* VName() override { return "SiteConn"; }
     void VInitialize() override;
     void VShutdown() override;
@@ -85,8 +83,6 @@ public:
     // libcurl's URL escaping: letters, digits and "-._~" stay, other bytes become "%XX".
     static std::string Escape(const std::string& text);
 
-    const std::string& GetUrlBase() const { return urlBase; }
-
 private:
     // A new easy handle set up with the address, the time-outs and the reply buffer (null for
     // a ghost, whose bytes go to its file).
@@ -104,8 +100,6 @@ private:
     void CloseGhostFile();
     void RemoveTransfer(CURL*& handle);
     std::string ConnectionFailedText() const;
-
-    static SiteConn* instance;
 
     CURLM* multi = nullptr;
 
@@ -128,7 +122,6 @@ private:
     std::string serverMessage;
 
     int32_t runningTransfers = 0;
-    int32_t previousRunningTransfers = 0;
 
     bool allowNetComm = true;
     bool allowNetGhostData = true;

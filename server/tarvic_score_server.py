@@ -184,6 +184,8 @@ class ScoreStore:
 class Handler(BaseHTTPRequestHandler):
     server_version = "TarvicScoreServer/1"
     protocol_version = "HTTP/1.1"
+    # A client that stalls mid-request loses its connection instead of holding a thread.
+    timeout = 30
 
     def log_message(self, format, *args):
         # Addresses carry the player's id: the log names only the path.

@@ -1,8 +1,11 @@
 #include "frontend/LocalScores.h"
 
+#include "frontend/ISiteConn.h"
 #include "frontend/PlayerData.h"
 #include "frontend/PlayerFeedbackTracking.h"
 #include "hexmoor/core/ErrorBox.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/objects/GameObject.h"
 #include "levels/AllLevelData.h"
 #include "levels/LevelData.h"
 
@@ -76,6 +79,8 @@ void LocalScores::TakeRunFigures(float time)
 
 void LocalScores::SetCurrentResult(int localRank, float time)
 {
+    if (ISiteConn* site = ISiteConn::GetInstance())
+        site->uploadSucceeded = site->uploadFinished = false;
     ranks.fill(-1);
     const LevelData* level = ScoredLevel();
     if (!level)
@@ -128,8 +133,19 @@ int LocalScores::GetCurrentResultRank(int category)
 {
     if (category < 0 || category >= ScoreCategoryCount)
         return -1;
-    // The Online rank comes from the web site's reply to an upload.
-    if (category == ScoreCategory_Local || category == ScoreCategory_Online)
+    // The Online rank is the row of the score the web site accepted from this player.
+    if (category == ScoreCategory_Online)
+    {
+        const ISiteConn* site = ISiteConn::GetInstance();
+        const LevelData* level = ScoredLevel();
+        const ScoreSet* online = level ? GetScoreSet(level->fileKey, category, false) : nullptr;
+        const int id = site ? site->GetNewScoreId() : 0;
+        for (size_t row = 0; online && id != 0 && row < online->records.size(); ++row)
+            if (online->records[row].score_id == id)
+                return static_cast<int>(row);
+        return -1;
+    }
+    if (category == ScoreCategory_Local)
         return ranks[category];
     if (ranks[category] == -1 && resultAvailable)
     {
@@ -184,7 +200,19 @@ bool LocalScores::CommitCurrentResult()
 
 void LocalScores::UploadCurrentResult()
 {
-    std::printf("LocalScores> Posting a result waits for the web-site connection.\n");
+    ISiteConn* site = ISiteConn::GetInstance();
+    Hx::GameObject* car = G::Factory ? G::Factory->GetGameObject("Car") : nullptr;
+    const LevelData* level = ScoredLevel();
+    const PlayerData* player = PlayerData::GetInstance();
+    if (!site || site->uploadSucceeded || !car || !level)
+        return;
+    // A car that never overheats makes runs no other car can match.
+    site->infiniteHeatNoUpload = car->GetComponent(Hx::CID_CarCooler) != nullptr;
+    if (site->infiniteHeatNoUpload)
+        return;
+    site->UploadScoreWithGhost(level->fileKey, level->name, player ? player->GetFriendGroup() : "",
+                               currentResult.initials, currentResult.time, currentResult.score,
+                               currentResult.biggest_trick);
 }
 
 void LocalScores::InvalidateRanks()
@@ -207,8 +235,7 @@ int LocalScores::NextCategory(int current, int direction)
     }
     const AllLevelData* catalogue = AllLevelData::GetInstance();
     const LevelData* level = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
-    // Online is offered like the others, where the level has its table: choosing it cannot
-    // fetch one until the web site's transfers are built.
+    // Online is always offered: its table comes from the web site.
     int category = current;
     for (int step = ScoreCategory_Local; step <= ScoreCategory_Online; ++step)
     {
@@ -217,10 +244,9 @@ int LocalScores::NextCategory(int current, int direction)
             category = ScoreCategory_Online;
         else if (category > ScoreCategory_Online)
             category = ScoreCategory_Local;
-        if (category == current)
+        if (category == current || category == ScoreCategory_Online)
             return category;
-        if (category != ScoreCategory_Default && level &&
-            GetScoreSet(level->fileKey, category, category != ScoreCategory_Online))
+        if (category != ScoreCategory_Default && level && GetScoreSet(level->fileKey, category))
             return category;
     }
     return current;

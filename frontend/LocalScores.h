@@ -49,8 +49,12 @@ public:
     void LoadScoresForLevel(const std::string& levelId) override;
     // Reads one "ScoreSet" node into its category's table (with `replace`, the table is
     // emptied first); false, with nothing changed, when the node is no score set. A category
-    // outside 0..5 or a level id that is not a plain file name is refused.
-    bool LoadScoreSet(const Hx::HexialValue* node, bool replace);
+    // outside 0..5 or a level id that is not a plain file name is refused. A forced category
+    // (0..5) takes the place of the one the node states.
+    bool LoadScoreSet(const Hx::HexialValue* node, bool replace, int forcedCategory = -1);
+    // A table from the web site: taken, as the level's whole Online table, only when it is the
+    // table of that level.
+    bool LoadOnlineScoreSet(const Hx::HexialValue* node, const std::string& levelId);
     // Writes the level's table of the category; false (reported) when it could not be written.
     bool SaveScoreSet(const std::string& levelId, int category);
     // Every table of categories 1 to 5; false when one could not be written.

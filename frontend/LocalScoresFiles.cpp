@@ -206,15 +206,15 @@ void LocalScores::LoadScoreSetFile(const std::string& path, const std::string& l
                    resolved.c_str(), GetCategoryName(category), levelId.c_str());
 }
 
-bool LocalScores::LoadScoreSet(const Hx::HexialValue* node, bool replace)
+bool LocalScores::LoadScoreSet(const Hx::HexialValue* node, bool replace, int forcedCategory)
 {
     if (!node || node->getTypeName() != "ScoreSet")
         return false;
     const Hx::HexialValue* level = ChildOfKind(node, "level_id", Hx::HexialString);
     if (!level || !IsPlainLevelId(level->getText()))
         return false;
-    int category = ScoreCategory_Local;
-    if (const Hx::HexialValue* stated = node->findChild("category"))
+    int category = forcedCategory >= 0 ? forcedCategory : ScoreCategory_Local;
+    if (const Hx::HexialValue* stated = forcedCategory >= 0 ? nullptr : node->findChild("category"))
     {
         if (stated->getKind() != Hx::HexialInteger || stated->getInteger() < 0 ||
             stated->getInteger() >= ScoreCategoryCount)
@@ -253,6 +253,12 @@ bool LocalScores::LoadScoreSet(const Hx::HexialValue* node, bool replace)
         set.records.resize(MaxRecordsRead);
     }
     return true;
+}
+
+bool LocalScores::LoadOnlineScoreSet(const Hx::HexialValue* node, const std::string& levelId)
+{
+    const Hx::HexialValue* level = node ? ChildOfKind(node, "level_id", Hx::HexialString) : nullptr;
+    return level && level->getText() == levelId && LoadScoreSet(node, true, ScoreCategory_Online);
 }
 
 bool LocalScores::SaveScoreSet(const std::string& levelId, int category)

@@ -1,5 +1,6 @@
 #include "frontend/LocalScores.h"
 
+#include "frontend/ISiteConn.h"
 #include "frontend/UserFolders.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/NamedVariable.h"
@@ -102,10 +103,13 @@ void LocalScores::QueueOnlineGhostDownloads(const std::string& levelId)
 {
     const ScoreSet* online = GetScoreSet(levelId, ScoreCategory_Online);
     const std::string root = FolderPath(UserFolder_ScoreDataRoot);
-    if (!online || root.empty() || !CreateDirectories(root + "Web/" + levelId + "/"))
+    ISiteConn* site = ISiteConn::GetInstance();
+    if (!online || !site || root.empty() || !CreateDirectories(root + "Web/" + levelId + "/"))
         return;
-    std::printf("LocalScores> Downloading the ghosts of %s waits for the web-site connection.\n",
-                levelId.c_str());
+    for (size_t row = 0; row < online->records.size(); ++row)
+        if (online->records[row].score_id > 0)
+            site->QueueGhostDownload(online->records[row].score_id,
+                                     GetOnlineGhostPath(levelId, static_cast<int>(row)));
 }
 
 } // namespace Vo

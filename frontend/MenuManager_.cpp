@@ -281,6 +281,15 @@ void MenuManager_::RunPageBehaviour(MenuPage& top)
     case PageControllerPicture:
         PulseControllerPicture(top);
         break;
+    case PageUpload:
+        UpdateUploadStatus();
+        break;
+    case PageGhostDownload:
+        UpdateDownloadStatus();
+        break;
+    case PageScoreDownload:
+        UpdateScoreDownload();
+        break;
     default:
         break;
     }

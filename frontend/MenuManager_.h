@@ -51,6 +51,10 @@ public:
         PageStuntTime = 25,
         PageControls = 2,
         PageOptions = 3,
+        PageUpdate = 19,
+        PageUpload = 20,
+        PageGhostDownload = 23,
+        PageScoreDownload = 24,
     };
 
     // Directions of the frame: the neighbour indices of MenuButton.
@@ -188,6 +192,32 @@ public:
     void CreateGhostSelectMenu(bool restarting, bool continuing, const std::string& levelFile);
     void SelectGhostCategory(int category);
     void FinishGhostSelection();
+    // The pages of the web site's transfers, the friend group and the update notice. The
+    // transfer pages stay locked until their transfer ends or their own button cancels it.
+    void CreateScoreDownloadMenu();
+    void CreateUploadMenu();
+    void CreateGhostDownloadMenu();
+    void UpdateUploadStatus();
+    void UpdateDownloadStatus();
+    void UpdateScoreDownload();
+    void CreateFriendGroupMenu();
+    void UpdateFriendGroupEntry();
+    // With askAgain, or before any answer, asks the site first (blocking within its time-outs).
+    void CreateUpdateMenu(bool askAgain);
+    // The message of the day and its links in the main menu's corner; `focused` leads to them.
+    void AddSiteNotice(Hx::GameObject* focused);
+    // Opens the update page once per run when the launch check found a newer version.
+    void OfferUpdateNotice();
+    // Starts the download of the current level's Online table and opens its page.
+    void StartOnlineScoreDownload();
+    // The results page's part of the online round: a finished upload fetches the table, an
+    // arrived table is shown. True when it did either this frame.
+    bool UpdateOnlineResults();
+    // A closing transfer page hands its success to the results page.
+    void NoteTransferPageGone(const MenuPage& page);
+    // Actions 66, 67, 86, 88, 90, 92, 93, 96, 97 and 99 to 101.
+    void DoOnlineAction(int code);
+
     // The three ways out of the menus into a race.
     void RestartLevel();
     void ContinueToNextLevel();
@@ -218,6 +248,11 @@ public:
     size_t scoreRowsKept = 0;
     int playerRankShown = -1;
     float firstRowY = 0.0f;
+    // Set when an upload succeeded and when the Online table arrived; the results page reads
+    // them and shows that table once.
+    bool uploadSucceeded = false;
+    bool scoreTableReceived = false;
+    bool onlineTableShown = false;
 
     // The achievement list's mouse dwell.
     float achievementScrollDelay = 0.2f;
@@ -248,6 +283,12 @@ private:
     void StartArcadeLevel();
     // Action 98: the focused vehicle toggle.
     void SelectVehicle(MenuPage* top);
+    // The heading, progress text, one button and version label of a transfer page.
+    Hx::GameObject* CreateTransferPage(int kind, const std::string& heading, const std::string& button,
+                                       int action);
+    void AddVersionLabel();
+    // The item gets the focus and becomes the page's default.
+    void FocusOn(Hx::GameObject* object);
     // The four texts of one score row at height y, which moves below the row.
     void AddScoreRow(const Vo::ScoreRecord& record, int row, int playerRank, float& y);
 

@@ -566,14 +566,13 @@ struct MenuActionTable
     }
 
     static void Vehicle(MenuManager_& menus, int) { menus.SelectVehicle(menus.GetTopPage()); }
+
+    static void Online(MenuManager_& menus, int code) { menus.DoOnlineAction(code); }
 };
 
 namespace
 {
 
-// Codes of pages still to come have no entry: posting a result (66), the feedback page (67),
-// the update page (86), the online ghosts and score transfers (90, 92, 93, 96, 97) and the
-// update notice's links (99 to 101).
 const MenuActionTable::Entry Entries[] = {
     {0, 0, &MenuActionTable::NoAction},
     {1, 1, &MenuActionTable::Story},
@@ -613,6 +612,7 @@ const MenuActionTable::Entry Entries[] = {
     {62, 62, &MenuActionTable::Accept},
     {63, 63, &MenuActionTable::QuitChoice},
     {64, 65, &MenuActionTable::Category},
+    {66, 67, &MenuActionTable::Online},
     {68, 68, &MenuActionTable::Arcade},
     {69, 69, &MenuActionTable::LevelSet},
     {70, 71, &MenuActionTable::GeneratedTrack, "AutogenLevel"},
@@ -627,12 +627,17 @@ const MenuActionTable::Entry Entries[] = {
     {81, 81, &MenuActionTable::Vehicles},
     {82, 84, &MenuActionTable::VehicleChoice},
     {85, 85, &MenuActionTable::GhostsSwitch},
+    {86, 86, &MenuActionTable::Online},
     {87, 87, &MenuActionTable::GetUpdate},
     {88, 88, &MenuActionTable::FriendGroup},
     {89, 89, &MenuActionTable::LocalOrDeveloperGhosts},
+    {90, 90, &MenuActionTable::Online},
     {91, 91, &MenuActionTable::LocalOrDeveloperGhosts},
+    {92, 93, &MenuActionTable::Online},
     {94, 95, &MenuActionTable::Nothing},
+    {96, 97, &MenuActionTable::Online},
     {98, 98, &MenuActionTable::Vehicle},
+    {99, 101, &MenuActionTable::Online},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "frontend/MenuManager_.h"
 
 #include "audio/GhostEngine_.h"
+#include "frontend/ISiteConn.h"
 #include "frontend/LocalScores.h"
 #include "frontend/menus/MenuButton.h"
 #include "frontend/menus/MenuTexts.h"
@@ -194,13 +195,24 @@ void MenuManager_::CreateGhostSelectMenu(bool restarting, bool continuing, const
     FocusItem(top, defaultIndex);
 }
 
-// Online ghosts are fetched first once the web site's transfers are built; until then their
-// choice is disabled and every category finishes at once.
+// Online ghosts are fetched first: those of the level the race will be on.
 void MenuManager_::SelectGhostCategory(int category)
 {
     if (Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
         scores->ghostCategory = scores->scoreCategory = category;
-    FinishGhostSelection();
+    if (category != Vo::ScoreCategory_Online)
+    {
+        FinishGhostSelection();
+        return;
+    }
+    const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
+    const bool continuing = Variable(GhostReason, "LevelRestart") == "LevelContinue";
+    const std::string level = !levels      ? std::string()
+                              : continuing ? levels->GetNextLevelFile()
+                                           : levels->GetCurrentLevelFile();
+    if (Vo::ISiteConn* site = Vo::ISiteConn::GetInstance())
+        site->RequestScoreTable(level, true);
+    CreateGhostDownloadMenu();
 }
 
 void MenuManager_::FinishGhostSelection()

@@ -165,6 +165,7 @@ void MenuManager_::DestroyPage(MenuPage& page)
         page.kind == PageAchievements)
         if (Vo::AchievementDisplayComponent* banner = Vo::AchievementDisplayComponent::Get())
             banner->PopOffset();
+    NoteTransferPageGone(page);
 }
 
 void MenuManager_::PushPopupOffset(float widthFraction)

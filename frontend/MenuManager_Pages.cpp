@@ -62,6 +62,8 @@ void MenuManager_::CreateMainMenu()
                {&MenuTexts::QuitGameButton, 5}});
     FocusDefault(*GetTopPage());
     PushPopupOffset(0.25f);
+    AddSiteNotice(story);
+    OfferUpdateNotice();
 }
 
 void MenuManager_::CreatePauseMenu(bool offerHighScores)

@@ -159,6 +159,7 @@ void MenuManager_::CreateResultsMenu(int category, int rank, bool fromMenu)
 {
     Vo::LocalScores* scores = Vo::LocalScores::GetInstance();
     const bool realFinish = Vo::IsRealFinish.GetInt() != 0;
+    uploadSucceeded = scoreTableReceived = onlineTableShown = false;
     if (scores)
         scores->scoreCategory = category;
     playerRankShown = rank;
@@ -251,9 +252,15 @@ void MenuManager_::ShowScoreCategory(int category, bool fromMainMenu)
     MenuPage* top = GetTopPage();
     if (!scores || !top)
         return;
-    // A category without a table changes nothing, so the title, the rows and the category the
-    // scores and ghosts are taken from always agree.
-    const Vo::ScoreSet* set = scores->GetScoreSet(CurrentLevelFile(), category, false);
+    if (fromMainMenu && category == Vo::ScoreCategory_Online)
+    {
+        StartOnlineScoreDownload();
+        return;
+    }
+    // A category without a table (Online has one, empty at first) changes nothing, so the title,
+    // the rows and the category the scores and ghosts are taken from always agree.
+    const Vo::ScoreSet* set =
+        scores->GetScoreSet(CurrentLevelFile(), category, category == Vo::ScoreCategory_Online);
     if (!set)
         return;
     scores->scoreCategory = category;
@@ -348,6 +355,8 @@ void MenuManager_::UpdateResultsPage()
     Hx::GameObject* note = G::Factory ? G::Factory->GetGameObject("FriendText") : nullptr;
     if (Text* text = TextOf(note))
         text->drawMode = scores && scores->scoreCategory == Vo::ScoreCategory_Online ? Text::DrawHud : 0;
+    if (UpdateOnlineResults())
+        return;
     if (Hx::Input_::GetDigitalTriggered("Next Results Page"))
         DoAction(NextCategoryAction);
     else if (Hx::Input_::GetDigitalTriggered("Prev Results Page"))

@@ -77,6 +77,9 @@ public:
     // The achievements page's status text of the achievement, appended.
     void BuildAchievementText(int index, std::string& text) const;
 
+    // The update notice opens by itself once per run.
+    bool updateNoticeShown = false;
+
 private:
     int CountAwarded() const;
     void CheckDestructionAchievement();

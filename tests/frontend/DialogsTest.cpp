@@ -127,15 +127,15 @@ TEST_F(Dialogs, TheQuestions)
 }
 
 // The ghost choice offers "Local", "Online" and, where the developers' table ships,
-// "Developer". The online ghosts wait for the web site: their button is there, disabled. The
-// category chosen last is preselected, "Local" when its button is not there or disabled.
+// "Developer". The category chosen last is preselected; "Developer" chosen last where the
+// level has none preselects the button placed last, "Online".
 TEST_F(Dialogs, TheGhostChoiceOffersTheCategoriesThatExist)
 {
     menus.CreateGhostSelectMenu(false, false, "stunts.xml");
     EXPECT_EQ(Top().kind, MenuManager_::PageGhostSelect);
     EXPECT_EQ(TopTexts(menus),
               (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Online", "Back"}));
-    EXPECT_TRUE(Button(Item(2))->disabled);
+    EXPECT_FALSE(Button(Item(2))->disabled);
     EXPECT_FALSE(Button(Item(1))->disabled);
     EXPECT_EQ(FocusIndex(), 1);
     EXPECT_EQ(Button(Item(3))->neighbours[MenuButton::Down].get(), Item(1));
@@ -146,7 +146,7 @@ TEST_F(Dialogs, TheGhostChoiceOffersTheCategoriesThatExist)
     menus.CreateGhostSelectMenu(false, true, "driving.xml");
     EXPECT_EQ(TopTexts(menus),
               (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Online", "Back"}));
-    EXPECT_EQ(FocusIndex(), 1) << "the developers' ghosts were chosen last, but this level has none";
+    EXPECT_EQ(FocusIndex(), 2) << "the developers' ghosts were chosen last, but this level has none";
     EXPECT_EQ(Variable("SelectingGhostsDuringRestart"), "LevelContinue");
 }
 

@@ -556,21 +556,21 @@ TEST_F(LocalScoresTest, GhostsShiftOnlyWhenTheResultIsCommitted)
     EXPECT_FALSE(std::filesystem::exists(pending));
 }
 
-// Default is never offered, the others where the level has a table: Online too, until the web
-// site can fetch one. With no other table the current category stays.
+// Default is never offered, Online always (its table comes from the web site), the others where
+// the level has a table.
 TEST_F(LocalScoresTest, NextCategoryOffersTheCategoriesWithATableButDefault)
 {
     UseLevel(1);
-    EXPECT_EQ(scores.NextCategory(1, 1), 1);
+    EXPECT_EQ(scores.NextCategory(1, 1), 5);
+    EXPECT_EQ(scores.NextCategory(1, -1), 5);
     EXPECT_EQ(scores.NextCategory(5, 1), 1); // Local is made from Default
     EXPECT_EQ(scores.NextCategory(5, -1), 1);
-    EXPECT_EQ(scores.GetScoreSet(Level, 5, false), nullptr) << "looking for Online made no table";
+    EXPECT_EQ(scores.GetScoreSet(Level, 5, false), nullptr) << "offering Online made no table";
     WriteShipped("Developer", LocalScores::ScoreSetFileName, ScoreSetFile(Level, 3, {1}));
     scores.LoadScoresForLevel(Level);
     EXPECT_EQ(scores.NextCategory(5, -1), 3);
     EXPECT_EQ(scores.NextCategory(1, 1), 3);
-    EXPECT_EQ(scores.NextCategory(3, 1), 1);
-    ASSERT_NE(scores.GetScoreSet(Level, 5), nullptr);
+    EXPECT_EQ(scores.NextCategory(3, -1), 1);
     EXPECT_EQ(scores.NextCategory(3, 1), 5);
     EXPECT_EQ(scores.NextCategory(1, -1), 5);
     // Any other step is reported and taken as its sign.

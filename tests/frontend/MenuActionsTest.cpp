@@ -49,21 +49,15 @@ protected:
     Vo::PlayerData player;
 };
 
-// Codes whose page or service comes with a later part of the front end have no handler: they
-// are not available, print nothing and change nothing. A code that starts a level is available
-// exactly while that level is registered.
-TEST_F(MenuActions, CodesOfPiecesStillToComeAreUnavailableAndDoNothing)
+// Every code of the table is available, one past it is not; a code that starts a level is
+// available exactly while that level is registered.
+TEST_F(MenuActions, CodesAreAvailableWhileWhatTheyOpenIsThere)
 {
-    const int codes[] = {66, 67, 86, 90, 92, 93, 96, 97, 99, 100, 101};
     menus.CreateMainMenu();
-    for (int code : codes)
-    {
-        EXPECT_FALSE(MenuManager_::IsActionAvailable(code)) << code;
-        EXPECT_EQ(Run(code), "") << code;
-        EXPECT_EQ(menus.GetPages().size(), 1u) << code;
-    }
-    for (int code : {0, 1, 2, 3, 5, 11, 23, 29, 50, 68, 74, 75, 76, 77, 88, 89, 91, 98})
+    for (int code : {0,  1,  2,  3,  5,  11, 23, 29, 50, 66, 67, 68, 74,  75, 76,
+                     77, 86, 88, 89, 90, 91, 92, 93, 96, 97, 98, 99, 100, 101})
         EXPECT_TRUE(MenuManager_::IsActionAvailable(code)) << code;
+    EXPECT_FALSE(MenuManager_::IsActionAvailable(102));
     const struct
     {
         int code;

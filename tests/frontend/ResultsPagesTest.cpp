@@ -284,9 +284,9 @@ TEST_F(ResultsPages, CategoriesAreBrowsed)
     EXPECT_EQ(Rows()[0].place, "1st. ABC");
 }
 
-// Opened from the level select, the view offers only the tables the level has: no "Online"
-// without its table, so the title, the rows and the categories the scores and ghosts come
-// from always agree; a category asked for without a table changes none of them.
+// Opened from the level select, the view offers the tables the level has and "Online", so the
+// title, the rows and the categories the scores and ghosts come from always agree. "Online"
+// opens its download page first; cancelled, nothing changed.
 TEST_F(ResultsPages, TheViewFromTheLevelSelectOffersOnlyTablesThatExist)
 {
     Table(Vo::ScoreCategory_Local, {{61.5f, "ABC"}});
@@ -294,11 +294,15 @@ TEST_F(ResultsPages, TheViewFromTheLevelSelectOffersOnlyTablesThatExist)
     menus.CreateResultsMenu(scores.ghostCategory, -1, true);
     Frame();
     EXPECT_EQ(Named("results_category"), "Local Scores");
-    EXPECT_EQ(TextOf(ItemWithAction(64))->text, "%RB Local >");
-    EXPECT_EQ(TextOf(ItemWithAction(65))->text, "< Local %LB");
+    EXPECT_EQ(TextOf(ItemWithAction(64))->text, "%RB Online >");
+    EXPECT_EQ(TextOf(ItemWithAction(65))->text, "< Online %LB");
     for (const int code : {64, 65})
     {
         menus.DoAction(code);
+        Frame();
+        ASSERT_NE(menus.GetTopPage(), nullptr);
+        EXPECT_EQ(menus.GetTopPage()->kind, MenuManager_::PageScoreDownload) << code;
+        menus.DoAction(97);
         Frame();
         EXPECT_EQ(scores.scoreCategory, Vo::ScoreCategory_Local) << code;
         EXPECT_EQ(scores.ghostCategory, Vo::ScoreCategory_Local) << code;
@@ -306,6 +310,11 @@ TEST_F(ResultsPages, TheViewFromTheLevelSelectOffersOnlyTablesThatExist)
         ASSERT_EQ(Rows().size(), 1u) << code;
     }
     menus.ShowScoreCategory(Vo::ScoreCategory_Online, true);
+    ASSERT_NE(menus.GetTopPage(), nullptr);
+    EXPECT_EQ(menus.GetTopPage()->kind, MenuManager_::PageScoreDownload);
+    menus.DoAction(97);
+    Frame();
+    EXPECT_EQ(menus.GetTopPage()->kind, MenuManager_::PageResults);
     EXPECT_EQ(scores.scoreCategory, Vo::ScoreCategory_Local);
     EXPECT_EQ(scores.ghostCategory, Vo::ScoreCategory_Local);
     EXPECT_EQ(Named("results_category"), "Local Scores");

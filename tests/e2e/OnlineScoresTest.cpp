@@ -1,0 +1,180 @@
+#include "tests/e2e/OneLevelTree.h"
+#include "tests/online/SiteServers.h"
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+#include <stb_image.h>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// After the recorded drive of the wreck gauntlet (finish on frame 3385): Start accepts the
+// initials, up reaches "Post Result" and Enter posts it; the upload page's "Back" closes it, the
+// Online table is fetched and shown.
+const char* const PostingKeys = "3500 xpad1_START\n3504\n3540 key_UP\n3544\n3560 key_RETURN\n3564\n"
+                                "3700 key_RETURN\n3704\n";
+constexpr int TableShownFrame = 3900;
+
+// From the main menu: "Arcade", over to "Go", Enter, then "Online" in the ghost choice.
+const char* const OnlineGhostKeys =
+    "120 key_DOWN\n124\n140 key_RETURN\n144\n260 key_RIGHT\n264\n280 key_RIGHT\n"
+    "284\n300 key_RETURN\n304\n360 key_DOWN\n364\n380 key_RETURN\n384\n";
+constexpr int GhostPageFrame = 386;
+constexpr int GhostRaceFrame = 900;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The wreck gauntlet alone, in a tree whose game talks to the score server at `url`.
+class OnlineTree
+{
+public:
+    explicit OnlineTree(const std::string& name)
+        : tree(name, "ChallengeLevel", "one",
+               OneLevelTree::SetWithOnly(ReadText(TARVIC_SOURCE_DIR "/content/LevelSets/challenges.xml"),
+                                         "challenge_1"))
+    {
+    }
+
+    // The game's settings with the start level and the site's address.
+    void Configure(const std::string& initialLevel, const std::string& url) const
+    {
+        std::ifstream in(TARVIC_SOURCE_DIR "/content/config/tarvic.ini");
+        std::ofstream out(tree.root / "data" / "config" / "tarvic.ini");
+        for (std::string line; std::getline(in, line);)
+            out << (line.rfind("InitialLevel=", 0) == 0 ? "InitialLevel=" + initialLevel
+                    : line.rfind("UrlBase=", 0) == 0    ? "UrlBase=" + url
+                                                        : line)
+                << "\n";
+    }
+
+    // One run on a screen of that size, its last frame kept as build/test-artifacts/PICTURE.png.
+    std::string Play(const std::string& run, const std::string& keys, int frames, const std::string& size,
+                     const std::string& picture, int dumpAt) const
+    {
+        const fs::path folder = tree.root / run;
+        fs::create_directories(folder / "home");
+        std::ofstream(folder / "keys.txt") << keys;
+        const fs::path shot = folder / "shot.png";
+        const std::string game =
+            "HOME='" + (folder / "home").string() +
+            "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 500 '" TARVIC_EXECUTABLE
+            "' --data '" +
+            (tree.root / "data").string() + "' --fixed-step --draw-every 10 --verbose --input '" +
+            (folder / "keys.txt").string() + "' --frames " + std::to_string(frames) +
+            " --dump-objects-every " + std::to_string(dumpAt) + " --screenshot '" + shot.string() + "' >'" +
+            (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() + "'";
+        const int status = std::system(OnScreen(game, folder.string(), size).c_str());
+        EXPECT_EQ(status, 0) << game << "\n" << ReadText(folder / "err.txt").substr(0, 4000);
+        fs::create_directories(TARVIC_ARTIFACT_DIR);
+        const fs::path kept = fs::path(TARVIC_ARTIFACT_DIR) / (picture + ".png");
+        EXPECT_TRUE(fs::exists(shot)) << picture;
+        if (fs::exists(shot))
+            fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
+        return ReadText(folder / "out.txt");
+    }
+
+    OneLevelTree tree;
+};
+
+// Pixels of the kept picture's upper 60 % in the player's row colour (bright green).
+int HighlightPixels(const std::string& picture)
+{
+    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + picture + ".png";
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    if (!pixels)
+        return -1;
+    int green = 0;
+    for (int i = 0; i < width * (height * 6 / 10); ++i)
+        green += pixels[i * 3 + 1] > 150 && pixels[i * 3] < 120 && pixels[i * 3 + 2] < 120;
+    stbi_image_free(pixels);
+    return green;
+}
+
+int Count(const std::string& log, const std::string& text)
+{
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// The round a player makes with the project's score server: a finished race is posted with
+// its ghost, the Online table comes back with the player's row highlighted (first place,
+// announced), and from the main menu the Online ghosts are downloaded and raced. Kept pictures:
+// online_scores_16x9/4x3 (the results page's Online table) and ghost_download_16x9/4x3 (the
+// ghost download page).
+TEST(OnlineScores, PostedRaceComesBackOnlineAndItsGhostIsRaced)
+{
+    const std::string drive = ReadText(TARVIC_SOURCE_DIR "/tests/data/e2e/challenge_1.txt");
+    // The drive's last line only ends the run.
+    const std::string driveKeys = std::regex_replace(drive, std::regex("\\n3385\\n?$"), "\n");
+    const OnlineTree wide("online-wide");
+    const OnlineTree square("online-square");
+    ScoreServer wideServer((wide.tree.root / "scores.sqlite").string());
+    ScoreServer squareServer((square.tree.root / "scores.sqlite").string());
+    ASSERT_NE(wideServer.port, 0);
+    ASSERT_NE(squareServer.port, 0);
+    wide.Configure("ChallengeLevel", wideServer.Url());
+    square.Configure("ChallengeLevel", squareServer.Url());
+
+    std::future<std::string> squareRace =
+        std::async(std::launch::async,
+                   [&]
+                   {
+                       return square.Play("race", driveKeys + PostingKeys, TableShownFrame, "640x480",
+                                          "online_scores_4x3", 100000);
+                   });
+    const std::string logs[2] = {
+        wide.Play("race", driveKeys + PostingKeys, TableShownFrame, "640x360", "online_scores_16x9", 100000),
+        squareRace.get()};
+    for (const std::string& log : logs)
+    {
+        EXPECT_EQ(Count(log, "[level] race time "), 1);
+        EXPECT_EQ(Count(log, "[menu] action 66"), 1);
+        EXPECT_EQ(Count(log, "SiteConn> Ghost upload complete."), 1);
+        EXPECT_EQ(Count(log, "SiteConn> Score table download complete."), 1);
+        // First place in the fresh table: called out.
+        EXPECT_EQ(Count(log, "[announcer] 0x2D7E2655"), 1);
+    }
+    EXPECT_GT(HighlightPixels("online_scores_16x9"), 100);
+    EXPECT_GT(HighlightPixels("online_scores_4x3"), 100);
+
+    wide.Configure("MainMenuLevel", wideServer.Url());
+    square.Configure("MainMenuLevel", squareServer.Url());
+    std::future<std::string> squarePage =
+        std::async(std::launch::async,
+                   [&] {
+                       return square.Play("page", OnlineGhostKeys, GhostPageFrame, "640x480",
+                                          "ghost_download_4x3", 100000);
+                   });
+    const std::string wideLog =
+        wide.Play("page", OnlineGhostKeys, GhostPageFrame, "640x360", "ghost_download_16x9", 100000);
+    const std::string squareLog = squarePage.get();
+    for (const std::string& log : {wideLog, squareLog})
+        EXPECT_EQ(Count(log, "[menu] action 90"), 1);
+
+    // On to the race: the posted run's ghost is downloaded and drives beside the player.
+    const std::string raceLog = wide.Play("ghosts", OnlineGhostKeys, GhostRaceFrame, "640x360",
+                                          "online_ghost_race", GhostRaceFrame - 20);
+    EXPECT_EQ(Count(raceLog, "SiteConn> Ghost download complete."), 1);
+    EXPECT_EQ(Count(raceLog, "[level] race start on frame"), 1);
+    const size_t tree = raceLog.find("After frame " + std::to_string(GhostRaceFrame - 20));
+    ASSERT_NE(tree, std::string::npos);
+    EXPECT_EQ(Count(raceLog.substr(tree), "blueprint \"CarGhost\""), 1);
+}
+
+} // namespace

@@ -1,0 +1,471 @@
+#include "online/SiteConn.h"
+#include "frontend/LocalScores.h"
+#include "frontend/PlayerData.h"
+#include "hexmoor/core/GlobalLogger.h"
+#include "levels/AllLevelData.h"
+#include "levels/GhostFile.h"
+#include "levels/ReplayManager_.h"
+#include "levels/ReplayRecording.h"
+#include "tests/frontend/UserHome.h"
+#include "tests/online/SiteServers.h"
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using Vo::LocalScores;
+using Vo::SiteConn;
+
+constexpr const char* Level = "a.xml";
+
+std::string Bytes(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A ghost of one car that is created and moved once: valid, and far below a kilobyte.
+std::string ShortGhost()
+{
+    Vo::ReplayRecording recording;
+    recording.actions = {{Vo::ReplayAction::Create, 0}, {Vo::ReplayAction::Update, 0}};
+    recording.tickEnds = {2};
+    recording.creationNameIndices = {0};
+    recording.objectStates.resize(1);
+    recording.objectStates[0].orientation.w = 1.0f;
+    recording.names = {"ghost_car"};
+    std::vector<uint8_t> bytes;
+    Vo::GhostFile::Write(recording, bytes);
+    return Bytes(bytes);
+}
+
+std::string ScoreSetReply(const std::string& level, int category, int scoreId)
+{
+    return "<ScoreSet version=\"1\" style=\"1\"><String name=\"level_id\">" + level +
+           "</String><Integer name=\"category\" value=\"" + std::to_string(category) +
+           "\" /><Score><String name=\"initials\">WEB</String><Float name=\"time\" value=\"12.5\" />"
+           "<Integer name=\"score\" value=\"0\" /><Integer name=\"score_id\" value=\"" +
+           std::to_string(scoreId) + "\" /></Score></ScoreSet>";
+}
+
+// The connection in a home of its own whose catalogue holds the time-ranked level "a.xml",
+// with a Local table of one row and an old Online ghost in the slot of row 0.
+class SiteConnTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        user.folder.Write("Levels/a.xml", "<LevelLayers />");
+        user.folder.Write("LevelSets/set.xml",
+                          "<Object name=\"Set\"><String name=\"description\">d</String><Object name=\"A\">"
+                          "<Integer name=\"hx_level\" value=\"0\" /><String name=\"xml_file\">a.xml</String>"
+                          "<Integer name=\"score_style\" value=\"1\" /></Object></Object>");
+        catalogue.LoadLevelSet("LevelSets/set.xml");
+        ASSERT_TRUE(catalogue.SetCurrentLevelSet(0));
+        Vo::ScoreSet* local = scores.GetScoreSet(Level, Vo::ScoreCategory_Local);
+        ASSERT_NE(local, nullptr);
+        local->records.resize(1);
+        local->records[0].initials = "LOC";
+        local->records[0].time = 30.0f;
+        ghostPath = scores.GetOnlineGhostPath(Level, 0);
+        std::filesystem::create_directories(std::filesystem::path(ghostPath).parent_path());
+        user.folder.Write(std::filesystem::relative(ghostPath, user.folder.path), "old ghost");
+    }
+    void TearDown() override
+    {
+        if (site)
+            site->VShutdown();
+    }
+
+    // The connection of the settings (key=value lines of "NetComm", then "Options").
+    SiteConn& Connect(const std::string& url, const std::string& netComm = "",
+                      const std::string& options = "")
+    {
+        user.folder.Write("config/tarvic.ini",
+                          "[NetComm]\nUrlBase=" + url + "\n" + netComm + "\n[Options]\n" + options + "\n");
+        site = std::make_unique<SiteConn>();
+        site->VInitialize();
+        return *site;
+    }
+
+    // Frames until the condition holds or ten seconds passed.
+    template <typename Condition> bool Pump(Condition done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            site->VUpdate(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    bool TableArrives(SiteConn& conn, bool ghosts = false)
+    {
+        conn.RequestScoreTable(Level, ghosts);
+        return Pump([&] { return conn.scoreTableDone; });
+    }
+    bool GhostsArrive(SiteConn& conn)
+    {
+        return Pump([&] { return conn.GetQueuedGhostCount() == 0; });
+    }
+
+    std::string Ghost() const { return UserHome::Read(ghostPath); }
+    bool PartialLeft() const { return std::filesystem::exists(ghostPath + SiteConn::PartialSuffix); }
+    const Vo::ScoreSet& Local() { return *scores.GetScoreSet(Level, Vo::ScoreCategory_Local, false); }
+
+    Debug::GlobalLogger logger;
+    UserHome user;
+    Vo::PlayerData player;
+    Vo::ReplayManager_ replays;
+    Vo::AllLevelData catalogue;
+    LocalScores scores;
+    std::string ghostPath;
+    std::unique_ptr<SiteConn> site;
+};
+
+// The whole round: a result posted with its ghost comes back in the Online table with the id
+// the upload was given, and its ghost lands in the slot of its row.
+TEST_F(SiteConnTest, PostedResultComesBackWithItsGhost)
+{
+    ScoreServer server(user.folder.path + "/scores.sqlite");
+    ASSERT_NE(server.port, 0);
+    SiteConn& conn = Connect(server.Url());
+    std::vector<uint8_t> recorded;
+    replays.SaveReplayToFile(user.folder.path + "/expected.TzGhostBin");
+    ASSERT_TRUE(Vo::GhostFile::ReadBytes(user.folder.path + "/expected.TzGhostBin", recorded));
+
+    conn.UploadScoreWithGhost(Level, "Level A", "tom & me", "ABC", 41.25f, 0, 0);
+    ASSERT_TRUE(Pump([&] { return conn.uploadFinished; }));
+    EXPECT_TRUE(conn.uploadSucceeded);
+    EXPECT_EQ(conn.GetUploadStatus(), "Ghost upload complete.");
+    ASSERT_GT(conn.GetNewScoreId(), 0);
+
+    player.SetFriendGroup("tom & me");
+    ASSERT_TRUE(TableArrives(conn, true));
+    EXPECT_TRUE(conn.scoreTableSucceeded);
+    EXPECT_EQ(conn.GetScoreTableStatus(), "Score data download complete.");
+    const Vo::ScoreSet* online = scores.GetScoreSet(Level, Vo::ScoreCategory_Online, false);
+    ASSERT_NE(online, nullptr);
+    ASSERT_EQ(online->records.size(), 1u);
+    EXPECT_EQ(online->records[0].initials, "ABC");
+    EXPECT_FLOAT_EQ(online->records[0].time, 41.25f);
+    EXPECT_EQ(online->records[0].score_id, conn.GetNewScoreId());
+
+    ASSERT_TRUE(GhostsArrive(conn));
+    EXPECT_TRUE(conn.ghostDownloadsDone);
+    EXPECT_EQ(conn.GetGhostDownloadStatus(), "Ghost download complete.");
+    EXPECT_EQ(Ghost(), Bytes(recorded));
+    EXPECT_FALSE(PartialLeft());
+    EXPECT_EQ(Local().records.size(), 1u);
+
+    // Another friend group has a table of its own, empty so far.
+    player.SetFriendGroup("world");
+    ASSERT_TRUE(TableArrives(conn, true));
+    EXPECT_TRUE(conn.scoreTableSucceeded);
+    EXPECT_TRUE(scores.GetScoreSet(Level, Vo::ScoreCategory_Online, false)->records.empty());
+    EXPECT_EQ(conn.GetGhostDownloadStatus(), "No ghosts to download.|Empty score set.");
+}
+
+// The server takes only what the game would: each refused upload says why, and nothing of it
+// reaches the table.
+TEST_F(SiteConnTest, ServerRefusesInvalidUploads)
+{
+    ScoreServer server(user.folder.path + "/scores.sqlite");
+    SiteConn& conn = Connect(server.Url());
+    const struct
+    {
+        const char* initials;
+        float time;
+        const char* expected;
+    } cases[] = {
+        {"abc", 40.0f, "Initials are one to three letters A to Z or _."},
+        {"ABCD", 40.0f, "Initials are one to three letters A to Z or _."},
+        {"", 40.0f, "Initials are one to three letters A to Z or _."},
+        {"ABC", 0.0f, "The time or score is out of range."},
+        {"ABC", 60000.0f, "The time or score is out of range."},
+    };
+    for (const auto& c : cases)
+    {
+        conn.UploadScoreWithGhost(Level, "Level A", "world", c.initials, c.time, 0, 0);
+        ASSERT_TRUE(Pump([&] { return conn.uploadFinished; })) << c.initials;
+        EXPECT_FALSE(conn.uploadSucceeded) << c.initials;
+        EXPECT_EQ(conn.GetNewScoreId(), 0);
+        EXPECT_EQ(conn.GetUploadStatus(), std::string("Ghost upload failed.|") + c.expected) << c.initials;
+    }
+    ASSERT_TRUE(TableArrives(conn));
+    EXPECT_TRUE(scores.GetScoreSet(Level, Vo::ScoreCategory_Online, false)->records.empty());
+}
+
+// The fault modes of a broken or hostile site: each ends in the page's failure text, and the
+// player's Local table and previous ghost stay as they were.
+TEST_F(SiteConnTest, ScoreTableFaultsEndInFailureText)
+{
+    CannedServer canned;
+    SiteConn& conn = Connect(canned.Url(), "GetScoreTableTransferTimeout=600");
+    const std::string page2k(2048, 'x');
+    const std::string fullTable = ScoreSetReply(Level, 5, 3);
+    const std::string http = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const struct
+    {
+        const char* name;
+        std::string reply;
+        int delay;
+        const char* status;
+    } cases[] = {
+        {"404 page", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n" + page2k, 0,
+         "Score table download failed.|HTTP error."},
+        {"500 page", "HTTP/1.1 500 Oops\r\nConnection: close\r\n\r\n" + page2k, 0,
+         "Score table download failed.|HTTP error."},
+        {"4,096 bytes", http + fullTable + std::string(4096 - fullTable.size(), ' '), 0,
+         "Score table download failed.|Write error: getting wrong data.|Please inform the Tarvic team."},
+        {"slower than the time-out", http + fullTable, 1500, "Score table download failed.|Timed out."},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\n" + fullTable.substr(0, 100), 0,
+         "Score table download failed.|Received only a partial file."},
+        {"malformed XML", http + "<ScoreSet><String name=\"level_id\">a.xml</ScoreSet>", 0,
+         "Score table download complete.Wrong data received from server.All is well."},
+        {"another level", http + ScoreSetReply("b.xml", 5, 3), 0,
+         "Score table download complete.Wrong data received from server.All is well."},
+        {"no table", http + "<Reply><Boolean name=\"was_successful\" value=\"1\" /></Reply>", 0,
+         "Score table download complete.Wrong data received from server.All is well."},
+    };
+    for (const auto& c : cases)
+    {
+        canned.Answer(c.reply, c.delay);
+        ASSERT_TRUE(TableArrives(conn)) << c.name;
+        EXPECT_FALSE(conn.scoreTableSucceeded) << c.name;
+        EXPECT_EQ(conn.GetScoreTableStatus().rfind(c.status, 0), 0u)
+            << c.name << ": " << conn.GetScoreTableStatus();
+        EXPECT_EQ(scores.GetScoreSet(Level, Vo::ScoreCategory_Online, false), nullptr) << c.name;
+        ASSERT_EQ(Local().records.size(), 1u) << c.name;
+        EXPECT_EQ(Local().records[0].initials, "LOC") << c.name;
+    }
+
+    // 4,095 bytes still fit; a table stating another category is taken as the Online one.
+    const std::string other = ScoreSetReply(Level, 1, 3);
+    canned.Answer(http + other + std::string(4095 - other.size(), ' '));
+    ASSERT_TRUE(TableArrives(conn));
+    EXPECT_TRUE(conn.scoreTableSucceeded);
+    ASSERT_NE(scores.GetScoreSet(Level, Vo::ScoreCategory_Online, false), nullptr);
+    EXPECT_EQ(scores.GetScoreSet(Level, Vo::ScoreCategory_Online, false)->records[0].initials, "WEB");
+    EXPECT_EQ(Local().records[0].initials, "LOC");
+}
+
+TEST_F(SiteConnTest, GhostFaultsKeepThePreviousGhost)
+{
+    CannedServer canned;
+    SiteConn& conn = Connect(canned.Url(), "GetGhostTransferTimeout=600");
+    const std::string http = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const std::string ghost = ShortGhost();
+    std::string huge = ghost;
+    const uint32_t hugeCount = 0x7fffffff;
+    std::memcpy(huge.data() + 4, &hugeCount, 4);
+    const struct
+    {
+        const char* name;
+        std::string reply;
+        int delay;
+        const char* status;
+    } cases[] = {
+        {"404 page", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n" + std::string(2048, 'x'), 0,
+         "Ghost download failed.|HTTP error."},
+        {"500 page", "HTTP/1.1 500 Oops\r\nConnection: close\r\n\r\n" + std::string(2048, 'x'), 0,
+         "Ghost download failed.|HTTP error."},
+        {"truncated ghost", http + ghost.substr(0, ghost.size() - 3), 0, "Recevied bad ghost data."},
+        {"huge counts", http + huge, 0, "Recevied bad ghost data."},
+        {"an error page sent as 200", http + std::string(2048, 'x'), 0, "Recevied bad ghost data."},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + ghost, 0,
+         "Ghost download failed.|Received only a partial file."},
+        {"slower than the time-out", http + ghost, 1500, "Ghost download failed.|Timed out."},
+        {"above the size cap", "HTTP/1.1 200 OK\r\nContent-Length: 9000000\r\n\r\n" + ghost, 0,
+         "Ghost download failed.|Failed communication."},
+    };
+    for (const auto& c : cases)
+    {
+        canned.Answer(c.reply, c.delay);
+        conn.QueueGhostDownload(7, ghostPath);
+        ASSERT_TRUE(GhostsArrive(conn)) << c.name;
+        EXPECT_FALSE(conn.ghostDownloadsDone) << c.name;
+        EXPECT_EQ(conn.GetGhostDownloadStatus().rfind(c.status, 0), 0u)
+            << c.name << ": " << conn.GetGhostDownloadStatus();
+        EXPECT_EQ(Ghost(), "old ghost") << c.name;
+        EXPECT_FALSE(PartialLeft()) << c.name;
+        EXPECT_EQ(Local().records.size(), 1u);
+    }
+
+    // A bad ghost drops the rest of the queue; a short valid one is kept.
+    canned.Answer(http + ghost.substr(0, 10));
+    conn.QueueGhostDownload(7, ghostPath);
+    conn.QueueGhostDownload(8, ghostPath + ".second");
+    ASSERT_TRUE(GhostsArrive(conn));
+    EXPECT_EQ(canned.requests.load(), static_cast<int>(std::size(cases)) + 1);
+    EXPECT_FALSE(std::filesystem::exists(ghostPath + ".second"));
+
+    canned.Answer(http + ghost);
+    conn.QueueGhostDownload(7, ghostPath);
+    ASSERT_TRUE(GhostsArrive(conn));
+    EXPECT_TRUE(conn.ghostDownloadsDone);
+    EXPECT_EQ(Ghost(), ghost);
+}
+
+TEST_F(SiteConnTest, UploadFaultsAndReplies)
+{
+    CannedServer canned;
+    SiteConn& conn = Connect(canned.Url());
+    const std::string http = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const struct
+    {
+        const char* name;
+        std::string reply;
+        bool succeeded;
+        int id;
+        const char* status;
+    } cases[] = {
+        {"accepted",
+         http + "<R><Boolean name=\"was_successful\" value=\"1\" /><Integer name=\"new_score_id\" "
+                "value=\"57\" /></R>",
+         true, 57, "Ghost upload complete."},
+        {"refused",
+         http + "<R><Boolean name=\"was_successful\" value=\"0\" /><Integer name=\"new_score_id\" "
+                "value=\"57\" /><String name=\"desc\">Full up.</String></R>",
+         false, 0, "Ghost upload failed.|Full up."},
+        {"500 page",
+         "HTTP/1.1 500 Oops\r\nConnection: close\r\n\r\n<R><Boolean name=\"was_successful\" "
+         "value=\"1\" /><Integer name=\"new_score_id\" value=\"57\" /></R>",
+         false, 0, "Ghost upload failed.|HTTP error."},
+        {"malformed", http + "<R><Boolean", false, 0, "Ghost upload failed.|Couldn't connect to 127.0.0.1"},
+    };
+    for (const auto& c : cases)
+    {
+        canned.Answer(c.reply);
+        conn.UploadScoreWithGhost(Level, "Level A", "world", "ABC", 40.0f, 0, 0);
+        ASSERT_TRUE(Pump([&] { return conn.uploadFinished; })) << c.name;
+        EXPECT_EQ(conn.uploadSucceeded, c.succeeded) << c.name;
+        EXPECT_EQ(conn.GetNewScoreId(), c.id) << c.name;
+        EXPECT_EQ(conn.GetUploadStatus().rfind(c.status, 0), 0u) << c.name << ": " << conn.GetUploadStatus();
+    }
+}
+
+// Without a temporary ghost folder the run's ghost cannot be written: nothing is sent.
+TEST_F(SiteConnTest, UploadWithoutItsGhostIsNotSent)
+{
+    CannedServer canned;
+    std::string folder = user.folders.GetPath(Vo::UserFolder_TempGhostLocation);
+    std::filesystem::remove_all(folder);
+    folder.pop_back();
+    std::ofstream(folder) << "a file where the folder was";
+    SiteConn& conn = Connect(canned.Url());
+    conn.UploadScoreWithGhost(Level, "Level A", "world", "ABC", 40.0f, 0, 0);
+    EXPECT_TRUE(conn.uploadFinished);
+    EXPECT_FALSE(conn.uploadSucceeded);
+    EXPECT_EQ(conn.GetUploadStatus(),
+              "Ghost upload failed.|The ghost of this run could not be written,|so nothing was sent.");
+    EXPECT_TRUE(Pump([&] { return true; }));
+    EXPECT_EQ(canned.requests.load(), 0);
+}
+
+TEST_F(SiteConnTest, NoTrafficWhenNetCommunicationIsOff)
+{
+    CannedServer canned;
+    SiteConn& conn = Connect(canned.Url(), "", "AllowNetComm=false");
+    conn.CheckForUpdate(true);
+    EXPECT_FALSE(conn.updateInfoReceived);
+    EXPECT_EQ(conn.GetUpdateInfo().description,
+              "You've disabled Internet communications.|Please edit tarvic.ini to re-enable.");
+    conn.RequestScoreTable(Level, true);
+    EXPECT_TRUE(conn.scoreTableDone);
+    EXPECT_FALSE(conn.scoreTableSucceeded);
+    EXPECT_EQ(conn.GetScoreTableStatus(), "Internet connectivity disabled.|Edit tarvic.ini to re-enable.");
+    conn.QueueGhostDownload(7, ghostPath);
+    conn.VUpdate(0.0f);
+    EXPECT_EQ(conn.GetQueuedGhostCount(), 0u);
+    EXPECT_EQ(conn.GetGhostDownloadStatus(), "Internet connectivity disabled.|Edit tarvic.ini to re-enable.");
+    conn.UploadScoreWithGhost(Level, "Level A", "world", "ABC", 40.0f, 0, 0);
+    EXPECT_TRUE(conn.uploadFinished);
+    EXPECT_FALSE(conn.uploadSucceeded);
+    EXPECT_EQ(conn.GetUploadStatus(), "Internet connectivity disabled.|Edit tarvic.ini to re-enable.");
+    EXPECT_EQ(canned.requests.load(), 0);
+    EXPECT_EQ(Ghost(), "old ghost");
+}
+
+TEST_F(SiteConnTest, UpdateCheckReadsTheSitesAnswer)
+{
+    ScoreServer server(user.folder.path + "/scores.sqlite",
+                       {"--latest-version", "2013 beta&1", "--motd", "Race <night> & day", "--link",
+                        "https://example.org/a", "Forum", "--link", "file:///etc/passwd", "Files"});
+    SiteConn& conn = Connect(server.Url());
+    conn.CheckForUpdate(false);
+    ASSERT_TRUE(conn.updateInfoReceived);
+    const SiteConn::UpdateInfo info = conn.GetUpdateInfo();
+    EXPECT_TRUE(info.upgradeAvailable);
+    EXPECT_EQ(info.description, "Tarvic 2013 beta&1 is out.");
+    EXPECT_EQ(info.downloadAddress, server.Url() + "download.php?version=2013%20beta%261");
+    EXPECT_EQ(info.messageOfTheDay, "Race <night> & day");
+    EXPECT_EQ(info.linkAddresses[0], "https://example.org/a");
+    EXPECT_EQ(info.linkNames[0], "Forum");
+    EXPECT_EQ(info.linkAddresses[1], "file:///etc/passwd");
+    EXPECT_TRUE(info.linkAddresses[2].empty());
+}
+
+TEST_F(SiteConnTest, UpdateReplyWithoutTargetVersionOrFirstLink)
+{
+    CannedServer canned;
+    SiteConn& conn = Connect(canned.Url());
+    canned.AnswerBody(200,
+                      "<R><Boolean name=\"UpgradeAvailable\" value=\"0\" /><String name=\"motd\">Hi</String>"
+                      "<String name=\"link2Name\">Two</String></R>");
+    conn.CheckForUpdate(false);
+    ASSERT_TRUE(conn.updateInfoReceived);
+    const SiteConn::UpdateInfo info = conn.GetUpdateInfo();
+    EXPECT_EQ(info.downloadAddress, canned.Url() + "download.php?version=" + canned.Url());
+    EXPECT_TRUE(info.linkNames[1].empty());
+    EXPECT_EQ(info.messageOfTheDay, "Hi");
+}
+
+// The launch check waits at most half of each update time-out, whether the site is down or
+// answers too slowly; its failure leaves the connection text.
+TEST_F(SiteConnTest, LaunchCheckStaysWithinItsTimeOuts)
+{
+    int closedPort = 0;
+    {
+        CannedServer gone;
+        closedPort = gone.port;
+    }
+    CannedServer slow;
+    slow.AnswerBody(200, "<R><String name=\"motd\">late</String></R>", 3000);
+    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(closedPort) + "/", slow.Url(),
+                                   std::string("http://10.255.255.1/")})
+    {
+        site.reset();
+        SiteConn& conn = Connect(url, "GetUpdateInfoConnectTimeout=800\nGetUpdateInfoTransferTimeout=800");
+        const auto start = std::chrono::steady_clock::now();
+        conn.CheckForUpdate(true);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(waited, std::chrono::milliseconds(1000)) << url;
+        EXPECT_FALSE(conn.updateInfoReceived) << url;
+        EXPECT_EQ(conn.GetUpdateInfo().description.rfind("Couldn't connect to ", 0), 0u) << url;
+        conn.VShutdown();
+    }
+}
+
+TEST(SiteConnTexts, EscapeAndHost)
+{
+    EXPECT_EQ(SiteConn::Escape("a-b.c_d~e f&g/ü"), "a-b.c_d~e%20f%26g%2F%C3%BC");
+    EXPECT_EQ(SiteConn::HostName("http://scores.example:8642/base/"), "scores.example");
+    EXPECT_EQ(SiteConn::HostName("https://example.org/"), "example.org");
+    EXPECT_STREQ(SiteConn::CurlCodeToText(81), "Socket wasn't ready for SEND/RECV.");
+    EXPECT_STREQ(SiteConn::CurlCodeToText(12345),
+                 "Failed communication.|Unspecified error.Please inform us of this.");
+}
+
+} // namespace

@@ -38,7 +38,8 @@ namespace
 TargetIndicator* Indicator(const Hx::GameObjectHandle& handle)
 {
     Hx::GameObject* object = G::Factory ? G::Factory->GetGameObject(handle) : nullptr;
-    return object ? static_cast<TargetIndicator*>(object->GetComponent(TargetIndicator::ComponentId)) : nullptr;
+    return object ? static_cast<TargetIndicator*>(object->GetComponent(TargetIndicator::ComponentId))
+                  : nullptr;
 }
 
 float SmoothedFrameTime()
@@ -62,6 +63,12 @@ Hx::Level* RunningLevel()
 bool IsFinite(const LoudMultiplayer::Vec3& v)
 {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+// Without the library's log line for each broken datagram: a peer could fill the log.
+bool Parse(google::protobuf::MessageLite& message, const uint8_t* bytes, size_t size)
+{
+    return message.ParsePartialFromArray(bytes, static_cast<int>(size)) && message.IsInitialized();
 }
 
 std::string AddressText(uint32_t address)
@@ -146,7 +153,8 @@ void LoudMultiplayerManager::LoadExtraAddresses(const std::string& text)
             break;
         start = semi + 1;
         comma = text.find(',', start);
-        semi = comma == std::string::npos ? std::string::npos : text.find(';', comma);
+        // From the entry's start, so that an empty entry ends the list.
+        semi = text.find(';', start);
     }
 }
 
@@ -230,8 +238,8 @@ void LoudMultiplayerManager::SendDiscovery()
         {
             outgoingSlow.mutable_discovery()->set_ip(network.address.text);
             if (outgoingSlow.SerializeToArray(buffer, sizeof buffer))
-                slowSocket.SendBroadcast(buffer, outgoingSlow.GetCachedSize(), network.targetedBroadcast.value,
-                                         discoveryPort);
+                slowSocket.SendBroadcast(buffer, outgoingSlow.GetCachedSize(),
+                                         network.targetedBroadcast.value, discoveryPort);
         }
     for (const ClientRecord& extra : extraAddresses)
     {
@@ -249,7 +257,7 @@ void LoudMultiplayerManager::ReceiveSlowMessage()
     if (!slowSocket.Receive(buffer, size, source))
         return;
     LoudMultiplayer::SlowMessage message;
-    if (message.ParseFromArray(buffer, static_cast<int>(size)))
+    if (Parse(message, buffer, size))
         HandleSlowMessage(message, source);
 }
 
@@ -261,14 +269,15 @@ void LoudMultiplayerManager::HandleSlowMessage(const LoudMultiplayer::SlowMessag
         if (IPlayerFeedback* feedback = IPlayerFeedback::GetInstance())
             feedback->AwardAchievement(LanPartyAchievement);
     const LoudMultiplayer::Discovery& discovery = message.discovery();
-    if (!discovery.has_level() || !discovery.has_ip() || !discovery.has_slowport() || !discovery.has_fastport())
+    if (!discovery.has_level() || !discovery.has_ip() || !discovery.has_slowport() ||
+        !discovery.has_fastport())
         return;
     // The body only confirms what the datagram itself says: replies go to its source, at the
     // ports every copy on the network shares.
     const std::string sourceText = AddressText(source);
     if (discovery.ip() != sourceText || ntohs(static_cast<uint16_t>(discovery.slowport())) != discoveryPort ||
-        ntohs(static_cast<uint16_t>(discovery.fastport())) != rapidUpdatePort || discovery.slowport() > 0xFFFF ||
-        discovery.fastport() > 0xFFFF)
+        ntohs(static_cast<uint16_t>(discovery.fastport())) != rapidUpdatePort ||
+        discovery.slowport() > 0xFFFF || discovery.fastport() > 0xFFFF)
         return;
     const LevelData* level = CurrentLevel();
     if (level && level->name == discovery.level())
@@ -287,8 +296,9 @@ void LoudMultiplayerManager::HandleSlowMessage(const LoudMultiplayer::SlowMessag
         found->secondsSinceHeard = 0.0f;
         return;
     }
-    const auto sender = std::find_if(interestedClients.begin(), interestedClients.end(),
-                                     [&](const ClientRecord& client) { return client.address == sourceText; });
+    const auto sender =
+        std::find_if(interestedClients.begin(), interestedClients.end(),
+                     [&](const ClientRecord& client) { return client.address == sourceText; });
     if (sender != interestedClients.end())
         interestedClients.erase(sender);
 }
@@ -299,7 +309,7 @@ void LoudMultiplayerManager::ReceiveRapidMessage()
     uint32_t source = 0;
     if (!rapidSocket.Receive(buffer, size, source))
         return;
-    if (incomingRapid.ParseFromArray(buffer, static_cast<int>(size)))
+    if (Parse(incomingRapid, buffer, size))
         HandleRapidMessage(incomingRapid);
     incomingRapid.Clear();
 }
@@ -346,12 +356,15 @@ bool LoudMultiplayerManager::IsDummyBlueprint(const std::string& blueprint)
     return false;
 }
 
-NetDummyComponent* LoudMultiplayerManager::CreateRemoteCar(const LoudMultiplayer::ObjectData& record, int32_t senderId)
+NetDummyComponent* LoudMultiplayerManager::CreateRemoteCar(const LoudMultiplayer::ObjectData& record,
+                                                           int32_t senderId)
 {
-    if (!record.has_blueprint() || !record.has_objectid() || !G::Factory || !IsDummyBlueprint(record.blueprint()))
+    if (!record.has_blueprint() || !record.has_objectid() || !G::Factory ||
+        !IsDummyBlueprint(record.blueprint()))
         return nullptr;
-    const auto fromSender = std::count_if(dummies.begin(), dummies.end(),
-                                          [&](const NetDummyComponent* dummy) { return dummy->senderId == senderId; });
+    const auto fromSender =
+        std::count_if(dummies.begin(), dummies.end(),
+                      [&](const NetDummyComponent* dummy) { return dummy->senderId == senderId; });
     if (dummies.size() >= MaxRemoteCars || static_cast<size_t>(fromSender) >= MaxRemoteCarsPerClient)
         return nullptr;
     Hx::GameObject* object = G::Factory->CreateObject(record.blueprint().c_str());
@@ -376,12 +389,23 @@ NetDummyComponent* LoudMultiplayerManager::CreateRemoteCar(const LoudMultiplayer
 // A remote car has no physics, sends nothing, records nothing and does not die by timer.
 void LoudMultiplayerManager::StripRemoteCarComponents(Hx::GameObject* object)
 {
-    static constexpr int Stripped[] = {
-        Hx::CID_Body,          Hx::CID_BodyKinematic,     Hx::CID_BodyRigid,          Hx::CID_ColliderAlignedBox,
-        Hx::CID_ColliderCone,  Hx::CID_ColliderConvexMesh, Hx::CID_ColliderCylinder,   Hx::CID_ColliderEllipsoid,
-        Hx::CID_ColliderGroundPlane, Hx::CID_ColliderOrientedBox, Hx::CID_ColliderPill, Hx::CID_ColliderSphere,
-        Hx::CID_ColliderTriMesh, Hx::CID_NetControllerComponent, Hx::CID_ReplayRecorder, Hx::CID_ReplayPlayer,
-        Hx::CID_TimedDeathLogic};
+    static constexpr int Stripped[] = {Hx::CID_Body,
+                                       Hx::CID_BodyKinematic,
+                                       Hx::CID_BodyRigid,
+                                       Hx::CID_ColliderAlignedBox,
+                                       Hx::CID_ColliderCone,
+                                       Hx::CID_ColliderConvexMesh,
+                                       Hx::CID_ColliderCylinder,
+                                       Hx::CID_ColliderEllipsoid,
+                                       Hx::CID_ColliderGroundPlane,
+                                       Hx::CID_ColliderOrientedBox,
+                                       Hx::CID_ColliderPill,
+                                       Hx::CID_ColliderSphere,
+                                       Hx::CID_ColliderTriMesh,
+                                       Hx::CID_NetControllerComponent,
+                                       Hx::CID_ReplayRecorder,
+                                       Hx::CID_ReplayPlayer,
+                                       Hx::CID_TimedDeathLogic};
     for (int id : Stripped)
         if (Hx::Component* component = object->GetComponent(id))
             object->RemoveComponent(component);
@@ -391,8 +415,9 @@ void LoudMultiplayerManager::RemoveUnheardFromInterestedClients(float dt)
 {
     for (const ClientRecord& client : interestedClients)
         client.secondsSinceHeard += dt;
-    const auto unheard = std::find_if(interestedClients.begin(), interestedClients.end(),
-                                      [](const ClientRecord& client) { return client.secondsSinceHeard > ClientTimeout; });
+    const auto unheard =
+        std::find_if(interestedClients.begin(), interestedClients.end(),
+                     [](const ClientRecord& client) { return client.secondsSinceHeard > ClientTimeout; });
     if (unheard == interestedClients.end())
         return;
     Debug::Log(__FILE__, __LINE__, "Vo::LoudMultiplayerManager::RemoveUnheardFromInterestedClients",

@@ -64,7 +64,8 @@ bool UdpSocket::Bind(uint16_t port, const std::string& address)
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     if (!address.empty() && ::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1)
     {
-        Debug::Warning(3, __FILE__, __LINE__, "Vo::UdpSocket::Bind", "[%s] is no IPv4 address.", address.c_str());
+        Debug::Warning(3, __FILE__, __LINE__, "Vo::UdpSocket::Bind", "[%s] is no IPv4 address.",
+                       address.c_str());
         return false;
     }
     if (handle >= 0 && ::bind(handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0)

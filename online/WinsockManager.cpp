@@ -1,7 +1,7 @@
 #include "online/WinsockManager.h"
 
-#include "hexmoor/core/Debug.h"
 #include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/core/Debug.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -96,11 +96,12 @@ void WinsockManager::CollectNetworkInterfaceData()
         record.loopback = flags & IFF_LOOPBACK;
         record.canBroadcast = flags & IFF_BROADCAST;
         record.canMulticast = flags & IFF_MULTICAST;
-        std::printf(" %s broadcast %s netmask %s and targeted bcast %s up?(%s)%s%s%s%s\n", record.address.text.c_str(),
-                    record.broadcast.text.c_str(), record.netmask.text.c_str(),
+        std::printf(" %s broadcast %s netmask %s and targeted bcast %s up?(%s)%s%s%s%s\n",
+                    record.address.text.c_str(), record.broadcast.text.c_str(), record.netmask.text.c_str(),
                     record.targetedBroadcast.text.c_str(), record.up ? "yes" : "no",
-                    record.pointToPoint ? " (is point-to-point)" : "", record.loopback ? " (is loopback)" : "",
-                    record.canBroadcast ? " (can broadcast)" : "", record.canMulticast ? " (can multicast)" : "");
+                    record.pointToPoint ? " (is point-to-point)" : "",
+                    record.loopback ? " (is loopback)" : "", record.canBroadcast ? " (can broadcast)" : "",
+                    record.canMulticast ? " (can multicast)" : "");
         interfaces.push_back(record);
     }
     ::freeifaddrs(list);

@@ -50,7 +50,10 @@ public:
 
     static Address MakeAddress(uint32_t value);
     // (address AND netmask) OR (NOT netmask), all in network byte order.
-    static uint32_t TargetedBroadcast(uint32_t address, uint32_t netmask) { return (address & netmask) | ~netmask; }
+    static uint32_t TargetedBroadcast(uint32_t address, uint32_t netmask)
+    {
+        return (address & netmask) | ~netmask;
+    }
 
     bool IsDisabled() const { return disabled; }
     const std::vector<NetworkInterface>& GetInterfaces() const { return interfaces; }

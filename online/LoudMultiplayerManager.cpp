@@ -65,12 +65,6 @@ bool IsFinite(const LoudMultiplayer::Vec3& v)
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
-// Without the library's log line for each broken datagram: a peer could fill the log.
-bool Parse(google::protobuf::MessageLite& message, const uint8_t* bytes, size_t size)
-{
-    return message.ParsePartialFromArray(bytes, static_cast<int>(size)) && message.IsInitialized();
-}
-
 std::string AddressText(uint32_t address)
 {
     return WinsockManager::MakeAddress(address).text;
@@ -257,7 +251,7 @@ void LoudMultiplayerManager::ReceiveSlowMessage()
     if (!slowSocket.Receive(buffer, size, source))
         return;
     LoudMultiplayer::SlowMessage message;
-    if (Parse(message, buffer, size))
+    if (ParseDatagram(message, buffer, size))
         HandleSlowMessage(message, source);
 }
 
@@ -303,13 +297,20 @@ void LoudMultiplayerManager::HandleSlowMessage(const LoudMultiplayer::SlowMessag
         interestedClients.erase(sender);
 }
 
+// Without the library's log line for each broken datagram: a peer could fill the log.
+bool LoudMultiplayerManager::ParseDatagram(google::protobuf::MessageLite& message, const uint8_t* bytes,
+                                           size_t size)
+{
+    return message.ParsePartialFromArray(bytes, static_cast<int>(size)) && message.IsInitialized();
+}
+
 void LoudMultiplayerManager::ReceiveRapidMessage()
 {
     size_t size = sizeof buffer;
     uint32_t source = 0;
     if (!rapidSocket.Receive(buffer, size, source))
         return;
-    if (Parse(incomingRapid, buffer, size))
+    if (ParseDatagram(incomingRapid, buffer, size))
         HandleRapidMessage(incomingRapid);
     incomingRapid.Clear();
 }
@@ -383,6 +384,8 @@ NetDummyComponent* LoudMultiplayerManager::CreateRemoteCar(const LoudMultiplayer
     dummy->objectId = record.objectid();
     dummy->senderId = senderId;
     dummy->ApplyObjectData(record);
+    Debug::Verbose("[lan] remote car %u of client %d from %s", dummy->objectId, senderId,
+                   record.blueprint().c_str());
     return dummy;
 }
 

@@ -99,6 +99,8 @@ public:
     void SendDiscovery();
     void UpdateCoolers(float dt);
 
+    // Parses a whole datagram; false when it is broken or lacks a required field.
+    static bool ParseDatagram(google::protobuf::MessageLite& message, const uint8_t* bytes, size_t size);
     // What one datagram from `source` (network byte order) does.
     void HandleSlowMessage(const LoudMultiplayer::SlowMessage& message, uint32_t source);
     void HandleRapidMessage(const LoudMultiplayer::RapidMessage& message);

@@ -2,11 +2,13 @@
 
 #include "graphics/components/Text.h"
 #include "hexmoor/core/Core.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/objects/GameObject.h"
 #include "levels/PlayerName.h"
 #include "online/LoudMultiplayerManager.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Vo
 {
@@ -122,6 +124,10 @@ void NetDummyComponent::ShowInitials(const LoudMultiplayer::ObjectData& record)
         return;
     text->text = record.playerinitials();
     text->Layout();
+    std::string shown = text->text;
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return c < 0x20 || c > 0x7E; }, '?');
+    Debug::Verbose("[lan] remote car %u shows initials [%s]", objectId, shown.c_str());
 }
 
 } // namespace Vo

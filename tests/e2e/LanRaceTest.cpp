@@ -135,27 +135,22 @@ TEST(LanRace, TwoGamesOnOneMachineSeeEachOthersCars)
     EXPECT_NE(backOut.out.find("shows initials [KIT]"), std::string::npos);
     EXPECT_NE(frontOut.out.find("shows initials [ROX]"), std::string::npos);
 
-    // The second game shows one remote car from soon after its start to its end, moving at most
-    // a car's top speed between the trees 10 frames apart, and it stands ahead of its own car.
+    // The second game shows one remote car from soon after "GO!" to its end, in every tree once
+    // it came, moving at most a car's top speed between the trees 10 frames apart.
     const auto backCars = RemoteCars(backDump, backDump.Lines("[level] race start on frame ").front().start);
-    int seen = 0;
     const ObjectDump::Point* last = nullptr;
     for (const auto& [frame, cars] : backCars)
     {
         ASSERT_LE(cars.size(), 1u) << frame;
-        if (cars.empty())
-        {
-            last = nullptr;
+        if (!last && cars.empty())
             continue;
-        }
-        ++seen;
+        ASSERT_EQ(cars.size(), 1u) << "the first car vanished at frame " << frame;
         if (last)
         {
             EXPECT_LT(cars[0].DistanceTo(*last), 15.0) << "a jump at frame " << frame;
         }
         last = &cars[0];
     }
-    EXPECT_GT(seen, static_cast<int>(backCars.size()) * 3 / 4);
     ASSERT_FALSE(backCars.back().second.empty()) << "the first car is there at the second's end";
     const std::optional<ObjectDump::Point> backCar = backDump.trees.back().Car();
     if (backCar)

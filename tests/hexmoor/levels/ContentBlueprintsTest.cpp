@@ -63,6 +63,7 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/select.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/tags.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/replay.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/netdummies.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/scene.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/splashCam.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/Narrative1.xml").size() +

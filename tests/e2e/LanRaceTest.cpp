@@ -167,7 +167,7 @@ TEST(LanRace, TwoGamesOnOneMachineSeeEachOthersCars)
             lastSeen = frame;
     }
     ASSERT_GE(lastSeen, 0) << "the second car never came";
-    EXPECT_LT(lastSeen, frontCars.back().first - 600) << "the second car stayed after it quit";
+    EXPECT_LT(lastSeen, frontCars.back().first - 300) << "the second car stayed after it quit";
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include "online/WinsockManager.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -136,6 +139,34 @@ TEST(NetworkInterfaces, TheListHoldsBroadcastInterfacesOnly)
     EXPECT_FALSE(off.Initialize(config)) << "the game's own settings keep LAN play off";
     EXPECT_TRUE(off.IsDisabled());
     EXPECT_TRUE(off.GetInterfaces().empty());
+}
+
+// 22 interfaces: more than a fixed-size query could list, and LAN play stays on with all of
+// them. They live in a network namespace of a child process made for the test (which needs
+// root): nothing is sent, and the machine's own interfaces are not touched.
+TEST(NetworkInterfaces, MoreThanTwentyInterfacesKeepLanPlayOn)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (::unshare(CLONE_NEWNET) != 0)
+            std::_Exit(77);
+        const std::string make = "for i in $(seq 1 11); do ip link add a$i type veth peer name b$i && "
+                                 "ip addr add 198.18.$i.1/24 broadcast + dev a$i && "
+                                 "ip addr add 198.19.$i.1/24 broadcast + dev b$i || exit 1; done";
+        if (std::system(make.c_str()) != 0)
+            std::_Exit(77);
+        Vo::WinsockManager manager;
+        manager.CollectNetworkInterfaceData();
+        std::_Exit(!manager.IsDisabled() && manager.GetInterfaces().size() == 22 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no network namespace to make the interfaces in (the test needs root)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

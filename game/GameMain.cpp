@@ -223,7 +223,7 @@ int GameMain(const CommandLine& options)
         core->ConfigureSystems(coreConfig);
 
         Vo::WinsockManager winsock;
-        winsock.Initialize();
+        winsock.Initialize(coreConfig);
 
         core->InitializeSystems();
         playerData.ApplySettings();

@@ -116,6 +116,8 @@
 #include "levels/ReplayPlayer.h"
 #include "levels/ReplayRecorder.h"
 #include "levels/TrackPath.h"
+#include "online/NetControllerComponent.h"
+#include "online/NetDummyComponent.h"
 #include "online/ProximityCarCooler.h"
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
@@ -277,6 +279,8 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<MenuButton>(factory, Hx::CID_MenuButton);
     Register<LevelStartTextLogic>(factory, Hx::CID_LevelStartTextLogic);
     Register<Vo::AchievementDisplayComponent>(factory, Hx::CID_AchievementDisplayComponent);
+    Register<Vo::NetDummyComponent>(factory, Hx::CID_NetDummyComponent);
+    Register<Vo::NetControllerComponent>(factory, Hx::CID_NetControllerComponent);
     Register<HudLogic>(factory, Hx::CID_HudLogic);
     Register<Vo::PlayerName>(factory, Hx::CID_PlayerName);
     Register<Vo::ReplayRecorder>(factory, Hx::CID_ReplayRecorder);

@@ -1,18 +1,34 @@
 #include "online/LoudMultiplayerManager.h"
 
 #include "frontend/VehicleList.h"
+#include "gamecore/GameEvent.h"
+#include "gamecore/GameEventDispatcher.h"
+#include "gamecore/IPlayerFeedback.h"
 #include "graphics/components/Light.h"
+#include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/core/Core.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/GameObject.h"
+#include "levels/AllLevelData.h"
+#include "online/NetDummyComponent.h"
 #include "online/ProximityCarCooler.h"
+#include "online/WinsockManager.h"
 #include "vehicle/CarLogic.h"
 #include "vehicle/TargetIndicator.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cmath>
+#include <random>
+#include <tuple>
 
 namespace Vo
 {
 
+LoudMultiplayerManager* LoudMultiplayerManager::instance = nullptr;
 std::vector<ProximityCarCooler*> LoudMultiplayerManager::coolers;
 Hx::GameObjectHandle LoudMultiplayerManager::indicator;
 
@@ -22,10 +38,406 @@ namespace
 TargetIndicator* Indicator(const Hx::GameObjectHandle& handle)
 {
     Hx::GameObject* object = G::Factory ? G::Factory->GetGameObject(handle) : nullptr;
-    return object ? static_cast<TargetIndicator*>(object->GetComponent(TargetIndicator::ComponentId)) : nullptr;
+    return object ? static_cast<TargetIndicator*>(object->GetComponent(TargetIndicator::ComponentId))
+                  : nullptr;
+}
+
+float SmoothedFrameTime()
+{
+    const Hx::Core* core = Hx::Core::GetInstance();
+    return core ? static_cast<float>(core->GetSmoothedFrameTime()) : 0.0f;
+}
+
+const LevelData* CurrentLevel()
+{
+    const AllLevelData* levels = AllLevelData::GetInstance();
+    return levels ? levels->GetCurrentLevelData() : nullptr;
+}
+
+Hx::Level* RunningLevel()
+{
+    const Hx::GameStateManager_* states = Hx::GameStateManager_::GetInstance();
+    return states ? states->GetCurrentLevel() : nullptr;
+}
+
+bool IsFinite(const LoudMultiplayer::Vec3& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+std::string AddressText(uint32_t address)
+{
+    return WinsockManager::MakeAddress(address).text;
 }
 
 } // namespace
+
+bool LoudMultiplayerManager::ClientRecord::operator<(const ClientRecord& other) const
+{
+    return std::tie(address, portA, portB) < std::tie(other.address, other.portA, other.portB);
+}
+
+LoudMultiplayerManager::LoudMultiplayerManager()
+{
+    instance = this;
+}
+
+LoudMultiplayerManager::~LoudMultiplayerManager()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+void LoudMultiplayerManager::VReadConfig(Hx::ConfigFile& config)
+{
+    config.SetSection("LoudMultiplayer");
+    disabled = !config.ReadBool("Enabled", true);
+    discoveryPort = static_cast<uint16_t>(config.ReadInt("DiscoveryPort", DefaultDiscoveryPort));
+    rapidUpdatePort = static_cast<uint16_t>(config.ReadInt("RapidUpdatePort", DefaultRapidUpdatePort));
+    heatsAndCools = config.ReadBool("HeatsAndCools", true);
+    bindAddress = config.ReadString("BindAddress", "");
+    LoadExtraAddresses(config.ReadString("ExtraAddresses", ""));
+}
+
+void LoudMultiplayerManager::VInitialize()
+{
+    if (GameEventDispatcher* events = GameEventDispatcher::GetInstance())
+    {
+        events->AddListener(GameEvent::RaceStart, this, [this](GameEvent*) { OnRaceStart(); });
+        events->AddListener(GameEvent::RaceFinish, this, [this](GameEvent*) { OnRaceFinish(); });
+    }
+    if (disabled)
+        return;
+    if (slowSocket.Socket())
+        slowSocket.Bind(discoveryPort, bindAddress);
+    if (rapidSocket.Socket())
+        rapidSocket.Bind(rapidUpdatePort, bindAddress);
+    discoveryTimer = 0.0f;
+    // Copies started in the same second must still tell themselves apart.
+    std::random_device source;
+    clientId = static_cast<int32_t>(source() % 32768u);
+}
+
+void LoudMultiplayerManager::VShutdown()
+{
+    if (GameEventDispatcher* events = GameEventDispatcher::GetInstance())
+        events->RemoveListeners(this);
+    slowSocket.Close();
+    rapidSocket.Close();
+}
+
+void LoudMultiplayerManager::LoadExtraAddresses(const std::string& text)
+{
+    size_t start = 0;
+    size_t comma = text.find(',', start);
+    size_t semi = text.find(';');
+    while (comma != std::string::npos && comma > start && (semi == std::string::npos || semi > comma))
+    {
+        ClientRecord record;
+        record.address = text.substr(start, comma - start);
+        record.secondAddress =
+            text.substr(comma + 1, semi == std::string::npos ? std::string::npos : semi - comma - 1);
+        record.portA = discoveryPort;
+        record.portB = rapidUpdatePort;
+        extraAddresses.insert(record);
+        Debug::Log(__FILE__, __LINE__, "Vo::LoudMultiplayerManager::LoadExtraAddresses",
+                   "Added extra client: send to [%s], return to [%s].", record.address.c_str(),
+                   record.secondAddress.c_str());
+        if (semi == std::string::npos)
+            break;
+        start = semi + 1;
+        comma = text.find(',', start);
+        // From the entry's start, so that an empty entry ends the list.
+        semi = text.find(';', start);
+    }
+}
+
+void LoudMultiplayerManager::RegisterNetDummy(NetDummyComponent* dummy)
+{
+    dummies.push_back(dummy);
+}
+
+void LoudMultiplayerManager::UnregisterNetDummy(NetDummyComponent* dummy)
+{
+    const auto found = std::find(dummies.begin(), dummies.end(), dummy);
+    if (found != dummies.end())
+        dummies.erase(found);
+}
+
+void LoudMultiplayerManager::QueueObjectData(const LoudMultiplayer::ObjectData& state)
+{
+    if (raceRunning && !disabled)
+        *outgoingRapid.add_objectdata() = state;
+}
+
+void LoudMultiplayerManager::OnRaceStart()
+{
+    raceRunning = true;
+    raceLevel = RunningLevel();
+}
+
+void LoudMultiplayerManager::OnRaceFinish()
+{
+    raceRunning = false;
+    raceLevel = nullptr;
+}
+
+void LoudMultiplayerManager::VUpdate(float dt)
+{
+    const WinsockManager* winsock = WinsockManager::GetInstance();
+    if (!disabled && !(winsock && winsock->IsDisabled()))
+    {
+        if (raceRunning && RunningLevel() != raceLevel)
+            OnRaceFinish();
+        SendRapidUpdates();
+        ReceiveSlowMessage();
+        ReceiveRapidMessage();
+        RemoveUnheardFromInterestedClients(dt);
+        // A dummy may destroy its object, which unregisters it at the end of the frame.
+        for (NetDummyComponent* dummy : std::vector<NetDummyComponent*>(dummies))
+            dummy->Update(dt);
+        discoveryTimer += SmoothedFrameTime();
+        if (discoveryTimer > DiscoveryInterval)
+        {
+            FillDiscovery();
+            discoveryTimer = 0.0f;
+            SendDiscovery();
+        }
+    }
+    // The coolers are gameplay, not networking: they work with LAN play off.
+    if (!coolers.empty())
+        UpdateCoolers(dt);
+}
+
+void LoudMultiplayerManager::FillDiscovery()
+{
+    const LevelData* level = CurrentLevel();
+    if (!level)
+        return;
+    LoudMultiplayer::Discovery* discovery = outgoingSlow.mutable_discovery();
+    discovery->set_level(level->name);
+    discovery->set_slowport(htons(discoveryPort));
+    discovery->set_fastport(htons(rapidUpdatePort));
+}
+
+void LoudMultiplayerManager::SendDiscovery()
+{
+    outgoingSlow.set_version(0);
+    outgoingSlow.set_clientid(clientId);
+    // A copy bound to one address (two copies on one machine) is heard only there, so it tells
+    // only its extra addresses.
+    const WinsockManager* winsock = WinsockManager::GetInstance();
+    if (winsock && bindAddress.empty())
+        for (const WinsockManager::NetworkInterface& network : winsock->GetInterfaces())
+        {
+            outgoingSlow.mutable_discovery()->set_ip(network.address.text);
+            if (outgoingSlow.SerializeToArray(buffer, sizeof buffer))
+                slowSocket.SendBroadcast(buffer, outgoingSlow.GetCachedSize(),
+                                         network.targetedBroadcast.value, discoveryPort);
+        }
+    for (const ClientRecord& extra : extraAddresses)
+    {
+        outgoingSlow.mutable_discovery()->set_ip(extra.secondAddress);
+        if (outgoingSlow.SerializeToArray(buffer, sizeof buffer))
+            slowSocket.Send(buffer, outgoingSlow.GetCachedSize(), extra.address, discoveryPort);
+    }
+    outgoingSlow.Clear();
+}
+
+void LoudMultiplayerManager::ReceiveSlowMessage()
+{
+    size_t size = sizeof buffer;
+    uint32_t source = 0;
+    if (!slowSocket.Receive(buffer, size, source))
+        return;
+    LoudMultiplayer::SlowMessage message;
+    if (ParseDatagram(message, buffer, size))
+        HandleSlowMessage(message, source);
+}
+
+void LoudMultiplayerManager::HandleSlowMessage(const LoudMultiplayer::SlowMessage& message, uint32_t source)
+{
+    if (!message.has_discovery() || !message.has_clientid() || message.clientid() == clientId)
+        return;
+    if (raceRunning && !interestedClients.empty())
+        if (IPlayerFeedback* feedback = IPlayerFeedback::GetInstance())
+            feedback->AwardAchievement(LanPartyAchievement);
+    const LoudMultiplayer::Discovery& discovery = message.discovery();
+    if (!discovery.has_level() || !discovery.has_ip() || !discovery.has_slowport() ||
+        !discovery.has_fastport())
+        return;
+    // The body only confirms what the datagram itself says: replies go to its source, at the
+    // ports every copy on the network shares.
+    const std::string sourceText = AddressText(source);
+    if (discovery.ip() != sourceText || ntohs(static_cast<uint16_t>(discovery.slowport())) != discoveryPort ||
+        ntohs(static_cast<uint16_t>(discovery.fastport())) != rapidUpdatePort ||
+        discovery.slowport() > 0xFFFF || discovery.fastport() > 0xFFFF)
+        return;
+    const LevelData* level = CurrentLevel();
+    if (level && level->name == discovery.level())
+    {
+        ClientRecord record;
+        record.address = sourceText;
+        record.portA = discoveryPort;
+        record.portB = rapidUpdatePort;
+        auto found = interestedClients.find(record);
+        if (found == interestedClients.end())
+        {
+            if (interestedClients.size() >= MaxInterestedClients)
+                return;
+            found = interestedClients.insert(record).first;
+        }
+        found->secondsSinceHeard = 0.0f;
+        return;
+    }
+    const auto sender =
+        std::find_if(interestedClients.begin(), interestedClients.end(),
+                     [&](const ClientRecord& client) { return client.address == sourceText; });
+    if (sender != interestedClients.end())
+        interestedClients.erase(sender);
+}
+
+// Without the library's log line for each broken datagram: a peer could fill the log.
+bool LoudMultiplayerManager::ParseDatagram(google::protobuf::MessageLite& message, const uint8_t* bytes,
+                                           size_t size)
+{
+    return message.ParsePartialFromArray(bytes, static_cast<int>(size)) && message.IsInitialized();
+}
+
+void LoudMultiplayerManager::ReceiveRapidMessage()
+{
+    size_t size = sizeof buffer;
+    uint32_t source = 0;
+    if (!rapidSocket.Receive(buffer, size, source))
+        return;
+    if (ParseDatagram(incomingRapid, buffer, size))
+        HandleRapidMessage(incomingRapid);
+    incomingRapid.Clear();
+}
+
+void LoudMultiplayerManager::HandleRapidMessage(const LoudMultiplayer::RapidMessage& message)
+{
+    if (message.clientid() == clientId)
+        return;
+    for (const LoudMultiplayer::ObjectData& record : message.objectdata())
+        ProcessObjectData(record, message.clientid());
+}
+
+void LoudMultiplayerManager::ProcessObjectData(const LoudMultiplayer::ObjectData& record, int32_t senderId)
+{
+    if (!IsUsableRecord(record))
+        return;
+    for (NetDummyComponent* dummy : dummies)
+        if (dummy->ApplyObjectData(record))
+            return;
+    CreateRemoteCar(record, senderId);
+}
+
+bool LoudMultiplayerManager::IsUsableRecord(const LoudMultiplayer::ObjectData& record)
+{
+    if (record.has_position() && !IsFinite(record.position()))
+        return false;
+    if (record.has_forwardvec() && !IsFinite(record.forwardvec()))
+        return false;
+    if (record.has_rightvec() && !IsFinite(record.rightvec()))
+        return false;
+    if (record.has_scale() && !IsFinite(record.scale()))
+        return false;
+    return record.playerinitials().size() <= MaxInitialsLength;
+}
+
+bool LoudMultiplayerManager::IsDummyBlueprint(const std::string& blueprint)
+{
+    const VehicleList* vehicles = VehicleList::GetInstance();
+    if (!vehicles)
+        return false;
+    for (const VehicleInfo& vehicle : vehicles->vehicles)
+        if (!vehicle.object_file.empty() && blueprint == vehicle.object_file + DummySuffix)
+            return true;
+    return false;
+}
+
+NetDummyComponent* LoudMultiplayerManager::CreateRemoteCar(const LoudMultiplayer::ObjectData& record,
+                                                           int32_t senderId)
+{
+    if (!record.has_blueprint() || !record.has_objectid() || !G::Factory ||
+        !IsDummyBlueprint(record.blueprint()))
+        return nullptr;
+    const auto fromSender =
+        std::count_if(dummies.begin(), dummies.end(),
+                      [&](const NetDummyComponent* dummy) { return dummy->senderId == senderId; });
+    if (dummies.size() >= MaxRemoteCars || static_cast<size_t>(fromSender) >= MaxRemoteCarsPerClient)
+        return nullptr;
+    Hx::GameObject* object = G::Factory->CreateObject(record.blueprint().c_str());
+    if (!object)
+        return nullptr;
+    auto* dummy = static_cast<NetDummyComponent*>(object->GetComponent(NetDummyComponent::ComponentId));
+    if (!dummy)
+        dummy = static_cast<NetDummyComponent*>(object->AddComponent(NetDummyComponent::ComponentId));
+    if (!dummy)
+    {
+        object->Destroy();
+        return nullptr;
+    }
+    StripRemoteCarComponents(object);
+    object->Initialize(0);
+    dummy->objectId = record.objectid();
+    dummy->senderId = senderId;
+    dummy->ApplyObjectData(record);
+    Debug::Verbose("[lan] remote car %u of client %d from %s", dummy->objectId, senderId,
+                   record.blueprint().c_str());
+    return dummy;
+}
+
+// A remote car has no physics, sends nothing, records nothing and does not die by timer.
+void LoudMultiplayerManager::StripRemoteCarComponents(Hx::GameObject* object)
+{
+    static constexpr int Stripped[] = {Hx::CID_Body,
+                                       Hx::CID_BodyKinematic,
+                                       Hx::CID_BodyRigid,
+                                       Hx::CID_ColliderAlignedBox,
+                                       Hx::CID_ColliderCone,
+                                       Hx::CID_ColliderConvexMesh,
+                                       Hx::CID_ColliderCylinder,
+                                       Hx::CID_ColliderEllipsoid,
+                                       Hx::CID_ColliderGroundPlane,
+                                       Hx::CID_ColliderOrientedBox,
+                                       Hx::CID_ColliderPill,
+                                       Hx::CID_ColliderSphere,
+                                       Hx::CID_ColliderTriMesh,
+                                       Hx::CID_NetControllerComponent,
+                                       Hx::CID_ReplayRecorder,
+                                       Hx::CID_ReplayPlayer,
+                                       Hx::CID_TimedDeathLogic};
+    for (int id : Stripped)
+        if (Hx::Component* component = object->GetComponent(id))
+            object->RemoveComponent(component);
+}
+
+void LoudMultiplayerManager::RemoveUnheardFromInterestedClients(float dt)
+{
+    for (const ClientRecord& client : interestedClients)
+        client.secondsSinceHeard += dt;
+    const auto unheard =
+        std::find_if(interestedClients.begin(), interestedClients.end(),
+                     [](const ClientRecord& client) { return client.secondsSinceHeard > ClientTimeout; });
+    if (unheard == interestedClients.end())
+        return;
+    Debug::Log(__FILE__, __LINE__, "Vo::LoudMultiplayerManager::RemoveUnheardFromInterestedClients",
+               "Interested client timed out (was IP [%s]).", unheard->address.c_str());
+    interestedClients.erase(unheard);
+}
+
+void LoudMultiplayerManager::SendRapidUpdates()
+{
+    if (outgoingRapid.objectdata_size() == 0)
+        return;
+    outgoingRapid.set_clientid(clientId);
+    if (outgoingRapid.SerializeToArray(buffer, sizeof buffer))
+        for (const ClientRecord& client : interestedClients)
+            rapidSocket.Send(buffer, outgoingRapid.GetCachedSize(), client.address, client.portB);
+    outgoingRapid.Clear();
+}
 
 void LoudMultiplayerManager::AddCooler(ProximityCarCooler* cooler)
 {
@@ -57,10 +469,10 @@ void LoudMultiplayerManager::RemoveCooler(ProximityCarCooler* cooler)
     indicator = Hx::GameObjectHandle();
 }
 
-void LoudMultiplayerManager::VUpdate(float dt)
+void LoudMultiplayerManager::UpdateCoolers(float dt)
 {
     Hx::GameObject* carObject = G::Factory ? G::Factory->GetGameObject("Car") : nullptr;
-    if (!carObject || coolers.empty())
+    if (!carObject)
         return;
     const Hx::Vec3 carPosition = carObject->GetTransform().GetPos();
     ProximityCarCooler* nearest = nullptr;

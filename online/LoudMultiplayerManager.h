@@ -1,23 +1,87 @@
 #pragma once
+#include "LoudMultiplayer.pb.h"
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/objects/GameObjectHandle.h"
+#include "online/UdpSocket.h"
 
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
+
+namespace Hx
+{
+class Level;
+}
 
 namespace Vo
 {
 
+class NetDummyComponent;
 class ProximityCarCooler;
 
-// Stands in the start-up order until its subsystem is built: configured, initialised,
-// updated and shut down like every system. For now it only keeps the active proximity
-// coolers: each frame it points the target indicator from the car to the nearest one and,
-// with "HeatsAndCools" on, cools or heats the car by that cooler's factors.
+// LAN play without a server: every copy announces itself and its level by broadcast every 2 s
+// (and to the configured extra addresses); a copy in the same level becomes an interested
+// client and, while a race runs, is sent this copy's car states 15 times a second. Received
+// states drive remote-car dummies that vanish after 2 s of silence. It also runs the proximity
+// coolers: the target indicator points at the nearest one, which cools or heats the car.
+//
+// Peers are outside input. Car states go only to the address a discovery came from, at this
+// copy's own rapid-update port; a discovery whose body names another address is dropped. The
+// interested clients and the remote cars are capped, and a remote car is made only from a
+// vehicle's dummy blueprint, from records whose numbers are finite.
 class LoudMultiplayerManager : public Hx::ISystem
 {
 public:
+    static constexpr size_t BufferSize = 4096;
+    static constexpr uint16_t DefaultDiscoveryPort = 64502;
+    static constexpr uint16_t DefaultRapidUpdatePort = 64503;
+    static constexpr float DiscoveryInterval = 2.0f;
+    static constexpr float ClientTimeout = 15.0f;
+    static constexpr size_t MaxInterestedClients = 16;
+    static constexpr size_t MaxRemoteCarsPerClient = 4;
+    static constexpr size_t MaxRemoteCars = 32;
+    static constexpr size_t MaxInitialsLength = 16;
+    // A vehicle's remote car is its object file's blueprint with this ending.
+    static constexpr const char* DummySuffix = "NetDummy";
+    static constexpr int LanPartyAchievement = 48;
+
+    struct ClientRecord
+    {
+        std::string address;
+        // The return address of an extra address; empty for an interested client.
+        std::string secondAddress;
+        uint16_t portA = 0;
+        uint16_t portB = 0;
+        mutable float secondsSinceHeard = 0.0f;
+
+        bool operator<(const ClientRecord& other) const;
+    };
+
+    LoudMultiplayerManager();
+    ~LoudMultiplayerManager() override;
+    LoudMultiplayerManager(const LoudMultiplayerManager&) = delete;
+    LoudMultiplayerManager& operator=(const LoudMultiplayerManager&) = delete;
+
+    static LoudMultiplayerManager* GetInstance() { return instance; }
+
     const char* VName() override { return "LoudMultiplayerManager"; }
+    // Reads section "LoudMultiplayer".
+    void VReadConfig(Hx::ConfigFile& config) override;
+    void VInitialize() override;
+    void VShutdown() override;
     void VUpdate(float dt) override;
+
+    // "sendTo,returnTo;sendTo,returnTo": parsing ends at an empty entry or one without a comma.
+    void LoadExtraAddresses(const std::string& text);
+
+    void RegisterNetDummy(NetDummyComponent* dummy);
+    void UnregisterNetDummy(NetDummyComponent* dummy);
+    // Kept for the next rapid message only while a race runs.
+    void QueueObjectData(const LoudMultiplayer::ObjectData& state);
+    void OnRaceStart();
+    void OnRaceFinish();
 
     // Coolers join while active; a cooler is listed at most once. The first one brings the
     // "TargetIndicator" object and the last one takes it away.
@@ -26,11 +90,66 @@ public:
     static const std::vector<ProximityCarCooler*>& GetCoolers() { return coolers; }
     static const Hx::GameObjectHandle& GetIndicator() { return indicator; }
 
+    // The per-frame steps, in VUpdate's order.
+    void SendRapidUpdates();
+    void ReceiveSlowMessage();
+    void ReceiveRapidMessage();
+    void RemoveUnheardFromInterestedClients(float dt);
+    void FillDiscovery();
+    void SendDiscovery();
+    void UpdateCoolers(float dt);
+
+    // Parses a whole datagram; false when it is broken or lacks a required field.
+    static bool ParseDatagram(google::protobuf::MessageLite& message, const uint8_t* bytes, size_t size);
+    // What one datagram from `source` (network byte order) does.
+    void HandleSlowMessage(const LoudMultiplayer::SlowMessage& message, uint32_t source);
+    void HandleRapidMessage(const LoudMultiplayer::RapidMessage& message);
+    // Offers the record to the dummies; a record none takes may make a remote car of the sender.
+    void ProcessObjectData(const LoudMultiplayer::ObjectData& record, int32_t senderId);
+    NetDummyComponent* CreateRemoteCar(const LoudMultiplayer::ObjectData& record, int32_t senderId);
+    static void StripRemoteCarComponents(Hx::GameObject* object);
+    // The blueprint is some vehicle's dummy blueprint.
+    static bool IsDummyBlueprint(const std::string& blueprint);
+    // Every number finite, the initials short.
+    static bool IsUsableRecord(const LoudMultiplayer::ObjectData& record);
+
+    bool IsDisabled() const { return disabled; }
+    bool IsRaceRunning() const { return raceRunning; }
+    int32_t GetClientId() const { return clientId; }
+    void SetClientId(int32_t id) { clientId = id; }
+    uint16_t GetDiscoveryPort() const { return discoveryPort; }
+    uint16_t GetRapidUpdatePort() const { return rapidUpdatePort; }
+    const std::set<ClientRecord>& GetInterestedClients() const { return interestedClients; }
+    const std::set<ClientRecord>& GetExtraAddresses() const { return extraAddresses; }
+    const std::vector<NetDummyComponent*>& GetDummies() const { return dummies; }
+    const LoudMultiplayer::RapidMessage& GetOutgoingRapid() const { return outgoingRapid; }
+
     bool heatsAndCools = false;
 
 private:
+    static LoudMultiplayerManager* instance;
     static std::vector<ProximityCarCooler*> coolers;
     static Hx::GameObjectHandle indicator;
+
+    uint8_t buffer[BufferSize] = {};
+    uint16_t discoveryPort = DefaultDiscoveryPort;
+    UdpSocket slowSocket;
+    uint16_t rapidUpdatePort = DefaultRapidUpdatePort;
+    UdpSocket rapidSocket;
+    // Empty: every local address. A loopback address keeps the copy off the real network.
+    std::string bindAddress;
+    std::set<ClientRecord> interestedClients;
+    std::set<ClientRecord> extraAddresses;
+    float discoveryTimer = 0.0f;
+    int32_t clientId = 0;
+    LoudMultiplayer::SlowMessage outgoingSlow;
+    LoudMultiplayer::RapidMessage outgoingRapid;
+    LoudMultiplayer::RapidMessage incomingRapid;
+    std::vector<NetDummyComponent*> dummies;
+    // The level whose race is running: leaving it ends the race for LAN play.
+    Hx::Level* raceLevel = nullptr;
+    bool disabled = false;
+    bool raceRunning = false;
 };
 
 } // namespace Vo

@@ -1,12 +1,41 @@
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Hx
+{
+class ConfigFile;
+}
 
 namespace Vo
 {
 
-// Starts and ends the network layer for local-network play; published while it lives.
+// Starts the network layer for LAN play and lists the machine's broadcast-capable IPv4
+// interfaces. Published while it lives.
 class WinsockManager
 {
 public:
+    struct Address
+    {
+        uint32_t value = 0; // network byte order
+        uint8_t bytes[4] = {};
+        std::string text;
+    };
+
+    struct NetworkInterface
+    {
+        Address address;
+        Address broadcast; // as the system reports it
+        Address netmask;
+        Address targetedBroadcast; // every host bit of the address set
+        bool up = false;
+        bool pointToPoint = false;
+        bool loopback = false;
+        bool canBroadcast = false;
+        bool canMulticast = false;
+    };
+
     WinsockManager();
     ~WinsockManager();
     WinsockManager(const WinsockManager&) = delete;
@@ -14,11 +43,25 @@ public:
 
     static WinsockManager* GetInstance() { return instance; }
 
-    // Local-network play comes with the online subsystem; nothing starts yet.
-    void Initialize();
+    // Reads "Enabled" of section "LoudMultiplayer"; when on, lists the interfaces. False when LAN
+    // play is off, by setting or because the list could not be had.
+    bool Initialize(Hx::ConfigFile& coreConfig);
+    void CollectNetworkInterfaceData();
+
+    static Address MakeAddress(uint32_t value);
+    // (address AND netmask) OR (NOT netmask), all in network byte order.
+    static uint32_t TargetedBroadcast(uint32_t address, uint32_t netmask)
+    {
+        return (address & netmask) | ~netmask;
+    }
+
+    bool IsDisabled() const { return disabled; }
+    const std::vector<NetworkInterface>& GetInterfaces() const { return interfaces; }
 
 private:
     static WinsockManager* instance;
+    bool disabled = false;
+    std::vector<NetworkInterface> interfaces;
 };
 
 } // namespace Vo

@@ -65,6 +65,7 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/controls.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/tags.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/replay.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/netdummies.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/scene.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/splashCam.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/credits.xml").size() +

@@ -1,0 +1,53 @@
+#pragma once
+#include "LoudMultiplayer.pb.h"
+#include "hexmoor/math/Quat.h"
+#include "hexmoor/math/Vec3.h"
+#include "hexmoor/objects/Component.h"
+#include "hexmoor/objects/ComponentID.h"
+
+#include <cstdint>
+
+namespace Vo
+{
+
+// Sits on a remote car that the LAN manager made from a received record: it takes the records
+// of its sender's car, moves smoothly from one received state to the next over the sender's
+// 1/15 s, shows the sender's initials on the name tag, and removes its object 2 s after the
+// last record. The manager updates it, not the component manager.
+class NetDummyComponent : public Hx::Component
+{
+public:
+    static constexpr int ComponentId = Hx::CID_NetDummyComponent;
+    static constexpr float Lifetime = 2.0f;
+    // Reaches a new state 1/15 s after its record.
+    static constexpr float StepRate = 14.999999f;
+
+    NetDummyComponent();
+
+    int VGetID() override { return ComponentId; }
+    unsigned VGetVersion() override { return 0; }
+    void VInitialize(int arg) override;
+    void VActivate() override;
+    void VDeactivate() override;
+    virtual void Update(float dt);
+
+    // True when the record belongs to this dummy, taken or ignored as old.
+    bool ApplyObjectData(const LoudMultiplayer::ObjectData& record);
+    void Interpolate(float t);
+    void ShowInitials(const LoudMultiplayer::ObjectData& record);
+
+    uint32_t objectId = 0;
+    float secondsSinceRecord = 0.0f;
+    int32_t lastSequence = 0;
+    Hx::Vec3 targetPosition;
+    Hx::Vec3 previousPosition;
+    Hx::Quat targetRotation;
+    Hx::Quat previousRotation;
+    // The client id of the copy whose car this is, for the manager's caps.
+    int32_t senderId = 0;
+
+private:
+    bool registered = false;
+};
+
+} // namespace Vo

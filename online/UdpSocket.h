@@ -1,0 +1,33 @@
+#pragma once
+#include "online/SerialDataStream.h"
+
+namespace Vo
+{
+
+// A non-blocking IPv4 UDP socket that may broadcast. Nothing here waits: a receive with nothing
+// waiting returns false at once.
+class UdpSocket : public SerialDataStream
+{
+public:
+    UdpSocket() = default;
+    ~UdpSocket() override;
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+
+    bool Socket();
+    // On `address` (dotted IPv4; empty for every local address) at `port`.
+    bool Bind(uint16_t port, const std::string& address = "");
+    // False at once, without a warning, when no socket is open or the address is not dotted IPv4.
+    bool Send(const void* data, size_t length, const std::string& address, uint16_t port) override;
+    // The address in network byte order.
+    bool SendBroadcast(const void* data, size_t length, uint32_t address, uint16_t port);
+    // A datagram longer than the buffer is read and dropped whole, never cut.
+    bool Receive(void* buffer, size_t& size, uint32_t& source) override;
+    void Close();
+    bool IsOpen() const { return handle >= 0; }
+
+private:
+    int handle = -1;
+};
+
+} // namespace Vo

@@ -1,0 +1,294 @@
+#include "tests/online/LanWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+using Vo::LoudMultiplayer::ObjectData;
+using Vo::LoudMultiplayer::RapidMessage;
+using Vo::LoudMultiplayer::SlowMessage;
+
+using LanManager = LanWorld;
+
+bool Knows(const Vo::LoudMultiplayerManager& manager, const std::string& address)
+{
+    const auto& clients = manager.GetInterestedClients();
+    return std::any_of(clients.begin(), clients.end(),
+                       [&](const Vo::LoudMultiplayerManager::ClientRecord& client)
+                       { return client.address == address; });
+}
+
+// A peer in the same level is kept; its move to another level drops it at once.
+TEST_F(LanManager, DiscoveriesFromTheSameLevelMakeInterestedClients)
+{
+    auto peer = MakePeer(2);
+    Announce(*peer, 11, levelName);
+    ASSERT_EQ(manager->GetInterestedClients().size(), 1u);
+    const auto& client = *manager->GetInterestedClients().begin();
+    EXPECT_EQ(client.address, peer->address);
+    EXPECT_EQ(client.portA, SlowPort);
+    EXPECT_EQ(client.portB, RapidPort);
+    Announce(*peer, 11, levelName);
+    EXPECT_EQ(manager->GetInterestedClients().size(), 1u);
+    Announce(*peer, 11, "Some Other Level");
+    EXPECT_TRUE(manager->GetInterestedClients().empty());
+
+    // Our own discovery coming back is ignored.
+    Announce(*peer, manager->GetClientId(), levelName);
+    EXPECT_TRUE(manager->GetInterestedClients().empty());
+}
+
+// 15 s without a discovery drops a client; two timed out together go one frame after the other.
+TEST_F(LanManager, UnheardClientsTimeOutOnePerFrame)
+{
+    auto a = MakePeer(2);
+    auto b = MakePeer(3);
+    Announce(*a, 11, levelName);
+    Announce(*b, 12, levelName);
+    manager->RemoveUnheardFromInterestedClients(14.0f);
+    EXPECT_EQ(manager->GetInterestedClients().size(), 2u);
+    manager->RemoveUnheardFromInterestedClients(1.5f);
+    EXPECT_EQ(manager->GetInterestedClients().size(), 1u);
+    manager->RemoveUnheardFromInterestedClients(0.0f);
+    EXPECT_TRUE(manager->GetInterestedClients().empty());
+}
+
+// The car states of a race go to each interested client's own address at the rapid port; none
+// are kept while no race runs.
+TEST_F(LanManager, CarStatesGoToInterestedClientsWhileARaceRuns)
+{
+    auto peer = MakePeer(2);
+    auto stranger = MakePeer(3);
+    Announce(*peer, 11, levelName);
+    manager->QueueObjectData(Record(5, 1, "CarNetDummy"));
+    EXPECT_EQ(manager->GetOutgoingRapid().objectdata_size(), 0);
+
+    manager->OnRaceStart();
+    manager->QueueObjectData(Record(5, 1, "CarNetDummy"));
+    manager->QueueObjectData(Record(5, 2, "CarNetDummy"));
+    manager->SendRapidUpdates();
+    uint32_t source = 0;
+    RapidMessage got;
+    ASSERT_TRUE(got.ParseFromString(Waiting(peer->rapid, &source)));
+    EXPECT_EQ(Vo::WinsockManager::MakeAddress(source).text, self);
+    EXPECT_EQ(got.clientid(), manager->GetClientId());
+    ASSERT_EQ(got.objectdata_size(), 2);
+    EXPECT_EQ(got.objectdata(1).seqnum(), 2u);
+    EXPECT_EQ(manager->GetOutgoingRapid().objectdata_size(), 0);
+    EXPECT_EQ(Waiting(stranger->rapid), "");
+
+    manager->OnRaceFinish();
+    manager->QueueObjectData(Record(5, 3, "CarNetDummy"));
+    EXPECT_EQ(manager->GetOutgoingRapid().objectdata_size(), 0);
+}
+
+// Discoveries go to the extra addresses with their return address in the body, from the
+// manager's own address; a copy bound to one address broadcasts nothing.
+TEST_F(LanManager, DiscoveriesGoToTheExtraAddresses)
+{
+    auto peer = MakePeer(2);
+    Configure("ExtraAddresses=" + peer->address + "," + self + ";");
+    manager->FillDiscovery();
+    manager->SendDiscovery();
+    uint32_t source = 0;
+    SlowMessage got;
+    ASSERT_TRUE(got.ParseFromString(Waiting(peer->slow, &source)));
+    EXPECT_EQ(Vo::WinsockManager::MakeAddress(source).text, self);
+    EXPECT_EQ(got.version(), 0);
+    EXPECT_EQ(got.clientid(), manager->GetClientId());
+    EXPECT_EQ(got.discovery().level(), levelName);
+    EXPECT_EQ(got.discovery().ip(), self);
+    EXPECT_EQ(got.discovery().slowport(), htons(SlowPort));
+    EXPECT_EQ(got.discovery().fastport(), htons(RapidPort));
+    EXPECT_EQ(Waiting(peer->slow), "");
+}
+
+TEST_F(LanManager, ExtraAddressesParseUpToTheFirstBrokenEntry)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> records;
+    };
+    for (const Case& c : {
+             Case{"10.0.0.2,10.0.0.1;10.0.0.3,10.0.0.1;",
+                  {{"10.0.0.2", "10.0.0.1"}, {"10.0.0.3", "10.0.0.1"}}},
+             Case{"10.0.0.2,10.0.0.1", {{"10.0.0.2", "10.0.0.1"}}},
+             Case{",10.0.0.1;10.0.0.2,10.0.0.1", {}},
+             Case{"10.0.0.2,10.0.0.1;;10.0.0.3,10.0.0.1", {{"10.0.0.2", "10.0.0.1"}}},
+             Case{"10.0.0.2;10.0.0.3,10.0.0.1", {}},
+             Case{"", {}},
+         })
+    {
+        SCOPED_TRACE(c.text);
+        Vo::LoudMultiplayerManager parser;
+        parser.LoadExtraAddresses(c.text);
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const auto& record : parser.GetExtraAddresses())
+            got.emplace_back(record.address, record.secondAddress);
+        EXPECT_EQ(got, c.records);
+    }
+}
+
+// "LAN Party": a further discovery while a race runs and a client is already known.
+TEST_F(LanManager, LanPartyNeedsARaceAndAKnownClient)
+{
+    auto peer = MakePeer(2);
+    Announce(*peer, 11, levelName);
+    Announce(*peer, 11, levelName);
+    EXPECT_TRUE(feedback.awarded.empty());
+    manager->OnRaceStart();
+    Announce(*peer, 11, levelName);
+    EXPECT_EQ(feedback.awarded, std::vector<int>{48});
+}
+
+// Records make a remote car on first sight, and then drive it.
+TEST_F(LanManager, RecordsMakeAndDriveRemoteCars)
+{
+    manager->ProcessObjectData(Record(77, 1, "CarNetDummy"), 11);
+    ASSERT_EQ(manager->GetDummies().size(), 1u);
+    Vo::NetDummyComponent* dummy = manager->GetDummies()[0];
+    EXPECT_EQ(dummy->objectId, 77u);
+    EXPECT_EQ(dummy->GetOwner()->GetBlueprintName(), "CarNetDummy");
+    for (int id : {Hx::CID_BodyRigid, Hx::CID_ColliderOrientedBox, Hx::CID_NetControllerComponent})
+        EXPECT_EQ(dummy->GetOwner()->GetComponent(id), nullptr) << id;
+    manager->ProcessObjectData(Record(77, 2, "CarNetDummy"), 11);
+    EXPECT_EQ(manager->GetDummies().size(), 1u);
+    EXPECT_EQ(dummy->lastSequence, 2);
+    // Unknown id without a blueprint: nothing.
+    manager->ProcessObjectData(Record(78, 1, ""), 11);
+    EXPECT_EQ(manager->GetDummies().size(), 1u);
+}
+
+// What a peer sends can never make anything but a vehicle's dummy, nor more than the caps, nor
+// come from numbers that are not finite.
+TEST_F(LanManager, HostileRecordsMakeNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        ObjectData record;
+    };
+    std::vector<Case> cases;
+    for (const char* blueprint : {"EndTunnel", "Car", "TargetIndicator", "NoSuchBlueprint", "CarGhost"})
+        cases.push_back({blueprint, Record(100, 1, blueprint)});
+    cases.push_back({"NaN position", Record(101, 1, "CarNetDummy")});
+    cases.back().record.mutable_position()->set_y(nan);
+    cases.push_back({"infinite scale", Record(102, 1, "CarNetDummy")});
+    cases.back().record.mutable_scale()->set_x(0.0f);
+    cases.back().record.mutable_scale()->set_y(0.0f);
+    cases.back().record.mutable_scale()->set_z(inf);
+    cases.push_back({"NaN axis", Record(103, 1, "CarNetDummy")});
+    cases.back().record.mutable_forwardvec()->set_x(nan);
+    cases.back().record.mutable_forwardvec()->set_y(0.0f);
+    cases.back().record.mutable_forwardvec()->set_z(0.0f);
+    cases.push_back({"long initials", Record(104, 1, "CarNetDummy")});
+    cases.back().record.set_playerinitials(std::string(17, 'A'));
+    cases.push_back({"no object id", Record(105, 1, "CarNetDummy")});
+    cases.back().record.clear_objectid();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        manager->ProcessObjectData(c.record, 11);
+        EXPECT_TRUE(manager->GetDummies().empty());
+        EXPECT_EQ(CountObjects(c.what), 0);
+    }
+    EXPECT_EQ(CountObjects("CarNetDummy"), 0);
+
+    // Thousands of ids from one sender, then from many: the caps hold.
+    for (uint32_t id = 1; id <= 2000; ++id)
+        manager->ProcessObjectData(Record(1000 + id, 1, "CarNetDummy"), 11);
+    EXPECT_EQ(manager->GetDummies().size(), Vo::LoudMultiplayerManager::MaxRemoteCarsPerClient);
+    for (int sender = 0; sender < 100; ++sender)
+        for (uint32_t id = 1; id <= 10; ++id)
+            manager->ProcessObjectData(Record(100000 + sender * 100 + id, 1, "CarNetDummy"), 20 + sender);
+    EXPECT_EQ(manager->GetDummies().size(), Vo::LoudMultiplayerManager::MaxRemoteCars);
+    EXPECT_EQ(CountObjects("CarNetDummy"), static_cast<int>(Vo::LoudMultiplayerManager::MaxRemoteCars));
+}
+
+// A discovery naming an address other than its own source, or other ports, is dropped, and the
+// manager sends nothing there; no more than 16 clients are kept.
+TEST_F(LanManager, SpoofedDiscoveriesAndFloodsAreDropped)
+{
+    auto liar = MakePeer(2);
+    auto victim = MakePeer(3);
+    struct Case
+    {
+        const char* what;
+        SlowMessage message;
+    };
+    std::vector<Case> cases = {{"another ip", Discovery(11, levelName, victim->address)},
+                               {"not an address", Discovery(11, levelName, "victim.example")},
+                               {"other slow port", Discovery(11, levelName, liar->address)},
+                               {"other fast port", Discovery(11, levelName, liar->address)},
+                               {"port over 16 bits", Discovery(11, levelName, liar->address)}};
+    cases[2].message.mutable_discovery()->set_slowport(htons(80));
+    cases[3].message.mutable_discovery()->set_fastport(htons(80));
+    cases[4].message.mutable_discovery()->set_fastport(htons(RapidPort) + 0x10000u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SendTo(liar->slow, c.message, SlowPort);
+        manager->ReceiveSlowMessage();
+        EXPECT_TRUE(manager->GetInterestedClients().empty());
+    }
+    manager->OnRaceStart();
+    manager->QueueObjectData(Record(5, 1, "CarNetDummy"));
+    manager->SendRapidUpdates();
+    EXPECT_EQ(Waiting(victim->rapid), "");
+    EXPECT_EQ(Waiting(liar->rapid), "");
+
+    // Seventeen peers: sixteen are kept.
+    std::vector<std::unique_ptr<Peer>> crowd;
+    for (int role = 10; role < 27; ++role)
+    {
+        crowd.push_back(MakePeer(role));
+        Announce(*crowd.back(), role, levelName);
+    }
+    EXPECT_EQ(manager->GetInterestedClients().size(), Vo::LoudMultiplayerManager::MaxInterestedClients);
+    EXPECT_FALSE(Knows(*manager, crowd.back()->address));
+}
+
+// Datagrams that do not parse, or are longer than 4096 bytes, are dropped and the next is read.
+TEST_F(LanManager, BrokenAndOversizedDatagramsAreDropped)
+{
+    auto peer = MakePeer(2);
+    RapidMessage big;
+    big.set_clientid(11);
+    for (uint32_t id = 1; big.ByteSizeLong() <= 4096; ++id)
+        *big.add_objectdata() = Record(id, 1, "CarNetDummy");
+    std::string bytes = big.SerializeAsString();
+    ASSERT_GT(bytes.size(), 4096u);
+    ASSERT_TRUE(peer->rapid.Send(bytes.data(), bytes.size(), self, RapidPort));
+    ASSERT_TRUE(peer->rapid.Send(bytes.data(), 100, self, RapidPort));
+    manager->ReceiveRapidMessage();
+    manager->ReceiveRapidMessage();
+    EXPECT_TRUE(manager->GetDummies().empty());
+
+    RapidMessage one;
+    one.set_clientid(11);
+    *one.add_objectdata() = Record(9, 1, "CarNetDummy");
+    SendTo(peer->rapid, one, RapidPort);
+    manager->ReceiveRapidMessage();
+    EXPECT_EQ(manager->GetDummies().size(), 1u);
+}
+
+// The coolers work with LAN play off, as the game ships.
+TEST_F(LanManager, DisabledLanPlaySendsAndReceivesNothing)
+{
+    auto peer = MakePeer(2);
+    Configure("Enabled=false\nExtraAddresses=" + peer->address + "," + self + "\n");
+    EXPECT_TRUE(manager->IsDisabled());
+    SendTo(peer->slow, Discovery(11, levelName, peer->address), SlowPort);
+    for (int frame = 0; frame < 200; ++frame)
+        Frame(1.0f / 60.0f);
+    EXPECT_TRUE(manager->GetInterestedClients().empty());
+    EXPECT_EQ(Waiting(peer->slow), "");
+}
+
+} // namespace

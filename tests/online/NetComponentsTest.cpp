@@ -1,0 +1,195 @@
+#include "frontend/PlayerData.h"
+#include "graphics/components/Text.h"
+#include "levels/PlayerName.h"
+#include "online/NetControllerComponent.h"
+#include "tests/online/LanWorld.h"
+
+#include <cmath>
+
+namespace
+{
+
+using Vo::LoudMultiplayer::ObjectData;
+using NetComponents = LanWorld;
+
+void SetVec(Vo::LoudMultiplayer::Vec3* out, float x, float y, float z)
+{
+    out->set_x(x);
+    out->set_y(y);
+    out->set_z(z);
+}
+
+void ExpectNear(const Hx::Vec3& got, const Hx::Vec3& expected)
+{
+    EXPECT_NEAR(got.x, expected.x, 1e-4f);
+    EXPECT_NEAR(got.y, expected.y, 1e-4f);
+    EXPECT_NEAR(got.z, expected.z, 1e-4f);
+}
+
+std::string LabelText(Vo::NetDummyComponent& dummy)
+{
+    auto* name = static_cast<Vo::PlayerName*>(dummy.GetOwner()->GetComponent(Vo::PlayerName::ComponentId));
+    Hx::GameObject* label = name ? name->GetLabelObject() : nullptr;
+    auto* text = label ? static_cast<::Text*>(label->GetComponent(::Text::ComponentId)) : nullptr;
+    return text ? text->text : "(no label)";
+}
+
+// Sequence numbers: an older record is taken but not used, also after the sender's 16-bit
+// counter wraps to 0.
+TEST_F(NetComponents, OlderRecordsAreTakenButIgnored)
+{
+    manager->ProcessObjectData(Record(7, 10, "CarNetDummy"), 11);
+    ASSERT_EQ(manager->GetDummies().size(), 1u);
+    Vo::NetDummyComponent& dummy = *manager->GetDummies()[0];
+    struct Case
+    {
+        uint32_t objectId, seqNum;
+        bool taken;
+        int32_t lastSequence;
+        float x;
+    };
+    for (const Case& c :
+         {Case{7, 12, true, 12, 4.0f}, Case{7, 11, true, 12, 4.0f}, Case{8, 13, false, 12, 4.0f},
+          Case{7, 65535, true, 65535, 5.0f}, Case{7, 0, true, 65535, 5.0f}})
+    {
+        SCOPED_TRACE(c.seqNum);
+        ObjectData record = Record(c.objectId, c.seqNum, "");
+        record.mutable_position()->set_x(c.seqNum == 12 ? 4.0f : 5.0f);
+        EXPECT_EQ(dummy.ApplyObjectData(record), c.taken);
+        EXPECT_EQ(dummy.lastSequence, c.lastSequence);
+        EXPECT_FLOAT_EQ(dummy.targetPosition.x, c.x);
+    }
+    manager->ProcessObjectData(Record(7, 1, "CarNetDummy"), 11);
+    EXPECT_EQ(manager->GetDummies().size(), 1u) << "an old record makes no second car";
+}
+
+// Halfway between two records after 1/30 s; the axes rebuild the orientation with column 2 =
+// right x forward; a record without both axes keeps the rotation.
+TEST_F(NetComponents, TheDummyMovesFromTheLastStateToTheNew)
+{
+    ObjectData first = Record(7, 1, "CarNetDummy");
+    SetVec(first.mutable_position(), 0.0f, 0.0f, 0.0f);
+    SetVec(first.mutable_rightvec(), 1.0f, 0.0f, 0.0f);
+    SetVec(first.mutable_forwardvec(), 0.0f, 1.0f, 0.0f);
+    manager->ProcessObjectData(first, 11);
+    ASSERT_EQ(manager->GetDummies().size(), 1u);
+    Vo::NetDummyComponent& dummy = *manager->GetDummies()[0];
+    Hx::Transform& transform = dummy.GetOwner()->GetTransform();
+
+    // A quarter turn about Z: right becomes +Y, the local Y axis -X.
+    ObjectData second = Record(7, 2, "");
+    SetVec(second.mutable_position(), 10.0f, -4.0f, 2.0f);
+    SetVec(second.mutable_rightvec(), 0.0f, 1.0f, 0.0f);
+    SetVec(second.mutable_forwardvec(), -1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(dummy.ApplyObjectData(second));
+    dummy.Interpolate(0.5f);
+    ExpectNear(transform.GetLocalPos(), Hx::Vec3(5.0f, -2.0f, 1.0f));
+    const float h = std::sqrt(0.5f);
+    ExpectNear(transform.GetOrient().GetColumn(0), Hx::Vec3(h, h, 0.0f));
+    ExpectNear(transform.GetOrient().GetColumn(2), Hx::Vec3(0.0f, 0.0f, 1.0f));
+    dummy.Interpolate(1.0f);
+    ExpectNear(transform.GetOrient().GetColumn(1), Hx::Vec3(-1.0f, 0.0f, 0.0f));
+    ExpectNear(transform.GetOrient().GetColumn(2), Hx::Vec3(0.0f, 0.0f, 1.0f));
+
+    ObjectData third = Record(7, 3, "");
+    SetVec(third.mutable_position(), 20.0f, 0.0f, 0.0f);
+    SetVec(third.mutable_rightvec(), 1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(dummy.ApplyObjectData(third));
+    dummy.Interpolate(1.0f);
+    ExpectNear(transform.GetLocalPos(), Hx::Vec3(20.0f, 0.0f, 0.0f));
+    ExpectNear(transform.GetOrient().GetColumn(0), Hx::Vec3(0.0f, 1.0f, 0.0f));
+
+    // Through the manager's updates, by the engine's smoothed frame time T: t = 15 T after one,
+    // and the new state reached once 1/15 s has passed.
+    ObjectData fourth = Record(7, 4, "");
+    SetVec(fourth.mutable_position(), 20.0f, 6.0f, 0.0f);
+    ASSERT_TRUE(dummy.ApplyObjectData(fourth));
+    const float T = static_cast<float>(core->GetSmoothedFrameTime());
+    ASSERT_LT(T * 15.0f, 1.0f);
+    dummy.Update(0.0f);
+    ExpectNear(transform.GetLocalPos(), Hx::Vec3(20.0f, 6.0f * T * 14.999999f, 0.0f));
+    for (float seconds = T; seconds < 1.0f / 15.0f; seconds += T)
+        dummy.Update(0.0f);
+    ExpectNear(transform.GetLocalPos(), Hx::Vec3(20.0f, 6.0f, 0.0f));
+}
+
+// The initials go on the name tag; a record without them leaves the tag as it was.
+TEST_F(NetComponents, TheDummyShowsTheSendersInitials)
+{
+    ObjectData first = Record(7, 1, "CarNetDummy");
+    first.set_playerinitials("KIT");
+    manager->ProcessObjectData(first, 11);
+    ASSERT_EQ(manager->GetDummies().size(), 1u);
+    Vo::NetDummyComponent& dummy = *manager->GetDummies()[0];
+    EXPECT_EQ(LabelText(dummy), "KIT");
+    ASSERT_TRUE(dummy.ApplyObjectData(Record(7, 2, "")));
+    EXPECT_EQ(LabelText(dummy), "KIT");
+}
+
+// 2 s of frame time without a record (also while paused, dt 0) remove the car; a dummy
+// without a name tag works all the same.
+TEST_F(NetComponents, ASilentRemoteCarGoesAfterTwoSeconds)
+{
+    manager->ProcessObjectData(Record(7, 1, "CarNetDummy"), 11);
+    ASSERT_EQ(CountObjects("CarNetDummy"), 1);
+    const float T = static_cast<float>(core->GetSmoothedFrameTime());
+    const int frames = static_cast<int>(2.0f / T);
+    for (int frame = 0; frame < frames - 1; ++frame)
+        Frame(0.0f);
+    EXPECT_EQ(CountObjects("CarNetDummy"), 1);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.0f);
+    EXPECT_EQ(CountObjects("CarNetDummy"), 0);
+    EXPECT_TRUE(manager->GetDummies().empty());
+
+    Hx::GameObject* bare = systems->factory->CreateObject("CarNetDummy");
+    ASSERT_NE(bare, nullptr);
+    bare->RemoveComponent(bare->GetComponent(Vo::PlayerName::ComponentId));
+    bare->Initialize(0);
+    auto* dummy = static_cast<Vo::NetDummyComponent*>(bare->GetComponent(Vo::NetDummyComponent::ComponentId));
+    ObjectData record = Record(0, 1, "");
+    record.set_playerinitials("KIT");
+    EXPECT_TRUE(dummy->ApplyObjectData(record));
+    dummy->Interpolate(1.0f);
+    ExpectNear(bare->GetTransform().GetLocalPos(), Hx::Vec3(1.0f, 2.0f, 3.0f));
+}
+
+// The car's controller: 15 records a second, each with the car's position, local Y axis as
+// forwardVec, local X axis as rightVec and scale, its blueprint and the player's initials.
+TEST_F(NetComponents, TheCarsControllerQueuesItsStateFifteenTimesASecond)
+{
+    Vo::PlayerData player;
+    player.SetUsername("ZED");
+    Hx::GameObject* car = systems->factory->CreateObject("Car");
+    ASSERT_NE(car, nullptr);
+    car->Initialize(0);
+    auto* controller =
+        static_cast<Vo::NetControllerComponent*>(car->GetComponent(Vo::NetControllerComponent::ComponentId));
+    ASSERT_NE(controller, nullptr);
+    car->GetTransform().SetPos(Hx::Vec3(3.0f, 4.0f, 5.0f));
+    car->GetTransform().SetOrient(Hx::Mtx33(Hx::Vec3(0, 1, 0), Hx::Vec3(-1, 0, 0), Hx::Vec3(0, 0, 1)));
+    manager->OnRaceStart();
+    for (int frame = 0; frame < 60; ++frame)
+        controller->VUpdate(1.0f / 60.0f);
+    // A record every fifth frame: the timer passes 1/15 s only on the fifth.
+    const auto& queued = manager->GetOutgoingRapid();
+    ASSERT_EQ(queued.objectdata_size(), 12);
+    const ObjectData& last = queued.objectdata(11);
+    EXPECT_EQ(last.seqnum(), 12u);
+    EXPECT_EQ(last.objectid(), controller->objectId);
+    EXPECT_EQ(last.blueprint(), "CarNetDummy");
+    EXPECT_EQ(last.playerinitials(), "ZED") << "the save's name when the car was made";
+    const Hx::Mtx33& orient = car->GetTransform().GetOrient();
+    EXPECT_FLOAT_EQ(last.position().x(), 3.0f);
+    EXPECT_FLOAT_EQ(last.forwardvec().x(), orient.GetColumn(1).x);
+    EXPECT_FLOAT_EQ(last.forwardvec().y(), orient.GetColumn(1).y);
+    EXPECT_FLOAT_EQ(last.rightvec().x(), orient.GetColumn(0).x);
+    EXPECT_FLOAT_EQ(last.rightvec().y(), orient.GetColumn(0).y);
+    EXPECT_FLOAT_EQ(last.scale().z(), 1.0f);
+
+    controller->counter = 65535;
+    controller->SendState();
+    EXPECT_EQ(queued.objectdata(12).seqnum(), 0u);
+}
+
+} // namespace

@@ -192,16 +192,14 @@ public:
     void CreateGhostSelectMenu(bool restarting, bool continuing, const std::string& levelFile);
     void SelectGhostCategory(int category);
     void FinishGhostSelection();
-    // The pages of the web site's transfers, the friend group and the update notice. The
-    // transfer pages stay locked until their transfer ends or their own button cancels it.
+    // The pages of the web site's transfers and the update notice. The transfer pages stay
+    // locked until their transfer ends or their own button cancels it.
     void CreateScoreDownloadMenu();
     void CreateUploadMenu();
     void CreateGhostDownloadMenu();
     void UpdateUploadStatus();
     void UpdateDownloadStatus();
     void UpdateScoreDownload();
-    void CreateFriendGroupMenu();
-    void UpdateFriendGroupEntry();
     // With askAgain, or before any answer, asks the site first (blocking within its time-outs).
     void CreateUpdateMenu(bool askAgain);
     // The message of the day and its links in the main menu's corner; `focused` leads to them.

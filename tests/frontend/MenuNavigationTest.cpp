@@ -110,7 +110,7 @@ TEST_F(MenuNavigation, DisabledItemsAreGreyedPassedOverAndNeverAct)
     EXPECT_LT(grey->color.x, 0.5f);
     EXPECT_EQ(white->color.x, 1.0f);
     EXPECT_LT(RenderMesh::UnpackColor(
-                  static_cast<RenderMesh*>(Item(2)->GetComponent(RenderMesh::ComponentId))->color1)
+                  static_cast<RenderMesh*>(Item(5)->GetComponent(RenderMesh::ComponentId))->color1)
                   .x,
               0.5f);
 

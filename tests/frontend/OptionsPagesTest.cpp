@@ -153,9 +153,9 @@ TEST_F(OptionsPages, TheOptionsPageShowsTheSavedSettings)
     EXPECT_TRUE(player.GetWindowed());
     EXPECT_FALSE(player.GetVSync());
     EXPECT_EQ(player.GetResolutionX(), 1024);
-    // Only the web site's two buttons wait.
+    // Every button acts, the web site's two included.
     for (int item = 0; item < static_cast<int>(Top().items.size()); ++item)
-        EXPECT_EQ(Button(Item(item))->disabled, item >= 27) << item;
+        EXPECT_FALSE(Button(Item(item))->disabled) << item;
     EXPECT_NE(Top().backdrop.get(), nullptr) << "over the main menu";
 }
 

@@ -1,5 +1,6 @@
 #include "graphics/animation/Jov_CurvePath.h"
 
+#include "graphics/animation/PointList.h"
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
@@ -31,6 +32,18 @@ void Jov_CurvePath::VReflect(Hx::ReflectionVisitorInterface* visitor)
                           "SelectClosestPointToCursor", this, nullptr);
     visitor->VVisitButton([](void* self) { static_cast<Jov_CurvePath*>(self)->DeleteActivePoint(); },
                           "DeleteActivePoint", this, nullptr);
+}
+
+void Jov_CurvePath::VSerialize(Hx::IStream* stream, unsigned)
+{
+    std::vector<Hx::Vec3> keys;
+    for (int i = 0; i < path.GetNumKeys(); ++i)
+        keys.push_back(path.GetKey(i).position);
+    if (!PointList::Serialize(stream, "CurveKeys", keys, MaxKeys))
+        return;
+    path.Clear();
+    for (const Hx::Vec3& key : keys)
+        path.AddKey(key);
 }
 
 void Jov_CurvePath::AddPointAtCursor()

@@ -2,6 +2,7 @@
 
 #include "graphics/animation/Armature.h"
 #include "graphics/animation/Jov_InverseKinematics.h"
+#include "graphics/animation/PointList.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/levels/Factory.h"
@@ -28,6 +29,13 @@ void Jov_IK_Logic::VReflect(Hx::ReflectionVisitorInterface* visitor)
     visitor->VVisitFloat(&recoilSpeed, "recoil_speed_", " step = 0.05 ");
     visitor->VVisitButton([](void* self) { static_cast<Jov_IK_Logic*>(self)->AddPointAtCursor(); },
                           "AddPointAtCursor", this, nullptr);
+}
+
+void Jov_IK_Logic::VSerialize(Hx::IStream* stream, unsigned)
+{
+    std::vector<Hx::Vec3> points(targets.begin(), targets.end());
+    if (PointList::Serialize(stream, "StrikePoints", points, MaxPoints))
+        targets.assign(points.begin(), points.end());
 }
 
 void Jov_IK_Logic::VInitialize(int)

@@ -9,7 +9,7 @@
 // The walk-and-strike behaviour of an armature creature: it walks to each queued point
 // (placed with the developer cursor), advancing its walk cycle by the distance covered, then
 // strikes at it through its Jov_InverseKinematics by raising the armature's blend, and
-// recoils.
+// recoils. A level or blueprint may queue points too ("StrikePoints").
 class Jov_IK_Logic : public Hx::IUpdateComponent
 {
 public:
@@ -28,7 +28,7 @@ public:
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
     void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
-    void VSerialize(Hx::IStream*, unsigned) override {}
+    void VSerialize(Hx::IStream* stream, unsigned version) override;
     void VInitialize(int arg) override;
     void VUpdate(float dt) override;
 

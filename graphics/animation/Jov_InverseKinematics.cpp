@@ -64,6 +64,15 @@ void Jov_InverseKinematics::VInitialize(int arg)
         effectorLength = data.GetBoneLength(chain[0]);
 }
 
+void Jov_InverseKinematics::SetChain(const std::vector<int32_t>& bones)
+{
+    if (!armature || !armature->GetHandle())
+        return;
+    chain = bones;
+    CheckChain();
+    effectorLength = chain.empty() ? 0.0f : armature->GetHandle()->GetBoneLength(chain[0]);
+}
+
 void Jov_InverseKinematics::CheckChain()
 {
     const int bones = static_cast<int>(parents.size());

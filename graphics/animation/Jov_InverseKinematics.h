@@ -33,6 +33,9 @@ public:
     Hx::Vec3 EffectorInBoneFrame(int f) const;
 
     const std::vector<int32_t>& GetChain() const { return chain; }
+    // Another chain for the armature (effector first), each joint with the usual limit; the
+    // entries off the effector's path to the root are left out.
+    void SetChain(const std::vector<int32_t>& bones);
 
     int32_t iterationSteps = 80;
     Hx::Vec3 target;

@@ -1,9 +1,17 @@
 #include "graphics/animation/Jov_CurveFollow.h"
 #include "graphics/animation/Jov_CurvePath.h"
+#include "graphics/animation/Jov_IK_Logic.h"
+#include "hexmoor/core/GlobalLogger.h"
+#include "hexmoor/data/HexialDataMap.h"
+#include "hexmoor/data/HexialInStream.h"
+#include "hexmoor/data/HexialOutStream.h"
 #include "tests/animation/AnimationWorld.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -171,6 +179,78 @@ TEST_F(CurvePathTest, DegenerateCurvesKeepTheFollowerFinite)
                  {p.x, p.y, p.z, o.m[0], o.m[4], o.m[8], follow->elapsedTime, follow->previousDistance})
                 EXPECT_TRUE(std::isfinite(f)) << velocity << " " << dt;
         }
+}
+
+} // namespace
+
+namespace
+{
+
+// A level lays a path and strike points out in its blueprints: what a component writes reads
+// back the same; a point short of a coordinate is left out, and no more than the bound is kept
+// (256 keys, 23 strike points), said once each.
+class LaidOutPoints : public testing::Test
+{
+protected:
+    // Reads the component from the inside of a "Components" element, as a blueprint gives it.
+    static void Read(Hx::Component& component, const std::string& name, const std::string& inside)
+    {
+        const std::string path = testing::TempDir() + "laid_out_points.xml";
+        std::ofstream(path) << "<Components><" << name << " version=\"0\">" << inside << "</" << name
+                            << "></Components>";
+        std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::createFromFile(path.c_str()));
+        std::remove(path.c_str());
+        ASSERT_NE(map, nullptr);
+        Hx::HexialInStream in(map->getRoot()->getFirstChild());
+        component.Serialize(&in, name.c_str());
+    }
+
+    static std::string Points(int count, float dy)
+    {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += "<Vector3><Float value=\"1\" /><Float value=\"" + std::to_string(i * dy) +
+                   "\" /><Float value=\"2\" /></Vector3>";
+        return out;
+    }
+
+    Debug::GlobalLogger logger;
+};
+
+TEST_F(LaidOutPoints, KeysAndStrikePointsReadBackAndBadOnesAreLeftOut)
+{
+    Jov_CurvePath written;
+    for (const Hx::Vec3& key : {Hx::Vec3(0, 0, 1), Hx::Vec3(0, 10, 1), Hx::Vec3(5, 20, 2)})
+        written.GetPath().AddKey(key);
+    Hx::HexialDataMap map;
+    map.getRoot()->setTypeName("Components");
+    {
+        Hx::HexialOutStream out(map.getRoot());
+        written.Serialize(&out, "Jov_CurvePath");
+    }
+    Jov_CurvePath read;
+    Hx::HexialInStream in(map.getRoot()->getFirstChild());
+    read.Serialize(&in, "Jov_CurvePath");
+    ASSERT_EQ(read.GetPath().GetNumKeys(), 3);
+    EXPECT_EQ(read.GetPath().GetKey(2).position.x, 5.0f);
+    EXPECT_EQ(read.GetPath().GetKey(2).position.y, 20.0f);
+
+    testing::internal::CaptureStderr();
+    Jov_CurvePath laidPath;
+    Read(laidPath, "Jov_CurvePath",
+         "<CurveKeys><Vector3><Float value=\"0\" /><Float value=\"0\" /><Float value=\"0\" /></Vector3>"
+         "<Vector3><Float value=\"0\" /><Float value=\"5\" /></Vector3>" +
+             Points(300, 1.0f) + "</CurveKeys>");
+    Jov_IK_Logic striker;
+    Read(striker, "Jov_IK_Logic", "<StrikePoints>" + Points(30, 2.0f) + "</StrikePoints>");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    // The first key, then 255 of the others (the one at (1, 0, 2) and on), the short one left out.
+    ASSERT_EQ(laidPath.GetPath().GetNumKeys(), 256);
+    EXPECT_EQ(laidPath.GetPath().GetKey(1).position.x, 1.0f);
+    ASSERT_EQ(striker.targets.size(), Jov_IK_Logic::MaxPoints);
+    EXPECT_EQ(striker.targets.back().y, 44.0f);
+    EXPECT_NE(printed.find("CurveKeys: points without three finite numbers"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("StrikePoints: points without"), std::string::npos) << printed;
 }
 
 } // namespace

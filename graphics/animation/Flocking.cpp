@@ -89,20 +89,18 @@ void Flocking::PickTarget()
 
 void Flocking::GatherNeighbours(Hx::Transform* member)
 {
+    static std::vector<FlockGrid::Ahead> ahead;
     neighbours.clear();
-    const Hx::Vec3 forward = member->GetOrient().GetColumn(1);
-    const float reach = parameters.maxNeighborDist * parameters.maxNeighborDist;
-    for (Hx::Transform* other : FlockRegistry::Instance().GetMembers())
+    const std::vector<Hx::Transform*>& members = FlockRegistry::Instance().GetMembers();
+    FlockRegistry::Instance().FindAhead(member, parameters.maxNeighborDist, ahead);
+    for (const FlockGrid::Ahead& found : ahead)
     {
-        if (other == member)
-            continue;
-        const Hx::Vec3 d = other->GetLocalPos() - member->GetLocalPos();
-        const float lengthSq = d.LengthSq();
-        if (!(lengthSq < reach) || !(d.Dot(forward) > 0.0f))
-            continue;
-        neighbours.push_back(other);
-        if (d.Dot(forward) / std::sqrt(lengthSq) > 0.9f)
-            neighbours.insert(neighbours.end(), 2, other);
+        neighbours.push_back(members[found.index]);
+        if (found.straight)
+        {
+            neighbours.push_back(members[found.index]);
+            neighbours.push_back(members[found.index]);
+        }
     }
 }
 
@@ -156,6 +154,7 @@ void Flocking::VUpdate(float dt)
         PickTarget();
         transform.SetPos(target);
         transform.SetInvalid(true);
+        FlockRegistry::Instance().Moved(&transform);
         return;
     }
     if ((position - target).LengthSq() < 36.0f)
@@ -163,27 +162,38 @@ void Flocking::VUpdate(float dt)
 
     Hx::Vec3 a[5];
     const float ideal = p.idealNeighborDist * p.idealNeighborDist;
+    // A neighbour straight ahead comes three times in a row: unless it stands on this member's
+    // spot (a fresh random push each time), its shares are worked out once.
+    Hx::Transform* previous = nullptr;
+    bool coincident = false;
+    int slot = 0;
+    Hx::Vec3 share;
+    Hx::Vec3 otherVelocity;
     for (Hx::Transform* other : neighbours)
     {
-        Hx::Vec3 d = other->GetPos() - position;
-        float s = d.LengthSq();
-        // Two members on one spot: as if the other stood at a random distance ahead.
-        if (s < 0.001f)
+        if (other != previous || coincident)
         {
-            s = ideal * 0.1f;
-            d = Hx::Vec3(RandomRawFloat(), RandomRawFloat(), RandomRawFloat());
-        }
-        const float length = d.Length();
-        if (length > 0.0f)
-        {
+            previous = other;
+            Hx::Vec3 d = other->GetPos() - position;
+            float s = d.LengthSq();
+            // Two members on one spot: as if the other stood at a random distance ahead.
+            coincident = s < 0.001f;
+            if (coincident)
+            {
+                s = ideal * 0.1f;
+                d = Hx::Vec3(RandomRawFloat(), RandomRawFloat(), RandomRawFloat());
+            }
+            const float length = d.Length();
             const float ratio = ideal / s - 1.0f;
             const Hx::Vec3 u = d * (1.0f / length);
-            if (ratio >= 0.0f)
-                a[1] += u * (-p.moveApartMult * ratio * p.maxMoveAcc);
-            else
-                a[2] += u * (-ratio * p.maxMoveAcc);
+            slot = length > 0.0f ? (ratio >= 0.0f ? 1 : 2) : 0;
+            share =
+                ratio >= 0.0f ? u * (-p.moveApartMult * ratio * p.maxMoveAcc) : u * (-ratio * p.maxMoveAcc);
+            otherVelocity = other->GetFakeVel();
         }
-        a[3] += other->GetFakeVel();
+        if (slot)
+            a[slot] += share;
+        a[3] += otherVelocity;
     }
     if (n > 0)
         a[3] = (a[3] * (1.0f / static_cast<float>(n)) - transform.GetFakeVel()) * 5.5f;
@@ -216,6 +226,7 @@ void Flocking::VUpdate(float dt)
     velocity = (velocity + sum * dt) * 0.98f;
     transform.SetPos(position + velocity * dt);
     transform.SetInvalid(true);
+    FlockRegistry::Instance().Moved(&transform);
 
     // Restore the body frame the swim values replaced last time.
     Hx::Mtx33 o = transform.GetOrient();

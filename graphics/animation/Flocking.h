@@ -32,8 +32,8 @@ public:
     // A random point of the flock's zone; without zones, where the car will be in three
     // seconds; without a car the target stays.
     void PickTarget();
-    // Refills the neighbour list: members within reach ahead of this one, three times over
-    // when nearly straight ahead.
+    // Refills the neighbour list: registered members within reach ahead of this one, in
+    // registration order, three times over when nearly straight ahead.
     static void GatherNeighbours(Hx::Transform* member);
 
     static FlockParameters parameters;

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
+#include <random>
 
 namespace
 {
@@ -13,6 +15,25 @@ namespace
 bool Finite(const Hx::Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The neighbour list as a look at every registered member in turn finds it.
+std::vector<Hx::Transform*> AllPairs(Hx::Transform* member)
+{
+    std::vector<Hx::Transform*> found;
+    const Hx::Vec3 forward = member->GetOrient().GetColumn(1);
+    const float reach = Flocking::parameters.maxNeighborDist * Flocking::parameters.maxNeighborDist;
+    for (Hx::Transform* other : FlockRegistry::Instance().GetMembers())
+    {
+        if (other == member)
+            continue;
+        const Hx::Vec3 d = other->GetLocalPos() - member->GetLocalPos();
+        const float lengthSq = d.LengthSq();
+        if (!(lengthSq < reach) || !(d.Dot(forward) > 0.0f))
+            continue;
+        found.insert(found.end(), d.Dot(forward) / std::sqrt(lengthSq) > 0.9f ? 3 : 1, other);
+    }
+    return found;
 }
 
 // Members of a flock on objects facing +Y, with the shared settings and zone state as they
@@ -86,6 +107,89 @@ TEST_F(FlockingTest, NeighboursAheadCountOnceAndStraightAheadThreeTimes)
     ASSERT_EQ(n.size(), 4u);
     EXPECT_EQ(std::count(n.begin(), n.end(), &TransformOf(ahead)), 3);
     EXPECT_EQ(std::count(n.begin(), n.end(), &TransformOf(aside)), 1);
+}
+
+// A flock with members on the cube borders of the neighbour grid (and a float step either
+// side), a crowd on one point, and a seeded scatter: at every update of every member the grid
+// hands over exactly the list the all-pairs look finds, same members, same order, so every
+// position is the one the all-pairs search gives. Members moved from outside between frames
+// and members leaving are followed.
+TEST_F(FlockingTest, TheGridFindsWhatALookAtEveryMemberFinds)
+{
+    std::mt19937 random(53);
+    std::uniform_real_distribution<float> box(-60.0f, 60.0f);
+    std::uniform_real_distribution<float> angle(-3.1415926f, 3.1415926f);
+    const float side = Flocking::parameters.maxNeighborDist;
+    std::vector<Flocking*> members;
+    for (int x = -2; x <= 2; ++x)
+        for (int y = -2; y <= 2; ++y)
+        {
+            const Hx::Vec3 corner(x * side, y * side, (x + y) % 2 * side);
+            members.push_back(Member(corner));
+            members.push_back(Member(Hx::Vec3(std::nextafter(corner.x, 1e9f), corner.y, corner.z)));
+            members.push_back(Member(Hx::Vec3(corner.x, std::nextafter(corner.y, -1e9f), corner.z)));
+        }
+    for (int i = 0; i < 40; ++i)
+        members.push_back(Member(Hx::Vec3(5, 5, 5)));
+    for (int i = 0; i < 150; ++i)
+        members.push_back(Member(Hx::Vec3(box(random), box(random), box(random) * 0.2f)));
+    for (Flocking* member : members)
+    {
+        TransformOf(member).RotateLocalZRad(angle(random));
+        TransformOf(member).RotateLocalXRad(angle(random) * 0.3f);
+    }
+
+    int compared = 0;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        if (frame % 10 == 5)
+        {
+            TransformOf(members[static_cast<size_t>(frame)]).SetPos(Hx::Vec3(5, 5, 5));
+            TransformOf(members.back()).SetPos(TransformOf(members.front()).GetLocalPos());
+            FlockRegistry::Instance().Remove(&TransformOf(members[100]));
+            members.erase(members.begin() + 100);
+        }
+        for (Flocking* member : members)
+        {
+            const std::vector<Hx::Transform*> expected = AllPairs(&TransformOf(member));
+            member->VUpdate(1.0f / 60.0f);
+            ASSERT_EQ(Flocking::neighbours, expected) << "frame " << frame;
+            compared += expected.empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(compared, 5000) << "most updates have neighbours to compare";
+    for (Flocking* member : members)
+        EXPECT_TRUE(Finite(TransformOf(member).GetLocalPos()));
+}
+
+// The shared radius is on the tweak bar: any value, a member nowhere or at the far end of the
+// floats, is searched as the all-pairs look searches.
+TEST_F(FlockingTest, TheGridFollowsAnyRadiusAndAnyPosition)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> box(-40.0f, 40.0f);
+    std::vector<Flocking*> members;
+    for (int i = 0; i < 120; ++i)
+        members.push_back(Member(Hx::Vec3(box(random), box(random), box(random))));
+    const float huge = std::numeric_limits<float>::max();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    members.push_back(Member(Hx::Vec3(nan, 0, 0)));
+    members.push_back(Member(Hx::Vec3(huge, huge, 0)));
+    members.push_back(Member(Hx::Vec3(-huge, 0, 0)));
+    members.push_back(Member(Hx::Vec3(std::numeric_limits<float>::infinity(), 0, 0)));
+    const float radii[] = {19.0f,   -19.0f, 0.5f, 3.0f,
+                           1000.0f, 2e19f,  huge, std::numeric_limits<float>::infinity(),
+                           0.0f,    1e-30f, nan,  19.0f};
+    for (const float radius : radii)
+    {
+        Flocking::parameters.maxNeighborDist = radius;
+        for (Flocking* member : members)
+        {
+            const std::vector<Hx::Transform*> expected = AllPairs(&TransformOf(member));
+            Flocking::GatherNeighbours(&TransformOf(member));
+            ASSERT_EQ(Flocking::neighbours, expected) << "radius " << radius;
+        }
+    }
 }
 
 TEST_F(FlockingTest, WithoutAccelerationTheVelocityDecays)

@@ -19,6 +19,10 @@ namespace
 using Point = ObjectDump::Point;
 
 constexpr int Go = 283;
+// With the gas held from "GO!", the car some 17 short of the start banner.
+constexpr int BannerFrame = 370;
+// On the recorded drive, the car between the two serpents.
+constexpr int SerpentFrame = 455;
 // Near the end of the recorded drive of the first race, before its finish.
 constexpr int FinishFrame = 3280;
 
@@ -90,19 +94,26 @@ int UnreadablePositions(const std::string& log)
     return bad;
 }
 
-// During the countdown the start straight shows the banner over the road, the flag by the
-// tunnel's mouth, the flock circling in the first zone (within its ring, 22 around (0, 70, 14)),
-// and the two serpents on the road's shoulders. Kept as build/test-artifacts/animated_start.png.
+// A second and a half after "GO!" the car nears the start banner: the banner hangs close over the
+// road, the flag by the tunnel's mouth, the flock circling in the first zone (within its ring,
+// 22 around (0, 70, 14)), and the two serpents on the road's shoulders. Kept as
+// build/test-artifacts/animated_start.png.
 TEST(AnimatedProps, TheStartStraightShowsClothBirdsAndSerpents)
 {
     const OneLevelTree tree = DocksideTree("animated-start");
-    const ObjectDump run(
-        PlayOn(tree, "start", std::to_string(Go) + " key_W\n", Go + 40, 20, "animated_start", "640x480", 10));
+    const ObjectDump run(PlayOn(tree, "start", std::to_string(Go) + " key_W\n", BannerFrame, 10,
+                                "animated_start", "640x480", 10));
     ASSERT_FALSE(run.trees.empty()) << run.log.substr(0, 4000);
     const ObjectDump::Tree& last = run.trees.back();
     EXPECT_EQ(UnreadablePositions(run.log), 0);
     EXPECT_EQ(last.All("ClothBanner").size(), 2u);
     EXPECT_EQ(last.All("ClothFlag").size(), 2u);
+    const std::optional<Point> car = last.Car();
+    ASSERT_TRUE(car.has_value());
+    const ObjectDump::Object* banner = last.Near("ClothBanner", Point{0, 30, 11});
+    ASSERT_NE(banner, nullptr);
+    EXPECT_GT(banner->at.y - car->y, 8.0) << "still ahead";
+    EXPECT_LT(banner->at.y - car->y, 25.0) << "and close";
     const std::vector<const ObjectDump::Object*> birds = last.All("Bird");
     ASSERT_EQ(birds.size(), 16u);
     for (const ObjectDump::Object* bird : birds)
@@ -112,6 +123,32 @@ TEST(AnimatedProps, TheStartStraightShowsClothBirdsAndSerpents)
     EXPECT_GT(slither->at.x, -10.5);
     EXPECT_LT(slither->at.x, -2.5);
     EXPECT_NEAR(slither->at.z, 0.5, 0.01);
+}
+
+// The recorded drive passes the serpents: the one on the curve path slithers along the left
+// shoulder just ahead of the car, the striking one stands raised on the right further on.
+// Kept as build/test-artifacts/animated_serpents.png.
+TEST(AnimatedProps, TheDrivePassesBothSerpents)
+{
+    const OneLevelTree tree = DocksideTree("animated-serpents");
+    const ObjectDump run(PlayOn(tree, "serpents", ReadFile(TARVIC_TEST_DATA "/e2e/campaign_1.txt"),
+                                SerpentFrame, SerpentFrame, "animated_serpents", "640x480", 5));
+    ASSERT_FALSE(run.trees.empty()) << run.log.substr(0, 4000);
+    const ObjectDump::Tree& last = run.trees.back();
+    EXPECT_EQ(UnreadablePositions(run.log), 0);
+    const std::optional<Point> car = last.Car();
+    ASSERT_TRUE(car.has_value());
+    const ObjectDump::Object* slither = last.First("PathSerpent");
+    const ObjectDump::Object* striker = last.First("StrikingSerpent");
+    ASSERT_NE(slither, nullptr);
+    ASSERT_NE(striker, nullptr);
+    // The camera hangs behind the car: the slithering serpent is just ahead of it on the left.
+    EXPECT_LT(slither->at.x, -2.5);
+    EXPECT_GT(slither->at.y - car->y, -6.0);
+    EXPECT_LT(slither->at.y - car->y, 15.0);
+    EXPECT_GT(striker->at.x, 2.0);
+    EXPECT_GT(striker->at.y - car->y, 15.0);
+    EXPECT_LT(striker->at.y - car->y, 45.0);
 }
 
 // The recorded drive of the first race (tests/data/e2e/campaign_1.txt) comes up to the end tunnel

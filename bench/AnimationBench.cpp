@@ -1,7 +1,7 @@
 // One frame of each of the procedural animations: a cloth of 32 x 32 particles (six
 // relaxation passes), flocks of 500 and 5,000 members (every member's update, neighbours
-// gathered from the registry) beside a plain O(n^2) loop over float arrays doing the same
-// steering, and a chain of 10 bones solved by 80 limited CCD visits beside a plain CCD loop on
+// found through the registry's grid) beside a plain O(n^2) loop over float arrays doing the
+// same steering, and a chain of 10 bones solved by 80 limited CCD visits beside a plain CCD loop on
 // quaternions written here. After the usual table it prints our time over the plain loop's.
 #include "PeerRatioReporter.h"
 
@@ -27,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -162,12 +163,22 @@ void Hexmoor_Cloth(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * ClothSide * ClothSide);
 }
 
-// Members spread over a box of 60 (5,000 over a box of 200), all seeking one far point.
-Hx::Vec3 Spread(int i, int count)
+// Members scattered at random over a layer 12 deep, 60 x 60 for 500 of them and wider with
+// their number, so that every flock is as dense and a member has as many neighbours; all seek
+// one far point.
+std::vector<Hx::Vec3> Spread(int count)
 {
-    const float side = count > 1000 ? 200.0f : 60.0f;
-    return Hx::Vec3(std::fmod(i * 7.31f, side), std::fmod(i * 3.17f, side),
-                    std::fmod(i * 1.93f, side * 0.2f));
+    std::mt19937 random(53);
+    const float side = 60.0f * std::sqrt(static_cast<float>(count) / 500.0f);
+    std::uniform_real_distribution<float> across(0.0f, side);
+    std::uniform_real_distribution<float> deep(0.0f, 12.0f);
+    std::vector<Hx::Vec3> points;
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = across(random), y = across(random), z = deep(random);
+        points.emplace_back(x, y, z);
+    }
+    return points;
 }
 
 void Hexmoor_Flock(benchmark::State& state)
@@ -176,10 +187,11 @@ void Hexmoor_Flock(benchmark::State& state)
     World world;
     FishZone::zoneChanged = false;
     std::vector<Flocking*> members;
+    const std::vector<Hx::Vec3> points = Spread(count);
     for (int i = 0; i < count; ++i)
     {
         Hx::GameObject* object = world.factory.CreateGameObject();
-        object->GetTransform().SetPos(Spread(i, count));
+        object->GetTransform().SetPos(points[static_cast<size_t>(i)]);
         Flocking* member = object->AddComponent<Flocking>();
         member->SetOwner(object);
         member->VInitialize(0);
@@ -199,9 +211,10 @@ void Plain_Flock(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     std::vector<float> px(n), py(n), pz(n), vx(n), vy(n), vz(n), fx(n, 0.0f), fy(n, 1.0f);
+    const std::vector<Hx::Vec3> points = Spread(n);
     for (int i = 0; i < n; ++i)
     {
-        const Hx::Vec3 p = Spread(i, n);
+        const Hx::Vec3& p = points[static_cast<size_t>(i)];
         px[i] = p.x, py[i] = p.y, pz[i] = p.z;
         vx[i] = vy[i] = vz[i] = 0.0f;
     }
@@ -370,8 +383,12 @@ void Plain_Chain(benchmark::State& state)
 }
 
 BENCHMARK(Hexmoor_Cloth)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Hexmoor_Flock)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Plain_Flock)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+// A flock's cost follows how it has gathered since the start, so both flocks fly the same
+// frames: ten seconds of 500 members, one of 5,000.
+BENCHMARK(Hexmoor_Flock)->Arg(500)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Hexmoor_Flock)->Arg(5000)->Iterations(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Plain_Flock)->Arg(500)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Plain_Flock)->Arg(5000)->Iterations(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Hexmoor_Chain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Plain_Chain)->Unit(benchmark::kMicrosecond);
 

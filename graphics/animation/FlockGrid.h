@@ -50,8 +50,7 @@ private:
         uint32_t bucket;
         uint32_t slot;
     };
-    // A member within reach and ahead, with its offset along the forward axis and its squared
-    // distance.
+    // A member tested, with its offset along the forward axis and its squared distance.
     struct Candidate
     {
         uint32_t index;

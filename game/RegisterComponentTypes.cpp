@@ -88,6 +88,13 @@
 #include "gameplay/triggers/TriggerZoneOrientedBox.h"
 #include "graphics/animation/AnimBasic.h"
 #include "graphics/animation/Armature.h"
+#include "graphics/animation/FishZone.h"
+#include "graphics/animation/Flocking.h"
+#include "graphics/animation/Jov_Cloth.h"
+#include "graphics/animation/Jov_CurveFollow.h"
+#include "graphics/animation/Jov_CurvePath.h"
+#include "graphics/animation/Jov_IK_Logic.h"
+#include "graphics/animation/Jov_InverseKinematics.h"
 #include "graphics/animation/RagdollLogic.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/ColorPaletteComponent.h"
@@ -205,9 +212,16 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<RenderMesh>(factory, Hx::CID_RenderMesh);
     Register<Armature>(factory, Hx::CID_Armature);
     Register<LightPulse>(factory, Hx::CID_LightPulse);
+    Register<Jov_CurvePath>(factory, Hx::CID_Jov_CurvePath);
     Register<TurnOffBlur>(factory, Hx::CID_TurnOffBlur);
+    Register<Jov_CurveFollow>(factory, Hx::CID_Jov_CurveFollow);
+    Register<Jov_InverseKinematics>(factory, Hx::CID_Jov_InverseKinematics);
+    Register<Jov_IK_Logic>(factory, Hx::CID_Jov_IK_Logic);
+    Register<Jov_Cloth>(factory, Hx::CID_Jov_Cloth);
     Register<RagdollLogic>(factory, Hx::CID_RagdollLogic);
     Register<Vo::ColorPaletteComponent>(factory, Hx::CID_ColorPaletteComponent);
+    Register<Flocking>(factory, Hx::CID_Flocking);
+    Register<FishZone>(factory, Hx::CID_FishZone);
     Register<Hx::Phantom>(factory, Hx::CID_Phantom);
     Register<TunnelReverbLogic>(factory, Hx::CID_TunnelReverbLogic);
     Register<OneShotRadiusAudioLogic>(factory, Hx::CID_OneShotRadiusAudioLogic);

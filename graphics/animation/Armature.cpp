@@ -15,13 +15,16 @@
 namespace
 {
 
-// Distance per animation cycle of each action, for the two armatures that walk by distance.
+// Distance per animation cycle of each action, for the armatures that walk by distance (the
+// serpent slithers one body length per wave).
 std::vector<float> StridesOf(const std::string& file)
 {
     if (file == "kip_arm.arm")
         return {5.4f, 3.6f, 3.6f};
     if (file == "scorpion_arm.arm")
         return {0.7f, 0.7f};
+    if (file == "armatures/serpent.arm")
+        return {4.0f, 4.0f};
     return {};
 }
 

@@ -19,8 +19,9 @@ struct MeshResource
     std::string path;
     Gfx::Buffer* vertices = nullptr;
     Gfx::Buffer* indices = nullptr;
-    // A dynamic mesh's vertices and indices, which the renderer draws from memory.
-    const uint8_t* vertexMemory = nullptr;
+    // A dynamic mesh's vertices and indices, which the renderer draws from memory; the
+    // vertices are writable, so that cloth can move them.
+    uint8_t* vertexMemory = nullptr;
     const uint16_t* indexMemory = nullptr;
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;

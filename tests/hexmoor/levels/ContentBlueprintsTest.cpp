@@ -39,6 +39,7 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/ambience.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/lights.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/animation.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/animated_props.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/sound.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/particles.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/texts.xml").size() +

@@ -20,11 +20,12 @@ ctest --test-dir build --output-on-failure -j "$(nproc)" 2>&1 | tee "$SANDBOX/ct
 ctest_status=${PIPESTATUS[0]}
 set -e
 
-# The fuzz targets, a minute each and side by side, where clang's fuzzer runtime is installed.
+# The fuzz targets, half a minute each and side by side (the whole run stays under 20 minutes on
+# eight cores), where clang's fuzzer runtime is installed.
 fuzz_status=0
 if command -v clang++-14 >/dev/null &&
   [ -f "$(clang++-14 -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ]; then
-  ./scripts/fuzz.sh 60 || fuzz_status=$?
+  ./scripts/fuzz.sh 30 || fuzz_status=$?
 else
   echo "fuzz: skipped (clang-14 and libclang-rt-14-dev are not installed)"
 fi

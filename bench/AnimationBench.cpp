@@ -3,6 +3,7 @@
 // found through the registry's grid) beside a plain O(n^2) loop over float arrays doing the
 // same steering, and a chain of 10 bones solved by 80 limited CCD visits beside a plain CCD loop on
 // quaternions written here. After the usual table it prints our time over the plain loop's.
+#include "ChainArmatureFile.h"
 #include "PeerRatioReporter.h"
 
 #include "graphics/VertexFormat.h"
@@ -38,57 +39,13 @@ constexpr float FrameTime = 1.0f / 60.0f;
 constexpr int ClothSide = 32;
 constexpr int ChainBones = 10;
 
-template <typename T> void Put(std::string& out, const T& value)
-{
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-void PutText(std::string& out, const std::string& text)
-{
-    out += text;
-    out += '\0';
-}
-
-std::string Chunk(const std::string& name, const std::string& payload)
-{
-    std::string out;
-    PutText(out, name);
-    Put(out, static_cast<uint32_t>(payload.size()));
-    return out + payload;
-}
-
 // A chain of 10 bones of length 1 along +Y, with a still action of two keys.
 std::string ChainFile()
 {
-    std::string base;
-    Put(base, static_cast<uint32_t>(ChainBones));
-    for (int i = 0; i < ChainBones; ++i)
-        PutText(base, "bone" + std::to_string(i));
-    for (int i = 0; i < ChainBones; ++i)
-    {
-        const float bind[16] = {1, 0, 0, 0, 0, 1, 0, static_cast<float>(i), 0, 0, 1, 0, 0, 0, 0, 1};
-        for (float value : bind)
-            Put(base, value);
-        Put(base, 1.0f);
-        Put(base, static_cast<int32_t>(i - 1));
-    }
-    std::string action;
-    PutText(action, "still");
-    Put(action, static_cast<int32_t>(2));
-    Put(action, 8.0f);
-    Put(action, static_cast<int32_t>(ChainBones));
-    for (int i = 0; i < ChainBones; ++i)
-    {
-        Put(action, static_cast<int32_t>(i));
-        Put(action, static_cast<int32_t>(1));
-        Put(action, static_cast<uint8_t>('Q'));
-        PutText(action, "float4");
-        Put(action, static_cast<uint32_t>(2 * 16));
-        for (int f = 0; f < 2; ++f)
-            for (float value : {1.0f, 0.0f, 0.0f, 0.0f})
-                Put(action, value);
-    }
-    return Chunk("BASEPOSE", base) + Chunk("ACTION", action);
+    return ChainArmatureFile(ChainBones, "still", 2,
+                             [](int, int) {
+                                 return std::array<float, 4>{1.0f, 0.0f, 0.0f, 0.0f};
+                             });
 }
 
 // The systems objects live in; declared so that the factory goes first.

@@ -3,6 +3,7 @@
 // parent, turned into a matrix and multiplied by the inverse bind), beside the same matrix
 // work written plainly with GLM on the same keys. After the usual table it prints our time
 // over GLM's.
+#include "ChainArmatureFile.h"
 #include "PeerRatioReporter.h"
 
 #include "graphics/animation/Armature.h"
@@ -32,60 +33,15 @@ constexpr int Bones = 30;
 constexpr int Frames = 9;
 constexpr float FrameTime = 1.0f / 60.0f;
 
-template <typename T> void Put(std::string& out, const T& value)
-{
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-void PutText(std::string& out, const std::string& text)
-{
-    out += text;
-    out += '\0';
-}
-
-std::string Chunk(const std::string& name, const std::string& payload)
-{
-    std::string out;
-    PutText(out, name);
-    Put(out, static_cast<uint32_t>(payload.size()));
-    return out + payload;
-}
-
 // A chain of 30 bones along +Y, each turning back and forth about Z in an action of 9 keys.
 std::string ArmatureFile()
 {
-    std::string base;
-    Put(base, static_cast<uint32_t>(Bones));
-    for (int i = 0; i < Bones; ++i)
-        PutText(base, "bone" + std::to_string(i));
-    for (int i = 0; i < Bones; ++i)
-    {
-        const float bind[16] = {1, 0, 0, 0, 0, 1, 0, static_cast<float>(i), 0, 0, 1, 0, 0, 0, 0, 1};
-        for (float value : bind)
-            Put(base, value);
-        Put(base, 1.0f);
-        Put(base, static_cast<int32_t>(i - 1));
-    }
-    std::string action;
-    PutText(action, "wave");
-    Put(action, static_cast<int32_t>(Frames));
-    Put(action, 8.0f);
-    Put(action, static_cast<int32_t>(Bones));
-    for (int i = 0; i < Bones; ++i)
-    {
-        Put(action, static_cast<int32_t>(i));
-        Put(action, static_cast<int32_t>(1));
-        Put(action, static_cast<uint8_t>('Q'));
-        PutText(action, "float4");
-        Put(action, static_cast<uint32_t>(Frames * 16));
-        for (int f = 0; f < Frames; ++f)
-        {
-            const float half = 0.3f * std::sin(static_cast<float>(f + i) * 0.7f);
-            for (float value : {std::cos(half), 0.0f, 0.0f, std::sin(half)})
-                Put(action, value);
-        }
-    }
-    return Chunk("BASEPOSE", base) + Chunk("ACTION", action);
+    return ChainArmatureFile(Bones, "wave", Frames,
+                             [](int i, int f)
+                             {
+                                 const float half = 0.3f * std::sin(static_cast<float>(f + i) * 0.7f);
+                                 return std::array<float, 4>{std::cos(half), 0.0f, 0.0f, std::sin(half)};
+                             });
 }
 
 // The shared data: the armature file and the objects whose armatures play it.

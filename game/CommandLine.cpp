@@ -16,6 +16,8 @@ const char* CommandLine::Usage()
            "  --dump-objects-every N  print it also after every Nth frame, headed by the frame number\n"
            "  --draw-every N draw only every Nth frame and the last; the others advance the game undrawn\n"
            "  --fixed-step   every frame advances the game by exactly 1/60 s, whatever the wall clock says\n"
+           "  --paced FPS    as --fixed-step, but at most FPS frames a second of wall time\n"
+           "  --screenshot-at N  take the screenshot after frame N in place of the last\n"
            "  --input FILE   replay the input recording FILE in place of keyboard, mouse and pads\n"
            "  --record-input FILE  write this run's input to FILE (the format --input reads)\n"
            "  --help         this text\n";
@@ -58,6 +60,11 @@ bool CommandLine::Parse(int argc, char** argv)
             if (!ReadCount(arg, argv[++i], 1, drawEvery))
                 return false;
         }
+        else if (std::strcmp(arg, "--screenshot-at") == 0 && hasValue)
+        {
+            if (!ReadCount(arg, argv[++i], 1, screenshotFrame))
+                return false;
+        }
         else if (std::strcmp(arg, "--screenshot") == 0 && hasValue)
             screenshot = argv[++i];
         else if (std::strcmp(arg, "--verbose") == 0)
@@ -70,6 +77,12 @@ bool CommandLine::Parse(int argc, char** argv)
             dumpObjects = true;
         else if (std::strcmp(arg, "--fixed-step") == 0)
             fixedStep = true;
+        else if (std::strcmp(arg, "--paced") == 0 && hasValue)
+        {
+            if (!ReadCount(arg, argv[++i], 1, pacedFramesPerSecond))
+                return false;
+            fixedStep = true;
+        }
         else if (std::strcmp(arg, "--input") == 0 && hasValue)
             inputFile = argv[++i];
         else if (std::strcmp(arg, "--record-input") == 0 && hasValue)

@@ -24,6 +24,11 @@ public:
     int drawEvery = 1;
     // Deterministic runs: every frame advances the game by exactly 1/60 s.
     bool fixedStep = false;
+    // Frames a second of wall time a fixed-step run goes no faster than (0: as fast as it can):
+    // two games started together stay in step.
+    int pacedFramesPerSecond = 0;
+    // The frame whose picture is the screenshot; 0 takes the last one.
+    int screenshotFrame = 0;
     // An input recording replayed in place of the devices, and one written from this run.
     std::string inputFile;
     std::string recordInputFile;

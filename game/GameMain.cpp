@@ -73,6 +73,12 @@ void CrashOnPurpose()
     *nowhere = 1;
 }
 
+void SaveScreenshot(Vo::GraphicsManager_& graphics, const std::string& path)
+{
+    if (!path.empty() && !graphics.SaveScreenshot(path.c_str()))
+        std::fprintf(stderr, "tarvic: cannot write screenshot '%s'\n", path.c_str());
+}
+
 } // namespace
 
 int GameMain(const CommandLine& options)
@@ -90,7 +96,7 @@ int GameMain(const CommandLine& options)
 
     Hx::Core* core = Hx::Core::Create();
     if (options.fixedStep)
-        core->UseFixedStep(60);
+        core->UseFixedStep(60, options.pacedFramesPerSecond);
 
     {
         Debug::GlobalLogger logger;
@@ -254,8 +260,11 @@ int GameMain(const CommandLine& options)
             else
             {
                 const int next = core->GetFrameNumber() + 1;
-                graphics->SetDrawing(next % options.drawEvery == 0 || next == options.frames);
+                graphics->SetDrawing(next % options.drawEvery == 0 || next == options.frames ||
+                                     next == options.screenshotFrame);
                 core->Update();
+                if (core->GetFrameNumber() == options.screenshotFrame)
+                    SaveScreenshot(*graphics, options.screenshot);
                 if (options.dumpObjectsEvery > 0 && core->GetFrameNumber() % options.dumpObjectsEvery == 0)
                 {
                     std::printf("After frame %d: ", core->GetFrameNumber());
@@ -276,8 +285,8 @@ int GameMain(const CommandLine& options)
         if (options.dumpObjects)
             Hx::ObjectTreeDump::Print(*factory, stdout);
         factory->DestroyAllGameObjects();
-        if (!options.screenshot.empty() && !graphics->SaveScreenshot(options.screenshot.c_str()))
-            std::fprintf(stderr, "tarvic: cannot write screenshot '%s'\n", options.screenshot.c_str());
+        if (options.screenshotFrame == 0)
+            SaveScreenshot(*graphics, options.screenshot);
         core->ShutdownSystems();
     }
 

@@ -3,9 +3,9 @@
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/ISystem.h"
-#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/core/ProfileScope.h"
 #include "hexmoor/messages/GamePause.h"
+#include "hexmoor/messages/Message_System.h"
 
 namespace Hx
 {
@@ -30,8 +30,9 @@ Core::~Core()
         delete system;
 }
 
-void Core::UseFixedStep(int framesPerSecond)
+void Core::UseFixedStep(int framesPerSecond, int wallFramesPerSecond)
 {
+    this->wallFramesPerSecond = wallFramesPerSecond;
     // The old clock steps aside first, so that the new one hands back to the wall clock.
     fixedClock.reset();
     fixedClock = std::make_unique<FixedStepClock>(framesPerSecond);
@@ -123,7 +124,11 @@ void Core::Update()
     }
 
     if (fixedClock)
+    {
         fixedClock->AdvanceFrame();
+        if (wallFramesPerSecond > 0)
+            fixedClock->HoldToWallClock(wallFramesPerSecond);
+    }
     else
         frameLimiter.Wait();
 }

@@ -30,8 +30,9 @@ public:
     void ShutdownSystems();
     // Deterministic runs: from the next frame on every frame advances the game by exactly
     // 1/framesPerSecond s, the engine clock counts whole frames and no frame waits for the
-    // wall clock. It lasts as long as the core.
-    void UseFixedStep(int framesPerSecond);
+    // wall clock. It lasts as long as the core. Paced (`wallFramesPerSecond` above 0), the
+    // frames also go no faster than that on the wall clock.
+    void UseFixedStep(int framesPerSecond, int wallFramesPerSecond = 0);
     bool IsFixedStep() const { return fixedClock != nullptr; }
 
     // Seconds of the engine clock since the core was constructed.
@@ -64,6 +65,7 @@ private:
     FrameLimiter frameLimiter;
     int frameNumber = 0;
     std::unique_ptr<FixedStepClock> fixedClock;
+    int wallFramesPerSecond = 0;
 };
 
 } // namespace Hx

@@ -1,8 +1,8 @@
 #include "hexmoor/core/Debug.h"
 
 #include "hexmoor/core/GlobalLogger.h"
-#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/LogInWindowMessage.h"
+#include "hexmoor/messages/Message_System.h"
 
 #include <cerrno>
 #include <cstdarg>

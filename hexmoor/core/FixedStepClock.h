@@ -24,6 +24,10 @@ public:
     TimeSource& WallClock() override { return previous.WallClock(); }
 
     void AdvanceFrame() { counter += TicksPerFrame; }
+    // Sleeps until the wall clock has caught up with the frames so far at `wallFramesPerSecond`,
+    // so that runs started together on one machine stay in step; a run that falls behind
+    // (loading) catches up unpaced.
+    void HoldToWallClock(int wallFramesPerSecond);
     double GetStep() const { return 1.0 / framesPerSecond; }
 
 private:
@@ -33,6 +37,7 @@ private:
     Platform::TimeSource& previous;
     int framesPerSecond;
     int64_t counter = 0;
+    int64_t wallStart;
 };
 
 } // namespace Hx

@@ -50,9 +50,13 @@ struct LanGame
         std::ofstream(folder / "userdata.xml") << save;
     }
 
-    // The run as OneLevelTree::Play makes it, but drawing every other frame: both games then go
-    // at the speed of their drawing, alike, and keep nearly in step as two players' games do.
-    OneLevelTree::Output Play(const std::string& keys, int frames, const std::string& picture) const
+    // The run as OneLevelTree::Play makes it, held to the wall clock: two games started
+    // together then stay in step frame for frame, as two players' games do. Only every 60th
+    // frame (enough for the eye to adapt to the light), the picture's (the one after frame
+    // `shotAt`) and the last are drawn, so that drawing on a busy machine holds neither game
+    // back.
+    OneLevelTree::Output Play(const std::string& keys, int frames, int shotAt,
+                              const std::string& picture) const
     {
         namespace fs = std::filesystem;
         const fs::path folder = tree.root / "drive";
@@ -65,10 +69,11 @@ struct LanGame
             "HOME='" + (folder / "home").string() +
             "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 400 '" TARVIC_EXECUTABLE
             "' --data '" +
-            (tree.root / "data").string() + "' --fixed-step --draw-every 2 --verbose --input '" +
+            (tree.root / "data").string() + "' --paced 60 --draw-every 60 --verbose --input '" +
             (folder / "keys.txt").string() + "' --frames " + std::to_string(frames) +
-            " --dump-objects-every 10 --screenshot '" + (folder / "shot.png").string() + "' >'" +
-            (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() + "'";
+            " --dump-objects-every 10 --screenshot-at " + std::to_string(shotAt) + " --screenshot '" +
+            (folder / "shot.png").string() + "' >'" + (folder / "out.txt").string() + "' 2>'" +
+            (folder / "err.txt").string() + "'";
         const int status = std::system(OnSmallScreen(game, folder.string()).c_str());
         OneLevelTree::Output output{ReadFile((folder / "out.txt").string()),
                                     ReadFile((folder / "err.txt").string()), folder / "home"};
@@ -98,30 +103,49 @@ std::vector<std::pair<int, std::vector<ObjectDump::Point>>> RemoteCars(const Obj
     return found;
 }
 
-// Two games on one machine race campaign_1 by the same recorded drive: "KIT" at 127.0.0.1 for
-// 13 s, "ROX" at 127.0.0.2 starting 5 s late and quitting on the start line.
-// Each shows the other's car, blue, with its initials, the second's moving smoothly; the second
-// keeps its last frame with the first's car ahead (build/test-artifacts/lan_race.png). When the
-// second quits, its car leaves the first game, which races on.
-TEST(LanRace, TwoGamesOnOneMachineSeeEachOthersCars)
+// The remote car of each tree moves at most a car's top speed between trees 10 frames apart,
+// and once it came it stays until `until` (the frame its game quit, or the end).
+void ExpectSmooth(const std::vector<std::pair<int, std::vector<ObjectDump::Point>>>& cars, int until)
+{
+    const ObjectDump::Point* last = nullptr;
+    for (const auto& [frame, seen] : cars)
+    {
+        if (frame > until)
+            break;
+        ASSERT_LE(seen.size(), 1u) << frame;
+        if (!last && seen.empty())
+            continue;
+        ASSERT_EQ(seen.size(), 1u) << "the other car vanished at frame " << frame;
+        if (last)
+        {
+            EXPECT_LT(seen[0].DistanceTo(*last), 15.0) << "a jump at frame " << frame;
+        }
+        last = &seen[0];
+    }
+    EXPECT_NE(last, nullptr) << "the other car never came";
+}
+
+// Two games on one machine race campaign_1 by the same recorded drive, side by side in time:
+// "KIT" at 127.0.0.1 sets off at "GO!", "ROX" at 127.0.0.2 two thirds of a second later. Each
+// shows the other's car, blue, with its initials, moving smoothly all the way; the second keeps
+// a picture from just after the start with the first's car ahead
+// (build/test-artifacts/lan_race.png). The first quits 20 s into the race; its car leaves the
+// second game within 2 s, and the second races on.
+TEST(LanRace, TwoGamesOnOneMachineRaceEachOther)
 {
     const LanGame front("lan-front", "127.0.0.1", "127.0.0.2");
     const LanGame back("lan-back", "127.0.0.2", "127.0.0.1");
     front.SetInitials("drive", "KIT");
     back.SetInitials("drive", "ROX");
     const std::string path = TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1.txt";
-    const std::string frontKeys = ShiftedDrive(path, 0);
-    // The second car leaves 5 s after "GO!", so that its last frame shows the first one driving
-    // off down the opening straight: the two games run at their own speeds, so a car that both
-    // drive away would stand wherever the games' clocks put it.
-    const std::string backKeys = ShiftedDrive(path, 300);
-    const int backFrames = 420;
-    // The first game races on well past the second's end.
-    const int frontFrames = 1100;
+    const int late = 40;
+    const int frontFrames = 1500;
+    const int backFrames = frontFrames + 300;
 
     OneLevelTree::Output frontOut, backOut;
-    std::thread frontRun([&] { frontOut = front.Play(frontKeys, frontFrames, "lan_race_front"); });
-    std::thread backRun([&] { backOut = back.Play(backKeys, backFrames, "lan_race"); });
+    std::thread frontRun(
+        [&] { frontOut = front.Play(ShiftedDrive(path, 0), frontFrames, 370, "lan_race_front"); });
+    std::thread backRun([&] { backOut = back.Play(ShiftedDrive(path, late), backFrames, 370, "lan_race"); });
     frontRun.join();
     backRun.join();
 
@@ -135,39 +159,28 @@ TEST(LanRace, TwoGamesOnOneMachineSeeEachOthersCars)
     EXPECT_NE(backOut.out.find("shows initials [KIT]"), std::string::npos);
     EXPECT_NE(frontOut.out.find("shows initials [ROX]"), std::string::npos);
 
-    // The second game shows one remote car from soon after "GO!" to its end, in every tree once
-    // it came, moving at most a car's top speed between the trees 10 frames apart.
-    const auto backCars = RemoteCars(backDump, backDump.Lines("[level] race start on frame ").front().start);
-    const ObjectDump::Point* last = nullptr;
-    for (const auto& [frame, cars] : backCars)
+    // Both raced: 20 s after "GO!" each car is well down the track.
+    for (const ObjectDump* dump : {&frontDump, &backDump})
     {
-        ASSERT_LE(cars.size(), 1u) << frame;
-        if (!last && cars.empty())
-            continue;
-        ASSERT_EQ(cars.size(), 1u) << "the first car vanished at frame " << frame;
-        if (last)
-        {
-            EXPECT_LT(cars[0].DistanceTo(*last), 15.0) << "a jump at frame " << frame;
-        }
-        last = &cars[0];
+        const ObjectDump::Tree* start = dump->At(300);
+        const ObjectDump::Tree* end = dump->At(frontFrames);
+        ASSERT_TRUE(start && end && start->Car() && end->Car());
+        EXPECT_GT(end->Car()->DistanceTo(*start->Car()), 200.0);
     }
-    ASSERT_FALSE(backCars.back().second.empty()) << "the first car is there at the second's end";
-    const std::optional<ObjectDump::Point> backCar = backDump.trees.back().Car();
-    if (backCar)
-        std::printf("The first car is %.1f ahead of the second in its last frame.\n",
-                    backCars.back().second[0].y - backCar->y);
 
-    // In the first game, the second's car is there while it races and gone within 2 s (and a
-    // tree) of its last sighting, for good: it quit.
-    const auto frontCars = RemoteCars(frontDump, 0);
+    ExpectSmooth(RemoteCars(frontDump, 0), frontFrames);
+    ExpectSmooth(RemoteCars(backDump, 0), frontFrames);
+
+    // In the second game the first car is gone within 2 s (and a tree) of its game's end, for
+    // good.
     int lastSeen = -1;
-    for (const auto& [frame, cars] : frontCars)
+    for (const auto& [frame, cars] : RemoteCars(backDump, 0))
     {
         if (!cars.empty())
             lastSeen = frame;
     }
-    ASSERT_GE(lastSeen, 0) << "the second car never came";
-    EXPECT_LT(lastSeen, frontCars.back().first - 300) << "the second car stayed after it quit";
+    EXPECT_GE(lastSeen, frontFrames - 10) << "the first car left before its game quit";
+    EXPECT_LE(lastSeen, frontFrames + 120 + 10) << "the first car stayed after it quit";
 }
 
 } // namespace

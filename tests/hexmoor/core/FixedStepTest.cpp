@@ -85,6 +85,35 @@ TEST_F(FixedStepTest, EveryFrameIsOneSixtiethWhateverTheWallClockSays)
     EXPECT_EQ(system.steps.back(), 0.0f);
 }
 
+// Paced at 30 frames a second, a frame that ran ahead of the wall clock sleeps until its time
+// (here frames of 4 ms wait 29 or 30 ms to make 1/30 s), while frames behind it (a 0.5 s load)
+// run on unslept until the game has caught up: frame n ends at n/30 s on the wall clock, give
+// or take a millisecond, and each still advances the game by 1/60 s. After the load on frame 10
+// the wall clock reads 0.8 + 0.004 (n - 10) s, which frame n's 1/30 s overtake from n = 26 on.
+TEST_F(FixedStepTest, APacedRunKeepsToTheWallClockAndCatchesUpAfterALongFrame)
+{
+    SteppedSystem system(wall, 0.004);
+    core->AddSystem(&system, false);
+    core->UseFixedStep(60, 30);
+    for (int frame = 1; frame <= 120; ++frame)
+    {
+        system.frameCost = frame == 10 ? 0.5 : 0.004;
+        const size_t sleepsBefore = wall.sleeps.size();
+        core->Update();
+        const double wallSeconds = wall.now / 1e6;
+        if (frame < 10 || frame >= 26)
+        {
+            EXPECT_NEAR(wallSeconds, frame / 30.0, 0.001) << "frame " << frame;
+        }
+        else
+        {
+            EXPECT_EQ(wall.sleeps.size(), sleepsBefore) << "frame " << frame;
+            EXPECT_NEAR(wallSeconds, 0.8 + 0.004 * (frame - 10), 0.001) << "frame " << frame;
+        }
+        EXPECT_EQ(system.steps.back(), static_cast<float>(1.0 / 60.0));
+    }
+}
+
 // A delayed message is due on engine time, so it arrives on the same frame however slowly or
 // quickly the frames run.
 TEST_F(FixedStepTest, DelayedMessagesArriveOnAFixedFrame)

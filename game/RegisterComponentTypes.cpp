@@ -6,6 +6,7 @@
 #include "frontend/AchievementDisplayComponent.h"
 #include "frontend/HudLogic.h"
 #include "frontend/LevelStartTextLogic.h"
+#include "frontend/ScoresScreenComponent.h"
 #include "frontend/TutorialDistanceCheck.h"
 #include "frontend/TutorialInfoDisplay.h"
 #include "frontend/menus/MenuButton.h"
@@ -293,6 +294,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<MenuButton>(factory, Hx::CID_MenuButton);
     Register<LevelStartTextLogic>(factory, Hx::CID_LevelStartTextLogic);
     Register<Vo::AchievementDisplayComponent>(factory, Hx::CID_AchievementDisplayComponent);
+    Register<Vo::ScoresScreenComponent>(factory, Hx::CID_ScoresScreenComponent);
     Register<Vo::NetDummyComponent>(factory, Hx::CID_NetDummyComponent);
     Register<Vo::NetControllerComponent>(factory, Hx::CID_NetControllerComponent);
     Register<HudLogic>(factory, Hx::CID_HudLogic);

@@ -1,5 +1,6 @@
 #include "game/RegisterLevelTypes.h"
 
+#include "devtools/ObjectViewerLevel.h"
 #include "frontend/MainMenuLevel.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "levels/CampaignIntroLevel.h"
@@ -8,6 +9,7 @@
 #include "levels/ChallengeLevel.h"
 #include "levels/CreditsLevel.h"
 #include "levels/CreditsLevel2.h"
+#include "levels/KelvarLevel.h"
 #include "levels/LevelRestarterLevel.h"
 #include "levels/NarrativeLevel.h"
 #include "levels/SplashLevel.h"
@@ -28,6 +30,8 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::CampaignIntroLevel, "Vo::CampaignIntroLevel");
     states.RegisterLevel(new Vo::CampaignOutroLevel, "Vo::CampaignOutroLevel");
     states.RegisterLevel(new CreditsLevel, "CreditsLevel");
+    states.RegisterLevel(new Vo::ObjectViewerLevel, "Vo::ObjectViewerLevel");
+    states.RegisterLevel(new KelvarLevel, "KelvarLevel");
     // A level asked for before it is built brings the player back to the main menu.
     states.SetFallbackLevel("MainMenuLevel");
 }

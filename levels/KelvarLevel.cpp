@@ -3,6 +3,7 @@
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/input/Input_.h"
@@ -122,6 +123,8 @@ void KelvarLevel::PickObjectUnderCursor()
     Hx::Vec3 direction = viewer->GetTransform().GetWorld().MultVec(local) - from;
     direction.NormalizeThis();
     selected = NearestToRay(testObjects, selected, from, direction);
+    const Hx::GameObject* picked = selected >= 0 ? testObjects[selected].get() : nullptr;
+    Debug::Verbose("[kelvar] picked %s", picked ? picked->GetBlueprintName().c_str() : "nothing");
 }
 
 int KelvarLevel::NearestToRay(const std::vector<Hx::GameObjectHandle>& objects, int skipped,

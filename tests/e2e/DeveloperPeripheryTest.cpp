@@ -211,9 +211,25 @@ TEST(DeveloperPeriphery, ObjectViewerTurnsAndRemovesADroppedBlueprint)
     ASSERT_EQ(last.size(), 4u);
     EXPECT_NEAR(std::stod(last[1]), std::cos(3.0), 0.01);
 
-    const std::string removal =
-        "30 drop " + boxes.string() + "\n40 key_UP\n41\n50 key_BACK\n51\n60 key_BACK\n61\n";
+    // The same run drops a script and a mesh: the script runs, the mesh is converted with an
+    // object description from the viewer's template.
+    const fs::path data = tree.root / "data";
+    for (const char* folder : {"ViewerObjects", "meshes"})
+        MakeWritable(data, folder);
+    std::ofstream(tree.root / "viewer.lua") << MarkingScript(tree.root, "ran_viewer");
+    std::ofstream(tree.root / "viewedmesh.obj") << DroppedMesh;
+    const std::string removal = "30 drop " + boxes.string() +
+                                "\n40 key_UP\n41\n50 key_BACK\n51\n60 key_BACK\n61\n"
+                                "65 drop " +
+                                (tree.root / "viewer.lua").string() + "\n66 drop " +
+                                (tree.root / "viewedmesh.obj").string() + "\n";
     const OneLevelTree::Output removed = tree.Play({"remove", removal, 80, 5, ""});
+    EXPECT_TRUE(fs::exists(tree.root / "ran_viewer"));
+    const std::string description = ReadFile((data / "ViewerObjects" / "viewedmesh.xml").string());
+    EXPECT_NE(description.find("<GameObjectBlueprint name=\"viewedmesh\">"), std::string::npos)
+        << description;
+    EXPECT_NE(description.find("<String name=\"Mesh\">viewedmesh.msh</String>"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(data / "meshes" / "viewedmesh.mdl"));
     const ObjectDump removeRun(removed.out);
     ASSERT_NE(removeRun.At(45), nullptr);
     ASSERT_NE(removeRun.At(55), nullptr);
@@ -225,16 +241,31 @@ TEST(DeveloperPeriphery, ObjectViewerTurnsAndRemovesADroppedBlueprint)
 }
 
 // The course test level from its start: the camera and the three test objects stand in its
-// scene, in developer pause.
-TEST(DeveloperPeriphery, KelvarLevelShowsItsThreeTestObjects)
+// scene, in developer pause; two right clicks on the same spot pick two objects in turn.
+TEST(DeveloperPeriphery, KelvarLevelShowsAndPicksItsThreeTestObjects)
 {
     const OneLevelTree tree("dev-kelvar", "KelvarLevel", "gallery", CampaignSet);
     TurnOnDeveloperSwitches(tree);
-    const OneLevelTree::Output output = tree.Play({"kelvar", "1\n", 120, 30, "kelvar-level"});
+    const OneLevelTree::Output output =
+        tree.Play({"kelvar", "60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n", 120, 30, "kelvar-level"});
     const ObjectDump run(output.out);
     ASSERT_NE(run.At(120), nullptr);
     for (const char* name : {"kelvar_camera", "kip", "crow", "salamander"})
         EXPECT_EQ(run.At(120)->All(name).size(), 1u) << name;
+    std::vector<std::string> picked;
+    const std::regex line(R"(\[kelvar\] picked (\w+))");
+    for (auto at = output.out.cbegin(); at != output.out.cend();)
+    {
+        std::smatch match;
+        if (!std::regex_search(at, output.out.cend(), match, line))
+            break;
+        picked.push_back(match[1]);
+        at = match.suffix().first;
+    }
+    ASSERT_EQ(picked.size(), 2u) << output.out.substr(0, 3000);
+    EXPECT_NE(picked[0], picked[1]);
+    for (const std::string& name : picked)
+        EXPECT_NE(name, "nothing");
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "frontend/GuiManager.h"
 #include "gamecore/ILevelEditorPlacement.h"
+#include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/data/NamedVariable.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/messages/FileDrop.h"
+#include "hexmoor/messages/SpawnMessage.h"
 #include "hexmoor/objects/GameObject.h"
 #include "levels/LevelVariable.h"
+#include "physics/PhysicsManager_.h"
+#include "tests/levels/Inbox.h"
 #include "tests/levels/RaceFixture.h"
 
 #include <filesystem>
@@ -100,6 +104,41 @@ TEST_F(RaceDeveloperKeys, AltZTogglesTheGuiOncePerPress)
     EXPECT_FALSE(Vo::GuiManager::IsHidden());
 }
 
+// Alt and the key left of 1 switch the GUI between game and editor mode only with the editor
+// enabled; P toggles the physics single pass unless Alt went down with it; Alt+X toggles the
+// debug text; keypad 5 asks the spawners for a car.
+TEST_F(RaceDeveloperKeys, ModeAndPhysicsKeys)
+{
+    Vo::EditorEnabled.Set("0");
+    ASSERT_TRUE(drive->Load("1 key_ALT key_TILDA\n2\n"));
+    drive->Run(2);
+    EXPECT_EQ(Vo::GuiManager::GetMode(), 1);
+    Vo::EditorEnabled.Set("1");
+    ASSERT_TRUE(drive->Load("1 key_ALT key_TILDA\n2\n"));
+    drive->Run(2);
+    EXPECT_EQ(Vo::GuiManager::GetMode(), 2);
+    ASSERT_TRUE(drive->Load("1 key_ALT key_TILDA\n2\n"));
+    drive->Run(2);
+    EXPECT_EQ(Vo::GuiManager::GetMode(), 1);
+
+    Vo::PhysicsManager_* physics = Vo::PhysicsManager_::GetInstance();
+    const bool singlePass = physics->IsSinglePassMode();
+    const bool debugText = DebugTextEnabled();
+    Inbox<Hx::SpawnMessage> spawns;
+    ASSERT_TRUE(drive->Load("1 key_P\n2\n3 key_ALT key_P\n4\n5 key_ALT\n6 key_ALT key_P\n7\n"
+                            "8 key_ALT key_X\n9\n10 key_NUMPAD5\n11\n"));
+    drive->Run(1);
+    EXPECT_NE(physics->IsSinglePassMode(), singlePass);
+    drive->Run(2);
+    EXPECT_NE(physics->IsSinglePassMode(), singlePass) << "Alt pressed with P";
+    drive->Run(3);
+    EXPECT_EQ(physics->IsSinglePassMode(), singlePass) << "Alt already held";
+    drive->Run(4);
+    EXPECT_NE(DebugTextEnabled(), debugText);
+    ASSERT_EQ(spawns.received.size(), 1u);
+    EXPECT_EQ(spawns.received[0].eventName, "SpawnCar");
+}
+
 // A dropped script runs by its path, backslashes turned into slashes, only while the editor is
 // enabled.
 TEST_F(RaceDeveloperKeys, DroppedScriptsRunByTheirPathWithTheEditorOn)
@@ -108,8 +147,7 @@ TEST_F(RaceDeveloperKeys, DroppedScriptsRunByTheirPathWithTheEditorOn)
         std::filesystem::temp_directory_path() / ("tarvic-drop-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string mark = (folder / "ran").string();
-    std::ofstream(folder / "mark.lua")
-        << "local f = io.open('" << mark << "', 'w') f:write('x') f:close()\n";
+    std::ofstream(folder / "mark.lua") << "local f = io.open('" << mark << "', 'w') f:write('x') f:close()\n";
     const std::string backslashed = folder.string() + "\\mark.lua";
 
     Vo::EditorEnabled.Set("0");

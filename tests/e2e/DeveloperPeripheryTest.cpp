@@ -162,7 +162,8 @@ TEST(DeveloperPeriphery, DroppedFilesNeedTheEditor)
 // A blueprint file with two boxes dropped on the object viewer makes both; Up selects the
 // first, the right mouse button dragged 10 pixels a frame for 30 frames turns it by 3 radians
 // about the camera's up, which faces the origin from the x = 0 plane, so its right axis ends at
-// cos 3 along x. Backspace removes the selection, then the other box.
+// cos 3 along x. Backspace removes the selection, then the other box; Space brings the light to
+// the camera.
 TEST(DeveloperPeriphery, ObjectViewerTurnsAndRemovesADroppedBlueprint)
 {
     const OneLevelTree tree("dev-viewer", "ObjectViewerLevel", "gallery", CampaignSet);
@@ -222,7 +223,7 @@ TEST(DeveloperPeriphery, ObjectViewerTurnsAndRemovesADroppedBlueprint)
                                 "\n40 key_UP\n41\n50 key_BACK\n51\n60 key_BACK\n61\n"
                                 "65 drop " +
                                 (tree.root / "viewer.lua").string() + "\n66 drop " +
-                                (tree.root / "viewedmesh.obj").string() + "\n";
+                                (tree.root / "viewedmesh.obj").string() + "\n70 key_SPACE\n71\n";
     const OneLevelTree::Output removed = tree.Play({"remove", removal, 80, 5, ""});
     EXPECT_TRUE(fs::exists(tree.root / "ran_viewer"));
     const std::string description = ReadFile((data / "ViewerObjects" / "viewedmesh.xml").string());
@@ -238,6 +239,14 @@ TEST(DeveloperPeriphery, ObjectViewerTurnsAndRemovesADroppedBlueprint)
     EXPECT_EQ(removeRun.At(55)->All("ViewBox").size(), 0u);
     EXPECT_EQ(removeRun.At(55)->All("OtherBox").size(), 1u);
     EXPECT_EQ(removeRun.At(70)->All("OtherBox").size(), 0u);
+    // Space puts the light where the camera is.
+    ASSERT_NE(removeRun.At(75), nullptr);
+    const ObjectDump::Object* light = removeRun.At(75)->First("lightpoint");
+    const ObjectDump::Object* camera = removeRun.At(75)->First("ViewerCamera");
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_LT(light->at.DistanceTo(camera->at), 0.01);
+    EXPECT_GT(removeRun.At(60)->First("lightpoint")->at.DistanceTo(camera->at), 1.0);
 }
 
 // The course test level from its start: the camera and the three test objects stand in its

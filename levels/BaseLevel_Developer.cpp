@@ -154,7 +154,13 @@ void BaseLevel::doFileDrop(Hx::IMessage* message)
     {
         const std::string name = drop->GetBaseName();
         ILevelEditorPlacement* editor = ILevelEditorPlacement::GetInstance();
-        if (!editor || !editor->VHasActiveLayer())
+        if (!editor)
+        {
+            Debug::Warning(3, __FILE__, __LINE__, "Vo::BaseLevel::doFileDrop",
+                           "Icon drop error: No level editor to place \"%s\".", name.c_str());
+            break;
+        }
+        if (!editor->VHasActiveLayer())
         {
             Debug::Warning(3, __FILE__, __LINE__, "Vo::BaseLevel::doFileDrop",
                            "WARNING: You have added an object WITHOUT an Active Layer!");
@@ -167,7 +173,7 @@ void BaseLevel::doFileDrop(Hx::IMessage* message)
                 banner->Show();
             }
         }
-        if (!editor || !editor->VSpawnObjectAtCursor(name.c_str()))
+        if (!editor->VSpawnObjectAtCursor(name.c_str()))
             Debug::Warning(3, __FILE__, __LINE__, "Vo::BaseLevel::doFileDrop",
                            "Icon drop error: No loaded Blueprint named \"%s\".", name.c_str());
         break;

@@ -93,6 +93,8 @@ TEST(DeveloperPeriphery, RaceKeysAndDroppedFiles)
     std::ofstream(longScript) << MarkingScript(tree.root, "ran_long");
 
     std::ofstream(drops / "dropbox.obj") << DroppedMesh;
+    // The new blueprint makes objects like any other.
+    std::ofstream(drops / "make.lua") << "Factory_:CreateObjectL('dropbox'):Initialize()\n";
     std::ofstream(drops / "keptbox.obj") << DroppedMesh;
     const std::string keptDescription =
         "<GameObjectBlueprints><GameObjectBlueprint name=\"keptbox\" /></GameObjectBlueprints>\n";
@@ -117,8 +119,11 @@ TEST(DeveloperPeriphery, RaceKeysAndDroppedFiles)
                              "360 drop " +
                              (drops / "keptbox.obj").string() +
                              "\n"
+                             "370 drop " +
+                             (drops / "make.lua").string() +
+                             "\n"
                              "400 key_PAGEDOWN\n401\n";
-    const OneLevelTree::Output output = tree.Play({"race", keys, 460, 60, ""});
+    const OneLevelTree::Output output = tree.Play({"race", keys, 460, 30, ""});
 
     EXPECT_EQ(Count(output.out, "[devkey] physics debug drawing on"), 1u) << output.out.substr(0, 3000);
     EXPECT_EQ(Count(output.out, "[devkey] GUI hidden"), 1u);
@@ -142,6 +147,11 @@ TEST(DeveloperPeriphery, RaceKeysAndDroppedFiles)
     EXPECT_EQ(ReadFile((data / "Objects" / "keptbox.xml").string()), keptDescription);
     EXPECT_EQ(ReadFile((data / "icons" / "keptbox.png").string()), "my own icon");
     EXPECT_TRUE(fs::is_regular_file(data / "meshes" / "keptbox.mdl"));
+    const ObjectDump run(output.out);
+    ASSERT_NE(run.At(360), nullptr);
+    ASSERT_NE(run.At(390), nullptr);
+    EXPECT_EQ(run.At(360)->All("dropbox").size(), 0u);
+    EXPECT_EQ(run.At(390)->All("dropbox").size(), 1u);
 
     const size_t finish = output.out.find("DevKey> RaceFinish");
     ASSERT_NE(finish, std::string::npos);

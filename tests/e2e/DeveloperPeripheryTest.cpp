@@ -267,6 +267,8 @@ TEST(DeveloperPeriphery, KelvarLevelShowsAndPicksItsThreeTestObjects)
     TurnOnDeveloperSwitches(tree);
     const OneLevelTree::Output output =
         tree.Play({"kelvar", "60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n", 120, 30, "kelvar-level"});
+    // The scene and the test objects build without a warning.
+    EXPECT_EQ(output.err, "");
     const ObjectDump run(output.out);
     ASSERT_NE(run.At(120), nullptr);
     for (const char* name : {"kelvar_camera", "kip", "crow", "salamander"})

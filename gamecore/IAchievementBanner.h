@@ -24,6 +24,7 @@ public:
     // A developer's note in the banner's place (the race level's icon drop).
     virtual void SetText(const std::string& text) = 0;
     virtual void Show() = 0;
+    // Takes the banner off the screen at once.
     virtual void Hide() = 0;
 };
 

@@ -3,9 +3,9 @@
 namespace Vo
 {
 
-// Whether the player has hidden the GUI, which the car's track hints follow, and the GUI mode
-// (1 game, 2 editor) that the race level's developer keys switch. The GUI manager belongs to
-// the front end, a library above the car; it publishes itself here while it is initialised.
+// The GUI's mode (1 game, 2 editor) and its hidden switch, which the car's track hints follow
+// and the race levels' developer keys change. The GUI manager belongs to the front end, a
+// library above the car and the levels; it publishes itself here while it is initialised.
 class IGuiVisibility
 {
 public:

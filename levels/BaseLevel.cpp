@@ -35,6 +35,7 @@
 #include "levels/AllLevelData.h"
 #include "levels/FormatRaceTime.h"
 #include "levels/GhostFileStem.h"
+#include "levels/GuiDevKeys.h"
 #include "levels/LevelVariable.h"
 #include "levels/ReplayManager_.h"
 #include "physics/BodyRigid.h"
@@ -470,6 +471,7 @@ void BaseLevel::VOnUpdate(float dt)
             PostSound(SlowFrameSound);
         }
     }
+    GuiDevKeys::Update();
     RunDevKeysGroup1();
     if (Hx::GameStateManager_::GetCurrentMode() == 0)
         UpdateTrickHud();

@@ -2,14 +2,12 @@
 
 #include "audio/GhostEngine_.h"
 #include "gamecore/IAchievementBanner.h"
-#include "gamecore/IGuiVisibility.h"
 #include "gamecore/ILevelEditorPlacement.h"
 #include "graphics/GraphicsManager_.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
-#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/messages/FileDrop.h"
 #include "hexmoor/messages/LevelFinishedMessage.h"
 #include "hexmoor/messages/Message_System.h"
@@ -56,6 +54,7 @@ void SetAnnouncerVolume(float volume)
 
 } // namespace
 
+// Alt+~ and Alt+Z of the same group are the GUI's (GuiDevKeys).
 void BaseLevel::RunDevKeysGroup1()
 {
     if (Pressed(Hx::key_F3))
@@ -64,26 +63,6 @@ void BaseLevel::RunDevKeysGroup1()
             physics->SetDebugDrawing(!physics->IsDebugDrawing());
             Debug::Verbose("[devkey] physics debug drawing %s", physics->IsDebugDrawing() ? "on" : "off");
         }
-    const bool alt = Held(Hx::key_ALT);
-    IGuiVisibility* gui = IGuiVisibility::GetInstance();
-    const Hx::GameStateManager_* states = Hx::GameStateManager_::GetInstance();
-    const bool paused = states && states->GetActiveState() == 1;
-    if (alt && Pressed(Hx::key_TILDA) && gui && !paused && EditorOn())
-    {
-        if (gui->VGetGuiMode() == 1)
-        {
-            gui->VSetGuiMode(2);
-            if (IAchievementBanner* banner = IAchievementBanner::find())
-                banner->Hide();
-        }
-        else
-            gui->VSetGuiMode(1);
-    }
-    if (alt && Pressed(Hx::key_Z) && gui)
-    {
-        gui->VSetGuiHidden(!gui->VIsGuiHidden());
-        Debug::Verbose("[devkey] GUI %s", gui->VIsGuiHidden() ? "hidden" : "shown");
-    }
 }
 
 bool BaseLevel::RunDevKeysGroup2()

@@ -126,8 +126,8 @@ TEST(DeveloperPeriphery, RaceKeysAndDroppedFiles)
     const OneLevelTree::Output output = tree.Play({"race", keys, 460, 30, ""});
 
     EXPECT_EQ(Count(output.out, "[devkey] physics debug drawing on"), 1u) << output.out.substr(0, 3000);
-    EXPECT_EQ(Count(output.out, "[devkey] GUI hidden"), 1u);
-    EXPECT_EQ(Count(output.out, "[devkey] GUI shown"), 0u);
+    EXPECT_EQ(Count(output.out, "[gui] hidden"), 1u);
+    EXPECT_EQ(Count(output.out, "[gui] shown"), 0u);
 
     EXPECT_TRUE(fs::exists(tree.root / "ran_plain"));
     EXPECT_TRUE(fs::exists(tree.root / "ran_hostile"));

@@ -40,7 +40,7 @@ Camera* CameraOf(Hx::GameObject* object)
 
 void KelvarLevel::VLoad()
 {
-    Vo::EditorMode.Set("1");
+    Vo::EditorModeVariable.Set("1");
     selected = -1;
     if (G::Factory)
         G::Factory->DestroyAllGameObjects();

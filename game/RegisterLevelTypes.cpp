@@ -9,7 +9,7 @@
 #include "levels/ChallengeLevel.h"
 #include "levels/CreditsLevel.h"
 #include "levels/CreditsLevel2.h"
-#include "levels/KelvarLevel.h"
+#include "devtools/KelvarLevel.h"
 #include "levels/LevelRestarterLevel.h"
 #include "levels/NarrativeLevel.h"
 #include "levels/SplashLevel.h"

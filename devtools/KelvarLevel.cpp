@@ -1,5 +1,6 @@
-#include "levels/KelvarLevel.h"
+#include "devtools/KelvarLevel.h"
 
+#include "devtools/TweakBar.h"
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
@@ -13,6 +14,9 @@
 #include "hexmoor/levels/LevelLayerManager.h"
 #include "hexmoor/objects/GameObject.h"
 #include "levels/LevelVariable.h"
+#include "platform/tweakbar/TweakBarLibrary.h"
+
+#include <cstdio>
 
 using Vo::GraphicsManager_;
 
@@ -65,6 +69,7 @@ void KelvarLevel::VLoad()
     for (const char* name : {"kip", "crow", "salamander"})
         AddTestObject(name);
     ResetTint();
+    TwDeleteAllBars();
 }
 
 int KelvarLevel::VTransitionIn(float)
@@ -101,6 +106,8 @@ void KelvarLevel::VOnUpdate(float)
     }
     if (Hx::Input_::GetKeyStateTriggered(Hx::mouse_BUTTON2))
         PickObjectUnderCursor();
+    if (Hx::Input_::GetKeyStateTriggered(Hx::key_TAB))
+        OpenTweakBar();
 }
 
 void KelvarLevel::PickObjectUnderCursor()
@@ -150,4 +157,19 @@ int KelvarLevel::NearestToRay(const std::vector<Hx::GameObjectHandle>& objects, 
         }
     }
     return nearest;
+}
+
+void KelvarLevel::OpenTweakBar()
+{
+    TwDeleteAllBars();
+    Hx::GameObject* object = selected >= 0 && selected < static_cast<int>(testObjects.size())
+                                 ? testObjects[selected].getNonConst()
+                                 : nullptr;
+    if (!object)
+        return;
+    Vo::TweakBar bar(object);
+    char definition[256];
+    std::snprintf(definition, sizeof definition, "'%s' position='%d %d'", bar.GetName(), 0, 300);
+    TwDefine(definition);
+    bar.RefreshContained();
 }

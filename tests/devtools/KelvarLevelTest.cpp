@@ -1,4 +1,6 @@
-#include "levels/KelvarLevel.h"
+#include "devtools/KelvarLevel.h"
+#include "devtools/TweakBar.h"
+#include "tests/devtools/BarWorld.h"
 #include "tests/hexmoor/ObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,18 @@ TEST_F(KelvarPicking, RepeatedPicksCycleThroughTheObjectsNearTheRay)
     const std::vector<Hx::GameObjectHandle> behind = {At(0, -5, 0), At(3, -1, 2)};
     EXPECT_EQ(KelvarLevel::NearestToRay(behind, -1, from, ahead), -1);
     EXPECT_EQ(KelvarLevel::NearestToRay({}, -1, from, ahead), -1);
+}
+
+// Tab with nothing selected only closes every tweak bar.
+TEST(KelvarTweakBar, TabWithoutASelectionClosesEveryBar)
+{
+    BarWorld world;
+    Vo::TweakBar open(Hx::String("Open"));
+    Vo::TweakBar other(Hx::String("Other"));
+    ASSERT_EQ(TwGetBarCount(), 2);
+    KelvarLevel level;
+    level.OpenTweakBar();
+    EXPECT_EQ(TwGetBarCount(), 0);
 }
 
 } // namespace

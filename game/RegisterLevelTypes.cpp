@@ -1,5 +1,6 @@
 #include "game/RegisterLevelTypes.h"
 
+#include "devtools/KelvarLevel.h"
 #include "devtools/ObjectViewerLevel.h"
 #include "frontend/MainMenuLevel.h"
 #include "hexmoor/levels/GameStateManager_.h"
@@ -9,7 +10,6 @@
 #include "levels/ChallengeLevel.h"
 #include "levels/CreditsLevel.h"
 #include "levels/CreditsLevel2.h"
-#include "devtools/KelvarLevel.h"
 #include "levels/LevelRestarterLevel.h"
 #include "levels/NarrativeLevel.h"
 #include "levels/SplashLevel.h"

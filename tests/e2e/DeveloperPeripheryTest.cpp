@@ -265,8 +265,8 @@ TEST(DeveloperPeriphery, KelvarLevelShowsAndPicksItsThreeTestObjects)
 {
     const OneLevelTree tree("dev-kelvar", "KelvarLevel", "gallery", CampaignSet);
     TurnOnDeveloperSwitches(tree);
-    const OneLevelTree::Output output =
-        tree.Play({"kelvar", "60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n80 key_TAB\n81\n", 120, 30, "kelvar-level"});
+    const OneLevelTree::Output output = tree.Play(
+        {"kelvar", "60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n80 key_TAB\n81\n", 120, 30, "kelvar-level"});
     // The scene and the test objects build without a warning.
     EXPECT_EQ(output.err, "");
     const ObjectDump run(output.out);

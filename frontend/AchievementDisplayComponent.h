@@ -56,9 +56,9 @@ public:
     void VOnDeactivate() override;
 
     void Enqueue(const Entry& entry) { queue.push_back(entry); }
-    void Show();
-    void Hide();
-    void SetText(const std::string& text);
+    void Show() override;
+    void Hide() override;
+    void SetText(const std::string& text) override;
     // The picture of the kind; other kinds, or a banner without a material, keep the picture.
     void SetPicture(int kind);
     void PushOffset(const Hx::Vec3& offset) override;

@@ -2,6 +2,7 @@
 
 #include "frontend/GuiInterface.h"
 #include "graphics/GraphicsManager_.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/data/NamedVariable.h"
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/input/Window_.h"
@@ -106,8 +107,10 @@ int GuiManager::GetMode()
 
 void GuiManager::SetHidden(bool hidden)
 {
-    if (instance)
-        instance->guiHidden = hidden;
+    if (!instance || instance->guiHidden == hidden)
+        return;
+    instance->guiHidden = hidden;
+    Debug::Verbose("[gui] %s", hidden ? "hidden" : "shown");
 }
 
 bool GuiManager::IsHidden()

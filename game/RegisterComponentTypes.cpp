@@ -3,9 +3,12 @@
 #include "audio/OneShotRadiusAudioLogic.h"
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
+#include "devtools/DevNoteComponent.h"
+#include "devtools/TweakBarAutoCloser.h"
 #include "frontend/AchievementDisplayComponent.h"
 #include "frontend/HudLogic.h"
 #include "frontend/LevelStartTextLogic.h"
+#include "frontend/ScoresScreenComponent.h"
 #include "frontend/TutorialDistanceCheck.h"
 #include "frontend/TutorialInfoDisplay.h"
 #include "frontend/menus/MenuButton.h"
@@ -293,6 +296,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<MenuButton>(factory, Hx::CID_MenuButton);
     Register<LevelStartTextLogic>(factory, Hx::CID_LevelStartTextLogic);
     Register<Vo::AchievementDisplayComponent>(factory, Hx::CID_AchievementDisplayComponent);
+    Register<Vo::ScoresScreenComponent>(factory, Hx::CID_ScoresScreenComponent);
     Register<Vo::NetDummyComponent>(factory, Hx::CID_NetDummyComponent);
     Register<Vo::NetControllerComponent>(factory, Hx::CID_NetControllerComponent);
     Register<HudLogic>(factory, Hx::CID_HudLogic);
@@ -339,4 +343,6 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<CameraControls>(factory, Hx::CID_CameraControls);
     Register<CarSpecialCam>(factory, Hx::CID_CarSpecialCam);
     Register<CameraFollower>(factory, Hx::CID_CameraFollower);
+    Register<Vo::DevNoteComponent>(factory, Hx::CID_DevNoteComponent);
+    Register<Vo::TweakBarAutoCloser>(factory, Hx::CID_TweakBarAutoCloser);
 }

@@ -1,5 +1,7 @@
 #include "game/RegisterLevelTypes.h"
 
+#include "devtools/KelvarLevel.h"
+#include "devtools/ObjectViewerLevel.h"
 #include "frontend/MainMenuLevel.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "levels/CampaignIntroLevel.h"
@@ -28,6 +30,8 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::CampaignIntroLevel, "Vo::CampaignIntroLevel");
     states.RegisterLevel(new Vo::CampaignOutroLevel, "Vo::CampaignOutroLevel");
     states.RegisterLevel(new CreditsLevel, "CreditsLevel");
+    states.RegisterLevel(new Vo::ObjectViewerLevel, "Vo::ObjectViewerLevel");
+    states.RegisterLevel(new KelvarLevel, "KelvarLevel");
     // A level asked for before it is built brings the player back to the main menu.
     states.SetFallbackLevel("MainMenuLevel");
 }

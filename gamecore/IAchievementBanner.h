@@ -1,6 +1,8 @@
 #pragma once
 #include "hexmoor/math/Vec3.h"
 
+#include <string>
+
 namespace Vo
 {
 
@@ -19,6 +21,11 @@ public:
     // Screen offset in pixels; the last one pushed applies.
     virtual void PushOffset(const Hx::Vec3& offset) = 0;
     virtual void PopOffset() = 0;
+    // A developer's note in the banner's place (the race level's icon drop).
+    virtual void SetText(const std::string& text) = 0;
+    virtual void Show() = 0;
+    // Takes the banner off the screen at once.
+    virtual void Hide() = 0;
 };
 
 } // namespace Vo

@@ -76,6 +76,9 @@ public:
     void OnDisplayResults(Hx::IMessage* message);
     void OnMenuButtonUsed(Hx::IMessage* message);
     void OnTrickComplete(Hx::IMessage* message);
+    // While the editor is enabled, runs a dropped Lua file, makes a dropped mesh a blueprint
+    // and places the object named after a dropped icon at the editor's cursor.
+    void doFileDrop(Hx::IMessage* message);
 
     int GetRaceState() const { return raceState; }
     double GetRaceClock() const { return raceClock; }
@@ -157,6 +160,10 @@ private:
     void OrbitIntroCamera();
     void ParkCarAboveIntroCar();
     void CreateCountdownObject(const char* name);
+    // The developer keys, at three points of the frame; the second group's true ends it.
+    void RunDevKeysGroup1();
+    bool RunDevKeysGroup2();
+    void RunDevKeysGroup3();
     void UpdatePause();
     void Pause();
     void Resume(bool fromToggle);
@@ -167,6 +174,7 @@ private:
     // "PlayCountdown" of tarvic.ini: without it the race starts once the intro car is out of
     // the start tunnel.
     bool playCountdown = true;
+    bool altHeldLastFrame = false;
     std::set<std::string> reportedMissing;
 };
 

@@ -22,6 +22,8 @@ constexpr int MaxFrame = 1000000000;
 // A stick pushed fully to its negative end reads a hair below -1.
 constexpr float StickLimit = 1.01f;
 constexpr std::streamoff MaxFileBytes = 256 << 20;
+// Further than any window is wide: a larger jump is a typing error.
+constexpr int MaxMouseMotion = 100000;
 
 // Every name a code goes by: the names the files are written with (those the developer log
 // shows, "0x07" for a code no constant shows) and every constant of the code table. The range
@@ -112,6 +114,19 @@ bool ReadInputTokens(const std::vector<std::string_view>& tokens, InputFrame& in
         if (equals != std::string_view::npos)
         {
             const std::string_view name = token.substr(0, equals);
+            if (name == "mouse_DX" || name == "mouse_DY")
+            {
+                int& motion = name == "mouse_DX" ? input.mouseDX : input.mouseDY;
+                int value = 0;
+                if (!ReadNumber(token.substr(equals + 1), value) || value < -MaxMouseMotion ||
+                    value > MaxMouseMotion)
+                {
+                    error = Quoted(token) + " needs whole pixels from -100000 to 100000";
+                    return false;
+                }
+                motion = value;
+                continue;
+            }
             const int pad = SplitPadName(name, rest);
             const int axis = pad >= 0 ? AxisIndex(rest) : -1;
             if (axis < 0)
@@ -186,6 +201,32 @@ void HoldAxisCodes(InputFrame& input)
     }
 }
 
+// Where the word "drop" starts in the line, before any comment; npos without one.
+size_t FindDropWord(std::string_view line)
+{
+    size_t i = 0;
+    while (i < line.size() && line[i] != '#')
+    {
+        while (i < line.size() && Platform::IsBlank(line[i]))
+            ++i;
+        const size_t start = i;
+        while (i < line.size() && !Platform::IsBlank(line[i]) && line[i] != '#')
+            ++i;
+        if (line.substr(start, i - start) == "drop" && (i == line.size() || line[i] != '#'))
+            return start;
+    }
+    return std::string_view::npos;
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && Platform::IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && Platform::IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 } // namespace
 
 bool InputRecording::Parse(std::string_view text, const std::string& source, std::string& error)
@@ -193,6 +234,7 @@ bool InputRecording::Parse(std::string_view text, const std::string& source, std
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     std::vector<std::pair<int, InputFrame>> parsed;
+    std::vector<std::pair<int, std::string>> parsedDrops;
     int lineNumber = 0;
     while (!text.empty())
     {
@@ -200,19 +242,30 @@ bool InputRecording::Parse(std::string_view text, const std::string& source, std
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        // A dropped file's path runs to the line end, blanks and '#' included.
+        std::string_view dropPath;
+        const size_t drop = FindDropWord(line);
+        if (drop != std::string_view::npos)
+        {
+            dropPath = TrimBlanks(line.substr(drop + 4));
+            line = line.substr(0, drop);
+        }
         line = line.substr(0, line.find('#'));
 
         const std::vector<std::string_view> tokens = Tokens(line);
-        if (tokens.empty())
+        if (tokens.empty() && drop == std::string_view::npos)
             continue;
         std::string reason;
         int frame = 0;
         InputFrame input;
-        if (!ReadNumber(tokens[0], frame) || frame < 0 || frame > MaxFrame)
-            reason = "a line starts with its frame number (0 to 1000000000), not " + Quoted(tokens[0]);
+        if (tokens.empty() || !ReadNumber(tokens[0], frame) || frame < 0 || frame > MaxFrame)
+            reason = "a line starts with its frame number (0 to 1000000000), not " +
+                     Quoted(tokens.empty() ? "drop" : tokens[0]);
         else if (!parsed.empty() && frame <= parsed.back().first)
             reason = "frame " + std::to_string(frame) + " comes after frame " +
                      std::to_string(parsed.back().first) + ": frames must rise";
+        else if (drop != std::string_view::npos && dropPath.empty())
+            reason = "'drop' needs the dropped file's path after it";
         else if (ReadInputTokens(tokens, input, reason))
             HoldAxisCodes(input);
         if (!reason.empty())
@@ -221,8 +274,11 @@ bool InputRecording::Parse(std::string_view text, const std::string& source, std
             return false;
         }
         parsed.emplace_back(frame, input);
+        if (!dropPath.empty())
+            parsedDrops.emplace_back(frame, std::string(dropPath));
     }
     lines = std::move(parsed);
+    drops = std::move(parsedDrops);
     return true;
 }
 
@@ -260,6 +316,15 @@ const InputFrame& InputRecording::GetFrame(int frame) const
     return after == lines.begin() ? nothing : std::prev(after)->second;
 }
 
+std::vector<std::string> InputRecording::GetDrops(int frame) const
+{
+    std::vector<std::string> paths;
+    for (const auto& [at, path] : drops)
+        if (at == frame)
+            paths.push_back(path);
+    return paths;
+}
+
 int InputRecording::GetLastFrame() const
 {
     return lines.empty() ? 0 : lines.back().first;
@@ -292,6 +357,10 @@ std::string InputRecording::FormatLine(int frame, const InputFrame& input)
         if (input.connected[pad] && !named)
             line += prefix + "CONNECTED";
     }
+    if (input.mouseDX != 0)
+        line += " mouse_DX=" + std::to_string(input.mouseDX);
+    if (input.mouseDY != 0)
+        line += " mouse_DY=" + std::to_string(input.mouseDY);
     return line;
 }
 

@@ -22,6 +22,8 @@ public:
     // The input of a frame (the first frame of a run is 1): that of the last line at or before
     // it, so a frame after the last line holds the last state; nothing is held before the first.
     const InputFrame& GetFrame(int frame) const;
+    // The paths dropped on the window at exactly that frame, in line order.
+    std::vector<std::string> GetDrops(int frame) const;
     // The frame of the last line, 0 when there is none.
     int GetLastFrame() const;
 
@@ -30,6 +32,7 @@ public:
 
 private:
     std::vector<std::pair<int, InputFrame>> lines;
+    std::vector<std::pair<int, std::string>> drops;
 };
 
 } // namespace Hx

@@ -5,6 +5,8 @@
 #include "hexmoor/input/IInputFilter.h"
 #include "hexmoor/input/InputRecorder.h"
 #include "hexmoor/input/InputRecording.h"
+#include "hexmoor/messages/FileDrop.h"
+#include "hexmoor/messages/Message_System.h"
 #include "platform/GamePads.h"
 
 #include <algorithm>
@@ -218,6 +220,14 @@ void Input_::ApplyReplayFrame()
         for (int axis = 0; axis < InputFrame::AxisCount; ++axis)
             pads[p].*PadAxisFields[axis] = frame.axes[p][axis];
     }
+    deltaX = lastDeltaX = frame.mouseDX;
+    deltaY = lastDeltaY = frame.mouseDY;
+    if (Message_System::Exists())
+        for (const std::string& path : replay->GetDrops(replayFrame))
+        {
+            FileDrop drop(path);
+            Message_System::GetInstance()->Send(&drop);
+        }
 }
 
 InputFrame Input_::CaptureFrame() const

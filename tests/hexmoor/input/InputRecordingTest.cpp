@@ -4,6 +4,8 @@
 #include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/input/InputRecorder.h"
 #include "hexmoor/input/Input_.h"
+#include "hexmoor/messages/FileDrop.h"
+#include "hexmoor/messages/Message_System.h"
 #include "tests/hexmoor/FixedStepDrive.h"
 #include "tests/hexmoor/TempFolder.h"
 
@@ -137,6 +139,11 @@ TEST(InputRecording, BadLinesAreReportedWithTheirNumberAndNothingChanges)
         {"1 INPUT_KEY_BUFFER_SIZE\n", "drive:1: unknown input code 'INPUT_KEY_BUFFER_SIZE'"},
         {"1 key_NOTAKEY\n", "drive:1: unknown input code 'key_NOTAKEY'"},
         {"1 xpad1_connected\n", "drive:1: unknown input code 'xpad1_connected'"},
+        {"1 key_W drop\n", "drive:1: 'drop' needs the dropped file's path after it"},
+        {"1 key_W drop  \t\r\n", "drive:1: 'drop' needs the dropped file's path after it"},
+        {"drop /tmp/a.lua\n", "drive:1: a line starts with its frame number (0 to 1000000000), not 'drop'"},
+        {"1 mouse_DX=1.5\n", "drive:1: 'mouse_DX=1.5' needs whole pixels from -100000 to 100000"},
+        {"1 mouse_DY=100001\n", "drive:1: 'mouse_DY=100001' needs whole pixels from -100000 to 100000"},
     };
     for (const auto& c : cases)
     {
@@ -191,6 +198,13 @@ TEST(InputRecording, LinesAreWrittenInCodeOrderWithTheShortestExactNumbers)
         EXPECT_EQ(read.axes[0][InputFrame::AxisRY], stick.axes[0][InputFrame::AxisRY]) << raw;
         EXPECT_EQ(read.axes[0][InputFrame::AxisLT], stick.axes[0][InputFrame::AxisLT]) << raw;
     }
+}
+
+std::vector<FileDrop> inbox;
+
+void Inbox(IMessage* message)
+{
+    inbox.push_back(*static_cast<FileDrop*>(message));
 }
 
 class InputReplayTest : public ::testing::Test
@@ -282,6 +296,51 @@ TEST_F(InputReplayTest, RecordingThenReplayingGivesTheSameCodesEveryFrame)
     }
     EXPECT_EQ(seen, liveCodes);
     EXPECT_EQ(replayed.GetText(), live.GetText());
+}
+
+// A drop line holds its codes like any line and drops its path, which runs to the line end with
+// its blanks, quotes and '#', once, in that frame; mouse motion repeats every frame of its line.
+TEST_F(InputReplayTest, ReplayedDropsArriveOnceAndMouseMotionEveryFrame)
+{
+    const std::string hostile = "/tmp/x'); os.execute('touch /tmp/pwned')--  #1.lua";
+    const std::string longPath = "/tmp/" + std::string(3000, 'n') + ".obj";
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(recording.Parse("2 key_W mouse_DX=4 mouse_DY=-2\n"
+                                "4 key_W drop " +
+                                    hostile + " \r\n5 drop " + longPath +
+                                    "\n# drop /no.lua\n6 key_E #drop /no.lua\n",
+                                "drops", error))
+        << error;
+    std::vector<std::pair<int, FileDrop>> seen;
+    Message_System::GetInstance()->AddCallback(&Inbox, FileDrop::Id);
+    Input_::SetReplay(&recording);
+    std::vector<std::pair<int, int>> motion;
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        Update();
+        for (const FileDrop& drop : inbox)
+            seen.emplace_back(frame, drop);
+        inbox.clear();
+        motion.emplace_back(Input_::GetMouseDeltaX(), Input_::GetMouseDeltaY());
+    }
+    Message_System::GetInstance()->RemoveCallback(&Inbox, FileDrop::Id);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, 4);
+    EXPECT_EQ(seen[0].second.path, hostile);
+    EXPECT_EQ(seen[0].second.kind, 3);
+    EXPECT_EQ(seen[1].first, 5);
+    EXPECT_EQ(seen[1].second.path, longPath);
+    EXPECT_EQ(seen[1].second.kind, 6);
+    EXPECT_TRUE(recording.GetFrame(4).held.test(key_W));
+    EXPECT_FALSE(recording.GetFrame(5).held.test(key_W));
+    EXPECT_EQ(motion, (std::vector<std::pair<int, int>>{{0, 0}, {4, -2}, {4, -2}, {0, 0}, {0, 0}, {0, 0}}));
+    // Motion is written back as it reads.
+    InputFrame moved;
+    moved.mouseDX = -7;
+    moved.mouseDY = 3;
+    EXPECT_EQ(InputRecording::FormatLine(9, moved), "9 mouse_DX=-7 mouse_DY=3");
+    EXPECT_EQ(Read(InputRecording::FormatLine(9, moved)).GetFrame(9), moved);
 }
 
 // A replay gives pads exactly: connection, axes and the analog actions bound to them.

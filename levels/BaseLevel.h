@@ -98,6 +98,9 @@ protected:
     static void RunRaceStateChunk(int state);
     // The rumble switch follows the player's setting and the first pad may shake again.
     static void ApplyRumbleSetting();
+    void OrbitIntroCamera();
+    void ParkCarAboveIntroCar();
+    void SetFade(float brightness);
 
     float levelTime = 0.0f;
     int raceState = RaceIntro;
@@ -154,15 +157,12 @@ private:
     void CountTimePlayed(float dt);
     void UpdateRaceTimeHud();
     void UpdateTitleFade(Hx::GameObjectHandle& text);
-    void OrbitIntroCamera();
-    void ParkCarAboveIntroCar();
     void CreateCountdownObject(const char* name);
     void UpdatePause();
     void Pause();
     void Resume(bool fromToggle);
     void RestartNow();
     bool ShowHud() const;
-    void SetFade(float brightness);
 
     // "PlayCountdown" of tarvic.ini: without it the race starts once the intro car is out of
     // the start tunnel.

@@ -1,0 +1,64 @@
+#include "levels/autogen/AutogenLevel.h"
+
+#include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/core/Debug.h"
+#include "hexmoor/levels/GameStateManager_.h"
+#include "levels/LevelVariable.h"
+#include "levels/autogen/ChunkDatabase.h"
+#include "levels/autogen/LevelAutogen.h"
+#include "levels/autogen/LevelChunk.h"
+
+#include <cstdio>
+
+namespace Vo
+{
+
+AutogenLevel::AutogenLevel() = default;
+AutogenLevel::~AutogenLevel() = default;
+
+void AutogenLevel::PreBaseLevelLoad()
+{
+    ghostsEnabled = false;
+    AutogenDifficulty.Fetch();
+}
+
+bool AutogenLevel::GenerateTrack()
+{
+    if (!catalogue)
+    {
+        catalogue = std::make_unique<ChunkDatabase>();
+        catalogue->LoadChunkManifest();
+        generator = std::make_unique<LevelAutogen>(catalogue.get());
+        Hx::ConfigFile tarvicIni("tarvic");
+        tarvicIni.SetSection("Autogen");
+        generator->SetSeed(static_cast<uint32_t>(tarvicIni.ReadInt("Seed", 0)));
+    }
+    // The level's objects went with the last level; the same seed lays the same track again.
+    generator->GenerateLevel();
+    generator->GenerateTrack();
+    Debug::Verbose("[autogen] seed %u: %zu chunks", generator->GetSeed(), generator->GetPlacedChunks().size());
+    return generator->HasFinish();
+}
+
+void AutogenLevel::PostBaseLevelLoad()
+{
+    if (!GenerateTrack())
+    {
+        std::printf("The chunk catalogue cannot make a track; back to the main menu.\n");
+        if (Hx::GameStateManager_* states = Hx::GameStateManager_::GetInstance())
+            states->ChangeLevelTo("MainMenuLevel");
+        return;
+    }
+    SetUpRace();
+}
+
+void AutogenLevel::OnUpdate_PostBaseLevel(float)
+{
+    if (raceState == RaceFinished || raceState == RaceResultsShown)
+        raceState = RaceFadingOut;
+    if (raceState == RaceFadingOut && stateTimer > 4.0)
+        if (Hx::GameStateManager_* states = Hx::GameStateManager_::GetInstance())
+            states->ChangeLevelTo("MainMenuLevel");
+}
+
+} // namespace Vo

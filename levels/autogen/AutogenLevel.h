@@ -1,0 +1,36 @@
+#pragma once
+#include "levels/autogen/EditorPlayRace.h"
+
+#include <memory>
+
+namespace Vo
+{
+
+class ChunkDatabase;
+class LevelAutogen;
+
+// A race on a generated track. Without a track in the scene it builds one from the chunk
+// catalogue with the seed of tarvic.ini's [Autogen] Seed (0: a new seed each time, kept for a
+// restart); a catalogue that cannot make a track says so and the game returns to the main menu.
+// After the finish it fades to the main menu.
+class AutogenLevel : public EditorPlayRace
+{
+public:
+    AutogenLevel();
+    ~AutogenLevel() override;
+
+    void PreBaseLevelLoad() override;
+    void PostBaseLevelLoad() override;
+    void OnUpdate_PostBaseLevel(float dt) override;
+
+    LevelAutogen* GetGenerator() const { return generator.get(); }
+
+private:
+    // False when the catalogue makes no track to race.
+    bool GenerateTrack();
+
+    std::unique_ptr<ChunkDatabase> catalogue;
+    std::unique_ptr<LevelAutogen> generator;
+};
+
+} // namespace Vo

@@ -36,7 +36,8 @@ bool AutogenLevel::GenerateTrack()
     // The level's objects went with the last level; the same seed lays the same track again.
     generator->GenerateLevel();
     generator->GenerateTrack();
-    Debug::Verbose("[autogen] seed %u: %zu chunks", generator->GetSeed(), generator->GetPlacedChunks().size());
+    Debug::Verbose("[autogen] seed %u: %zu chunks", generator->GetSeed(),
+                   generator->GetPlacedChunks().size());
     return generator->HasFinish();
 }
 

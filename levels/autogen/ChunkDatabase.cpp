@@ -93,18 +93,22 @@ template <typename Keep> ChunkDatabaseResult ChunkDatabase::Select(Keep keep) co
 
 ChunkDatabaseResult ChunkDatabase::QueryByAxes(int roll, int pitch, int yaw) const
 {
-    return Select([&](const LevelChunk& chunk) {
-        const Hx::Mtx33& exit = chunk.endSnapOrientation;
-        return AxisPasses(roll, exit.m[2]) && AxisPasses(pitch, exit.m[7]) && AxisPasses(yaw, exit.m[1]);
-    });
+    return Select(
+        [&](const LevelChunk& chunk)
+        {
+            const Hx::Mtx33& exit = chunk.endSnapOrientation;
+            return AxisPasses(roll, exit.m[2]) && AxisPasses(pitch, exit.m[7]) && AxisPasses(yaw, exit.m[1]);
+        });
 }
 
 ChunkDatabaseResult ChunkDatabase::QueryByDifficulty(float most) const
 {
-    return Select([&](const LevelChunk& chunk) { return chunk.difficulty >= 0.0f && chunk.difficulty <= most; });
+    return Select([&](const LevelChunk& chunk)
+                  { return chunk.difficulty >= 0.0f && chunk.difficulty <= most; });
 }
 
-ChunkDatabaseResult ChunkDatabase::QueryByPlacement(const Hx::Vec3& position, const Hx::Mtx33& orientation) const
+ChunkDatabaseResult ChunkDatabase::QueryByPlacement(const Hx::Vec3& position,
+                                                    const Hx::Mtx33& orientation) const
 {
     return Select([&](const LevelChunk& chunk) { return chunk.IsPlacementValid(position, orientation); });
 }

@@ -12,7 +12,10 @@ namespace Vo
 namespace
 {
 
-bool ByIdentity(const LevelChunk* a, const LevelChunk* b) { return a->identity < b->identity; }
+bool ByIdentity(const LevelChunk* a, const LevelChunk* b)
+{
+    return a->identity < b->identity;
+}
 
 } // namespace
 
@@ -20,7 +23,8 @@ ChunkDatabaseResult::ChunkDatabaseResult(std::vector<LevelChunk*> list) : chunks
 {
     std::stable_sort(chunks.begin(), chunks.end(), ByIdentity);
     chunks.erase(std::unique(chunks.begin(), chunks.end(),
-                             [](const LevelChunk* a, const LevelChunk* b) { return a->identity == b->identity; }),
+                             [](const LevelChunk* a, const LevelChunk* b)
+                             { return a->identity == b->identity; }),
                  chunks.end());
 }
 
@@ -28,7 +32,8 @@ LevelChunk* ChunkDatabaseResult::GetChunk(int index) const
 {
     if (index < 0 || index >= size())
     {
-        Debug::Warning(4, __FILE__, __LINE__, "Vo::ChunkDatabaseResult::GetChunk", "index %d of %d", index, size());
+        Debug::Warning(4, __FILE__, __LINE__, "Vo::ChunkDatabaseResult::GetChunk", "index %d of %d", index,
+                       size());
         return nullptr;
     }
     return chunks[static_cast<size_t>(index)];
@@ -49,8 +54,8 @@ void ChunkDatabaseResult::Insert(LevelChunk* chunk)
 void ChunkDatabaseResult::Union(const ChunkDatabaseResult& other)
 {
     std::vector<LevelChunk*> merged;
-    std::set_union(chunks.begin(), chunks.end(), other.chunks.begin(), other.chunks.end(), std::back_inserter(merged),
-                   ByIdentity);
+    std::set_union(chunks.begin(), chunks.end(), other.chunks.begin(), other.chunks.end(),
+                   std::back_inserter(merged), ByIdentity);
     chunks = std::move(merged);
 }
 
@@ -77,7 +82,8 @@ template <typename Score> void ChunkDatabaseResult::KeepBest(Score score)
     scored.reserve(chunks.size());
     for (LevelChunk* chunk : chunks)
         scored.emplace_back(score(*chunk), chunk);
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     const size_t kept = static_cast<size_t>(static_cast<float>(chunks.size()) * 0.4f);
     std::vector<LevelChunk*> best;
     for (size_t i = 0; i < kept; ++i)
@@ -87,20 +93,21 @@ template <typename Score> void ChunkDatabaseResult::KeepBest(Score score)
 
 void ChunkDatabaseResult::KeepBestAligned(const Hx::Mtx33& orientation, const Hx::Mtx33& reference)
 {
-    KeepBest([&](const LevelChunk& chunk) {
-        const Hx::Mtx33 exit = orientation * chunk.endSnapOrientation;
-        float sum = 0.0f;
-        for (int i = 0; i < 9; ++i)
-            sum += reference.m[i] * exit.m[i];
-        return sum;
-    });
+    KeepBest(
+        [&](const LevelChunk& chunk)
+        {
+            const Hx::Mtx33 exit = orientation * chunk.endSnapOrientation;
+            float sum = 0.0f;
+            for (int i = 0; i < 9; ++i)
+                sum += reference.m[i] * exit.m[i];
+            return sum;
+        });
 }
 
 void ChunkDatabaseResult::KeepBestDirected(const Hx::Mtx33& orientation, const Hx::Vec3& direction)
 {
-    KeepBest([&](const LevelChunk& chunk) {
-        return direction.Dot((orientation * chunk.endSnapOrientation).GetColumn(1));
-    });
+    KeepBest([&](const LevelChunk& chunk)
+             { return direction.Dot((orientation * chunk.endSnapOrientation).GetColumn(1)); });
 }
 
 } // namespace Vo

@@ -19,8 +19,9 @@ namespace
 {
 
 const char* const KindLines[ChunkKindCount] = {
-    "  generating reorientation chunk\n", "  generating redirection chunk\n", "  generating checkpoint chunk\n",
-    "  generating straightaway chunk\n",  "  generating roll chunk\n",        "  generating pitch chunk\n",
+    "  generating reorientation chunk\n", "  generating redirection chunk\n",
+    "  generating checkpoint chunk\n",    "  generating straightaway chunk\n",
+    "  generating roll chunk\n",          "  generating pitch chunk\n",
     "  generating yaw chunk\n",
 };
 
@@ -28,7 +29,10 @@ const char* const KindLines[ChunkKindCount] = {
 
 LevelAutogen::~LevelAutogen() = default;
 
-void LevelAutogen::RandomizeSeed() { seed = RandomU32(); }
+void LevelAutogen::RandomizeSeed()
+{
+    seed = RandomU32();
+}
 
 void LevelAutogen::GenerateLevel()
 {
@@ -44,7 +48,8 @@ void LevelAutogen::DestroyPlaced(PlacedChunk& record)
     Hx::GameObject* object = record.object.getNonConst();
     if (!object)
         return;
-    if (auto* component = static_cast<LevelChunkComponent*>(object->GetComponent(LevelChunkComponent::ComponentId)))
+    if (auto* component =
+            static_cast<LevelChunkComponent*>(object->GetComponent(LevelChunkComponent::ComponentId)))
         component->DestroyObjects();
     object->Destroy();
     record.object = Hx::GameObjectHandle();
@@ -64,7 +69,10 @@ void LevelAutogen::RemoveGenerated()
     ResetDesires();
 }
 
-bool LevelAutogen::HasFinish() const { return finished && !placed.empty() && placed.back().chunk->finish; }
+bool LevelAutogen::HasFinish() const
+{
+    return finished && !placed.empty() && placed.back().chunk->finish;
+}
 
 void LevelAutogen::GenerateTrack()
 {
@@ -109,8 +117,8 @@ void LevelAutogen::FillResultSets()
 
 void LevelAutogen::ClearResultSets()
 {
-    for (ChunkDatabaseResult* set : {&startSet, &finishSet, &checkpointSet, &specialSet, &straightawaySet, &rollSet,
-                                     &pitchSet, &yawSet})
+    for (ChunkDatabaseResult* set :
+         {&startSet, &finishSet, &checkpointSet, &specialSet, &straightawaySet, &rollSet, &pitchSet, &yawSet})
         set->Clear();
 }
 
@@ -125,10 +133,11 @@ void LevelAutogen::Build()
     }
     std::printf("  generating result cache\n");
     FillResultSets();
-    std::printf("    %i start chunks\n    %i finish chunks\n    %i checkpoint chunks\n    %i straightaway chunks\n"
-                "    %i roll chunks\n    %i pitch chunks\n    %i yaw chunks\n",
-                startSet.size(), finishSet.size(), checkpointSet.size(), straightawaySet.size(), rollSet.size(),
-                pitchSet.size(), yawSet.size());
+    std::printf(
+        "    %i start chunks\n    %i finish chunks\n    %i checkpoint chunks\n    %i straightaway chunks\n"
+        "    %i roll chunks\n    %i pitch chunks\n    %i yaw chunks\n",
+        startSet.size(), finishSet.size(), checkpointSet.size(), straightawaySet.size(), rollSet.size(),
+        pitchSet.size(), yawSet.size());
     attachPosition = Hx::Vec3(0.0f, 0.0f, 0.0f);
     attachOrientation = Hx::Mtx33::Identity();
     finished = false;
@@ -161,7 +170,8 @@ void LevelAutogen::Build()
     revealedCount = 0;
     revealing = true;
     if (catalogue->GetPaletteCount() > 0)
-        paletteIndex = static_cast<int>(random.NextU32() % static_cast<uint32_t>(catalogue->GetPaletteCount()));
+        paletteIndex =
+            static_cast<int>(random.NextU32() % static_cast<uint32_t>(catalogue->GetPaletteCount()));
 }
 
 void LevelAutogen::Place(LevelChunk* chunk)
@@ -210,7 +220,8 @@ bool LevelAutogen::PlaceStart()
 
 void LevelAutogen::PlaceFinish()
 {
-    ChunkDatabaseResult candidates = catalogue->QueryByPlacement(attachPosition, attachOrientation * placed.back().scale);
+    ChunkDatabaseResult candidates =
+        catalogue->QueryByPlacement(attachPosition, attachOrientation * placed.back().scale);
     candidates.Intersect(finishSet);
     if (candidates.empty())
     {
@@ -225,7 +236,8 @@ void LevelAutogen::PlaceFinish()
 
 ChunkDatabaseResult LevelAutogen::Candidates(ChunkKind kind)
 {
-    ChunkDatabaseResult candidates = catalogue->QueryByPlacement(attachPosition, attachOrientation * placed.back().scale);
+    ChunkDatabaseResult candidates =
+        catalogue->QueryByPlacement(attachPosition, attachOrientation * placed.back().scale);
     // After a climb or a fall only easy pieces follow, whatever the target.
     const bool pitched = LevelChunk::IsSet(placed.back().chunk->endSnapOrientation.m[7]);
     candidates.Intersect(catalogue->QueryByDifficulty(pitched ? 0.3f : targetDifficulty));
@@ -404,6 +416,9 @@ void LevelAutogen::ScaleDesire(ChunkKind kind, float factor)
 void LevelAutogen::Reveal()
 {
     stepTimer = stepDelay;
+    // Without a game (a tool, a benchmark) there is nothing to show.
+    if (!G::Factory)
+        return;
     const int before = revealedCount;
     bool stopped = false;
     while (revealedCount < static_cast<int>(placed.size()))
@@ -426,8 +441,9 @@ void LevelAutogen::Reveal()
             }
         }
         else
-            Debug::Warning(4, __FILE__, __LINE__, "Vo::LevelAutogen::Reveal", "No blueprint [%s]: chunk %s not shown.",
-                           ControllerBlueprint, record.chunk->name.c_str());
+            Debug::Warning(4, __FILE__, __LINE__, "Vo::LevelAutogen::Reveal",
+                           "No blueprint [%s]: chunk %s not shown.", ControllerBlueprint,
+                           record.chunk->name.c_str());
         if (stepGeneration && stepDelay > 0.0f)
         {
             stopped = revealedCount < static_cast<int>(placed.size());
@@ -441,7 +457,8 @@ void LevelAutogen::Reveal()
 
 void LevelAutogen::DrawAttachPoints() const
 {
-    const Hx::Vec3 colours[3] = {Hx::Vec3(1.0f, 0.0f, 0.0f), Hx::Vec3(0.0f, 1.0f, 0.0f), Hx::Vec3(0.0f, 0.0f, 1.0f)};
+    const Hx::Vec3 colours[3] = {Hx::Vec3(1.0f, 0.0f, 0.0f), Hx::Vec3(0.0f, 1.0f, 0.0f),
+                                 Hx::Vec3(0.0f, 0.0f, 1.0f)};
     for (const PlacedChunk& record : placed)
     {
         const Hx::Vec3& at = record.attachPosition;
@@ -468,9 +485,9 @@ std::string LevelAutogen::DescribeLayout() const
     char line[256];
     for (const PlacedChunk& record : placed)
     {
-        std::snprintf(line, sizeof line, "%s %a %a %a %a %a %a\n", record.chunk->name.c_str(), record.position.x,
-                      record.position.y, record.position.z, record.orientation.m[1], record.orientation.m[4],
-                      record.orientation.m[8]);
+        std::snprintf(line, sizeof line, "%s %a %a %a %a %a %a\n", record.chunk->name.c_str(),
+                      record.position.x, record.position.y, record.position.z, record.orientation.m[1],
+                      record.orientation.m[4], record.orientation.m[8]);
         text += line;
     }
     return text;

@@ -114,7 +114,8 @@ private:
     Hx::Vec3 attachPosition = Hx::Vec3(0.0f, 0.0f, 0.0f);
     Hx::Mtx33 attachOrientation = Hx::Mtx33(1, 0, 0, 0, 1, 0, 0, 0, 1);
     std::vector<PlacedChunk> placed;
-    ChunkDatabaseResult startSet, finishSet, checkpointSet, specialSet, straightawaySet, rollSet, pitchSet, yawSet;
+    ChunkDatabaseResult startSet, finishSet, checkpointSet, specialSet, straightawaySet, rollSet, pitchSet,
+        yawSet;
     Desire desires[ChunkKindCount];
     int paletteIndex = 0;
     bool finished = false;

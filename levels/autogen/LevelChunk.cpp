@@ -1,5 +1,6 @@
 #include "levels/autogen/LevelChunk.h"
 
+#include "gameplay/props/StartTunnelLogic.h"
 #include "gameplay/triggers/CheckpointLogic.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/resources/MeshResource.h"
@@ -10,7 +11,6 @@
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
 #include "levels/LevelSwitch.h"
-#include "gameplay/props/StartTunnelLogic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,11 +85,15 @@ Hx::Vec3 Divide(const Hx::Vec3& a, const Hx::Vec3& b)
 
 } // namespace
 
-bool LevelChunk::IsSet(float element) { return std::fabs(element) > 0.00001f; }
+bool LevelChunk::IsSet(float element)
+{
+    return std::fabs(element) > 0.00001f;
+}
 
 bool LevelChunk::IsSafeName(const std::string& name)
 {
-    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
+           name.find("..") == std::string::npos;
 }
 
 void LevelChunk::Report(const char* text) const
@@ -101,8 +105,8 @@ bool LevelChunk::Load()
 {
     limitOrientation = false;
     allowedOrientations.clear();
-    std::unique_ptr<Hx::HexialDataMap> map(IsSafeName(name) ? Hx::HexialDataMap::createFromFile(GetPath().c_str())
-                                                            : nullptr);
+    std::unique_ptr<Hx::HexialDataMap> map(
+        IsSafeName(name) ? Hx::HexialDataMap::createFromFile(GetPath().c_str()) : nullptr);
     if (!map)
     {
         std::printf("ERROR: No such chunk exists.  Did you mis-spell it?\n");
@@ -207,7 +211,8 @@ void LevelChunk::ReadMetadata(const Hx::HexialValue* metadata)
     if (!limitOrientation)
         return;
     const Hx::HexialValue* list = metadata->findChildByTypeName("AllowedOrientations");
-    for (const Hx::HexialValue* entry = list ? list->getFirstChild() : nullptr; entry; entry = entry->getNext())
+    for (const Hx::HexialValue* entry = list ? list->getFirstChild() : nullptr; entry;
+         entry = entry->getNext())
     {
         Hx::Mtx33 orientation;
         if (ReadMtx33(entry, orientation))
@@ -328,8 +333,8 @@ void LevelChunk::CreateObjects(std::vector<Hx::GameObjectHandle>& objects)
     }
 }
 
-void LevelChunk::TransformObjects(const Hx::Vec3& position, const Hx::Mtx33& orientation, const Hx::Vec3& scale,
-                                  std::vector<Hx::GameObjectHandle>& objects)
+void LevelChunk::TransformObjects(const Hx::Vec3& position, const Hx::Mtx33& orientation,
+                                  const Hx::Vec3& scale, std::vector<Hx::GameObjectHandle>& objects)
 {
     const Hx::Vec3 factor = scale * orientation.GetColumn(0).Length();
     const Hx::Mtx33 rotation = NormalisedColumns(orientation);
@@ -415,8 +420,8 @@ void LevelChunk::ComputeBounds(std::vector<Hx::GameObjectHandle>& objects)
     for (size_t i = 0; i < count; ++i)
     {
         Hx::GameObject* object = objects[i].getNonConst();
-        const auto* render = object ? static_cast<const RenderMesh*>(object->GetComponent(RenderMesh::ComponentId))
-                                    : nullptr;
+        const auto* render =
+            object ? static_cast<const RenderMesh*>(object->GetComponent(RenderMesh::ComponentId)) : nullptr;
         if (!render || !render->mesh)
             continue;
         const ChunkPlacement& placement = placements[i];
@@ -428,7 +433,8 @@ void LevelChunk::ComputeBounds(std::vector<Hx::GameObjectHandle>& objects)
             const Hx::Vec3 point = placement.position + placement.orientation * (placement.scale * local);
             low = any ? Hx::Vec3(std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z))
                       : point;
-            high = any ? Hx::Vec3(std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z))
+            high = any ? Hx::Vec3(std::max(high.x, point.x), std::max(high.y, point.y),
+                                  std::max(high.z, point.z))
                        : point;
             any = true;
         }
@@ -444,7 +450,8 @@ bool LevelChunk::IsPlacementValid(const Hx::Vec3& position, const Hx::Mtx33& ori
         const Hx::Mtx33 rotation = NormalisedColumns(orientation);
         const Hx::Vec3 up(rotation.m[6], rotation.m[7], rotation.m[8]);
         const bool allowed = std::any_of(allowedOrientations.begin(), allowedOrientations.end(),
-                                         [&](const Hx::Mtx33& a) { return Hx::Vec3(a.m[6], a.m[7], a.m[8]).Dot(up) > 0.99998f; });
+                                         [&](const Hx::Mtx33& a)
+                                         { return Hx::Vec3(a.m[6], a.m[7], a.m[8]).Dot(up) > 0.99998f; });
         if (!allowed)
             return false;
     }

@@ -10,9 +10,13 @@
 namespace Vo
 {
 
+LevelChunkComponent::LevelChunkComponent() = default;
 LevelChunkComponent::~LevelChunkComponent() = default;
 
-void LevelChunkComponent::VInitialize(int) { chunk = nullptr; }
+void LevelChunkComponent::VInitialize(int)
+{
+    chunk = nullptr;
+}
 
 LevelChunk& LevelChunkComponent::EnsureChunk()
 {
@@ -50,7 +54,8 @@ void LevelChunkComponent::UpdateChunkObjects()
 
 void LevelChunkComponent::WriteExitEndPoint()
 {
-    auto* road = owner && chunk ? static_cast<RoadData*>(owner->GetComponent(RoadData::ComponentId)) : nullptr;
+    auto* road =
+        owner && chunk ? static_cast<RoadData*>(owner->GetComponent(RoadData::ComponentId)) : nullptr;
     if (road)
         road->SetSnapPointData(ExitEndPoint, chunk->endSnapPosition, chunk->endSnapOrientation);
 }

@@ -21,6 +21,7 @@ public:
     static constexpr int ComponentId = Hx::CID_LevelChunkComponent;
     static constexpr int ExitEndPoint = 2;
 
+    LevelChunkComponent();
     ~LevelChunkComponent() override;
 
     int VGetID() override { return ComponentId; }

@@ -17,8 +17,8 @@ void RoadData::VSerialize(Hx::IStream* stream, unsigned)
     stream->Serialize(endPointCount, "EndPointCount", "Integer");
     if (endPointCount < 0 || endPointCount > MaxEndPoints)
     {
-        Debug::Warning(4, __FILE__, __LINE__, "RoadData::VSerialize", "EndPointCount %d is not 0 to %d.", endPointCount,
-                       MaxEndPoints);
+        Debug::Warning(4, __FILE__, __LINE__, "RoadData::VSerialize", "EndPointCount %d is not 0 to %d.",
+                       endPointCount, MaxEndPoints);
         endPointCount = std::clamp(endPointCount, 0, MaxEndPoints);
     }
     endPoints.resize(static_cast<size_t>(endPointCount), EndPoint{Hx::Vec3(0.0f, 0.0f, 0.0f), Hx::Mtx33()});
@@ -37,7 +37,8 @@ bool RoadData::SetSnapPointData(int index, const Hx::Vec3& position, const Hx::M
 {
     if (index < 0 || index >= endPointCount || index >= static_cast<int>(endPoints.size()))
     {
-        Debug::Warning(4, __FILE__, __LINE__, "RoadData::SetSnapPointData", "RoadData::SetSnapPointData() index out of bounds!");
+        Debug::Warning(4, __FILE__, __LINE__, "RoadData::SetSnapPointData",
+                       "RoadData::SetSnapPointData() index out of bounds!");
         return false;
     }
     endPoints[static_cast<size_t>(index)] = {position, orientation};

@@ -5,19 +5,27 @@
 // (Objects/chunks.xml) and the chunk manifest Levels/AutogenChunks/simple.manifest.
 // Usage: build_chunks CONTENT_DIR OBJ_DIR SOURCE.chunks
 //        build_chunks --names SOURCE.chunks   (prints the chunk names, one a line)
+//        build_chunks --centre SOURCE.chunks CONTENT_DIR SEED LENGTH   (prints the centre line of
+//                     the track the generator lays with that seed and length, "x y z" a line, for
+//                     steering recorded drives along it)
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
+#include "levels/autogen/ChunkDatabase.h"
+#include "levels/autogen/LevelAutogen.h"
 #include "levels/autogen/LevelChunk.h"
 #include "tools/tracks/TrackSource.h"
 #include "tools/tracks/TrackSweep.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -273,6 +281,57 @@ bool Build(const ChunkSource& source, const std::string& content, const std::str
     return true;
 }
 
+// The generated track's centre line: each chunk's own, under its placement.
+int PrintCentreLine(const std::vector<ChunkSource>& chunks, const char* content, uint32_t seed, int length)
+{
+    if (chdir(content) != 0)
+    {
+        std::fprintf(stderr, "build_chunks: no folder %s\n", content);
+        return 1;
+    }
+    Vo::ChunkDatabase catalogue;
+    catalogue.LoadChunkManifest();
+    Vo::LevelAutogen generator(&catalogue);
+    generator.SetSeed(seed);
+    generator.lengthToGenerate = length;
+    generator.GenerateLevel();
+    // The generator reports its steps on standard output, which carries the line here.
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    generator.GenerateTrack();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(nowhere);
+    close(saved);
+    if (!generator.HasFinish())
+    {
+        std::fprintf(stderr, "build_chunks: seed %u makes no track\n", seed);
+        return 1;
+    }
+    for (const Vo::PlacedChunk& placed : generator.GetPlacedChunks())
+    {
+        const auto source = std::find_if(chunks.begin(), chunks.end(),
+                                         [&](const ChunkSource& c) { return c.name == placed.chunk->name; });
+        Vo::TrackSource text;
+        Vo::TrackSweep sweep;
+        std::string error;
+        if (source == chunks.end() || !text.Parse(source->track, source->name, error) ||
+            !sweep.Build(text.GetPieces(), error))
+        {
+            std::fprintf(stderr, "build_chunks: chunk %s: %s\n", placed.chunk->name.c_str(), error.c_str());
+            return 1;
+        }
+        for (const Vo::TrackSweep::Cut& cut : sweep.GetCentreLine())
+        {
+            const Hx::Vec3 at = placed.position + placed.orientation * (cut.frame.position * placed.scale);
+            std::printf("%.3f %.3f %.3f\n", at.x, at.y, at.z);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -290,10 +349,22 @@ int main(int argc, char** argv)
             std::printf("%s\n", chunk.name.c_str());
         return 0;
     }
+    if (argc == 6 && std::string(argv[1]) == "--centre")
+    {
+        if (!ParseLibrary(argv[2], chunks, error))
+        {
+            std::fprintf(stderr, "build_chunks: %s\n", error.c_str());
+            return 1;
+        }
+        return PrintCentreLine(chunks, argv[3], static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)),
+                               std::atoi(argv[5]));
+    }
     if (argc != 4)
     {
-        std::fprintf(stderr, "usage: %s CONTENT_DIR OBJ_DIR SOURCE.chunks\n       %s --names SOURCE.chunks\n",
-                     argv[0], argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s CONTENT_DIR OBJ_DIR SOURCE.chunks\n       %s --names SOURCE.chunks\n"
+                     "       %s --centre SOURCE.chunks CONTENT_DIR SEED LENGTH\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const std::string content = argv[1];

@@ -8,6 +8,7 @@
 #include "levels/autogen/LevelAutogen.h"
 #include "levels/autogen/LevelChunk.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Vo
@@ -32,6 +33,8 @@ bool AutogenLevel::GenerateTrack()
         Hx::ConfigFile tarvicIni("tarvic");
         tarvicIni.SetSection("Autogen");
         generator->SetSeed(static_cast<uint32_t>(tarvicIni.ReadInt("Seed", 0)));
+        generator->lengthToGenerate =
+            std::clamp(tarvicIni.ReadInt("Length", generator->lengthToGenerate), 3, 100);
     }
     // The level's objects went with the last level; the same seed lays the same track again.
     generator->GenerateLevel();

@@ -9,9 +9,10 @@ namespace Vo
 class ChunkDatabase;
 class LevelAutogen;
 
-// A race on a generated track. Without a track in the scene it builds one from the chunk
-// catalogue with the seed of tarvic.ini's [Autogen] Seed (0: a new seed each time, kept for a
-// restart); a catalogue that cannot make a track says so and the game returns to the main menu.
+// A race on a generated track, built from the chunk catalogue with the seed and length of
+// tarvic.ini's [Autogen] Seed and Length (seed 0: a new seed, kept for a restart, so a restart
+// races the same track); a catalogue that cannot make a track says so and the game returns to
+// the main menu.
 // After the finish it fades to the main menu.
 class AutogenLevel : public EditorPlayRace
 {

@@ -7,7 +7,7 @@
 //        build_chunks --names SOURCE.chunks   (prints the chunk names, one a line)
 //        build_chunks --centre SOURCE.chunks CONTENT_DIR SEED LENGTH   (prints the centre line of
 //                     the track the generator lays with that seed and length, "x y z" a line, for
-//                     steering recorded drives along it)
+//                     steering recorded drives along it; the chunks' names go to standard error)
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
 #include "levels/autogen/ChunkDatabase.h"
@@ -323,6 +323,7 @@ int PrintCentreLine(const std::vector<ChunkSource>& chunks, const char* content,
             std::fprintf(stderr, "build_chunks: chunk %s: %s\n", placed.chunk->name.c_str(), error.c_str());
             return 1;
         }
+        std::fprintf(stderr, "%s\n", placed.chunk->name.c_str());
         for (const Vo::TrackSweep::Cut& cut : sweep.GetCentreLine())
         {
             const Hx::Vec3 at = placed.position + placed.orientation * (cut.frame.position * placed.scale);

@@ -15,7 +15,8 @@ Usage: scripts/steer-drive.py LEVEL SET CLASS OUT.txt [--go FRAME] [--frames N]
   --keep a drive whose lines before --from FRAME are kept as they stand (a track reshaped past
          that point), the steering taking over from there
   --autogen  the generated track of that seed and length, raced in AutogenLevel
-Needs build/game/tarvic and build/tools/build_tracks (build_chunks for --autogen), and Xvfb.
+Needs build/game/tarvic (or the game named by TARVIC_GAME) and build/tools/build_tracks
+(build_chunks for --autogen), and Xvfb.
 """
 import argparse
 import math
@@ -28,6 +29,8 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CHUNK = 30  # frames between two looks at the car
+# A copy of the game keeps a long drive going while the build changes the one in build/.
+GAME = os.environ.get('TARVIC_GAME', os.path.join(ROOT, 'build/game/tarvic'))
 
 
 def centre_line(level):
@@ -110,7 +113,7 @@ def play(folder, data, events, frames):
     env['DISPLAY'] = ':' + os.read(read, 64).decode().strip()
     os.close(read)
     try:
-        log = subprocess.run(['timeout', '-k', '10', '600', os.path.join(ROOT, 'build/game/tarvic'), '--data', data,
+        log = subprocess.run(['timeout', '-k', '10', '600', GAME, '--data', data,
                               '--fixed-step', '--draw-every', '100000', '--verbose', '--input', keys, '--frames',
                               str(frames), '--dump-objects-every', '10'],
                              env=env, capture_output=True, text=True).stdout

@@ -36,6 +36,8 @@ struct PlacedObject
     std::string blueprint;
     std::string mark;
     bool reverse = false;
+    // A light from high on the left ahead, as the race levels' sun stands.
+    bool sun = false;
 };
 
 struct ChunkSource
@@ -122,7 +124,8 @@ bool ParseLibrary(const std::string& path, std::vector<ChunkSource>& chunks, std
                 error = where + "place needs a blueprint and a mark";
                 return false;
             }
-            object.reverse = (words >> option) && option == "reverse";
+            while (words >> option)
+                (option == "sun" ? object.sun : object.reverse) = option == "sun" || option == "reverse";
             chunk.objects.push_back(object);
         }
         else
@@ -146,7 +149,7 @@ void AppendVector(Hx::HexialValue* parent, const char* name, const Hx::Vec3& v)
 }
 
 void AppendObject(Hx::HexialValue* list, const std::string& blueprint, const Vo::TrackFrame& frame,
-                  bool reverse)
+                  bool reverse, bool sun = false)
 {
     Hx::HexialValue* object = list->appendChildOfType("GameObject");
     object->setKind(Hx::HexialObject);
@@ -157,7 +160,10 @@ void AppendObject(Hx::HexialValue* list, const std::string& blueprint, const Vo:
     transform->setKind(Hx::HexialObject);
     AppendVector(transform, "position", frame.position);
     const float side = reverse ? -1.0f : 1.0f;
-    const Hx::Mtx33 axes(frame.right * side, frame.forward * side, frame.up);
+    const Hx::Mtx33 road(frame.right * side, frame.forward * side, frame.up);
+    const Hx::Mtx33 axes = sun ? road * Hx::Mtx33(0.789352f, -0.504087f, 0.350456f, 0.613941f, 0.648112f,
+                                                  -0.450586f, 0.0f, 0.57083f, 0.821068f)
+                               : road;
     Hx::HexialValue* orientation = transform->appendChildOfType("Matrix3x3");
     orientation->writeFloats(axes.m, 9);
     orientation->setName("orientation");
@@ -270,7 +276,7 @@ bool Build(const ChunkSource& source, const std::string& content, const std::str
             }
             frame = found->second;
         }
-        AppendObject(list, object.blueprint, frame, object.reverse);
+        AppendObject(list, object.blueprint, frame, object.reverse, object.sun);
     }
     const std::string path = content + "/" + chunk.GetPath();
     if (Hx::HexialDataMap::saveToFile(path.c_str(), &map) <= 0)

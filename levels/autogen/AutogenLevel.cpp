@@ -23,9 +23,9 @@ void AutogenLevel::PreBaseLevelLoad()
     AutogenDifficulty.Fetch();
 }
 
-bool AutogenLevel::GenerateTrack()
+LevelAutogen& AutogenLevel::GetGenerator()
 {
-    if (!catalogue)
+    if (!generator)
     {
         catalogue = std::make_unique<ChunkDatabase>();
         catalogue->LoadChunkManifest();
@@ -36,12 +36,17 @@ bool AutogenLevel::GenerateTrack()
         generator->lengthToGenerate =
             std::clamp(tarvicIni.ReadInt("Length", generator->lengthToGenerate), 3, 100);
     }
+    return *generator;
+}
+
+bool AutogenLevel::GenerateTrack()
+{
+    LevelAutogen& track = GetGenerator();
     // The level's objects went with the last level; the same seed lays the same track again.
-    generator->GenerateLevel();
-    generator->GenerateTrack();
-    Debug::Verbose("[autogen] seed %u: %zu chunks", generator->GetSeed(),
-                   generator->GetPlacedChunks().size());
-    return generator->HasFinish();
+    track.GenerateLevel();
+    track.GenerateTrack();
+    Debug::Verbose("[autogen] seed %u: %zu chunks", track.GetSeed(), track.GetPlacedChunks().size());
+    return track.HasFinish();
 }
 
 void AutogenLevel::PostBaseLevelLoad()

@@ -24,7 +24,9 @@ public:
     void PostBaseLevelLoad() override;
     void OnUpdate_PostBaseLevel(float dt) override;
 
-    LevelAutogen* GetGenerator() const { return generator.get(); }
+    // The generator of the next load, made with the catalogue and tarvic.ini's settings when
+    // first asked for (the catalogue is read once).
+    LevelAutogen& GetGenerator();
 
 private:
     // False when the catalogue makes no track to race.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
+#include <string>
 
 namespace Vo
 {
@@ -46,6 +48,9 @@ bool AutogenLevel::GenerateTrack()
     track.GenerateLevel();
     track.GenerateTrack();
     Debug::Verbose("[autogen] seed %u: %zu chunks", track.GetSeed(), track.GetPlacedChunks().size());
+    std::istringstream layout(track.DescribeLayout());
+    for (std::string line; std::getline(layout, line);)
+        Debug::Verbose("[autogen] %s", line.c_str());
     return track.HasFinish();
 }
 

@@ -5,6 +5,7 @@
 #include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/data/RandomStream.h"
 #include "hexmoor/levels/Factory.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
 #include "levels/autogen/ChunkDatabase.h"
 #include "levels/autogen/LevelChunk.h"
@@ -32,6 +33,32 @@ LevelAutogen::~LevelAutogen() = default;
 void LevelAutogen::RandomizeSeed()
 {
     seed = RandomU32();
+}
+
+void LevelAutogen::VReflect(Hx::ReflectionVisitorInterface* visitor)
+{
+    static constexpr const char* Group = " group='Level Autogen' ";
+    visitor->VVisitBool(&debugDrawing, "Debug Drawing", Group);
+    visitor->VVisitBool(&stepGeneration, "Step Generation", Group);
+    visitor->VVisitFloat(&stepDelay, "Step Delay", " group='Level Autogen' min=0.1 max=5.0 step=0.05 ");
+    visitor->VVisitMathProperty(
+        [](const void* value, void* self)
+        { static_cast<LevelAutogen*>(self)->SetSeed(*static_cast<const uint32_t*>(value)); },
+        [](void* value, void* self)
+        { *static_cast<uint32_t*>(value) = static_cast<LevelAutogen*>(self)->GetSeed(); },
+        2, "Seed", this, Group);
+    visitor->VVisitButton([](void* self) { static_cast<LevelAutogen*>(self)->RandomizeSeed(); },
+                          "Randomize Seed", this, Group);
+    visitor->VVisitInt(&lengthToGenerate, "Length to Generate", " group='Level Autogen' min=3 max=100 ");
+    visitor->VVisitButton([](void* self) { static_cast<LevelAutogen*>(self)->GenerateLevel(); },
+                          "Generate Level", this, Group);
+    visitor->VVisitButton([](void* self) { static_cast<LevelAutogen*>(self)->RemoveGenerated(); },
+                          "Remove Generated Objects", this, Group);
+    visitor->VVisitFloat(&minDifficulty, "Min Difficulty", " group='Level Autogen' min=0.2 step=0.1 ");
+    visitor->VVisitFloat(&maxDifficulty, "Max Difficulty",
+                         " group='Level Autogen' min=0.3 max=1.0 step=0.1 ");
+    visitor->VVisitFloat(&difficultyIncrement, "Difficulty Increment",
+                         " group='Level Autogen' min=0.0 max=1.0 step=0.05 ");
 }
 
 void LevelAutogen::GenerateLevel()

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+namespace Hx
+{
+class ReflectionVisitorInterface;
+}
+
 namespace Vo
 {
 
@@ -50,6 +55,8 @@ public:
     void GenerateTrack();
     void RandomizeSeed();
     void RemoveGenerated();
+    // The generator's tweakables, for the level editor's bar.
+    void VReflect(Hx::ReflectionVisitorInterface* visitor);
 
     uint32_t GetSeed() const { return seed; }
     void SetSeed(uint32_t value) { seed = value; }

@@ -27,6 +27,9 @@ public:
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
     void VSaveToLevelLayer(Hx::HexialValue*, Hx::HexialValue*) override {}
+    // The chunk's tweakables; the buttons that work on the editor's selection and snap target
+    // come with the level editor.
+    void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
     void VInitialize(int arg) override;
     void VUpdate(float) override {}
 
@@ -42,6 +45,8 @@ public:
     bool LoadChunk();
     // A record of the component's own when none is linked.
     LevelChunk& EnsureChunk();
+    // The "Store Edited" button: the placements from where the objects now stand.
+    void StoreEdited();
 
     LevelChunk* GetChunk() const { return chunk; }
     std::vector<Hx::GameObjectHandle>& GetObjects() { return objects; }

@@ -14,7 +14,6 @@
 #include "levels/StuntLevel.h"
 #include "levels/TutorialLevel.h"
 #include "levels/autogen/AutogenLevel.h"
-#include "levels/autogen/NewEditorLevel.h"
 
 void RegisterLevelTypes(Hx::GameStateManager_& states)
 {
@@ -31,7 +30,6 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::CampaignOutroLevel, "Vo::CampaignOutroLevel");
     states.RegisterLevel(new CreditsLevel, "CreditsLevel");
     states.RegisterLevel(new Vo::AutogenLevel, "Vo::AutogenLevel");
-    states.RegisterLevel(new Vo::NewEditorLevel, "Vo::NewEditorLevel");
     // A level asked for before it is built brings the player back to the main menu.
     states.SetFallbackLevel("MainMenuLevel");
 }

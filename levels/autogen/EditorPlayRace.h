@@ -4,9 +4,9 @@
 namespace Vo
 {
 
-// The race of the developer tools' levels: no level file, the car drives out of the start
-// tunnel at once and the race starts on the first frame that moves, without the countdown's
-// titles, numbers and sounds.
+// The race of a generated track: no level file, the car drives out of the start tunnel at once
+// and the race starts on the first frame that moves, without the countdown's titles, numbers and
+// sounds.
 class EditorPlayRace : public BaseLevel
 {
 public:

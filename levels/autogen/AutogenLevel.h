@@ -1,5 +1,5 @@
 #pragma once
-#include "levels/autogen/EditorPlayRace.h"
+#include "levels/BaseLevel.h"
 
 #include <memory>
 
@@ -13,13 +13,18 @@ class LevelAutogen;
 // tarvic.ini's [Autogen] Seed and Length (seed 0: a new seed, kept for a restart, so a restart
 // races the same track); a catalogue that cannot make a track says so and the game returns to
 // the main menu.
-// After the finish it fades to the main menu.
-class AutogenLevel : public EditorPlayRace
+// The car drives out of the start tunnel at once and the race starts on the first frame that
+// moves, without the countdown's titles, numbers and sounds. After the finish it fades to the
+// main menu.
+class AutogenLevel : public BaseLevel
 {
 public:
     AutogenLevel();
     ~AutogenLevel() override;
 
+    bool LoadsLevelFile() override { return false; }
+    void UpdateIntro(float dt) override;
+    void UpdateCountdown(float dt) override;
     void PreBaseLevelLoad() override;
     void PostBaseLevelLoad() override;
     void OnUpdate_PostBaseLevel(float dt) override;

@@ -26,9 +26,10 @@ constexpr int Length = 5;
 class GeneratedTrackTree : public OneLevelTree
 {
 public:
-    GeneratedTrackTree()
-        : OneLevelTree("generated-track", "AutogenLevel", "campaign",
-                       ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml"))
+    explicit GeneratedTrackTree(const std::string& name = "generated-track")
+        : OneLevelTree(name, "AutogenLevel", "campaign",
+                       ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml"),
+                       {{"unused.xml", "<LevelLayers />\n"}})
     {
         const fs::path ini = root / "data" / "config" / "tarvic.ini";
         std::string text = ReadFile(ini), out;
@@ -106,6 +107,24 @@ TEST(GeneratedTrackRace, ASeedsTrackIsRacedFromTheCountdownToTheFinish)
     const std::string again = LayoutOf(tree.Play({"again", "1\n", 20, 1000, ""}).out);
     EXPECT_EQ(again, layout);
     EXPECT_EQ(LayoutHere(), layout);
+}
+
+// A chunk library with a start piece and nothing else cannot make a track: the game says so
+// and goes back to the main menu without starting a race.
+TEST(GeneratedTrackRace, ALibraryThatMakesNoTrackLeavesForTheMenu)
+{
+    const GeneratedTrackTree tree("generated-none");
+    const fs::path chunks = tree.root / "data" / "Levels" / "AutogenChunks";
+    fs::remove(chunks);
+    fs::create_directories(chunks);
+    fs::copy_file(TARVIC_SOURCE_DIR "/content/Levels/AutogenChunks/start_short.TzChunk",
+                  chunks / "start_short.TzChunk");
+    std::ofstream(chunks / "simple.manifest")
+        << "PATH = \"Levels/AutogenChunks\"\nEXT = \"TzChunk\"\n\"start_short\"\n";
+    const std::string log = tree.Play({"none", "1\n", 120, 1000, ""}).out;
+    EXPECT_NE(log.find("The chunk catalogue cannot make a track; back to the main menu."), std::string::npos);
+    EXPECT_NE(log.find("[level] entering MainMenuLevel"), std::string::npos);
+    EXPECT_EQ(log.find("[level] race start"), std::string::npos);
 }
 
 } // namespace

@@ -126,6 +126,8 @@
 #include "levels/ReplayPlayer.h"
 #include "levels/ReplayRecorder.h"
 #include "levels/TrackPath.h"
+#include "levels/autogen/LevelChunkComponent.h"
+#include "levels/autogen/RoadData.h"
 #include "online/NetControllerComponent.h"
 #include "online/NetDummyComponent.h"
 #include "online/ProximityCarCooler.h"
@@ -293,6 +295,8 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<Vo::LevelDataComponent>(factory, Hx::CID_LevelDataComponent);
     Register<Vo::ObjectLevelDataComponent>(factory, Hx::CID_ObjectLevelDataComponent);
     Register<TrackPath>(factory, Hx::CID_TrackPath);
+    Register<RoadData>(factory, Hx::CID_RoadData);
+    Register<Vo::LevelChunkComponent>(factory, Hx::CID_LevelChunkComponent);
     Register<MenuButton>(factory, Hx::CID_MenuButton);
     Register<LevelStartTextLogic>(factory, Hx::CID_LevelStartTextLogic);
     Register<Vo::AchievementDisplayComponent>(factory, Hx::CID_AchievementDisplayComponent);

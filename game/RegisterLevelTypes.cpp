@@ -15,6 +15,7 @@
 #include "levels/SplashLevel.h"
 #include "levels/StuntLevel.h"
 #include "levels/TutorialLevel.h"
+#include "levels/autogen/AutogenLevel.h"
 
 void RegisterLevelTypes(Hx::GameStateManager_& states)
 {
@@ -30,8 +31,12 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::CampaignIntroLevel, "Vo::CampaignIntroLevel");
     states.RegisterLevel(new Vo::CampaignOutroLevel, "Vo::CampaignOutroLevel");
     states.RegisterLevel(new CreditsLevel, "CreditsLevel");
+<<<<<<< HEAD
     states.RegisterLevel(new Vo::ObjectViewerLevel, "Vo::ObjectViewerLevel");
     states.RegisterLevel(new KelvarLevel, "KelvarLevel");
+=======
+    states.RegisterLevel(new Vo::AutogenLevel, "Vo::AutogenLevel");
+>>>>>>> 93d161a
     // A level asked for before it is built brings the player back to the main menu.
     states.SetFallbackLevel("MainMenuLevel");
 }

@@ -101,6 +101,9 @@ protected:
     static void RunRaceStateChunk(int state);
     // The rumble switch follows the player's setting and the first pad may shake again.
     static void ApplyRumbleSetting();
+    void OrbitIntroCamera();
+    void ParkCarAboveIntroCar();
+    void SetFade(float brightness);
 
     float levelTime = 0.0f;
     int raceState = RaceIntro;
@@ -157,8 +160,6 @@ private:
     void CountTimePlayed(float dt);
     void UpdateRaceTimeHud();
     void UpdateTitleFade(Hx::GameObjectHandle& text);
-    void OrbitIntroCamera();
-    void ParkCarAboveIntroCar();
     void CreateCountdownObject(const char* name);
     // The developer keys, at three points of the frame; the second group's true ends it.
     void RunDevKeysGroup1();
@@ -169,7 +170,6 @@ private:
     void Resume(bool fromToggle);
     void RestartNow();
     bool ShowHud() const;
-    void SetFade(float brightness);
 
     // "PlayCountdown" of tarvic.ini: without it the race starts once the intro car is out of
     // the start tunnel.

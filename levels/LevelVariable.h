@@ -30,5 +30,6 @@ inline constexpr LevelVariable EditorModeVariable{"EditorMode", "0"};
 inline constexpr LevelVariable CurrentlyInCredits{"Currently In Credits", "0"};
 inline constexpr LevelVariable ContinuingToNextLevel{"Continuing to Next Level", "1"};
 inline constexpr LevelVariable IsRealFinish{"IsRealFinish", "1"};
+inline constexpr LevelVariable AutogenDifficulty{"AutogenDifficulty", "0.0"};
 
 } // namespace Vo

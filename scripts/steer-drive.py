@@ -9,11 +9,14 @@ the drive from the game's start, so a drive of a minute takes some minutes to ma
 
 Usage: scripts/steer-drive.py LEVEL SET CLASS OUT.txt [--go FRAME] [--frames N]
                               [--keep DRIVE.txt --from FRAME]
+       scripts/steer-drive.py --autogen SEED LENGTH OUT.txt [--go FRAME] [--frames N]
   LEVEL  the level's key (content/Levels/LEVEL.xml, content-src/tracks/LEVEL.track)
   SET    its shipped level set (content/LevelSets/SET.xml), CLASS the level class
   --keep a drive whose lines before --from FRAME are kept as they stand (a track reshaped past
          that point), the steering taking over from there
-Needs build/game/tarvic and build/tools/build_tracks, and Xvfb.
+  --autogen  the generated track of that seed and length, raced in AutogenLevel
+Needs build/game/tarvic (or the game named by TARVIC_GAME) and build/tools/build_tracks
+(build_chunks for --autogen), and Xvfb.
 """
 import argparse
 import math
@@ -26,6 +29,8 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CHUNK = 30  # frames between two looks at the car
+# A copy of the game keeps a long drive going while the build changes the one in build/.
+GAME = os.environ.get('TARVIC_GAME', os.path.join(ROOT, 'build/game/tarvic'))
 
 
 def centre_line(level):
@@ -33,6 +38,31 @@ def centre_line(level):
                           os.path.join(ROOT, 'content-src/tracks', level + '.track')],
                          check=True, capture_output=True, text=True).stdout
     return [tuple(map(float, line.split())) for line in out.splitlines()]
+
+
+def autogen_centre_line(seed, length):
+    out = subprocess.run([os.path.join(ROOT, 'build/tools/build_chunks'), '--centre',
+                          os.path.join(ROOT, 'content-src/chunks/library.chunks'), os.path.join(ROOT, 'content'),
+                          str(seed), str(length)], check=True, capture_output=True, text=True).stdout
+    return [tuple(map(float, line.split())) for line in out.splitlines()]
+
+
+def autogen_tree(folder, seed, length):
+    content = os.path.join(ROOT, 'content')
+    data = os.path.join(folder, 'data')
+    os.makedirs(os.path.join(data, 'config'))
+    for entry in os.listdir(content):
+        if not os.path.exists(os.path.join(data, entry)):
+            os.symlink(os.path.join(content, entry), os.path.join(data, entry))
+    shutil.copy(os.path.join(content, 'config', 'core_config.ini'), os.path.join(data, 'config'))
+    with open(os.path.join(content, 'config', 'tarvic.ini')) as f:
+        ini = [('InitialLevel=AutogenLevel' if line.startswith('InitialLevel=') else
+                'Seed=%d' % seed if line.startswith('Seed=') else
+                'Length=%d' % length if line.startswith('Length=') else line)
+               for line in f.read().split('\n')]
+    with open(os.path.join(data, 'config', 'tarvic.ini'), 'w') as f:
+        f.write('\n'.join(ini))
+    return data
 
 
 def one_level_tree(folder, level, set_name, level_class):
@@ -83,7 +113,7 @@ def play(folder, data, events, frames):
     env['DISPLAY'] = ':' + os.read(read, 64).decode().strip()
     os.close(read)
     try:
-        log = subprocess.run(['timeout', '-k', '10', '600', os.path.join(ROOT, 'build/game/tarvic'), '--data', data,
+        log = subprocess.run(['timeout', '-k', '10', '600', GAME, '--data', data,
                               '--fixed-step', '--draw-every', '100000', '--verbose', '--input', keys, '--frames',
                               str(frames), '--dump-objects-every', '10'],
                              env=env, capture_output=True, text=True).stdout
@@ -128,20 +158,22 @@ def steer(line, places):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument('level')
-    parser.add_argument('set')
-    parser.add_argument('level_class')
-    parser.add_argument('out')
+    parser.add_argument('names', nargs='+')
+    parser.add_argument('--autogen', nargs=2, type=int)
     parser.add_argument('--go', type=int, default=282)
     parser.add_argument('--frames', type=int, default=9000)
     parser.add_argument('--keep')
     parser.add_argument('--from', dest='start', type=int)
     args = parser.parse_args()
-    line = centre_line(args.level)
+    if len(args.names) != (1 if args.autogen else 4):
+        parser.error('LEVEL SET CLASS OUT.txt, or --autogen SEED LENGTH OUT.txt')
+    args.out = args.names[-1]
+    line = autogen_centre_line(*args.autogen) if args.autogen else centre_line(args.names[0])
     folder = tempfile.mkdtemp(prefix='steer-drive-')
     try:
         os.makedirs(os.path.join(folder, 'home'))
-        data = one_level_tree(folder, args.level, args.set, args.level_class)
+        data = (autogen_tree(folder, *args.autogen) if args.autogen else
+                one_level_tree(folder, args.names[0], args.names[1], args.names[2]))
         events = [(6, ''), (args.go + 1, 'key_W')]
         end = args.go + 1 + CHUNK
         if args.keep:

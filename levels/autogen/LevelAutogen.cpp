@@ -1,0 +1,523 @@
+#include "levels/autogen/LevelAutogen.h"
+
+#include "hexmoor/core/Core.h"
+#include "hexmoor/core/Debug.h"
+#include "hexmoor/core/DebugDraw.h"
+#include "hexmoor/data/RandomStream.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/meta/ReflectionVisitorInterface.h"
+#include "hexmoor/objects/GameObject.h"
+#include "levels/autogen/ChunkDatabase.h"
+#include "levels/autogen/LevelChunk.h"
+#include "levels/autogen/LevelChunkComponent.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Vo
+{
+namespace
+{
+
+const char* const KindLines[ChunkKindCount] = {
+    "  generating reorientation chunk\n", "  generating redirection chunk\n",
+    "  generating checkpoint chunk\n",    "  generating straightaway chunk\n",
+    "  generating roll chunk\n",          "  generating pitch chunk\n",
+    "  generating yaw chunk\n",
+};
+
+} // namespace
+
+LevelAutogen::~LevelAutogen() = default;
+
+void LevelAutogen::RandomizeSeed()
+{
+    seed = RandomU32();
+}
+
+void LevelAutogen::VReflect(Hx::ReflectionVisitorInterface* visitor)
+{
+    static constexpr const char* Group = " group='Level Autogen' ";
+    visitor->VVisitBool(&debugDrawing, "Debug Drawing", Group);
+    visitor->VVisitBool(&stepGeneration, "Step Generation", Group);
+    visitor->VVisitFloat(&stepDelay, "Step Delay", " group='Level Autogen' min=0.1 max=5.0 step=0.05 ");
+    visitor->VVisitMathProperty(
+        [](const void* value, void* self)
+        { static_cast<LevelAutogen*>(self)->SetSeed(*static_cast<const uint32_t*>(value)); },
+        [](void* value, void* self)
+        { *static_cast<uint32_t*>(value) = static_cast<LevelAutogen*>(self)->GetSeed(); },
+        2, "Seed", this, Group);
+    visitor->VVisitButton([](void* self) { static_cast<LevelAutogen*>(self)->RandomizeSeed(); },
+                          "Randomize Seed", this, Group);
+    visitor->VVisitInt(&lengthToGenerate, "Length to Generate", " group='Level Autogen' min=3 max=100 ");
+    visitor->VVisitButton([](void* self) { static_cast<LevelAutogen*>(self)->GenerateLevel(); },
+                          "Generate Level", this, Group);
+    visitor->VVisitButton([](void* self) { static_cast<LevelAutogen*>(self)->RemoveGenerated(); },
+                          "Remove Generated Objects", this, Group);
+    visitor->VVisitFloat(&minDifficulty, "Min Difficulty", " group='Level Autogen' min=0.2 step=0.1 ");
+    visitor->VVisitFloat(&maxDifficulty, "Max Difficulty",
+                         " group='Level Autogen' min=0.3 max=1.0 step=0.1 ");
+    visitor->VVisitFloat(&difficultyIncrement, "Difficulty Increment",
+                         " group='Level Autogen' min=0.0 max=1.0 step=0.05 ");
+}
+
+void LevelAutogen::GenerateLevel()
+{
+    if (seed == 0)
+        seed = RandomU32();
+    random = Hx::Random(seed);
+    RemoveGenerated();
+    generating = true;
+}
+
+void LevelAutogen::DestroyPlaced(PlacedChunk& record)
+{
+    Hx::GameObject* object = record.object.getNonConst();
+    if (!object)
+        return;
+    if (auto* component =
+            static_cast<LevelChunkComponent*>(object->GetComponent(LevelChunkComponent::ComponentId)))
+        component->DestroyObjects();
+    object->Destroy();
+    record.object = Hx::GameObjectHandle();
+}
+
+void LevelAutogen::RemoveGenerated()
+{
+    if (!placed.empty())
+    {
+        for (PlacedChunk& record : placed)
+            DestroyPlaced(record);
+        placed.clear();
+        revealing = false;
+        revealedCount = 0;
+    }
+    finished = false;
+    ResetDesires();
+}
+
+bool LevelAutogen::HasFinish() const
+{
+    return finished && !placed.empty() && placed.back().chunk->finish;
+}
+
+void LevelAutogen::GenerateTrack()
+{
+    if (generating)
+    {
+        Build();
+        if (generating)
+        {
+            generating = false;
+            return;
+        }
+    }
+    if (revealing)
+    {
+        if (stepGeneration && stepTimer > 0.0f)
+        {
+            const Hx::Core* core = Hx::Core::GetInstance();
+            stepTimer -= core ? static_cast<float>(core->GetFrameTime()) : 0.0f;
+            return;
+        }
+        Reveal();
+    }
+    if (debugDrawing && !placed.empty())
+        DrawAttachPoints();
+}
+
+void LevelAutogen::FillResultSets()
+{
+    startSet = catalogue->GetStartChunks();
+    finishSet = catalogue->GetFinishChunks();
+    checkpointSet = catalogue->GetCheckpointChunks();
+    specialSet = startSet;
+    specialSet.Union(finishSet);
+    specialSet.Union(checkpointSet);
+    straightawaySet = catalogue->QueryByAxes(0, 0, 0);
+    rollSet = catalogue->QueryByAxes(2, 1, 1);
+    pitchSet = catalogue->QueryByAxes(1, 2, 1);
+    yawSet = catalogue->QueryByAxes(1, 1, 2);
+    for (ChunkDatabaseResult* set : {&straightawaySet, &rollSet, &pitchSet, &yawSet})
+        set->Subtract(specialSet);
+}
+
+void LevelAutogen::ClearResultSets()
+{
+    for (ChunkDatabaseResult* set :
+         {&startSet, &finishSet, &checkpointSet, &specialSet, &straightawaySet, &rollSet, &pitchSet, &yawSet})
+        set->Clear();
+}
+
+// The whole layout in one call. Generating stays true only when there was no start chunk.
+void LevelAutogen::Build()
+{
+    std::printf("Generating Track\n");
+    if (!catalogue)
+    {
+        std::printf("  failed to get start tunnel, halting track generation.\n");
+        return;
+    }
+    std::printf("  generating result cache\n");
+    FillResultSets();
+    std::printf(
+        "    %i start chunks\n    %i finish chunks\n    %i checkpoint chunks\n    %i straightaway chunks\n"
+        "    %i roll chunks\n    %i pitch chunks\n    %i yaw chunks\n",
+        startSet.size(), finishSet.size(), checkpointSet.size(), straightawaySet.size(), rollSet.size(),
+        pitchSet.size(), yawSet.size());
+    attachPosition = Hx::Vec3(0.0f, 0.0f, 0.0f);
+    attachOrientation = Hx::Mtx33::Identity();
+    finished = false;
+    const int length = std::clamp(lengthToGenerate, 3, 100);
+    int iterations = 0;
+    while (static_cast<int>(placed.size()) < length)
+    {
+        if (++iterations > 10 * length)
+        {
+            std::printf("  too many iterations, terminating\n");
+            break;
+        }
+        const int count = static_cast<int>(placed.size());
+        if (count == 0)
+        {
+            if (!PlaceStart())
+            {
+                std::printf("  failed to get start tunnel, halting track generation.\n");
+                return;
+            }
+        }
+        else if (count == length - 1)
+            PlaceFinish();
+        else
+            PlaceMiddle();
+    }
+    ClearResultSets();
+    stepTimer = stepDelay;
+    generating = false;
+    revealedCount = 0;
+    revealing = true;
+    if (catalogue->GetPaletteCount() > 0)
+        paletteIndex =
+            static_cast<int>(random.NextU32() % static_cast<uint32_t>(catalogue->GetPaletteCount()));
+}
+
+void LevelAutogen::Place(LevelChunk* chunk)
+{
+    PlacedChunk record;
+    record.chunk = chunk;
+    record.position = attachPosition;
+    record.orientation = attachOrientation;
+    record.scale = placed.empty() ? TrackScale : placed.back().scale;
+    // The controller's exit is its end point 2, the chunk's end snap, under its transform.
+    record.attachPosition = record.position + record.orientation * (chunk->endSnapPosition * record.scale);
+    record.attachOrientation = record.orientation * chunk->endSnapOrientation;
+    placed.push_back(record);
+}
+
+void LevelAutogen::AttachToLast()
+{
+    attachPosition = placed.empty() ? Hx::Vec3(0.0f, 0.0f, 0.0f) : placed.back().attachPosition;
+    attachOrientation = placed.empty() ? Hx::Mtx33::Identity() : placed.back().attachOrientation;
+}
+
+void LevelAutogen::BackUp()
+{
+    if (placed.empty())
+        return;
+    DestroyPlaced(placed.back());
+    placed.pop_back();
+}
+
+bool LevelAutogen::PlaceStart()
+{
+    if (startSet.empty())
+        return false;
+    const Hx::Mtx33 startOrientation(-1, 0, 0, 0, -1, 0, 0, 0, 1);
+    referenceOrientation = startOrientation;
+    referenceDirection = startOrientation.GetColumn(1);
+    LevelChunk* chunk = startSet.GetChunk(random.NextInt(startSet.size() - 1));
+    attachPosition = Hx::Vec3(0.0f, 0.0f, 0.0f);
+    attachOrientation = startOrientation;
+    Place(chunk);
+    AttachToLast();
+    targetDifficulty = minDifficulty;
+    difficultyBudget = 0.0f;
+    return true;
+}
+
+void LevelAutogen::PlaceFinish()
+{
+    ChunkDatabaseResult candidates =
+        catalogue->QueryByPlacement(attachPosition, attachOrientation * placed.back().scale);
+    candidates.Intersect(finishSet);
+    if (candidates.empty())
+    {
+        std::printf("  failed to add end tunnel, backing up to try again\n");
+        BackUp();
+        AttachToLast();
+        return;
+    }
+    Place(candidates.GetChunk(random.NextInt(candidates.size() - 1)));
+    finished = true;
+}
+
+ChunkDatabaseResult LevelAutogen::Candidates(ChunkKind kind)
+{
+    ChunkDatabaseResult candidates =
+        catalogue->QueryByPlacement(attachPosition, attachOrientation * placed.back().scale);
+    // After a climb or a fall only easy pieces follow, whatever the target.
+    const bool pitched = LevelChunk::IsSet(placed.back().chunk->endSnapOrientation.m[7]);
+    candidates.Intersect(catalogue->QueryByDifficulty(pitched ? 0.3f : targetDifficulty));
+    std::printf("%s", KindLines[kind]);
+    switch (kind)
+    {
+    case ChunkReorientation:
+        candidates.Subtract(specialSet);
+        candidates.KeepBestAligned(attachOrientation, referenceOrientation);
+        break;
+    case ChunkRedirection:
+        candidates.Subtract(specialSet);
+        candidates.KeepBestDirected(attachOrientation, referenceDirection);
+        break;
+    case ChunkCheckpoint:
+        candidates.Intersect(checkpointSet);
+        break;
+    case ChunkStraightaway:
+        candidates.Intersect(straightawaySet);
+        break;
+    case ChunkRoll:
+        candidates.Intersect(rollSet);
+        break;
+    case ChunkPitch:
+        candidates.Intersect(pitchSet);
+        break;
+    default:
+        candidates.Intersect(yawSet);
+        break;
+    }
+    return candidates;
+}
+
+void LevelAutogen::PlaceMiddle()
+{
+    NormaliseDesires();
+    const ChunkKind kind = PickKind();
+    int attempts = 0;
+    bool checkpointFailed = false;
+    // Each pass either places a chunk or backs up one; three failures end the step.
+    while (!placed.empty())
+    {
+        ChunkDatabaseResult candidates = Candidates(kind);
+        if (!candidates.empty())
+        {
+            LevelChunk* chunk = candidates.GetChunk(random.NextInt(candidates.size() - 1));
+            Place(chunk);
+            AttachToLast();
+            AfterPlacing(kind, *chunk);
+            return;
+        }
+        if (kind == ChunkCheckpoint)
+        {
+            AddDesire(ChunkReorientation, 1.0f);
+            AddDesire(ChunkCheckpoint, 0.8f);
+            checkpointFailed = true;
+        }
+        if (++attempts >= 3)
+        {
+            std::printf("  reached max attempts, trying different desire\n");
+            return;
+        }
+        const LevelChunk& last = *placed.back().chunk;
+        difficultyBudget = last.checkpoint ? maxDifficulty : difficultyBudget - last.difficulty;
+        BackUp();
+        AttachToLast();
+        if (placed.size() <= 1 || checkpointFailed)
+            return;
+    }
+}
+
+void LevelAutogen::AfterPlacing(ChunkKind kind, const LevelChunk& chunk)
+{
+    difficultyBudget += chunk.difficulty;
+    if (difficultyBudget >= maxDifficulty)
+        AddDesire(ChunkCheckpoint, 1.0f);
+    difficultyBudget -= budgetDecay;
+    targetDifficulty = std::min(targetDifficulty + difficultyIncrement, maxDifficulty);
+
+    if (attachOrientation.m[8] < 0.7f)
+        AddDesire(ChunkReorientation, 0.1f + random.NextFloat(0.0f, 0.1f));
+    const float along = referenceDirection.Dot(attachOrientation.GetColumn(1));
+    if (along < 0.0f)
+        AddDesire(ChunkRedirection, 0.5f);
+    else if (along < 0.4f)
+        AddDesire(ChunkRedirection, 0.2f);
+
+    switch (kind)
+    {
+    case ChunkReorientation:
+        SetDesire(ChunkReorientation, 0.0f);
+        AddDesire(ChunkStraightaway, 0.1f + random.NextFloat(0.0f, 0.1f));
+        break;
+    case ChunkRedirection:
+        SetDesire(ChunkRedirection, 0.0f);
+        AddDesire(ChunkStraightaway, random.NextFloat(0.0f, 0.2f));
+        AddDesire(ChunkRoll, random.NextFloat(0.0f, 0.2f));
+        AddDesire(ChunkPitch, random.NextFloat(0.0f, 0.1f));
+        AddDesire(ChunkYaw, random.NextFloat(0.0f, 0.1f));
+        break;
+    case ChunkCheckpoint:
+        targetDifficulty = minDifficulty;
+        difficultyBudget = 0.0f;
+        SetDesire(ChunkCheckpoint, 0.0f);
+        AddDesire(ChunkStraightaway, 0.2f);
+        break;
+    case ChunkStraightaway:
+        ScaleDesire(ChunkStraightaway, 0.25f);
+        AddDesire(ChunkRoll, 0.05f + random.NextFloat(0.0f, 0.15f));
+        AddDesire(ChunkPitch, random.NextFloat(0.0f, 0.2f));
+        AddDesire(ChunkYaw, 0.05f + random.NextFloat(0.0f, 0.15f));
+        break;
+    case ChunkRoll:
+        ScaleDesire(ChunkRoll, 0.25f);
+        AddDesire(ChunkStraightaway, 0.05f + random.NextFloat(0.0f, 0.15f));
+        AddDesire(ChunkPitch, random.NextFloat(0.0f, 0.1f));
+        AddDesire(ChunkYaw, 0.05f + random.NextFloat(0.0f, 0.15f));
+        break;
+    case ChunkPitch:
+        SetDesire(ChunkPitch, 0.0f);
+        AddDesire(ChunkStraightaway, 0.1f + random.NextFloat(0.0f, 0.1f));
+        AddDesire(ChunkRoll, random.NextFloat(0.0f, 0.1f));
+        AddDesire(ChunkYaw, random.NextFloat(0.05f, 0.1f));
+        break;
+    default:
+        ScaleDesire(ChunkYaw, 0.25f);
+        AddDesire(ChunkStraightaway, random.NextFloat(0.1f, 0.2f));
+        AddDesire(ChunkRoll, random.NextFloat(0.0f, 0.1f));
+        AddDesire(ChunkPitch, random.NextFloat(0.0f, 0.05f));
+        break;
+    }
+}
+
+void LevelAutogen::ResetDesires()
+{
+    for (Desire& desire : desires)
+        desire = Desire();
+    desires[ChunkStraightaway].weight = 1.0f;
+}
+
+void LevelAutogen::NormaliseDesires()
+{
+    float sum = 0.0f;
+    for (const Desire& desire : desires)
+        sum += desire.weight;
+    if (!(sum > 0.0f))
+        return;
+    float cumulative = 0.0f;
+    for (Desire& desire : desires)
+    {
+        desire.weight *= 1.0f / sum;
+        cumulative += desire.weight;
+        desire.cumulative = cumulative;
+    }
+}
+
+ChunkKind LevelAutogen::PickKind()
+{
+    const float u = random.NextFloat(0.0f, 1.0f);
+    for (int kind = 0; kind < ChunkYaw; ++kind)
+        if (u <= desires[kind].cumulative)
+            return static_cast<ChunkKind>(kind);
+    return ChunkYaw;
+}
+
+void LevelAutogen::AddDesire(ChunkKind kind, float amount)
+{
+    desires[kind].weight = std::max(0.0f, desires[kind].weight + amount);
+}
+
+void LevelAutogen::ScaleDesire(ChunkKind kind, float factor)
+{
+    desires[kind].weight = std::max(0.0f, desires[kind].weight * factor);
+}
+
+void LevelAutogen::Reveal()
+{
+    stepTimer = stepDelay;
+    // Without a game (a tool, a benchmark) there is nothing to show.
+    if (!G::Factory)
+        return;
+    const int before = revealedCount;
+    bool stopped = false;
+    while (revealedCount < static_cast<int>(placed.size()))
+    {
+        PlacedChunk& record = placed[static_cast<size_t>(revealedCount++)];
+        Hx::GameObject* object = G::Factory ? G::Factory->CreateObject(ControllerBlueprint) : nullptr;
+        if (object)
+        {
+            Hx::Transform& transform = object->GetTransform();
+            transform.SetPos(record.position);
+            transform.SetOrient(record.orientation);
+            transform.SetScale(Hx::Vec3(record.scale));
+            object->Initialize(0);
+            record.object = object->GetHandle();
+            if (auto* component =
+                    static_cast<LevelChunkComponent*>(object->GetComponent(LevelChunkComponent::ComponentId)))
+            {
+                component->LinkChunk(record.chunk);
+                component->RebuildObjects();
+            }
+        }
+        else
+            Debug::Warning(4, __FILE__, __LINE__, "Vo::LevelAutogen::Reveal",
+                           "No blueprint [%s]: chunk %s not shown.", ControllerBlueprint,
+                           record.chunk->name.c_str());
+        if (stepGeneration && stepDelay > 0.0f)
+        {
+            stopped = revealedCount < static_cast<int>(placed.size());
+            break;
+        }
+    }
+    if (revealedCount > before && !stopped && revealedCount == static_cast<int>(placed.size()))
+        if (const LevelColorPalette* palette = catalogue ? catalogue->GetPalette(paletteIndex) : nullptr)
+            palette->Broadcast();
+}
+
+void LevelAutogen::DrawAttachPoints() const
+{
+    const Hx::Vec3 colours[3] = {Hx::Vec3(1.0f, 0.0f, 0.0f), Hx::Vec3(0.0f, 1.0f, 0.0f),
+                                 Hx::Vec3(0.0f, 0.0f, 1.0f)};
+    for (const PlacedChunk& record : placed)
+    {
+        const Hx::Vec3& at = record.attachPosition;
+        const Hx::Mtx33& axes = record.attachOrientation;
+        DebugSetLineColor(Hx::Vec3(1.0f, 1.0f, 0.0f));
+        DebugSetShapeColor(Hx::Vec3(1.0f, 1.0f, 0.0f));
+        for (int axis = 0; axis < 3; ++axis)
+            DebugDrawCircle(at, axes.GetColumn(axis), 0.5f);
+        for (int i = 0; i < 3; ++i)
+        {
+            DebugSetLineColor(colours[i]);
+            DebugSetShapeColor(colours[i]);
+            const Hx::Vec3 tip = at + axes.GetColumn(i) * 4.0f;
+            DebugDrawLine(at, tip);
+            for (int axis = 0; axis < 3; ++axis)
+                DebugDrawCircle(tip, axes.GetColumn(axis), 0.2f);
+        }
+    }
+}
+
+std::string LevelAutogen::DescribeLayout() const
+{
+    std::string text;
+    char line[256];
+    for (const PlacedChunk& record : placed)
+    {
+        std::snprintf(line, sizeof line, "%s %a %a %a %a %a %a\n", record.chunk->name.c_str(),
+                      record.position.x, record.position.y, record.position.z, record.orientation.m[1],
+                      record.orientation.m[4], record.orientation.m[8]);
+        text += line;
+    }
+    return text;
+}
+
+} // namespace Vo

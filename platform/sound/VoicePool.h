@@ -33,7 +33,11 @@ public:
         double fadeStart = 0.0;
         double fadeLength = 0.0;
         bool stopping = false;
-        // What OpenAL was last told, so that only changes are sent.
+        // What OpenAL was last told, so that only changes are sent (a place only once sent).
+        float appliedGain = -1.0f;
+        float appliedPitch = -1.0f;
+        Vector appliedPosition;
+        bool placed = false;
         float appliedLowPass = 1.0f;
         float appliedSend = 0.0f;
         ALuint appliedSlot = 0;

@@ -149,8 +149,13 @@ bool VoicePool::Apply(Voice& voice, double now, const Catalog& catalog, const Mi
 
     const Bank::Sound& sound = *voice.sound;
     const MixState::Levels levels = mix.VoiceLevels(catalog, sound, voice.origin, voice.object);
-    const auto object = objects.find(voice.object);
-    const bool heard = object != objects.end() && (object->second.listeners & 1u) != 0;
+    if (!voice.placedBy)
+    {
+        const auto found = objects.find(voice.object);
+        voice.placedBy = found == objects.end() ? nullptr : &found->second;
+    }
+    const SoundObject* object = voice.placedBy;
+    const bool heard = object && (object->listeners & 1u) != 0;
     const float gain = heard ? sound.volume * voice.randomGain * levels.gain * fade : 0.0f;
     if (gain != voice.appliedGain)
     {
@@ -163,9 +168,9 @@ bool VoicePool::Apply(Voice& voice, double now, const Catalog& catalog, const Mi
         alSourcef(voice.source, AL_PITCH, pitch);
         voice.appliedPitch = pitch;
     }
-    if (sound.is3D && object != objects.end())
+    if (sound.is3D && object)
     {
-        const Vector& p = object->second.position;
+        const Vector& p = object->position;
         if (!voice.placed || p.x != voice.appliedPosition.x || p.y != voice.appliedPosition.y ||
             p.z != voice.appliedPosition.z)
         {

@@ -24,6 +24,9 @@ public:
         const Bank::Sound* sound = nullptr;
         uint32_t origin = 0; // what was played: the sound or its container, by name hash
         GameObjectId object = 0;
+        // The object's entry, once found: entries stay put in their map, and an object's
+        // voices end before it is unregistered.
+        const SoundObject* placedBy = nullptr;
         PlayingId playingId = InvalidPlayingId;
         float randomGain = 1.0f;
         float randomPitch = 1.0f;

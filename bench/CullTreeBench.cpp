@@ -1,8 +1,11 @@
 // The static cull tree beside Bullet's btDbvt on the same boxes in the same run: building the
 // tree over N boxes (ours: one sort per axis and surface-area splits; Bullet: inserting every
 // leaf, then its top-down rebuild), and one frustum query of a camera looking into a corner
-// of the level (ours: in-view flags set, then boxes outside cleared; Bullet: collideKDOP with
-// the same six planes, counting the leaves it keeps), for N of 10,000 and 100,000.
+// of the level, for N of 10,000 and 100,000. Both queries do the whole of the same work, from
+// the camera's matrix to every box's in-view flag: the six planes taken from the matrix, the
+// flags reset, and each flag that the tree decides written once its object is found still
+// standing. Ours sets every flag, then clears those of boxes outside (as the game does);
+// Bullet's collideKDOP clears every flag, then sets those of the leaves it keeps.
 #include "PeerRatioReporter.h"
 
 #include "graphics/PerspectiveFovRH.h"
@@ -81,11 +84,11 @@ btDbvtVolume Volume(const Vo::CullRecord& record)
                                 btVector3(record.max[0], record.max[1], record.max[2]));
 }
 
-std::unique_ptr<btDbvt> BulletTree(const Level& level)
+std::unique_ptr<btDbvt> BulletTree(Level& level)
 {
     auto tree = std::make_unique<btDbvt>();
-    for (const Vo::CullRecord& record : level.records)
-        tree->insert(Volume(record), nullptr);
+    for (Vo::CullRecord& record : level.records)
+        tree->insert(Volume(record), &record);
     tree->optimizeTopDown();
     return tree;
 }
@@ -138,34 +141,47 @@ void Hexmoor_Query(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-struct Counter : btDbvt::ICollide
+// Sets the flag of each kept box whose object still stands, as ours clears them.
+struct KeepInView : btDbvt::ICollide
 {
-    long kept = 0;
-    void Process(const btDbvtNode*) override { ++kept; }
+    void Process(const btDbvtNode* leaf) override
+    {
+        const Vo::CullRecord* record = static_cast<const Vo::CullRecord*>(leaf->data);
+        if (record->inView && record->object.getNonConst())
+            *record->inView = true;
+    }
 };
+
+// The six planes of the clip matrix (the rows' sums and differences), pointing in, as
+// collideKDOP keeps what lies on their positive side.
+void InwardPlanes(const Hx::Mtx44& m, btVector3 (&normals)[6], btScalar (&offsets)[6])
+{
+    const float* r3 = &m.m[12];
+    for (int row = 0; row < 3; ++row)
+    {
+        const float* r = &m.m[4 * row];
+        normals[2 * row] = btVector3(r3[0] - r[0], r3[1] - r[1], r3[2] - r[2]);
+        offsets[2 * row] = r3[3] - r[3];
+        normals[2 * row + 1] = btVector3(r3[0] + r[0], r3[1] + r[1], r3[2] + r[2]);
+        offsets[2 * row + 1] = r3[3] + r[3];
+    }
+}
 
 void Bullet_Query(benchmark::State& state)
 {
     Level level(static_cast<int>(state.range(0)));
     std::unique_ptr<btDbvt> tree = BulletTree(level);
-    // Bullet keeps what lies on the positive side of inward normals; our planes point out.
-    Vo::StaticCullTree planes;
-    planes.SetFrustum(level.clip);
-    btVector3 normals[6];
-    btScalar offsets[6];
-    for (int i = 0; i < 6; ++i)
-    {
-        normals[i] = btVector3(-planes.planes[i][0], -planes.planes[i][1], -planes.planes[i][2]);
-        offsets[i] = -planes.planes[i][3];
-    }
-    Counter counter;
+    KeepInView keep;
     for (auto _ : state)
     {
-        counter.kept = 0;
-        tree->collideKDOP(tree->m_root, normals, offsets, 6, counter);
-        benchmark::DoNotOptimize(counter.kept);
+        std::fill(level.flags.begin(), level.flags.end(), 0);
+        btVector3 normals[6];
+        btScalar offsets[6];
+        InwardPlanes(level.clip, normals, offsets);
+        tree->collideKDOP(tree->m_root, normals, offsets, 6, keep);
+        benchmark::DoNotOptimize(level.flags.data());
     }
-    state.counters["kept"] = static_cast<double>(counter.kept);
+    state.counters["kept"] = static_cast<double>(std::count(level.flags.begin(), level.flags.end(), 1));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <tinyxml.h>
 #include <unistd.h>
@@ -102,14 +103,28 @@ void TinyXmlLoad()
     benchmark::DoNotOptimize(document.RootElement());
 }
 
-// Our reader (file read, nesting check, TinyXML parse, tree build), with its overhead over a
-// bare TinyXML load of the same file as the counter "x_tinyxml".
+void PugiXmlLoad()
+{
+    pugi::xml_document document;
+    benchmark::DoNotOptimize(document.load_file(File().path.c_str()));
+}
+
+double MedianSecondsOf(void (*run)())
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i)
+        times.push_back(SecondsOf(run));
+    std::sort(times.begin(), times.end());
+    return times[2];
+}
+
+// Our reader (file read, pugixml's parse, the checks that it read as TinyXML would, tree
+// build), with its time over a bare load of the same file by each peer as the counters
+// "x_pugixml" and "x_tinyxml", the peers timed in the same run.
 void DataMapReadFile(benchmark::State& state)
 {
-    std::vector<double> peer;
-    for (int i = 0; i < 5; ++i)
-        peer.push_back(SecondsOf(&TinyXmlLoad));
-    std::sort(peer.begin(), peer.end());
+    const double tinyXml = MedianSecondsOf(&TinyXmlLoad);
+    const double pugiXml = MedianSecondsOf(&PugiXmlLoad);
     double ours = 0;
     for (auto _ : state)
     {
@@ -118,7 +133,9 @@ void DataMapReadFile(benchmark::State& state)
         benchmark::DoNotOptimize(map.get());
         ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["x_tinyxml"] = ours / static_cast<double>(state.iterations()) / peer[2];
+    const double perLoad = ours / static_cast<double>(state.iterations());
+    state.counters["x_pugixml"] = perLoad / pugiXml;
+    state.counters["x_tinyxml"] = perLoad / tinyXml;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().size()));
 }
 BENCHMARK(DataMapReadFile)->Unit(benchmark::kMillisecond);
@@ -131,7 +148,17 @@ void TinyXmlLoadFile(benchmark::State& state)
 }
 BENCHMARK(TinyXmlLoadFile)->Unit(benchmark::kMillisecond);
 
-// The pass that guards TinyXML against deep nesting, alone: part of DataMapReadFile.
+// The fast peer: pugixml's load of the same file (file read and parse, no tree of our own).
+void PugiXmlLoadFile(benchmark::State& state)
+{
+    for (auto _ : state)
+        PugiXmlLoad();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().size()));
+}
+BENCHMARK(PugiXmlLoadFile)->Unit(benchmark::kMillisecond);
+
+// The pass that guards TinyXML against deep nesting, alone: run only for the texts that the
+// fast reader leaves to TinyXML.
 void XmlNestingCheckPass(benchmark::State& state)
 {
     std::string text;

@@ -3,9 +3,10 @@
 // through the same support mappings, with libccd held to our refinement tolerance and
 // iteration budget, so the portal search alone differs), and our box separating-axis test
 // against Bullet's box-box detector. About half the pairs touch. Our box test gives one
-// contact point per touching pair where Bullet's gives up to four, so both report contact
-// points per second beside their time. After the usual table it prints our time over the
-// peer's per operation.
+// contact point per touching pair; Bullet's is held to one point per pair as well ("Bullet"),
+// and runs as its collision dispatch runs it, up to four, beside ("BulletUpToFour"); all
+// report contact points per second beside their time. After the usual table it prints our
+// time over the peer's per operation.
 #include "PeerRatioReporter.h"
 
 #include "physics/PhysicsMesh.h"
@@ -24,6 +25,13 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+// btBoxBoxDetector's own routine, which its getClosestPoints calls for up to four points:
+// called here for one, so that both sides find the same number of points per pair.
+struct dContactGeom;
+int dBoxBox2(const btVector3& p1, const btScalar* R1, const btVector3& side1, const btVector3& p2,
+             const btScalar* R2, const btVector3& side2, btVector3& normal, btScalar* depth, int* return_code,
+             int maxc, dContactGeom* contact, int skip, btDiscreteCollisionDetectorInterface::Result& output);
 
 namespace
 {
@@ -264,32 +272,71 @@ btTransform Transform(const Vo::OrientedBoxShape& box)
                        btVector3(box.position.x, box.position.y, box.position.z));
 }
 
-void Bullet_BoxBox(benchmark::State& state)
+// A box's rotation as that routine takes it: the basis rows' x, y and z in strides of four,
+// as getClosestPoints lays it out.
+void BulletRotation(const btTransform& transform, btScalar (&r)[12])
+{
+    for (int j = 0; j < 3; ++j)
+    {
+        r[0 + 4 * j] = transform.getBasis()[j].x();
+        r[1 + 4 * j] = transform.getBasis()[j].y();
+        r[2 + 4 * j] = transform.getBasis()[j].z();
+        r[3 + 4 * j] = 0;
+    }
+}
+
+// Bullet's box-box test, at most `points` contact points per pair.
+void BulletBoxBox(benchmark::State& state, int most)
 {
     const std::vector<BoxPair> pairs = BoxPairs();
     const Hx::Vec3 size = pairs[0].a.halfExtents;
     const btBoxShape shape(btVector3(size.x, size.y, size.z));
-    std::vector<btDiscreteCollisionDetectorInterface::ClosestPointInput> inputs(pairs.size());
+    const btVector3 side = 2.0f * shape.getHalfExtentsWithMargin();
+    struct Posed
+    {
+        btVector3 a, b;
+        btScalar ra[12], rb[12];
+    };
+    std::vector<Posed> posed(pairs.size());
     for (size_t i = 0; i < pairs.size(); ++i)
     {
-        inputs[i].m_transformA = Transform(pairs[i].a);
-        inputs[i].m_transformB = Transform(pairs[i].b);
+        const btTransform a = Transform(pairs[i].a);
+        const btTransform b = Transform(pairs[i].b);
+        posed[i].a = a.getOrigin();
+        posed[i].b = b.getOrigin();
+        BulletRotation(a, posed[i].ra);
+        BulletRotation(b, posed[i].rb);
     }
     int touching = 0;
     int64_t points = 0;
     for (auto _ : state)
     {
         touching = 0;
-        for (const auto& input : inputs)
+        for (const Posed& pair : posed)
         {
-            btBoxBoxDetector detector(&shape, &shape);
             CountingResult result;
-            detector.getClosestPoints(input, result, nullptr);
+            btVector3 normal;
+            btScalar depth = 0;
+            int code = 0;
+            dBoxBox2(pair.a, pair.ra, side, pair.b, pair.rb, side, normal, &depth, &code, most, nullptr, 0,
+                     result);
             touching += result.points > 0 ? 1 : 0;
             points += result.points;
         }
     }
     CountBoxContacts(state, touching, points);
+}
+
+// The same number of points as ours: one per touching pair.
+void Bullet_BoxBox(benchmark::State& state)
+{
+    BulletBoxBox(state, 1);
+}
+
+// As Bullet's collision dispatch calls it (btBoxBoxDetector::getClosestPoints): up to four.
+void BulletUpToFour_BoxBox(benchmark::State& state)
+{
+    BulletBoxBox(state, 4);
 }
 
 BENCHMARK(Hexmoor_PillBox);
@@ -300,6 +347,7 @@ BENCHMARK(Hexmoor_CylinderHull64);
 BENCHMARK(Libccd_CylinderHull64);
 BENCHMARK(Hexmoor_BoxBox);
 BENCHMARK(Bullet_BoxBox);
+BENCHMARK(BulletUpToFour_BoxBox);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // One physics pass of a ragdoll of 20 limbs hanging in a chain from a fixed root, each joint a
 // point joint and a hinge limited to plus and minus 30 degrees solved in ten sweeps, beside
-// the same chain in Bullet (btPoint2PointConstraint and btHingeConstraint per joint, ten
-// solver iterations, one step of the same length). Neither world has anything to collide:
+// the same chain in Bullet (a btHingeConstraint per joint, which holds the point and the
+// hinge with its limit, as our two constraints do between them; ten solver iterations, one
+// step of the same length). Neither world has anything to collide:
 // the Bullet bodies are filtered out of every pair. After the usual table it prints our time
 // over Bullet's.
 #include "PeerRatioReporter.h"
@@ -105,8 +106,8 @@ struct BulletChain
         const btVector3 axis(1, 0, 0);
         for (int i = 1; i <= Limbs; ++i)
         {
-            constraints.push_back(
-                std::make_unique<btPoint2PointConstraint>(*bodies[i], *bodies[i - 1], pivotA, pivotB));
+            // The hinge holds the pivots together too: what our point joint and hinge hold
+            // between them, no row twice.
             auto hinge =
                 std::make_unique<btHingeConstraint>(*bodies[i], *bodies[i - 1], pivotA, pivotB, axis, axis);
             hinge->setLimit(-SIMD_PI / 6, SIMD_PI / 6);

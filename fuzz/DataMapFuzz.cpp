@@ -1,15 +1,17 @@
 // Bytes into the XML reader and the data-map build (the web site's replies reach it this way),
 // then what must hold for any input: a map that was read writes out as XML that reads back
 // with the same shape, the second writing is stable, a property stream reads any tree without
-// reading past it, and the nesting check measures exactly the depth that TinyXML builds.
+// reading past it, the nesting check measures exactly the depth that TinyXML builds, and
+// wherever the fast reader answers, its map is the one built from TinyXML's tree.
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialInStream.h"
 #include "hexmoor/data/HexialUpdateStream.h"
 #include "hexmoor/data/HexialValue.h"
+#include "hexmoor/data/XmlEscape.h"
+#include "hexmoor/data/XmlFastReader.h"
+#include "hexmoor/data/XmlNestingCheck.h"
 #include "hexmoor/text/PrintFunctions.h"
 #include "hexmoor/text/String.h"
-#include "hexmoor/data/XmlEscape.h"
-#include "hexmoor/data/XmlNestingCheck.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -96,6 +98,25 @@ void CheckNesting(const std::string& input)
         __builtin_trap();
 }
 
+// The reader's fast way against TinyXML's tree, which it must give wherever it answers.
+void CheckFastReader(const std::string& input)
+{
+    const MapPointer fast(Hx::XmlFastReader::Read(input.c_str(), input.size()));
+    if (!fast)
+        return;
+    std::string text = input;
+    text.append(3, '\0');
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    const TiXmlElement* element = document.FirstChildElement();
+    if (document.Error() || !element || element->NextSiblingElement())
+        __builtin_trap();
+    HexialDataMap reference;
+    HexialDataMap::buildFromXmlElement(reference.getRoot(), element);
+    if (Write(fast.get()) != Write(&reference) || Shape(fast->getRoot()) != Shape(reference.getRoot()))
+        __builtin_trap();
+}
+
 void ReadThroughStreams(HexialValue* root)
 {
     float speed = 0;
@@ -135,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string text = input.c_str();
     CheckNesting(text);
+    CheckFastReader(text);
 
     const MapPointer first(HexialDataMap::parseXmlFromBuffer(text.c_str()));
     if (!first)

@@ -4,6 +4,7 @@
 #include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/objects/GameObject.h"
+#include "hexmoor/objects/GameObjectTable.h"
 
 #include <algorithm>
 #include <array>
@@ -400,12 +401,17 @@ void StaticCullTree::Query()
     }
 }
 
-// Only items whose object still stands are written.
+// Only items whose object still stands are written. Most boxes of a frame land here, so
+// their handles are resolved in place.
 void StaticCullTree::ClearRange(uint32_t first, uint32_t count)
 {
     for (uint32_t i = first; i < first + count; ++i)
-        if (records[i].inView && records[i].object.getNonConst())
-            *records[i].inView = false;
+    {
+        const CullRecord& record = records[i];
+        const Hx::GameObjectTable* table = record.object.getTable();
+        if (record.inView && table && table->Resolve(record.object))
+            *record.inView = false;
+    }
 }
 
 } // namespace Vo

@@ -2,6 +2,7 @@
 
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/HexialValue.h"
+#include "hexmoor/data/XmlFastReader.h"
 #include "hexmoor/data/XmlNestingCheck.h"
 #include "hexmoor/data/XmlNumberText.h"
 #include "hexmoor/text/PrintFunctions.h"
@@ -129,7 +130,7 @@ std::string SourceLabel(const char* sourceName)
     return sourceName ? std::string(" from \"") + sourceName + "\"" : std::string();
 }
 
-HexialDataMap* ParsePrepared(const std::string& text, const char* sourceName)
+HexialDataMap* ParseWithTinyXml(const std::string& text, const char* sourceName)
 {
     XmlNestingCheck check;
     check.Run(text.c_str(), HexialDataMap::MaxXmlDepth, HexialDataMap::MaxXmlAttributes);
@@ -174,6 +175,12 @@ HexialDataMap* ParsePrepared(const std::string& text, const char* sourceName)
         HexialDataMap::buildFromXmlElement(value, element);
     }
     return map;
+}
+
+HexialDataMap* ParsePrepared(const std::string& text, const char* sourceName)
+{
+    HexialDataMap* map = XmlFastReader::Read(text.c_str(), text.size());
+    return map ? map : ParseWithTinyXml(text, sourceName);
 }
 
 } // namespace
@@ -234,58 +241,70 @@ HexialDataMap* HexialDataMap::parseXmlFromBuffer(const char* text, const char* s
     return ParsePrepared(PrepareText(text, std::strlen(text)), sourceName);
 }
 
+void HexialDataMap::readXmlTag(HexialValue* value, const char* tag)
+{
+    value->typeName = tag;
+    if (!value->isContainer())
+        value->bits = 0;
+    value->setKind(HexialValue::kindFromTypeName(tag));
+}
+
+void HexialDataMap::readXmlAttribute(HexialValue* value, HexialValue*& lastAttribute, const char* name,
+                                     std::string&& text)
+{
+    if (std::strcmp(name, "name") == 0)
+        value->name = std::move(text);
+    else if (std::strcmp(name, "value") == 0)
+    {
+        if (value->kind == HexialBoolean || value->kind == HexialInteger)
+            ReadXmlInteger(text.c_str(), value->bits);
+        else if (value->kind == HexialFloat)
+        {
+            double real = 0.0;
+            if (ReadXmlReal(text.c_str(), real))
+            {
+                const float narrowed = NarrowToFloat(real);
+                std::memcpy(&value->bits, &narrowed, sizeof narrowed);
+            }
+        }
+    }
+    else
+    {
+        // The attribute keeps its text whatever its kind, so a number-like text still reads
+        // back as the text it was.
+        uint32_t bits = 0;
+        const int kind = ClassifyXmlAttribute(text.c_str(), bits);
+        HexialValue* added =
+            lastAttribute ? lastAttribute->insertAfter(kind) : value->addFirstAttribute(kind);
+        added->name = name;
+        added->bits = bits;
+        added->text = std::move(text);
+        lastAttribute = added;
+    }
+}
+
+void HexialDataMap::readXmlText(HexialValue* value, std::string&& text)
+{
+    value->text = std::move(text);
+}
+
 void HexialDataMap::readXmlElement(const TiXmlElement* element, HexialValue* value)
 {
     if (!element || !value)
         return;
-    value->typeName = element->ValueStr();
-    if (!value->isContainer())
-        value->bits = 0;
-    value->setKind(HexialValue::kindFromTypeName(value->typeName.c_str()));
-
+    readXmlTag(value, element->Value());
     HexialValue* lastAttribute = value->firstAttribute;
     while (lastAttribute && lastAttribute->next)
         lastAttribute = lastAttribute->next;
     for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute;
          attribute = attribute->Next())
-    {
-        const std::string& name = attribute->NameTStr();
-        if (name == "name")
-            value->name = attribute->ValueStr();
-        else if (name == "value")
-        {
-            if (value->kind == HexialBoolean || value->kind == HexialInteger)
-                ReadXmlInteger(attribute->Value(), value->bits);
-            else if (value->kind == HexialFloat)
-            {
-                double real = 0.0;
-                if (ReadXmlReal(attribute->Value(), real))
-                {
-                    const float narrowed = NarrowToFloat(real);
-                    std::memcpy(&value->bits, &narrowed, sizeof narrowed);
-                }
-            }
-        }
-        else
-        {
-            // The attribute keeps its text whatever its kind, so a number-like text still
-            // reads back as the text it was.
-            uint32_t bits = 0;
-            const int kind = ClassifyXmlAttribute(attribute->Value(), bits);
-            HexialValue* added =
-                lastAttribute ? lastAttribute->insertAfter(kind) : value->addFirstAttribute(kind);
-            added->name = name;
-            added->bits = bits;
-            added->text = attribute->ValueStr();
-            lastAttribute = added;
-        }
-    }
+        readXmlAttribute(value, lastAttribute, attribute->Name(), std::string(attribute->ValueStr()));
     // As GetText, but whole: a character number can put a zero byte into the text.
     if (value->kind == HexialString)
     {
         const TiXmlNode* first = element->FirstChild();
         const TiXmlText* text = first ? first->ToText() : nullptr;
-        value->text = text ? text->ValueStr() : std::string();
+        readXmlText(value, text ? std::string(text->ValueStr()) : std::string());
     }
 }
 

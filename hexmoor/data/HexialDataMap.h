@@ -2,6 +2,7 @@
 #include "hexmoor/data/HexialValuePool.h"
 
 #include <cstdio>
+#include <string>
 
 class TiXmlElement;
 
@@ -36,6 +37,14 @@ public:
     // The text must be terminated. `sourceName` (a file name, a URL) only labels reports.
     // The caller owns the map.
     static HexialDataMap* parseXmlFromBuffer(const char* text, const char* sourceName = nullptr);
+
+    // The reading rules a piece at a time, as both XML readers apply them: the tag (which
+    // gives the kind), each attribute in order (`lastAttribute` is the one added last, null
+    // at first), and a String's text.
+    static void readXmlTag(HexialValue* value, const char* tag);
+    static void readXmlAttribute(HexialValue* value, HexialValue*& lastAttribute, const char* name,
+                                 std::string&& text);
+    static void readXmlText(HexialValue* value, std::string&& text);
 
     // One element's tag, name, number or text and attributes into the value.
     static void readXmlElement(const TiXmlElement* element, HexialValue* value);

@@ -24,28 +24,6 @@ bool DueLater(const Message_System::Event* a, const Message_System::Event* b)
 
 } // namespace
 
-// Marks one delivery of a type for its whole length, also when a handler throws: removals
-// during it only mark their entries, which its end then removes.
-class Message_System::Delivery
-{
-public:
-    Delivery(Message_System& owner, Listeners& delivered) : system(owner), list(delivered)
-    {
-        ++list.deliveries;
-    }
-    ~Delivery()
-    {
-        if (--list.deliveries == 0 && list.hasRemoved)
-            system.Compact(list);
-    }
-    Delivery(const Delivery&) = delete;
-    Delivery& operator=(const Delivery&) = delete;
-
-private:
-    Message_System& system;
-    Listeners& list;
-};
-
 Message_System* Message_System::GetInstance()
 {
     return Singleton<Message_System>::GetInstance();
@@ -74,44 +52,17 @@ Message_System::~Message_System()
     }
 }
 
-Message_System::Listeners& Message_System::Lookup(int type)
+Message_System::Listeners& Message_System::LookupInMap(int type)
 {
-    const bool small = type >= 0 && static_cast<size_t>(type) < smallTypes.size();
-    if (small && smallTypes[static_cast<size_t>(type)])
-        return *smallTypes[static_cast<size_t>(type)];
     Listeners& list = listeners[type];
-    if (small)
+    if (type >= 0 && static_cast<size_t>(type) < smallTypes.size())
         smallTypes[static_cast<size_t>(type)] = &list;
     return list;
 }
 
-void Message_System::Send(IMessage* message)
-{
-    if (!message)
-        return;
-    Listeners& list = Lookup(message->GetType());
-    if (list.delegates.empty() && list.callbacks.empty())
-        return;
-    Delivery delivery(*this, list);
-    // The lengths are read again at every step: listeners appended by a handler receive
-    // this message too. Entries are only marked while a delivery runs, so indices hold.
-    for (size_t i = 0; i < list.delegates.size(); ++i)
-    {
-        const DelegateEntry& entry = list.delegates[i];
-        if (!entry.removed)
-            entry.deliver(entry.function, message);
-    }
-    for (size_t i = 0; i < list.callbacks.size(); ++i)
-    {
-        if (list.callbacks[i].removed)
-            continue;
-        list.callbacks[i].callback(message);
-    }
-}
-
 void Message_System::Append(int type, MFCore::BoundFunction* delegate, DeliverFunction deliver)
 {
-    Lookup(type).delegates.push_back({delegate, deliver, false});
+    Lookup(type).delegates.push_back({delegate, deliver});
 }
 
 void Message_System::Unsubscribe(const void* listener, int type)
@@ -124,13 +75,13 @@ void Message_System::EraseListener(const void* listener, Listeners& list)
     for (size_t i = 0; i < list.delegates.size(); ++i)
     {
         DelegateEntry& entry = list.delegates[i];
-        if (entry.removed || entry.function->GetObject() != listener)
+        if (entry.IsRemoved() || entry.function->GetObject() != listener)
             continue;
         if (list.deliveries > 0)
         {
             // The delegate may be running right now, and erasing would shift the entries
             // under the delivery's index: mark it and let the delivery's end destroy it.
-            entry.removed = true;
+            entry.deliver = &Dropped;
             list.hasRemoved = true;
         }
         else
@@ -170,9 +121,9 @@ void Message_System::RemoveCallback(Callback callback, int type)
 void Message_System::Compact(Listeners& list)
 {
     for (DelegateEntry& entry : list.delegates)
-        if (entry.removed)
+        if (entry.IsRemoved())
             delete entry.function;
-    std::erase_if(list.delegates, [](const DelegateEntry& entry) { return entry.removed; });
+    std::erase_if(list.delegates, [](const DelegateEntry& entry) { return entry.IsRemoved(); });
     std::erase_if(list.callbacks, [](const CallbackEntry& entry) { return entry.removed; });
     list.hasRemoved = false;
 }
@@ -184,7 +135,7 @@ int Message_System::CountListeners(int type) const
         return 0;
     int count = 0;
     for (const DelegateEntry& entry : found->second.delegates)
-        count += entry.removed ? 0 : 1;
+        count += entry.IsRemoved() ? 0 : 1;
     for (const CallbackEntry& entry : found->second.callbacks)
         count += entry.removed ? 0 : 1;
     return count;

@@ -25,6 +25,55 @@ class Message_System : public ISystem
 public:
     using Callback = void (*)(IMessage*);
 
+private:
+    // A delivery calls the delegate through `deliver`, made for its listener class when it
+    // was subscribed: the message goes straight to the handler as its one argument, which is
+    // what the delegate's Invoke does with an argument list holding the message.
+    using DeliverFunction = void (*)(MFCore::BoundFunction*, IMessage*);
+    // A removed entry delivers to nothing (Dropped) until the delivery's end erases it: the
+    // send loop then needs no test of its own.
+    struct DelegateEntry
+    {
+        MFCore::BoundFunction* function;
+        DeliverFunction deliver;
+        bool IsRemoved() const { return deliver == &Dropped; }
+    };
+    struct CallbackEntry
+    {
+        Callback callback;
+        bool removed;
+    };
+    struct Listeners
+    {
+        std::vector<DelegateEntry> delegates;
+        std::vector<CallbackEntry> callbacks;
+        // Deliveries of this type in progress (nested sends of one type stack up).
+        int deliveries = 0;
+        bool hasRemoved = false;
+    };
+    // Marks one delivery of a type for its whole length, also when a handler throws: removals
+    // during it only mark their entries, which its end then removes.
+    class Delivery
+    {
+    public:
+        Delivery(Message_System& owner, Listeners& delivered) : system(owner), list(delivered)
+        {
+            ++list.deliveries;
+        }
+        ~Delivery()
+        {
+            if (--list.deliveries == 0 && list.hasRemoved)
+                system.Compact(list);
+        }
+        Delivery(const Delivery&) = delete;
+        Delivery& operator=(const Delivery&) = delete;
+
+    private:
+        Message_System& system;
+        Listeners& list;
+    };
+
+public:
     // A message waiting in the delayed queue.
     class Event
     {
@@ -58,8 +107,29 @@ public:
     Message_System& operator=(const Message_System&) = delete;
 
     // Delivers now to the delegates, then the plain callbacks, of the message's type. The
-    // message is borrowed.
-    void Send(IMessage* message);
+    // message is borrowed. Inline: a send is on many a hot path, and its own steps cost
+    // about as much as a call.
+    void Send(IMessage* message)
+    {
+        if (!message)
+            return;
+        Listeners& list = Lookup(message->GetType());
+        if (list.delegates.empty() && list.callbacks.empty())
+            return;
+        Delivery delivery(*this, list);
+        // The lengths are read again at every step: listeners appended by a handler receive
+        // this message too. Entries are only marked while a delivery runs, so indices hold.
+        for (size_t i = 0; i < list.delegates.size(); ++i)
+        {
+            const DelegateEntry& entry = list.delegates[i];
+            entry.deliver(entry.function, message);
+        }
+        for (size_t i = 0; i < list.callbacks.size(); ++i)
+        {
+            if (!list.callbacks[i].removed)
+                list.callbacks[i].callback(message);
+        }
+    }
 
     // Sends a copy `delay` seconds of engine time from now; a delay of exactly 0 sends at
     // once.
@@ -107,37 +177,22 @@ private:
     friend class Singleton<Message_System>;
     Message_System();
 
-    // A delivery calls the delegate through `deliver`, made for its listener class when it
-    // was subscribed: the message goes straight to the handler as its one argument, which is
-    // what the delegate's Invoke does with an argument list holding the message.
-    using DeliverFunction = void (*)(MFCore::BoundFunction*, IMessage*);
-    struct DelegateEntry
-    {
-        MFCore::BoundFunction* function;
-        DeliverFunction deliver;
-        bool removed;
-    };
-    struct CallbackEntry
-    {
-        Callback callback;
-        bool removed;
-    };
-    struct Listeners
-    {
-        std::vector<DelegateEntry> delegates;
-        std::vector<CallbackEntry> callbacks;
-        // Deliveries of this type in progress (nested sends of one type stack up).
-        int deliveries = 0;
-        bool hasRemoved = false;
-    };
-    class Delivery;
-
+    static void Dropped(MFCore::BoundFunction*, IMessage*) {}
     template <typename X> static void DeliverTo(MFCore::BoundFunction* delegate, IMessage* message)
     {
         static_cast<MFCore::Delegate_1Parameters<void, X, IMessage*>*>(delegate)->Deliver(message);
     }
 
-    Listeners& Lookup(int type);
+    // The small ids' lists straight from their table; the others (and a small id's first
+    // lookup) through the map.
+    Listeners& Lookup(int type)
+    {
+        const auto index = static_cast<size_t>(type);
+        if (type >= 0 && index < smallTypes.size() && smallTypes[index])
+            return *smallTypes[index];
+        return LookupInMap(type);
+    }
+    Listeners& LookupInMap(int type);
     void Append(int type, MFCore::BoundFunction* delegate, DeliverFunction deliver);
     void EraseListener(const void* listener, Listeners& list);
     void Compact(Listeners& list);

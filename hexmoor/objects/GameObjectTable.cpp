@@ -43,12 +43,4 @@ void GameObjectTable::Free(const GameObjectHandle& handle)
     slot.object = nullptr;
 }
 
-GameObject* GameObjectTable::Resolve(const GameObjectHandle& handle) const
-{
-    if (handle.getIndex() >= slots.size())
-        return nullptr;
-    const Slot& slot = slots[handle.getIndex()];
-    return slot.object && slot.creationId == handle.getCreationId() ? slot.object : nullptr;
-}
-
 } // namespace Hx

@@ -27,7 +27,14 @@ public:
     // (reported) when every slot is taken.
     GameObjectHandle Insert(GameObject* object);
     void Free(const GameObjectHandle& handle);
-    GameObject* Resolve(const GameObjectHandle& handle) const;
+    // Inline: the cull tree resolves the handle of every box it clears, each frame.
+    GameObject* Resolve(const GameObjectHandle& handle) const
+    {
+        if (handle.getIndex() >= slots.size())
+            return nullptr;
+        const Slot& slot = slots[handle.getIndex()];
+        return slot.object && slot.creationId == handle.getCreationId() ? slot.object : nullptr;
+    }
 
     int GetLiveCount() const { return liveCount; }
     const std::vector<Slot>& GetSlots() const { return slots; }

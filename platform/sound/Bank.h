@@ -159,6 +159,9 @@ struct Bank
     std::vector<Reverb> reverbs;
     std::vector<Sound> sounds;
     std::vector<Container> containers;
+    // The sounds' files are only opened when the bank loads, and each is decoded when its
+    // sound first plays (a bank of many long lines need not be held from the start).
+    bool onDemand = false;
     std::vector<Event> events;
     std::vector<MusicTrack> tracks;
 };

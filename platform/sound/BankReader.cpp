@@ -144,7 +144,7 @@ bool BankReader::ReadBank(const TiXmlElement& root, Bank& bank)
 {
     if (!Is(root, "SoundBank"))
         return Fail(root, "the root element must be SoundBank, not " + root.ValueStr());
-    if (!KnownAttributes(root, {}))
+    if (!KnownAttributes(root, {"onDemand"}) || !Flag(root, "onDemand", bank.onDemand))
         return false;
     for (const TiXmlElement* element = root.FirstChildElement(); element;
          element = element->NextSiblingElement())

@@ -54,10 +54,13 @@ const Catalog::LoadedBank* Catalog::FindBank(const std::string& name) const
     return nullptr;
 }
 
-unsigned Catalog::GetBuffer(const Bank::Sound* sound) const
+Catalog::LoadedBank* Catalog::FindOwner(const Bank::Sound* sound, size_t& index)
 {
-    const auto found = soundBuffers.find(sound);
-    return found == soundBuffers.end() ? 0 : found->second;
+    const auto found = soundOwners.find(sound);
+    if (found == soundOwners.end())
+        return nullptr;
+    index = found->second.second;
+    return found->second.first;
 }
 
 void Catalog::Rebuild(const LoadedBank* added, const Report* report)
@@ -72,7 +75,7 @@ void Catalog::Rebuild(const LoadedBank* added, const Report* report)
     tracks.clear();
     busList.clear();
     stateGroupList.clear();
-    soundBuffers.clear();
+    soundOwners.clear();
     busCurves.clear();
     soundCurves.clear();
     for (const auto& loaded : banks)
@@ -94,8 +97,8 @@ void Catalog::Rebuild(const LoadedBank* added, const Report* report)
         for (size_t i = 0; i < bank.sounds.size(); ++i)
         {
             Enter(sounds, bank.sounds[i], "sound", loaded->name, reported, report);
-            if (i < loaded->buffers.size())
-                soundBuffers[&bank.sounds[i]] = loaded->buffers[i];
+            if (i < loaded->buffers.size() && i < loaded->silent.size())
+                soundOwners[&bank.sounds[i]] = {loaded.get(), i};
         }
         for (const Bank::Container& container : bank.containers)
             Enter(containers, container, "container", loaded->name, reported, report);

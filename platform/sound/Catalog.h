@@ -22,8 +22,11 @@ public:
         uint32_t id = 0;
         std::string name;
         Bank bank;
-        // Per sound of the bank, in order: its decoded samples, 0 when its file failed.
+        // Per sound of the bank, in order: its decoded samples; 0 in an on-demand bank until
+        // the sound first plays.
         std::vector<unsigned> buffers;
+        // Per sound: its file failed to open or decode, so it stays silent.
+        std::vector<bool> silent;
     };
 
     // A game parameter's curve, and the parameter whose value drives it.
@@ -35,7 +38,7 @@ public:
 
     using Report = std::function<void(const std::string&)>;
 
-    // Takes the bank in; the caller has filled its buffers.
+    // Takes the bank in; the caller has sized its buffers and silent lists.
     void Add(std::unique_ptr<LoadedBank> loaded, const Report& report);
     // The bank taken out, or null when no bank of that name is loaded.
     std::unique_ptr<LoadedBank> Remove(const std::string& name);
@@ -50,8 +53,8 @@ public:
     const Bank::Sound* FindSound(uint32_t id) const { return Find(sounds, id); }
     const Bank::Container* FindContainer(uint32_t id) const { return Find(containers, id); }
     const Bank::MusicTrack* FindTrack(uint32_t id) const { return Find(tracks, id); }
-    // The samples of a sound of a loaded bank; 0 when it stays silent.
-    unsigned GetBuffer(const Bank::Sound* sound) const;
+    // The bank that holds a sound, and the sound's place in it; null when no loaded bank does.
+    LoadedBank* FindOwner(const Bank::Sound* sound, size_t& index);
 
     // Each bus and state group once, in load order.
     const std::vector<const Bank::Bus*>& GetBuses() const { return busList; }
@@ -91,7 +94,7 @@ private:
     Table<Bank::MusicTrack> tracks;
     std::vector<const Bank::Bus*> busList;
     std::vector<const Bank::StateGroup*> stateGroupList;
-    std::unordered_map<const Bank::Sound*, unsigned> soundBuffers;
+    std::unordered_map<const Bank::Sound*, std::pair<LoadedBank*, size_t>> soundOwners;
     std::unordered_map<uint32_t, std::vector<CurveRef>> busCurves;
     std::unordered_map<uint32_t, std::vector<CurveRef>> soundCurves;
 };

@@ -133,17 +133,27 @@ Result SoundEngine::LoadBank(const std::string& name, BankId& id)
         return Result::InvalidFile;
     }
 
-    // Files are named from the bank's folder; a sound whose file fails stays silent.
+    // Files are named from the bank's folder; a sound whose file fails stays silent. An
+    // on-demand bank's files are only opened here and decoded when first played.
     for (Bank::Sound& sound : loaded->bank.sounds)
     {
         sound.file = basePath + sound.file;
         error.clear();
-        const unsigned buffer = samples.Acquire(sound.file, sound.is3D, error);
-        if (!buffer)
+        unsigned buffer = 0;
+        bool opens = true;
+        if (loaded->bank.onDemand)
+        {
+            SoundFile probe;
+            opens = probe.Open(sound.file, error);
+        }
+        else
+            opens = (buffer = samples.Acquire(sound.file, sound.is3D, error)) != 0;
+        if (!opens)
             reporter.Report("sound \"" + sound.name + "\" of bank " + name + " stays silent: " + error);
         else if (!error.empty())
             reporter.Report("sound \"" + sound.name + "\" of bank " + name + ": " + error);
         loaded->buffers.push_back(buffer);
+        loaded->silent.push_back(!opens);
     }
     for (Bank::MusicTrack& track : loaded->bank.tracks)
         for (Bank::Stem& stem : track.stems)
@@ -284,6 +294,26 @@ void SoundEngine::RunAction(const Bank::Action& action, PlayingId playingId, Pla
     }
 }
 
+unsigned SoundEngine::SamplesOf(const Bank::Sound* sound)
+{
+    size_t index = 0;
+    Catalog::LoadedBank* owner = catalog.FindOwner(sound, index);
+    if (!owner || owner->silent[index])
+        return 0;
+    if (!owner->buffers[index])
+    {
+        std::string error;
+        owner->buffers[index] = samples.Acquire(sound->file, sound->is3D, error);
+        owner->silent[index] = owner->buffers[index] == 0;
+        if (owner->silent[index])
+            reporter.Report("sound \"" + sound->name + "\" of bank " + owner->name +
+                            " stays silent: " + error);
+        else if (!error.empty())
+            reporter.Report("sound \"" + sound->name + "\" of bank " + owner->name + ": " + error);
+    }
+    return owner->buffers[index];
+}
+
 void SoundEngine::Play(uint32_t target, PlayingId playingId, Playing& record)
 {
     uint32_t soundId = target;
@@ -295,7 +325,7 @@ void SoundEngine::Play(uint32_t target, PlayingId playingId, Playing& record)
         reporter.ReportOnce("sound " + Hex(soundId), "sound " + Hex(soundId) + " is in no loaded bank");
         return;
     }
-    const unsigned buffer = catalog.GetBuffer(sound);
+    const unsigned buffer = SamplesOf(sound);
     if (!buffer)
         return;
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -471,7 +501,11 @@ void SoundEngine::RenderAudio()
     const double now = output.Now();
     mix.UpdateBuses(catalog, now);
     std::vector<PlayingId> gone;
+    // The voices' gains, pitches, filters and places go to the mixer together; the music's
+    // streams, which queue and start sources, stay outside the batch.
+    output.DeferUpdates();
     voices.Update(now, catalog, mix, objects, reverbs, gone);
+    output.ProcessUpdates();
     std::vector<MusicSlot::Notice> notices;
     music.Update(now, mix, notices, gone);
     for (const MusicSlot::Notice& notice : notices)

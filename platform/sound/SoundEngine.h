@@ -104,6 +104,9 @@ private:
     };
 
     void RunAction(const Bank::Action& action, PlayingId playingId, Playing& record);
+    // The sound's samples (decoded on its first play in an on-demand bank); 0 when it stays
+    // silent.
+    unsigned SamplesOf(const Bank::Sound* sound);
     void Play(uint32_t target, PlayingId playingId, Playing& record);
     // The sound a container picks this time, by name hash.
     uint32_t Pick(const Bank::Container& container);

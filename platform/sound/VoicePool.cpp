@@ -149,16 +149,35 @@ bool VoicePool::Apply(Voice& voice, double now, const Catalog& catalog, const Mi
 
     const Bank::Sound& sound = *voice.sound;
     const MixState::Levels levels = mix.VoiceLevels(catalog, sound, voice.origin, voice.object);
-    const auto object = objects.find(voice.object);
-    const bool heard = object != objects.end() && (object->second.listeners & 1u) != 0;
-    const float gain = heard ? sound.volume * voice.randomGain * levels.gain * fade : 0.0f;
-    alSourcef(voice.source, AL_GAIN, gain);
-    alSourcef(voice.source, AL_PITCH,
-              std::clamp(sound.pitch * voice.randomPitch * levels.pitch, LowestPitch, HighestPitch));
-    if (sound.is3D && object != objects.end())
+    if (!voice.placedBy)
     {
-        const Vector& p = object->second.position;
-        alSource3f(voice.source, AL_POSITION, p.x, p.y, p.z);
+        const auto found = objects.find(voice.object);
+        voice.placedBy = found == objects.end() ? nullptr : &found->second;
+    }
+    const SoundObject* object = voice.placedBy;
+    const bool heard = object && (object->listeners & 1u) != 0;
+    const float gain = heard ? sound.volume * voice.randomGain * levels.gain * fade : 0.0f;
+    if (gain != voice.appliedGain)
+    {
+        alSourcef(voice.source, AL_GAIN, gain);
+        voice.appliedGain = gain;
+    }
+    const float pitch = std::clamp(sound.pitch * voice.randomPitch * levels.pitch, LowestPitch, HighestPitch);
+    if (pitch != voice.appliedPitch)
+    {
+        alSourcef(voice.source, AL_PITCH, pitch);
+        voice.appliedPitch = pitch;
+    }
+    if (sound.is3D && object)
+    {
+        const Vector& p = object->position;
+        if (!voice.placed || p.x != voice.appliedPosition.x || p.y != voice.appliedPosition.y ||
+            p.z != voice.appliedPosition.z)
+        {
+            alSource3f(voice.source, AL_POSITION, p.x, p.y, p.z);
+            voice.appliedPosition = p;
+            voice.placed = true;
+        }
     }
 
     if (efx.available)

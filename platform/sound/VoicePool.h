@@ -24,6 +24,9 @@ public:
         const Bank::Sound* sound = nullptr;
         uint32_t origin = 0; // what was played: the sound or its container, by name hash
         GameObjectId object = 0;
+        // The object's entry, once found: entries stay put in their map, and an object's
+        // voices end before it is unregistered.
+        const SoundObject* placedBy = nullptr;
         PlayingId playingId = InvalidPlayingId;
         float randomGain = 1.0f;
         float randomPitch = 1.0f;
@@ -33,7 +36,11 @@ public:
         double fadeStart = 0.0;
         double fadeLength = 0.0;
         bool stopping = false;
-        // What OpenAL was last told, so that only changes are sent.
+        // What OpenAL was last told, so that only changes are sent (a place only once sent).
+        float appliedGain = -1.0f;
+        float appliedPitch = -1.0f;
+        Vector appliedPosition;
+        bool placed = false;
         float appliedLowPass = 1.0f;
         float appliedSend = 0.0f;
         ALuint appliedSlot = 0;

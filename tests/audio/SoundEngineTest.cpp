@@ -113,6 +113,42 @@ TEST_F(SoundEngineTest, OggVorbisAndStereoFilesPlayLikeMonoWaves)
     EXPECT_NEAR(LevelOf("Play_Stereo_3D") / LevelOf("Play_Near"), 1.0, 0.02);
 }
 
+// An on-demand bank opens its files when it loads (a missing one is told then) and decodes
+// each when its sound first plays: a file taken away after the load is missed only by a
+// line that had not played yet, while an ordinary bank plays from what it decoded at load.
+TEST_F(SoundEngineTest, AnOnDemandBankDecodesEachSoundWhenItFirstPlays)
+{
+    for (const char* name : {"early.wav", "late.wav", "kept.wav"})
+        WriteTone(name, 1.0, 440.0);
+    Load("kept.bnk", R"(<SoundBank>
+  <Sound name="kept" file="kept.wav" bus="sfx" loop="true"/>
+  <Event name="Play_Kept"><Play sound="kept"/></Event>
+</SoundBank>)");
+    reports.clear();
+    Load("lines.bnk", R"(<SoundBank onDemand="true">
+  <Sound name="early" file="early.wav" bus="sfx" loop="true"/>
+  <Sound name="late" file="late.wav" bus="sfx" loop="true"/>
+  <Sound name="absent" file="absent.wav" bus="sfx" loop="true"/>
+  <Event name="Play_Early"><Play sound="early"/></Event>
+  <Event name="Play_Late"><Play sound="late"/></Event>
+</SoundBank>)");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("\"absent\" of bank lines.bnk stays silent"), std::string::npos) << reports[0];
+
+    const double early = LevelOf("Play_Early");
+    EXPECT_GT(early, 0.05);
+    for (const char* name : {"early.wav", "late.wav", "kept.wav"})
+        std::filesystem::remove(folder.path + "/" + name);
+    reports.clear();
+    EXPECT_LT(LevelOf("Play_Late"), 1e-4);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("\"late\" of bank lines.bnk stays silent"), std::string::npos) << reports[0];
+    EXPECT_NEAR(LevelOf("Play_Early"), early, 0.01);
+    EXPECT_NEAR(LevelOf("Play_Kept"), early, 0.01);
+    EXPECT_NEAR(LevelOf("Play_Late"), 0.0, 1e-4);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
 TEST_F(SoundEngineTest, AStopWithGlobalScopeSilencesTheSoundOnEveryObject)
 {
     const double one = LevelOf("Play_Tone");

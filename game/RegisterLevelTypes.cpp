@@ -31,12 +31,9 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::CampaignIntroLevel, "Vo::CampaignIntroLevel");
     states.RegisterLevel(new Vo::CampaignOutroLevel, "Vo::CampaignOutroLevel");
     states.RegisterLevel(new CreditsLevel, "CreditsLevel");
-<<<<<<< HEAD
     states.RegisterLevel(new Vo::ObjectViewerLevel, "Vo::ObjectViewerLevel");
     states.RegisterLevel(new KelvarLevel, "KelvarLevel");
-=======
     states.RegisterLevel(new Vo::AutogenLevel, "Vo::AutogenLevel");
->>>>>>> 93d161a
     // A level asked for before it is built brings the player back to the main menu.
     states.SetFallbackLevel("MainMenuLevel");
 }

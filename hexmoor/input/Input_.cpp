@@ -208,10 +208,20 @@ void Input_::UpdatePads()
 
 void Input_::ApplyReplayFrame()
 {
+    // What changed since the recording's last frame are this frame's events: the filters (the
+    // tweak bars in editor mode) see them and may take them, as they do the devices' events.
+    const InputFrame& before = replay->GetFrame(replayFrame);
     const InputFrame& frame = replay->GetFrame(++replayFrame);
+    for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
+    {
+        pressed[code] = frame.held.test(code) && !before.held.test(code) ? 1 : 0;
+        releaseMask[code] = before.held.test(code) && !frame.held.test(code) ? 0 : 1;
+    }
+    for (IInputFilter* filter : filters)
+        filter->Filter(pressed, releaseMask);
     std::memcpy(previous, current, sizeof current);
     for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
-        current[code] = frame.held.test(code) ? 1 : 0;
+        current[code] = (current[code] | pressed[code]) & releaseMask[code];
     for (int p = 0; p < PadCount; ++p)
     {
         pads[p].connected = frame.connected[p];

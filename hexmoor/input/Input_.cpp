@@ -210,7 +210,9 @@ void Input_::ApplyReplayFrame()
 {
     // What changed since the recording's last frame are this frame's events: the filters (the
     // tweak bars in editor mode) see them and may take them, as they do the devices' events.
-    const InputFrame& before = replay->GetFrame(replayFrame);
+    // Before the first update nothing was applied, whatever a line of frame 0 holds.
+    static const InputFrame nothing;
+    const InputFrame& before = replayFrame > 0 ? replay->GetFrame(replayFrame) : nothing;
     const InputFrame& frame = replay->GetFrame(++replayFrame);
     for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
     {

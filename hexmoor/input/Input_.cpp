@@ -216,8 +216,10 @@ void Input_::ApplyReplayFrame()
     const InputFrame& frame = replay->GetFrame(++replayFrame);
     for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
     {
-        pressed[code] = frame.held.test(code) && !before.held.test(code) ? 1 : 0;
-        releaseMask[code] = before.held.test(code) && !frame.held.test(code) ? 0 : 1;
+        // The wheel's codes last one update, so each frame that holds one turns it again.
+        const bool wasHeld = before.held.test(code) && (code < mouse_SCROLL_U || code > mouse_SCROLL_R);
+        pressed[code] = frame.held.test(code) && !wasHeld ? 1 : 0;
+        releaseMask[code] = wasHeld && !frame.held.test(code) ? 0 : 1;
     }
     for (IInputFilter* filter : filters)
         filter->Filter(pressed, releaseMask);

@@ -160,6 +160,18 @@ TEST_F(FilterTest, ARecordedRunsEventsGoToTheBarsFirstInEditorMode)
     Frame();
     EXPECT_FALSE(Input_::GetKeyState(key_A));
     Input_::SetReplay(nullptr);
+
+    // The wheel turns on every frame a recording holds it, as its codes last one update.
+    InputRecording wheel;
+    ASSERT_TRUE(wheel.Parse("1 mouse_SCROLL_U\n3\n", "wheel", error)) << error;
+    Input_::SetReplay(&wheel);
+    Frame();
+    EXPECT_TRUE(Input_::GetKeyState(mouse_SCROLL_U));
+    Frame();
+    EXPECT_TRUE(Input_::GetKeyState(mouse_SCROLL_U));
+    Frame();
+    EXPECT_FALSE(Input_::GetKeyState(mouse_SCROLL_U));
+    Input_::SetReplay(nullptr);
 }
 
 } // namespace

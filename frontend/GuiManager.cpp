@@ -91,6 +91,7 @@ void GuiManager::SetMode(int newMode)
     if (!instance)
         return;
     instance->mode = newMode;
+    Debug::Verbose("[gui] mode %d", newMode);
     const bool editor = newMode == ModeEditor;
     // A variable that is not writable keeps its text: SetText leaves it alone.
     if (Hx::NamedVariable* variable = Hx::NamedVariables::GetInstance()->GetOrCreate("EditorMode", "0"))

@@ -210,10 +210,24 @@ void Input_::UpdatePads()
 
 void Input_::ApplyReplayFrame()
 {
+    // What changed since the recording's last frame are this frame's events: the filters (the
+    // tweak bars in editor mode) see them and may take them, as they do the devices' events.
+    // Before the first update nothing was applied, whatever a line of frame 0 holds.
+    static const InputFrame nothing;
+    const InputFrame& before = replayFrame > 0 ? replay->GetFrame(replayFrame) : nothing;
     const InputFrame& frame = replay->GetFrame(++replayFrame);
+    for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
+    {
+        // The wheel's codes last one update, so each frame that holds one turns it again.
+        const bool wasHeld = before.held.test(code) && (code < mouse_SCROLL_U || code > mouse_SCROLL_R);
+        pressed[code] = frame.held.test(code) && !wasHeld ? 1 : 0;
+        releaseMask[code] = wasHeld && !frame.held.test(code) ? 0 : 1;
+    }
+    for (IInputFilter* filter : filters)
+        filter->Filter(pressed, releaseMask);
     std::memcpy(previous, current, sizeof current);
     for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
-        current[code] = frame.held.test(code) ? 1 : 0;
+        current[code] = (current[code] | pressed[code]) & releaseMask[code];
     for (int p = 0; p < PadCount; ++p)
     {
         pads[p].connected = frame.connected[p];

@@ -3,6 +3,7 @@
 #include "audio/OneShotRadiusAudioLogic.h"
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
+#include "devtools/EditorLogic.h"
 #include "frontend/AchievementDisplayComponent.h"
 #include "frontend/HudLogic.h"
 #include "frontend/LevelStartTextLogic.h"
@@ -336,6 +337,7 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<ScalePulseLogic>(factory, Hx::CID_ScalePulseLogic);
     Register<CameraObjectFollowLogic>(factory, Hx::CID_CameraObjectFollowLogic);
     Register<FreeCameraLogic>(factory, Hx::CID_FreeCameraLogic);
+    Register<EditorLogic>(factory, Hx::CID_EditorLogic);
     Register<CameraControls>(factory, Hx::CID_CameraControls);
     Register<CarSpecialCam>(factory, Hx::CID_CarSpecialCam);
     Register<CameraFollower>(factory, Hx::CID_CameraFollower);

@@ -83,6 +83,10 @@ public:
     CarLogic* GetCarLogic() const;
 
 protected:
+    // The countdown's camera orbit about the intro car, and the car parked above it meanwhile.
+    void OrbitIntroCamera();
+    void ParkCarAboveIntroCar();
+    void SetFade(float brightness);
     // After the fade of state 5: the next level of the set through the restarter (under
     // this level's name), the outro after the last level of a story, or the main menu.
     void LeaveAfterResults();
@@ -154,15 +158,12 @@ private:
     void CountTimePlayed(float dt);
     void UpdateRaceTimeHud();
     void UpdateTitleFade(Hx::GameObjectHandle& text);
-    void OrbitIntroCamera();
-    void ParkCarAboveIntroCar();
     void CreateCountdownObject(const char* name);
     void UpdatePause();
     void Pause();
     void Resume(bool fromToggle);
     void RestartNow();
     bool ShowHud() const;
-    void SetFade(float brightness);
 
     // "PlayCountdown" of tarvic.ini: without it the race starts once the intro car is out of
     // the start tunnel.

@@ -1,4 +1,5 @@
 #pragma once
+#include "devtools/TweakBar.h"
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 
@@ -12,6 +13,7 @@ namespace Hx
 class GameObject;
 class IMessage;
 class LevelLayer;
+class LevelLayerFile;
 class NamedVariable;
 } // namespace Hx
 
@@ -58,6 +60,11 @@ public:
     static void CloseObjectBar(const Hx::GameObjectHandle& object);
     static void CloseAllObjectBars();
 
+    // The "Level Editor" bar at the top of the right-hand column, filled with its buttons.
+    static void CreateLevelEditorBar();
+    // The "Level File" bar below it, showing the file.
+    static void ShowLevelFileBar(Hx::LevelLayerFile* file);
+
     // Destroys the objects of every loaded level file and unloads them all.
     static void ClearEverything();
     // The editor's file: an empty one of that name, or the named file read from disk; false
@@ -66,24 +73,29 @@ public:
     static bool LoadLevelFile(const std::string& fileName);
 
     bool IsEditing() const { return editing; }
-    const std::vector<Hx::GameObjectHandle>& GetOpenBars() const { return openBars; }
-    std::string& GetLevelFileName() { return levelFileName; }
+    const std::string& GetLevelFileName() const { return levelFileName; }
 
 private:
     void EnterEditMode();
     void LeaveEditMode();
     void OnEditableLevelLoadRequest(Hx::IMessage* message);
+    void PopulateLevelEditorBar();
+    void AddButton(const char* group, const char* label, TwButtonCallback callback, void* clientData);
 
     static LevelEditor* instance;
 
     Hx::NamedVariable* editorMode = nullptr;
     Hx::GameObjectHandle cursor;
     bool editing = false;
+    TweakBar editorBar;
     std::string levelFileName = DefaultLevelFile;
     Hx::GameObjectHandle savedCamera;
-    std::vector<Hx::GameObjectHandle> openBars;
+    // Process-wide, as the bars that fill it may open before the editor starts.
+    static inline std::vector<Hx::GameObjectHandle> openBars;
     Hx::LevelLayer* activeLayer = nullptr;
     float savedEffectsVolume = 1.0f;
+    // The text of the "Object Name" field that the named-object buttons read.
+    static inline std::string objectName;
 };
 
 } // namespace Vo

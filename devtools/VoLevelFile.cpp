@@ -2,6 +2,7 @@
 
 #include "devtools/EditorLogic.h"
 #include "devtools/LevelEditor.h"
+#include "devtools/TweakBarReflectionVisitor.h"
 #include "hexmoor/levels/LevelLayer.h"
 #include "hexmoor/levels/LevelLayerManager.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
@@ -31,6 +32,23 @@ void VoLevelFile::VReflect(Hx::ReflectionVisitorInterface* visitor)
         visitor->VVisitButton(layer_remove, Hx::String(name + "_Delete"), layer, " label='Remove Layer' ");
         visitor->VEndGroup();
     }
+    if (auto* barVisitor = dynamic_cast<TweakBarReflectionVisitor*>(visitor); barVisitor && barVisitor->GetBar())
+    {
+        bar = barVisitor->GetBar();
+        // The unload button sits in a closed group of its own inside "File", out of a stray click's way.
+        const std::string definition =
+            std::string(" '") + TwGetBarName(bar) + "'/Unload group=File opened=false ";
+        TwDefine(definition.c_str());
+    }
+}
+
+void levelFile_refreshBar(VoLevelFile* file)
+{
+    if (!file || !file->GetBar())
+        return;
+    TwRemoveAllVars(file->GetBar());
+    TweakBarReflectionVisitor visitor(file->GetBar());
+    file->VReflect(&visitor);
 }
 
 void levelFile_save(void* file)
@@ -52,6 +70,8 @@ void levelFile_unload(void* file)
             LevelEditor::SetActiveLayer(nullptr);
     }
     levelFile->DestroyAllGameObjects();
+    if (levelFile->GetBar())
+        TwDeleteBar(levelFile->GetBar());
     if (Hx::LevelLayerManager* manager = Hx::LevelLayerManager::GetInstance())
         manager->UnloadLayerFile(levelFile);
 }
@@ -64,6 +84,7 @@ void levelFile_addLayer(void* file)
     for (int number = 2; levelFile->GetLayer(name); ++number)
         name = "New Layer " + std::to_string(number);
     levelFile->CreateLayer(name);
+    levelFile_refreshBar(levelFile);
 }
 
 void layer_setAsActive(void* layer)
@@ -94,12 +115,14 @@ void layer_remove(void* layer)
     auto* removed = static_cast<Hx::LevelLayer*>(layer);
     layer_freeze(removed);
     removed->DestroyAllGameObjects();
-    if (Hx::LevelLayerFile* file = removed->GetOwner())
+    Hx::LevelLayerFile* file = removed->GetOwner();
+    if (file)
         file->RemoveLayer(removed);
     // Objects spawned later must not join a layer that no file holds and no save writes.
     if (LevelEditor::GetActiveLayer() == removed)
         LevelEditor::SetActiveLayer(nullptr);
     delete removed;
+    levelFile_refreshBar(dynamic_cast<VoLevelFile*>(file));
 }
 
 } // namespace Vo

@@ -1,5 +1,6 @@
 #pragma once
 #include "hexmoor/levels/LevelLayerFile.h"
+#include "platform/tweakbar/TweakBarLibrary.h"
 
 namespace Hx
 {
@@ -15,7 +16,16 @@ class VoLevelFile : public Hx::LevelLayerFile
 {
 public:
     void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
+
+    // The bar that shows the file; null until a tweak bar shows it.
+    TwBar* GetBar() const { return bar; }
+
+private:
+    TwBar* bar = nullptr;
 };
+
+// Fills the file's bar again from its current layers.
+void levelFile_refreshBar(VoLevelFile* file);
 
 // The bar's buttons; each receives the file or the layer it was made for.
 void levelFile_save(void* file);

@@ -1,6 +1,8 @@
 #pragma once
+#include "devtools/AtbManager.h"
 #include "devtools/EditorLogic.h"
 #include "devtools/LevelEditor.h"
+#include "frontend/GuiManager.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
 #include "hexmoor/data/NamedVariable.h"
@@ -12,9 +14,9 @@
 #include <memory>
 #include <string>
 
-// The game's systems with the level editor in edit mode in an 800 x 600 window: the editor's
-// camera 20 south of the origin looks north (+Y) with Z up, and input comes from recordings
-// whose lines carry the pointer, one editor frame per recorded frame.
+// The game's systems with the tweak bars and the level editor in edit mode in an 800 x 600 window: the
+// editor's camera 20 south of the origin looks north (+Y) with Z up, and input comes from recordings whose
+// lines carry the pointer, one editor frame per recorded frame.
 class EditorFixture : public CarLogicFixture
 {
 protected:
@@ -24,6 +26,10 @@ protected:
         window = std::make_unique<Hx::Window_>("EditorTest");
         window->SetClientSize(800, 600);
         graphics = std::make_unique<Vo::GraphicsManager_>();
+        gui = std::make_unique<Vo::GuiManager>();
+        gui->VInitialize();
+        bars = std::make_unique<Vo::AtbManager>();
+        bars->VInitialize();
         Hx::Input_::SetDevKeysEnabled(true);
         editor = std::make_unique<Vo::LevelEditor>();
         editor->VInitialize();
@@ -48,6 +54,9 @@ protected:
         Hx::NamedVariables::GetInstance()->GetOrCreate("EditorMode", "0")->SetText("0");
         editor.reset();
         CarLogicFixture::TearDown();
+        bars->VShutdown();
+        bars.reset();
+        gui.reset();
         graphics.reset();
         window.reset();
     }
@@ -92,6 +101,8 @@ protected:
 
     std::unique_ptr<Hx::Window_> window;
     std::unique_ptr<Vo::GraphicsManager_> graphics;
+    std::unique_ptr<Vo::GuiManager> gui;
+    std::unique_ptr<Vo::AtbManager> bars;
     std::unique_ptr<Vo::LevelEditor> editor;
     EditorLogic* logic = nullptr;
     Hx::InputRecording recording;

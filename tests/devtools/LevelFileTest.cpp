@@ -82,6 +82,9 @@ TEST_F(LevelFiles, SavingWritesEscapedNamesUnderTheCurrentNameAndKeepsTheOldFile
     ASSERT_TRUE(Vo::LevelEditor::LoadLevelFile(PathOf("dock.xml")));
     file = OnlyFile();
     ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetBar(), TwGetBarByName("Level File"));
+    EXPECT_NE(TwGetBarByName("Level Editor"), nullptr);
+    EXPECT_EQ(editor->GetLevelFileName(), Vo::LevelEditor::DefaultLevelFile);
     ASSERT_EQ(file->GetLayers().size(), 2u);
     EXPECT_EQ(file->GetLayers()[0]->GetName(), "Dock <&> \"east\"");
     ASSERT_EQ(file->GetLayers()[0]->GetObjects().size(), 1u);

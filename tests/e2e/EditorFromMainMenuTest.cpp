@@ -31,7 +31,7 @@ protected:
     }
 
     // A run on a 1024x768 screen, so that the bars' 225-pixel column leaves the level in view; its
-    // verbose log. The last frame is kept as build/test-artifacts/PICTURE.png.
+    // verbose log followed by its warnings. The last frame is kept as build/test-artifacts/PICTURE.png.
     std::string PlayOnScreen(const std::string& run, const std::string& keys, int frames,
                              const std::string& picture) const
     {
@@ -53,13 +53,80 @@ protected:
         EXPECT_EQ(std::system(OnScreen(game, folder.string(), "1024x768").c_str()), 0)
             << ReadFile((folder / "err.txt").string()).substr(0, 4000);
         EXPECT_TRUE(fs::exists(shot)) << picture;
-        return ReadFile((folder / "out.txt").string());
+        return ReadFile((folder / "out.txt").string()) + ReadFile((folder / "err.txt").string());
     }
 
     // From the splash to the main menu, then Ctrl and the key left of 1 on frame 422.
     static std::string ToEditorLevel()
     {
         return MenuKeys::Taps(5, 330) + "420 key_CONTROL\n422 key_CONTROL key_TILDA\n424\n";
+    }
+
+    // Recording lines that type `text` into the focused bar field from `frame` on, three frames
+    // a character (Shift goes down a frame before the key it changes); the next free frame in
+    // `frame`.
+    static std::string Type(int& frame, const std::string& text)
+    {
+        std::string lines;
+        for (const char c : text)
+        {
+            std::string key;
+            bool shift = false;
+            if (c >= 'a' && c <= 'z')
+                key = std::string("key_") + static_cast<char>(c - 'a' + 'A');
+            else if (c >= 'A' && c <= 'Z')
+                key = std::string("key_") + c, shift = true;
+            else if (c >= '0' && c <= '9')
+                key = std::string("key_") + c;
+            else if (c == '/')
+                key = "key_SLASH";
+            else if (c == '.')
+                key = "key_PERIOD";
+            else if (c == '_')
+                key = "key_MINUS", shift = true;
+            else if (c == '<')
+                key = "key_COMMA", shift = true;
+            else if (c == '>')
+                key = "key_PERIOD", shift = true;
+            else if (c == '&')
+                key = "key_7", shift = true;
+            const std::string held = shift ? "key_SHIFT " : "";
+            lines += std::to_string(frame) + " " + held + "\n";
+            lines += std::to_string(frame + 1) + " " + held + key + "\n";
+            lines += std::to_string(frame + 2) + "\n";
+            frame += 3;
+        }
+        return lines;
+    }
+
+    // A left click at (x, y): the pointer goes there, the button is down for two frames.
+    static std::string Click(int& frame, int x, int y)
+    {
+        const std::string at = " mouse=" + std::to_string(x) + "," + std::to_string(y) + "\n";
+        std::string lines = std::to_string(frame) + at + std::to_string(frame + 2) + " mouse_BUTTON1" + at +
+                            std::to_string(frame + 4) + at;
+        frame += 6;
+        return lines;
+    }
+
+    // A key tapped alone: down one frame, up the next two.
+    static std::string Tap(int& frame, const char* key)
+    {
+        std::string lines = std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 1) + "\n";
+        frame += 3;
+        return lines;
+    }
+
+    // Replaces the text of the field at (x, y) of a bar: a click, Ctrl+A, the text, Enter.
+    static std::string Retype(int& frame, int x, int y, const std::string& text)
+    {
+        std::string lines = Click(frame, x, y);
+        lines += std::to_string(frame) + " key_CONTROL\n" + std::to_string(frame + 1) +
+                 " key_CONTROL key_A\n" + std::to_string(frame + 2) + "\n";
+        frame += 4;
+        lines += Type(frame, text);
+        lines += Tap(frame, "key_RETURN");
+        return lines;
     }
 
     OneLevelTree tree;
@@ -85,6 +152,24 @@ TEST_F(EditorFromMainMenu, AltTildeShowsTheEditorWithItsBarsAndGrid)
     const std::string out = PlayOnScreen("editor", keys, 520, "editor_bars_grid");
     EXPECT_NE(out.find("[level] entering NewEditorLevel"), std::string::npos);
     EXPECT_NE(out.find("blueprint \"ViewerCursor\""), std::string::npos) << out.substr(0, 3000);
+}
+
+// In the editor, the "Level Filename" field retyped (a click, Ctrl+A, the text, Enter) and "Load"
+// pressed: the first campaign level's objects come in through the editor, with no warning.
+TEST_F(EditorFromMainMenu, LoadsTheFirstCampaignLevelFromTheBar)
+{
+    int frame = 500;
+    std::string keys = ToEditorLevel() + "480 key_ALT\n482 key_ALT key_TILDA\n484\n";
+    keys += Retype(frame, 885, 116, "Levels/campaign_1.xml");
+    const int load = frame;
+    keys += Click(frame, 845, 139);
+    const std::string out = PlayOnScreen("load", keys, frame + 30, "editor_campaign_1");
+    EXPECT_EQ(out.find("Failed to load level file"), std::string::npos) << out.substr(out.size() - 3000);
+    const size_t before = out.find("After frame " + std::to_string(load - load % 10) + ":");
+    ASSERT_NE(before, std::string::npos);
+    EXPECT_EQ(out.find("blueprint \"Checkpoint\""), out.find("blueprint \"Checkpoint\"", before))
+        << "no checkpoint before the load";
+    EXPECT_NE(out.find("blueprint \"Checkpoint\"", before), std::string::npos);
 }
 
 } // namespace

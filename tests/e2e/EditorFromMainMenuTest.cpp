@@ -172,4 +172,17 @@ TEST_F(EditorFromMainMenu, LoadsTheFirstCampaignLevelFromTheBar)
     EXPECT_NE(out.find("blueprint \"Checkpoint\"", before), std::string::npos);
 }
 
+// "Load" on the field's own name ("Levels/an_menu_level.xml") puts up the "Level File" bar below
+// the editor's, in the bars' right-hand column: the file's name, "Save", the closed "Unload"
+// group, "Add Layer" and the level's one layer with its buttons and name.
+TEST_F(EditorFromMainMenu, LoadPutsUpTheLevelFileBar)
+{
+    int frame = 500;
+    std::string keys = ToEditorLevel() + "480 key_ALT\n482 key_ALT key_TILDA\n484\n";
+    keys += Click(frame, 845, 139);
+    const std::string out = PlayOnScreen("file", keys, frame + 30, "editor_level_file_bar");
+    EXPECT_EQ(out.find("Failed to load level file"), std::string::npos);
+    EXPECT_NE(out.find("blueprint \"MainMenuHack\""), std::string::npos) << out.substr(0, 2000);
+}
+
 } // namespace

@@ -758,7 +758,8 @@ void Input_::SetReplay(const InputRecording* recording)
         return;
     instance->replay = recording;
     instance->replayFrame = 0;
-    std::memset(instance->rawHeld, 0, sizeof instance->rawHeld);
+    // What is held now is let go by the replay's first frame unless that frame holds it too.
+    std::memcpy(instance->rawHeld, instance->current, sizeof instance->rawHeld);
     instance->replayPointerSet = false;
     instance->deltaX = instance->deltaY = instance->lastDeltaX = instance->lastDeltaY = 0;
 }

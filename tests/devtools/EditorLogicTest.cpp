@@ -1,3 +1,4 @@
+#include "graphics/components/Light.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/levels/LevelLayer.h"
@@ -185,8 +186,44 @@ public:
     void VDrawLine(const Hx::Vec3& from, const Hx::Vec3& to) override { lines.push_back({from, to}); }
     void VSetShapeColor(const Hx::Vec3&) override {}
     void VDrawPoint(const Hx::Vec3&) override {}
+    void VDrawCircle(const Hx::Vec3& normal, const Hx::Vec3& centre, float radius) override
+    {
+        circles.push_back({normal, centre, radius});
+    }
+    struct Circle
+    {
+        Hx::Vec3 normal, centre;
+        float radius;
+    };
     std::vector<std::pair<Hx::Vec3, Hx::Vec3>> lines;
+    std::vector<Circle> circles;
 };
+
+// A point light of far range 10 and near range 2 shows two circles of those radii about it,
+// facing the camera (its third axis, (0, -1, 0)) however the light is turned; the cursor's own
+// circle of radius 2 comes first.
+TEST_F(EditorCursor, APointLightShowsItsRangesFacingTheCamera)
+{
+    Hx::GameObject* lamp = Place("PointLight", Hx::Vec3(3.0f, 4.0f, 5.0f));
+    auto* light = static_cast<Light*>(lamp->GetComponent(Light::ComponentId));
+    light->SetKind(0);
+    light->SetAttenuation(2.0f, 10.0f);
+    lamp->GetTransform().SetOrient(Hx::Mtx33::RotateX(0.7f) * Hx::Mtx33::RotateZ(1.1f));
+    logic->SelectObject(lamp->GetHandle());
+    LineRecorder recorder;
+    Hx::IDebugDraw::SetCurrent(&recorder);
+    logic->DrawOverlays();
+    Hx::IDebugDraw::SetCurrent(nullptr);
+    ASSERT_EQ(recorder.circles.size(), 3u);
+    const float radii[] = {10.0f, 2.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        const LineRecorder::Circle& circle = recorder.circles[1 + i];
+        EXPECT_FLOAT_EQ(circle.radius, radii[i]);
+        EXPECT_VEC3_NEAR(Hx::Vec3(3.0f, 4.0f, 5.0f), circle.centre, 1e-5f);
+        EXPECT_VEC3_NEAR(Hx::Vec3(0.0f, -1.0f, 0.0f), circle.normal, 1e-5f);
+    }
+}
 
 // The grid: nine lines each way, 4 spacings either side of the cursor, at the plane's height
 // whatever the cursor's.

@@ -211,6 +211,8 @@ void Input_::UpdatePads()
 
 void Input_::ApplyReplayFrame()
 {
+    // What changed since the codes last held are this frame's events: the filters (the tweak
+    // bars in editor mode) see them and may take them, as they do the devices' events.
     const InputFrame& frame = replay->GetFrame(++replayFrame);
     for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
     {

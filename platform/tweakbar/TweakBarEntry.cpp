@@ -2,8 +2,6 @@
 
 #include "platform/tweakbar/TweakBarValue.h"
 
-#include <cstring>
-
 namespace Platform
 {
 

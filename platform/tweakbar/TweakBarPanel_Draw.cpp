@@ -18,7 +18,7 @@ void TweakBarPanel::Draw(const TweakBarTypes& types, TwCopyStdStringToClient cop
     }
     // The bar's name is its identity; its label may change without making another window.
     const std::string title = (label.empty() ? name : label) + "###" + name;
-    ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings);
+    const bool open = ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings);
     if (contained && windowWidth > 0 && windowHeight > 0)
     {
         const ImVec2 size = ImGui::GetWindowSize();
@@ -35,10 +35,13 @@ void TweakBarPanel::Draw(const TweakBarTypes& types, TwCopyStdStringToClient cop
     if (!help.empty() && ImGui::IsWindowHovered() && !ImGui::IsAnyItemHovered())
         ImGui::SetTooltip("%s", help.c_str());
 
-    // Values take a little over half the width, their labels the rest.
-    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
-    DrawLevel(std::string(), types, copyString);
-    ImGui::PopItemWidth();
+    // Values take a little over half the width, their labels the rest. A folded bar shows none.
+    if (open)
+    {
+        ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
+        DrawLevel(std::string(), types, copyString);
+        ImGui::PopItemWidth();
+    }
     ImGui::End();
 }
 

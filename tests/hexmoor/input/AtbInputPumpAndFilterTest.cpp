@@ -1,9 +1,11 @@
 #include "hexmoor/input/AtbInputPumpAndFilter.h"
-#include "hexmoor/input/Input_.h"
 #include "hexmoor/data/NamedVariables.h"
+#include "hexmoor/input/InputRecording.h"
+#include "hexmoor/input/Input_.h"
 #include "platform/tweakbar/TweakBarInput.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -128,6 +130,48 @@ TEST_F(FilterTest, TakenEventsAreHiddenFromTheGame)
     Input_::HandleMouseButton(mouse_BUTTON1, false);
     Frame();
     EXPECT_TRUE(Input_::GetKeyState(mouse_BUTTON1));
+}
+
+// A recorded run's clicks and keys reach the bars as the devices' would: each change of the
+// recording once, taken from the game when a bar takes it; outside editor mode the game gets
+// the recording as it stands.
+TEST_F(FilterTest, ARecordedRunsEventsGoToTheBarsFirstInEditorMode)
+{
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(recording.Parse("1 mouse_BUTTON1\n3\n4 key_A\n6\n", "test", error)) << error;
+    Input_::SetReplay(&recording);
+    Input_::SetDevKeysEnabled(true);
+    EditorMode(true);
+    bars.takeMouse = true;
+    Frame();
+    EXPECT_FALSE(Input_::GetKeyState(mouse_BUTTON1));
+    Frame();
+    EXPECT_FALSE(Input_::GetKeyState(mouse_BUTTON1));
+    Frame();
+    // One press and one release, though the button was held for two frames.
+    EXPECT_EQ(bars.buttons, (std::vector<std::pair<int, int>>{{1, 1}, {0, 1}}));
+
+    EditorMode(false);
+    Frame();
+    EXPECT_TRUE(Input_::GetKeyState(key_A));
+    EXPECT_TRUE(bars.keys.empty());
+    Frame();
+    Frame();
+    EXPECT_FALSE(Input_::GetKeyState(key_A));
+    Input_::SetReplay(nullptr);
+
+    // The wheel turns on every frame a recording holds it, as its codes last one update.
+    InputRecording wheel;
+    ASSERT_TRUE(wheel.Parse("1 mouse_SCROLL_U\n3\n", "wheel", error)) << error;
+    Input_::SetReplay(&wheel);
+    Frame();
+    EXPECT_TRUE(Input_::GetKeyState(mouse_SCROLL_U));
+    Frame();
+    EXPECT_TRUE(Input_::GetKeyState(mouse_SCROLL_U));
+    Frame();
+    EXPECT_FALSE(Input_::GetKeyState(mouse_SCROLL_U));
+    Input_::SetReplay(nullptr);
 }
 
 } // namespace

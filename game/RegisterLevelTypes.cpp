@@ -2,6 +2,7 @@
 
 #include "devtools/KelvarLevel.h"
 #include "devtools/ObjectViewerLevel.h"
+#include "devtools/NewEditorLevel.h"
 #include "frontend/MainMenuLevel.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "levels/CampaignIntroLevel.h"
@@ -34,6 +35,7 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::ObjectViewerLevel, "Vo::ObjectViewerLevel");
     states.RegisterLevel(new KelvarLevel, "KelvarLevel");
     states.RegisterLevel(new Vo::AutogenLevel, "Vo::AutogenLevel");
+    states.RegisterLevel(new Vo::NewEditorLevel, "Vo::NewEditorLevel");
     // A level asked for before it is built brings the player back to the main menu.
     states.SetFallbackLevel("MainMenuLevel");
 }

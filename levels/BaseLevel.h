@@ -86,6 +86,10 @@ public:
     CarLogic* GetCarLogic() const;
 
 protected:
+    // The countdown's camera orbit about the intro car, and the car parked above it meanwhile.
+    void OrbitIntroCamera();
+    void ParkCarAboveIntroCar();
+    void SetFade(float brightness);
     // After the fade of state 5: the next level of the set through the restarter (under
     // this level's name), the outro after the last level of a story, or the main menu.
     void LeaveAfterResults();

@@ -7,7 +7,8 @@ namespace Hx
 {
 
 // What an input recording keeps of one frame: the codes held, and for each pad whether it is
-// connected, where its sticks and triggers stand, and how far the mouse moves.
+// connected and where its sticks and triggers stand, where the mouse pointer is and how far
+// the mouse moves.
 struct InputFrame
 {
     static constexpr int PadCount = 4;
@@ -28,6 +29,10 @@ struct InputFrame
     // Mouse motion of the frame in pixels; a replay moves the mouse this much every frame.
     int mouseDX = 0;
     int mouseDY = 0;
+    // The mouse pointer in client pixels, when the recording says where it is.
+    bool pointerSet = false;
+    int pointerX = 0;
+    int pointerY = 0;
 
     bool operator==(const InputFrame&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "hexmoor/input/InputRecording.h"
 #include "hexmoor/messages/FileDrop.h"
 #include "hexmoor/messages/Message_System.h"
+#include "hexmoor/input/Window_.h"
 #include "platform/GamePads.h"
 
 #include <algorithm>
@@ -113,23 +114,25 @@ void Input_::VUpdate(float)
     deltaY -= lastDeltaY;
     lastDeltaY = deltaY;
 
+    // A wheel notch lasts one frame.
     for (int code = mouse_SCROLL_U; code <= mouse_SCROLL_R; ++code)
-        current[code] = 0;
+        current[code] = rawHeld[code] = 0;
 
     if (replay)
         ApplyReplayFrame();
     else
-    {
-        for (IInputFilter* filter : filters)
-            filter->Filter(pressed, releaseMask);
-
-        std::memcpy(previous, current, sizeof current);
-        // A release wins over a press of the same frame: a tap between two updates never shows.
         for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
-            current[code] = (current[code] | pressed[code]) & releaseMask[code];
+            rawHeld[code] = (rawHeld[code] | pressed[code]) & releaseMask[code];
+    for (IInputFilter* filter : filters)
+        filter->Filter(pressed, releaseMask);
 
+    std::memcpy(previous, current, sizeof current);
+    // A release wins over a press of the same frame: a tap between two updates never shows.
+    for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
+        current[code] = (current[code] | pressed[code]) & releaseMask[code];
+
+    if (!replay)
         UpdatePads();
-    }
     if (recorder)
         recorder->Capture(CaptureFrame());
     UpdateActions();
@@ -210,32 +213,39 @@ void Input_::UpdatePads()
 
 void Input_::ApplyReplayFrame()
 {
-    // What changed since the recording's last frame are this frame's events: the filters (the
-    // tweak bars in editor mode) see them and may take them, as they do the devices' events.
-    // Before the first update nothing was applied, whatever a line of frame 0 holds.
-    static const InputFrame nothing;
-    const InputFrame& before = replayFrame > 0 ? replay->GetFrame(replayFrame) : nothing;
+    // What changed since the codes last held are this frame's events: the filters (the tweak
+    // bars in editor mode) see them and may take them, as they do the devices' events.
     const InputFrame& frame = replay->GetFrame(++replayFrame);
     for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
     {
-        // The wheel's codes last one update, so each frame that holds one turns it again.
-        const bool wasHeld = before.held.test(code) && (code < mouse_SCROLL_U || code > mouse_SCROLL_R);
-        pressed[code] = frame.held.test(code) && !wasHeld ? 1 : 0;
-        releaseMask[code] = wasHeld && !frame.held.test(code) ? 0 : 1;
+        const unsigned char held = frame.held.test(code) ? 1 : 0;
+        pressed[code] = held && !rawHeld[code];
+        releaseMask[code] = !held && rawHeld[code] ? 0 : 1;
+        rawHeld[code] = held;
     }
-    for (IInputFilter* filter : filters)
-        filter->Filter(pressed, releaseMask);
-    std::memcpy(previous, current, sizeof current);
-    for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
-        current[code] = (current[code] | pressed[code]) & releaseMask[code];
+    // The pointer's move and the line's own motion (a drag that goes nowhere on screen, as
+    // while the pointer is confined) together make the frame's mouse motion.
+    int moveX = frame.mouseDX;
+    int moveY = frame.mouseDY;
+    if (frame.pointerSet)
+    {
+        if (replayPointerSet)
+        {
+            moveX += frame.pointerX - replayPointerX;
+            moveY += frame.pointerY - replayPointerY;
+        }
+        replayPointerSet = true;
+        replayPointerX = frame.pointerX;
+        replayPointerY = frame.pointerY;
+    }
     for (int p = 0; p < PadCount; ++p)
     {
         pads[p].connected = frame.connected[p];
         for (int axis = 0; axis < InputFrame::AxisCount; ++axis)
             pads[p].*PadAxisFields[axis] = frame.axes[p][axis];
     }
-    deltaX = lastDeltaX = frame.mouseDX;
-    deltaY = lastDeltaY = frame.mouseDY;
+    deltaX = lastDeltaX = moveX;
+    deltaY = lastDeltaY = moveY;
     if (Message_System::Exists())
         for (const std::string& path : replay->GetDrops(replayFrame))
         {
@@ -247,13 +257,27 @@ void Input_::ApplyReplayFrame()
 InputFrame Input_::CaptureFrame() const
 {
     InputFrame frame;
+    // What the devices said, before the filters hid what the tweak bars took: a replay runs
+    // the filters again.
     for (int code = 1; code < INPUT_KEY_BUFFER_SIZE; ++code)
-        frame.held.set(code, current[code] != 0);
+        frame.held.set(code, (rawHeld[code] | current[code]) != 0);
     for (int p = 0; p < PadCount; ++p)
     {
         frame.connected[p] = pads[p].connected;
         for (int axis = 0; axis < InputFrame::AxisCount; ++axis)
             frame.axes[p][axis] = pads[p].*PadAxisFields[axis];
+    }
+    if (const Window_* window = Window_::GetInstance(); window && !replay)
+    {
+        frame.pointerSet = true;
+        frame.pointerX = window->GetMouseX();
+        frame.pointerY = window->GetMouseY();
+    }
+    else if (replayPointerSet)
+    {
+        frame.pointerSet = true;
+        frame.pointerX = replayPointerX;
+        frame.pointerY = replayPointerY;
     }
     return frame;
 }
@@ -385,6 +409,15 @@ int Input_::GetMouseDeltaX()
 int Input_::GetMouseDeltaY()
 {
     return instance ? instance->deltaY : 0;
+}
+
+Vec2 Input_::GetPointerPosition()
+{
+    if (instance && instance->replay && instance->replayPointerSet)
+        return Vec2(static_cast<float>(instance->replayPointerX),
+                    static_cast<float>(instance->replayPointerY));
+    const Window_* window = Window_::GetInstance();
+    return window ? window->GetCursorPosition() : Vec2();
 }
 
 const Vec3& Input_::Get3DMouseRot()
@@ -741,6 +774,9 @@ void Input_::SetReplay(const InputRecording* recording)
         return;
     instance->replay = recording;
     instance->replayFrame = 0;
+    // What is held now is let go by the replay's first frame unless that frame holds it too.
+    std::memcpy(instance->rawHeld, instance->current, sizeof instance->rawHeld);
+    instance->replayPointerSet = false;
     instance->deltaX = instance->deltaY = instance->lastDeltaX = instance->lastDeltaY = 0;
 }
 

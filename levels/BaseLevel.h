@@ -105,9 +105,6 @@ protected:
     static void RunRaceStateChunk(int state);
     // The rumble switch follows the player's setting and the first pad may shake again.
     static void ApplyRumbleSetting();
-    void OrbitIntroCamera();
-    void ParkCarAboveIntroCar();
-    void SetFade(float brightness);
 
     float levelTime = 0.0f;
     int raceState = RaceIntro;

@@ -30,14 +30,15 @@ function(tarvic_library name)
   endif()
 endfunction()
 
-# tarvic_test_suite(NAME [DISPLAY] [E2E] [TIMEOUT SECONDS] DEPS...): one GoogleTest executable from
+# tarvic_test_suite(NAME [DISPLAY] [E2E] [SERIAL] [TIMEOUT SECONDS] DEPS...): one GoogleTest executable from
 # every .cpp of the folder. DISPLAY suites need a real X window: each of their tests runs on an
 # Xvfb of its own (scripts/own-x-server.sh) under the label "display", so they run side by side and
 # a game that starts full screen has the desktop to itself. The others draw on SDL's offscreen
 # driver, under the label "unit", or "e2e" for the E2E suites (the game's own minutes-long runs,
-# which `ctest -LE e2e` leaves out). TIMEOUT gives each test longer than CTest's default.
+# which `ctest -LE e2e` leaves out). SERIAL suites run alone, for games that keep time with each
+# other. TIMEOUT gives each test longer than CTest's default.
 function(tarvic_test_suite name)
-  cmake_parse_arguments(ARG "DISPLAY;E2E" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;E2E;SERIAL" "TIMEOUT" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest_main GTest::gmock)
@@ -61,6 +62,9 @@ function(tarvic_test_suite name)
     set(properties LABELS ${label})
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+  if(ARG_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
     # The instrumented game is many times slower: the stunt park's two side-by-side runs of

@@ -50,8 +50,9 @@ struct LanGame
         std::ofstream(folder / "userdata.xml") << save;
     }
 
-    // The run as OneLevelTree::Play makes it, held to the wall clock: two games started
-    // together then stay in step frame for frame, as two players' games do. Only every 60th
+    // The run as OneLevelTree::Play makes it, held to 30 frames a second of the wall clock (half
+    // speed, which a machine busy with other tests still holds): two games started together
+    // then stay in step frame for frame, as two players' games do. Only every 60th
     // frame (enough for the eye to adapt to the light), the picture's (the one after frame
     // `shotAt`) and the last are drawn, so that drawing on a busy machine holds neither game
     // back.
@@ -69,7 +70,7 @@ struct LanGame
             "HOME='" + (folder / "home").string() +
             "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 400 '" TARVIC_EXECUTABLE
             "' --data '" +
-            (tree.root / "data").string() + "' --paced 60 --draw-every 60 --verbose --input '" +
+            (tree.root / "data").string() + "' --paced 30 --draw-every 60 --verbose --input '" +
             (folder / "keys.txt").string() + "' --frames " + std::to_string(frames) +
             " --dump-objects-every 10 --screenshot-at " + std::to_string(shotAt) + " --screenshot '" +
             (folder / "shot.png").string() + "' >'" + (folder / "out.txt").string() + "' 2>'" +
@@ -103,13 +104,18 @@ std::vector<std::pair<int, std::vector<ObjectDump::Point>>> RemoteCars(const Obj
     return found;
 }
 
-// The remote car of each tree moves at most a car's top speed between trees 10 frames apart,
-// and once it came it stays until `until` (the frame its game quit, or the end).
-void ExpectSmooth(const std::vector<std::pair<int, std::vector<ObjectDump::Point>>>& cars, int until)
+// From `from` on, the remote car of each tree moves at most a car's top speed between trees 10
+// frames apart, and once it came it stays until `until` (the frame its game quit, or the end).
+// (Before "GO!" the other game parks its car above the intro car and then sets it on the start,
+// a jump of its own.)
+void ExpectSmooth(const std::vector<std::pair<int, std::vector<ObjectDump::Point>>>& cars, int from,
+                  int until)
 {
     const ObjectDump::Point* last = nullptr;
     for (const auto& [frame, seen] : cars)
     {
+        if (frame < from)
+            continue;
         if (frame > until)
             break;
         ASSERT_LE(seen.size(), 1u) << frame;
@@ -168,8 +174,8 @@ TEST(LanRace, TwoGamesOnOneMachineRaceEachOther)
         EXPECT_GT(end->Car()->DistanceTo(*start->Car()), 200.0);
     }
 
-    ExpectSmooth(RemoteCars(frontDump, 0), frontFrames);
-    ExpectSmooth(RemoteCars(backDump, 0), frontFrames);
+    ExpectSmooth(RemoteCars(frontDump, 0), 300, frontFrames);
+    ExpectSmooth(RemoteCars(backDump, 0), 300, frontFrames);
 
     // In the second game the first car is gone within 2 s (and a tree) of its game's end, for
     // good.

@@ -57,7 +57,7 @@ public:
 
     void Enqueue(const Entry& entry) { queue.push_back(entry); }
     void Show();
-    void Hide();
+    void Hide() override;
     void SetText(const std::string& text);
     // The picture of the kind; other kinds, or a banner without a material, keep the picture.
     void SetPicture(int kind);

@@ -2,6 +2,7 @@
 
 #include "frontend/GuiInterface.h"
 #include "graphics/GraphicsManager_.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/data/NamedVariable.h"
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/input/Window_.h"
@@ -90,6 +91,7 @@ void GuiManager::SetMode(int newMode)
     if (!instance)
         return;
     instance->mode = newMode;
+    Debug::Verbose("[gui] mode %d", newMode);
     const bool editor = newMode == ModeEditor;
     // A variable that is not writable keeps its text: SetText leaves it alone.
     if (Hx::NamedVariable* variable = Hx::NamedVariables::GetInstance()->GetOrCreate("EditorMode", "0"))
@@ -106,8 +108,10 @@ int GuiManager::GetMode()
 
 void GuiManager::SetHidden(bool hidden)
 {
-    if (instance)
-        instance->guiHidden = hidden;
+    if (!instance)
+        return;
+    instance->guiHidden = hidden;
+    Debug::Verbose("[gui] hidden %d", hidden ? 1 : 0);
 }
 
 bool GuiManager::IsHidden()

@@ -50,6 +50,9 @@ public:
     static void SetCursorShown(bool shown);
 
     bool VIsGuiHidden() const override { return guiHidden; }
+    void VSetGuiHidden(bool hidden) override { SetHidden(hidden); }
+    int VGetGuiMode() const override { return mode; }
+    void VSetGuiMode(int newMode) override { SetMode(newMode); }
 
 private:
     void VDraw() override { Draw(); }

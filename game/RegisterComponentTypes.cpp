@@ -3,6 +3,9 @@
 #include "audio/OneShotRadiusAudioLogic.h"
 #include "audio/Phantom.h"
 #include "audio/TunnelReverbLogic.h"
+#include "devtools/DevNoteComponent.h"
+#include "devtools/EditorLogic.h"
+#include "devtools/TweakBarAutoCloser.h"
 #include "frontend/AchievementDisplayComponent.h"
 #include "frontend/HudLogic.h"
 #include "frontend/LevelStartTextLogic.h"
@@ -340,7 +343,10 @@ void RegisterComponentTypes(Hx::Factory_& factory)
     Register<ScalePulseLogic>(factory, Hx::CID_ScalePulseLogic);
     Register<CameraObjectFollowLogic>(factory, Hx::CID_CameraObjectFollowLogic);
     Register<FreeCameraLogic>(factory, Hx::CID_FreeCameraLogic);
+    Register<EditorLogic>(factory, Hx::CID_EditorLogic);
     Register<CameraControls>(factory, Hx::CID_CameraControls);
     Register<CarSpecialCam>(factory, Hx::CID_CarSpecialCam);
     Register<CameraFollower>(factory, Hx::CID_CameraFollower);
+    Register<Vo::DevNoteComponent>(factory, Hx::CID_DevNoteComponent);
+    Register<Vo::TweakBarAutoCloser>(factory, Hx::CID_TweakBarAutoCloser);
 }

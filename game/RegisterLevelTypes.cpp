@@ -1,5 +1,6 @@
 #include "game/RegisterLevelTypes.h"
 
+#include "devtools/NewEditorLevel.h"
 #include "frontend/MainMenuLevel.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "levels/CampaignIntroLevel.h"
@@ -30,6 +31,7 @@ void RegisterLevelTypes(Hx::GameStateManager_& states)
     states.RegisterLevel(new Vo::CampaignOutroLevel, "Vo::CampaignOutroLevel");
     states.RegisterLevel(new CreditsLevel, "CreditsLevel");
     states.RegisterLevel(new Vo::AutogenLevel, "Vo::AutogenLevel");
+    states.RegisterLevel(new Vo::NewEditorLevel, "Vo::NewEditorLevel");
     // A level asked for before it is built brings the player back to the main menu.
     states.SetFallbackLevel("MainMenuLevel");
 }

@@ -19,6 +19,8 @@ public:
     // Screen offset in pixels; the last one pushed applies.
     virtual void PushOffset(const Hx::Vec3& offset) = 0;
     virtual void PopOffset() = 0;
+    // Takes the banner off the screen at once.
+    virtual void Hide() = 0;
 };
 
 } // namespace Vo

@@ -3,9 +3,9 @@
 namespace Vo
 {
 
-// Whether the player has hidden the GUI, which the car's track hints follow. The GUI manager
-// belongs to the front end, a library above the car; it publishes itself here while it is
-// initialised.
+// The GUI's mode (1 game, 2 editor) and its hidden switch, which the car's track hints follow
+// and the race levels' developer keys change. The GUI manager belongs to the front end, a
+// library above the car and the levels; it publishes itself here while it is initialised.
 class IGuiVisibility
 {
 public:
@@ -15,6 +15,9 @@ public:
     static IGuiVisibility* GetInstance() { return published; }
 
     virtual bool VIsGuiHidden() const = 0;
+    virtual void VSetGuiHidden(bool hidden) = 0;
+    virtual int VGetGuiMode() const = 0;
+    virtual void VSetGuiMode(int mode) = 0;
 
 protected:
     static inline IGuiVisibility* published = nullptr;

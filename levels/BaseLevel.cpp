@@ -34,6 +34,7 @@
 #include "levels/AllLevelData.h"
 #include "levels/FormatRaceTime.h"
 #include "levels/GhostFileStem.h"
+#include "levels/GuiDevKeys.h"
 #include "levels/LevelVariable.h"
 #include "levels/ReplayManager_.h"
 #include "physics/BodyRigid.h"
@@ -118,8 +119,8 @@ Hx::GameObject* BaseLevel::FindNamed(const char* name)
 {
     Hx::GameObject* object = G::Factory ? G::Factory->GetGameObject(name) : nullptr;
     if (!object && reportedMissing.insert(name).second)
-        Debug::Log(__FILE__, __LINE__, "BaseLevel", "no object \"%s\" in this level: the race goes on without it",
-                   name);
+        Debug::Log(__FILE__, __LINE__, "BaseLevel",
+                   "no object \"%s\" in this level: the race goes on without it", name);
     return object;
 }
 
@@ -374,8 +375,9 @@ void BaseLevel::CreateLevelTitle()
     const Hx::Window_* window = Hx::Window_::GetInstance();
     const float w = window ? static_cast<float>(window->GetClientWidth()) : 1920.0f;
     const float h = window ? static_cast<float>(window->GetClientHeight()) : 1080.0f;
-    const auto place = [w, h](Hx::GameObject& object, Text& text, const std::string& content, float scale,
-                              float offsetY) {
+    const auto place =
+        [w, h](Hx::GameObject& object, Text& text, const std::string& content, float scale, float offsetY)
+    {
         text.text = content;
         text.scale = Hx::Vec2(scale * h, scale * h);
         text.Layout();
@@ -467,6 +469,7 @@ void BaseLevel::VOnUpdate(float dt)
             PostSound(SlowFrameSound);
         }
     }
+    GuiDevKeys::Update();
     if (Hx::GameStateManager_::GetCurrentMode() == 0)
         UpdateTrickHud();
     UpdateRaceTimeHud();
@@ -523,7 +526,8 @@ void BaseLevel::VOnUpdate(float dt)
     const CarLogic* logic = GetCarLogic();
     if (Hx::GameObject* heat = logic ? FindNamed("hud_heat") : nullptr)
         if (auto* mesh = static_cast<RenderMesh*>(heat->GetComponent(RenderMesh::ComponentId)))
-            mesh->float1 = FiniteOrZero(1.0f - (logic->GetHeatMax() - logic->GetHeat()) / logic->GetHeatMax());
+            mesh->float1 =
+                FiniteOrZero(1.0f - (logic->GetHeatMax() - logic->GetHeat()) / logic->GetHeatMax());
 
     levelTime += dt;
     UpdatePause();
@@ -649,7 +653,8 @@ void BaseLevel::Pause()
     if (menus)
     {
         const AllLevelData* levels = AllLevelData::GetInstance();
-        menus->CreatePauseMenu(levels && levels->GetCurrentLevelScoreStyle() != 0 && !AllLevelData::IsInCredits());
+        menus->CreatePauseMenu(levels && levels->GetCurrentLevelScoreStyle() != 0 &&
+                               !AllLevelData::IsInCredits());
     }
     ToggleMusicPause();
     PostSound(PauseSound);

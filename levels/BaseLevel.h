@@ -83,6 +83,10 @@ public:
     CarLogic* GetCarLogic() const;
 
 protected:
+    // The countdown's camera orbit about the intro car, and the car parked above it meanwhile.
+    void OrbitIntroCamera();
+    void ParkCarAboveIntroCar();
+    void SetFade(float brightness);
     // After the fade of state 5: the next level of the set through the restarter (under
     // this level's name), the outro after the last level of a story, or the main menu.
     void LeaveAfterResults();
@@ -98,9 +102,6 @@ protected:
     static void RunRaceStateChunk(int state);
     // The rumble switch follows the player's setting and the first pad may shake again.
     static void ApplyRumbleSetting();
-    void OrbitIntroCamera();
-    void ParkCarAboveIntroCar();
-    void SetFade(float brightness);
 
     float levelTime = 0.0f;
     int raceState = RaceIntro;

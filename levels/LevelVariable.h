@@ -25,6 +25,7 @@ inline constexpr LevelVariable InStoryMode{"In Story Mode", "1"};
 inline constexpr LevelVariable LastLevelLoaded{"TestLevel_LastLevelLoaded", "NO_FILE"};
 inline constexpr LevelVariable GhostsEnabled{"Ghosts Enabled", "1"};
 inline constexpr LevelVariable EditorEnabled{"Editor Enabled", "0"};
+inline constexpr LevelVariable InEditorLevel{"In Editor Level", "0"};
 inline constexpr LevelVariable CurrentlyInCredits{"Currently In Credits", "0"};
 inline constexpr LevelVariable ContinuingToNextLevel{"Continuing to Next Level", "1"};
 inline constexpr LevelVariable IsRealFinish{"IsRealFinish", "1"};

@@ -280,4 +280,10 @@ void NativeWindow::ConfineCursor(int left, int top, int right, int bottom)
     SDL_SetWindowMouseRect(window, &area);
 }
 
+void NativeWindow::ReleaseCursor()
+{
+    if (window)
+        SDL_SetWindowMouseRect(window, nullptr);
+}
+
 } // namespace Platform

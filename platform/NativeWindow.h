@@ -38,6 +38,7 @@ public:
     void GetCursorPosition(int& x, int& y) const;
     // Confines the cursor to a rectangle of the client area (left, top, right, bottom).
     void ConfineCursor(int left, int top, int right, int bottom);
+    void ReleaseCursor();
 
 private:
     void Translate(const SDL_Event& sdl);

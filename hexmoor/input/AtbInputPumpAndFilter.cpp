@@ -1,9 +1,8 @@
 #include "hexmoor/input/AtbInputPumpAndFilter.h"
 
+#include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/input/Input_.h"
-#include "hexmoor/data/NamedVariables.h"
-#include "hexmoor/input/Window_.h"
 #include "platform/tweakbar/TweakBarInput.h"
 
 namespace Hx
@@ -82,11 +81,8 @@ void AtbInputPumpAndFilter::Filter(unsigned char* pressed, unsigned char* releas
             releaseMask[button.code] = 1;
     }
 
-    if (Window_* window = Window_::GetInstance())
-    {
-        const Vec2 cursor = window->GetCursorPosition();
-        bars.MouseMotion(static_cast<int>(cursor.x), static_cast<int>(cursor.y));
-    }
+    const Vec2 cursor = Input_::GetPointerPosition();
+    bars.MouseMotion(static_cast<int>(cursor.x), static_cast<int>(cursor.y));
 
     // Modifiers come from the current state, which this frame's events have not reached yet.
     int modifiers = 0;

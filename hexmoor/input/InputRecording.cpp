@@ -19,6 +19,7 @@ namespace
 
 constexpr const char* AxisNames[InputFrame::AxisCount] = {"LX", "LY", "RX", "RY", "LT", "RT"};
 constexpr int MaxFrame = 1000000000;
+constexpr int MaxPointer = 100000;
 // A stick pushed fully to its negative end reads a hair below -1.
 constexpr float StickLimit = 1.01f;
 constexpr std::streamoff MaxFileBytes = 256 << 20;
@@ -109,6 +110,25 @@ bool ReadInputTokens(const std::vector<std::string_view>& tokens, InputFrame& in
         const std::string_view token = tokens[t];
         std::string_view rest;
         const size_t equals = token.find('=');
+        if (token.starts_with("mouse="))
+        {
+            if (input.pointerSet)
+            {
+                error = "'mouse=' is given twice";
+                return false;
+            }
+            const std::string_view value = token.substr(6);
+            const size_t comma = value.find(',');
+            if (comma == std::string_view::npos || !ReadNumber(value.substr(0, comma), input.pointerX) ||
+                !ReadNumber(value.substr(comma + 1), input.pointerY) || input.pointerX < 0 ||
+                input.pointerY < 0 || input.pointerX > MaxPointer || input.pointerY > MaxPointer)
+            {
+                error = Quoted(token) + " is not a pointer position (mouse=X,Y in pixels, 0 to 100000)";
+                return false;
+            }
+            input.pointerSet = true;
+            continue;
+        }
         if (equals != std::string_view::npos)
         {
             const std::string_view name = token.substr(0, equals);
@@ -214,7 +234,16 @@ bool InputRecording::Parse(std::string_view text, const std::string& source, std
             reason = "frame " + std::to_string(frame) + " comes after frame " +
                      std::to_string(parsed.back().first) + ": frames must rise";
         else if (ReadInputTokens(tokens, input, reason))
+        {
             HoldAxisCodes(input);
+            // The pointer stays where the last line put it.
+            if (!input.pointerSet && !parsed.empty() && parsed.back().second.pointerSet)
+            {
+                input.pointerSet = true;
+                input.pointerX = parsed.back().second.pointerX;
+                input.pointerY = parsed.back().second.pointerY;
+            }
+        }
         if (!reason.empty())
         {
             error = source + ":" + std::to_string(lineNumber) + ": " + reason;
@@ -292,6 +321,8 @@ std::string InputRecording::FormatLine(int frame, const InputFrame& input)
         if (input.connected[pad] && !named)
             line += prefix + "CONNECTED";
     }
+    if (input.pointerSet)
+        line += " mouse=" + std::to_string(input.pointerX) + "," + std::to_string(input.pointerY);
     return line;
 }
 

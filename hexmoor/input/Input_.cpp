@@ -5,6 +5,7 @@
 #include "hexmoor/input/IInputFilter.h"
 #include "hexmoor/input/InputRecorder.h"
 #include "hexmoor/input/InputRecording.h"
+#include "hexmoor/input/Window_.h"
 #include "platform/GamePads.h"
 
 #include <algorithm>
@@ -111,23 +112,25 @@ void Input_::VUpdate(float)
     deltaY -= lastDeltaY;
     lastDeltaY = deltaY;
 
+    // A wheel notch lasts one frame.
     for (int code = mouse_SCROLL_U; code <= mouse_SCROLL_R; ++code)
-        current[code] = 0;
+        current[code] = rawHeld[code] = 0;
 
     if (replay)
         ApplyReplayFrame();
     else
-    {
-        for (IInputFilter* filter : filters)
-            filter->Filter(pressed, releaseMask);
-
-        std::memcpy(previous, current, sizeof current);
-        // A release wins over a press of the same frame: a tap between two updates never shows.
         for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
-            current[code] = (current[code] | pressed[code]) & releaseMask[code];
+            rawHeld[code] = (rawHeld[code] | pressed[code]) & releaseMask[code];
+    for (IInputFilter* filter : filters)
+        filter->Filter(pressed, releaseMask);
 
+    std::memcpy(previous, current, sizeof current);
+    // A release wins over a press of the same frame: a tap between two updates never shows.
+    for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
+        current[code] = (current[code] | pressed[code]) & releaseMask[code];
+
+    if (!replay)
         UpdatePads();
-    }
     if (recorder)
         recorder->Capture(CaptureFrame());
     UpdateActions();
@@ -209,9 +212,24 @@ void Input_::UpdatePads()
 void Input_::ApplyReplayFrame()
 {
     const InputFrame& frame = replay->GetFrame(++replayFrame);
-    std::memcpy(previous, current, sizeof current);
     for (int code = 0; code < INPUT_KEY_BUFFER_SIZE; ++code)
-        current[code] = frame.held.test(code) ? 1 : 0;
+    {
+        const unsigned char held = frame.held.test(code) ? 1 : 0;
+        pressed[code] = held && !rawHeld[code];
+        releaseMask[code] = !held && rawHeld[code] ? 0 : 1;
+        rawHeld[code] = held;
+    }
+    if (frame.pointerSet)
+    {
+        if (replayPointerSet)
+        {
+            deltaX = lastDeltaX = frame.pointerX - replayPointerX;
+            deltaY = lastDeltaY = frame.pointerY - replayPointerY;
+        }
+        replayPointerSet = true;
+        replayPointerX = frame.pointerX;
+        replayPointerY = frame.pointerY;
+    }
     for (int p = 0; p < PadCount; ++p)
     {
         pads[p].connected = frame.connected[p];
@@ -223,13 +241,27 @@ void Input_::ApplyReplayFrame()
 InputFrame Input_::CaptureFrame() const
 {
     InputFrame frame;
+    // What the devices said, before the filters hid what the tweak bars took: a replay runs
+    // the filters again.
     for (int code = 1; code < INPUT_KEY_BUFFER_SIZE; ++code)
-        frame.held.set(code, current[code] != 0);
+        frame.held.set(code, (rawHeld[code] | current[code]) != 0);
     for (int p = 0; p < PadCount; ++p)
     {
         frame.connected[p] = pads[p].connected;
         for (int axis = 0; axis < InputFrame::AxisCount; ++axis)
             frame.axes[p][axis] = pads[p].*PadAxisFields[axis];
+    }
+    if (const Window_* window = Window_::GetInstance(); window && !replay)
+    {
+        frame.pointerSet = true;
+        frame.pointerX = window->GetMouseX();
+        frame.pointerY = window->GetMouseY();
+    }
+    else if (replayPointerSet)
+    {
+        frame.pointerSet = true;
+        frame.pointerX = replayPointerX;
+        frame.pointerY = replayPointerY;
     }
     return frame;
 }
@@ -361,6 +393,15 @@ int Input_::GetMouseDeltaX()
 int Input_::GetMouseDeltaY()
 {
     return instance ? instance->deltaY : 0;
+}
+
+Vec2 Input_::GetPointerPosition()
+{
+    if (instance && instance->replay && instance->replayPointerSet)
+        return Vec2(static_cast<float>(instance->replayPointerX),
+                    static_cast<float>(instance->replayPointerY));
+    const Window_* window = Window_::GetInstance();
+    return window ? window->GetCursorPosition() : Vec2();
 }
 
 const Vec3& Input_::Get3DMouseRot()
@@ -717,6 +758,8 @@ void Input_::SetReplay(const InputRecording* recording)
         return;
     instance->replay = recording;
     instance->replayFrame = 0;
+    std::memset(instance->rawHeld, 0, sizeof instance->rawHeld);
+    instance->replayPointerSet = false;
     instance->deltaX = instance->deltaY = instance->lastDeltaX = instance->lastDeltaY = 0;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
+#include "hexmoor/core/ISystem.h"
 #include "hexmoor/input/AnalogAction.h"
 #include "hexmoor/input/DigitalAction.h"
-#include "hexmoor/core/ISystem.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
+#include "hexmoor/math/Vec2.h"
 #include "hexmoor/math/Vec3.h"
 
 #include <cstddef>
@@ -63,6 +64,8 @@ public:
 
     static int GetMouseDeltaX();
     static int GetMouseDeltaY();
+    // The pointer in client pixels: the replay's while one gives it, else the window's.
+    static Vec2 GetPointerPosition();
     // The live 3D mouse axes: the references stay valid and always show the current values.
     static const Vec3& Get3DMouseRot();
     static const Vec3& Get3DMouseTrans();
@@ -112,8 +115,10 @@ public:
     static void SetLogChanges(bool enabled);
 
     // Deterministic runs. A replay stands in for every device from the next update on: update n
-    // after this call takes frame n of the recording (the codes held, the pads and their axes)
-    // and device events are ignored. Null returns to the devices. Not owned.
+    // after this call takes frame n of the recording (the codes held, the pads and their axes,
+    // the pointer, whose move from the frame before is the mouse motion) and device events are
+    // ignored. Its presses and releases pass the input filters as live ones do. Null returns to the devices.
+    // Not owned.
     static void SetReplay(const InputRecording* recording);
     // Each update's input also goes to the recorder (null: none). Not owned.
     static void SetRecorder(InputRecorder* recorder);
@@ -153,6 +158,12 @@ private:
     std::vector<IInputFilter*> filters;
     const InputRecording* replay = nullptr;
     int replayFrame = 0;
+    // The codes as the devices or the replay hold them, before any filter: a replay's presses
+    // and releases follow from them, and the recorder keeps them.
+    unsigned char rawHeld[INPUT_KEY_BUFFER_SIZE] = {};
+    bool replayPointerSet = false;
+    int replayPointerX = 0;
+    int replayPointerY = 0;
     InputRecorder* recorder = nullptr;
 };
 

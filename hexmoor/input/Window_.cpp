@@ -2,9 +2,9 @@
 
 #include "hexmoor/core/Core.h"
 #include "hexmoor/input/Input_.h"
-#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/DeviceChange.h"
 #include "hexmoor/messages/FileDrop.h"
+#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/Resize.h"
 #include "hexmoor/messages/WindowsMessage.h"
 
@@ -139,6 +139,11 @@ void Window_::ClipCursorToWindow()
     const int insetX = (3 * clientWidth) / 8;
     const int insetY = (3 * clientHeight) / 8;
     window.ConfineCursor(insetX, insetY, clientWidth - insetX, clientHeight - insetY);
+}
+
+void Window_::ReleaseCursor()
+{
+    window.ReleaseCursor();
 }
 
 void Window_::SetClientSize(int width, int height)

@@ -31,6 +31,7 @@ public:
     Vec2 GetCursorPosition() const;
     // Confines the cursor to the middle of the client area (3/8 in from each side).
     void ClipCursorToWindow();
+    void ReleaseCursor();
     void SetClientSize(int width, int height);
     // Back from full screen: a resizable window with a frame, centred.
     void ApplyWindowedStyle();

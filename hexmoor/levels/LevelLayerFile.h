@@ -41,9 +41,12 @@ public:
     const std::string& GetFileName() const { return fileName; }
     void SetFileName(const std::string& name) { fileName = name; }
 
+protected:
+    // Bound to the tweak bars' file-name field, so that the next save goes under the new name.
+    std::string fileName;
+
 private:
     std::vector<LevelLayer*> layers;
-    std::string fileName;
 };
 
 } // namespace Hx

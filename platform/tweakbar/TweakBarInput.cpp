@@ -1,54 +1,33 @@
 #include "platform/tweakbar/TweakBarInput.h"
 
-#include <imgui.h>
+#include "platform/tweakbar/TweakBarLibrary.h"
 
 namespace Platform
 {
 namespace
 {
 
-// The bars are drawn with Dear ImGui; without its context there are no bars to take events.
-class ImGuiTweakBarInput : public TweakBarInput
+class LibraryInput : public TweakBarInput
 {
 public:
     bool MouseButton(int action, int button) override
     {
-        if (!ImGui::GetCurrentContext() || button < 1 || button > 3)
-            return false;
-        static const int imguiButton[4] = {0, 0, 2, 1};
-        ImGuiIO& io = ImGui::GetIO();
-        io.MouseDown[imguiButton[button]] = action == 1;
-        return io.WantCaptureMouse;
+        return TwMouseButton(static_cast<TwMouseAction>(action), static_cast<TwMouseButtonID>(button)) != 0;
     }
 
-    bool MouseMotion(int x, int y) override
-    {
-        if (!ImGui::GetCurrentContext())
-            return false;
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
-        return io.WantCaptureMouse;
-    }
+    bool MouseMotion(int x, int y) override { return TwMouseMotion(x, y) != 0; }
 
-    bool KeyPressed(int key, int) override
-    {
-        if (!ImGui::GetCurrentContext())
-            return false;
-        ImGuiIO& io = ImGui::GetIO();
-        if (key >= 32 && key < 127)
-            io.AddInputCharacter(static_cast<unsigned int>(key));
-        return io.WantCaptureKeyboard;
-    }
+    bool KeyPressed(int key, int modifiers) override { return TwKeyPressed(key, modifiers) != 0; }
 };
 
-ImGuiTweakBarInput imguiInput;
+LibraryInput libraryInput;
 TweakBarInput* installed = nullptr;
 
 } // namespace
 
 TweakBarInput& TweakBarInput::Current()
 {
-    return installed ? *installed : imguiInput;
+    return installed ? *installed : libraryInput;
 }
 
 void TweakBarInput::Install(TweakBarInput* input)

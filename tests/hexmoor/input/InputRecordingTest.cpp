@@ -1,5 +1,6 @@
 #include "hexmoor/input/InputRecording.h"
 #include "hexmoor/core/ISystem.h"
+#include "hexmoor/input/IInputFilter.h"
 #include "hexmoor/input/InputFrame.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/input/InputRecorder.h"
@@ -137,6 +138,12 @@ TEST(InputRecording, BadLinesAreReportedWithTheirNumberAndNothingChanges)
         {"1 INPUT_KEY_BUFFER_SIZE\n", "drive:1: unknown input code 'INPUT_KEY_BUFFER_SIZE'"},
         {"1 key_NOTAKEY\n", "drive:1: unknown input code 'key_NOTAKEY'"},
         {"1 xpad1_connected\n", "drive:1: unknown input code 'xpad1_connected'"},
+        {"1 mouse=5\n", "drive:1: 'mouse=5' is not a pointer position (mouse=X,Y in pixels, 0 to 100000)"},
+        {"1 mouse=-1,3\n",
+         "drive:1: 'mouse=-1,3' is not a pointer position (mouse=X,Y in pixels, 0 to 100000)"},
+        {"1 mouse=1,100001\n",
+         "drive:1: 'mouse=1,100001' is not a pointer position (mouse=X,Y in pixels, 0 to 100000)"},
+        {"1 mouse=1,2 mouse=3,4\n", "drive:1: 'mouse=' is given twice"},
     };
     for (const auto& c : cases)
     {
@@ -285,6 +292,58 @@ TEST_F(InputReplayTest, RecordingThenReplayingGivesTheSameCodesEveryFrame)
 }
 
 // A replay gives pads exactly: connection, axes and the analog actions bound to them.
+// Counts what reaches it and hides the presses of one code, as the tweak bars do with a click
+// that lands on a bar.
+class HidingFilter : public IInputFilter
+{
+public:
+    String GetName() override { return String("HidingFilter"); }
+    void Filter(unsigned char* pressed, unsigned char* releaseMask) override
+    {
+        presses += pressed[mouse_BUTTON1];
+        releases += releaseMask[mouse_BUTTON1] == 0;
+        pressed[mouse_BUTTON1] = 0;
+        releaseMask[mouse_BUTTON1] = 1;
+    }
+    int presses = 0;
+    int releases = 0;
+};
+
+// The pointer holds from line to line and its moves are the mouse motion; a replayed click
+// passes the input filters once as a press and once as a release, and what a filter hides the
+// game never sees. Recording the replay writes the pointer back, with the hidden click.
+TEST_F(InputReplayTest, ReplayedPointerMovesAndClicksPassTheFilters)
+{
+    auto* filter = new HidingFilter;
+    Input_::AddInputFilter(filter);
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(recording.Parse("1 mouse=100,200\n2 mouse_BUTTON1 mouse=130,190\n3 mouse_BUTTON1\n4\n",
+                                "pointer", error))
+        << error;
+    InputRecorder again;
+    Input_::SetRecorder(&again);
+    Input_::SetReplay(&recording);
+    const struct
+    {
+        int x, y, dx, dy;
+    } frames[] = {{100, 200, 0, 0}, {130, 190, 30, -10}, {130, 190, 0, 0}, {130, 190, 0, 0}};
+    for (const auto& f : frames)
+    {
+        Update();
+        EXPECT_EQ(Input_::GetPointerPosition().x, static_cast<float>(f.x));
+        EXPECT_EQ(Input_::GetPointerPosition().y, static_cast<float>(f.y));
+        EXPECT_EQ(Input_::GetMouseDeltaX(), f.dx);
+        EXPECT_EQ(Input_::GetMouseDeltaY(), f.dy);
+        EXPECT_FALSE(Input_::GetKeyState(mouse_BUTTON1));
+    }
+    EXPECT_EQ(filter->presses, 1);
+    EXPECT_EQ(filter->releases, 1);
+    EXPECT_NE(again.GetText().find("\n2 mouse_BUTTON1 mouse=130,190\n4 mouse=130,190\n"), std::string::npos)
+        << again.GetText();
+    input.VShutdown();
+}
+
 TEST_F(InputReplayTest, ReplayedPadsDriveAnalogAndDigitalActions)
 {
     Input_::BindAnalog("Steer", xpad1_AXIS_LX_N);

@@ -1,0 +1,86 @@
+#pragma once
+#include "platform/tweakbar/TweakBarLibrary.h"
+#include "platform/tweakbar/TweakBarPanel.h"
+#include "platform/tweakbar/TweakBarRenderer.h"
+#include "platform/tweakbar/TweakBarTypes.h"
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ImGuiContext;
+
+namespace Platform
+{
+
+// The state of the tweak-bar library behind its C interface: the bars, the types, the
+// Dear ImGui context that draws them and the input waiting for the next frame.
+class TweakBarContext
+{
+public:
+    static TweakBarContext& Get();
+    ~TweakBarContext();
+
+    // Records the error; returns 0 for the caller to hand back.
+    int Fail(const std::string& message);
+
+    bool Initialize(void* device);
+    bool Terminate();
+    bool Draw();
+
+    // A live bar, or null (with the error set) for a handle that is none.
+    TweakBarPanel* Live(const TwBar* bar, const char* function);
+    TweakBarPanel* FindByName(const std::string& name);
+    TwBar* NewBar(const char* name);
+    bool DeleteBar(TweakBarPanel& panel);
+    int LiveCount() const;
+    TweakBarPanel* LiveAt(int index);
+
+    bool AddEntry(TwBar* bar, std::unique_ptr<TweakBarEntry> entry, const char* definition,
+                  const char* function);
+    bool Define(const char* definition);
+    bool ApplyParameter(TweakBarPanel& panel, const std::string& entryName, const std::string& parameter,
+                        const std::string& value);
+
+    int MouseButton(TwMouseAction action, TwMouseButtonID button);
+    int MouseMotion(int x, int y);
+    int KeyPressed(int key, int modifiers);
+
+    bool initialized = false;
+    // Inside TwDraw, where button and variable callbacks run: removals wait for its end.
+    bool drawing = false;
+    std::string lastError;
+    TwCopyStdStringToClient copyString = nullptr;
+    TweakBarTypes types;
+    int windowWidth = 0;
+    int windowHeight = 0;
+
+private:
+    struct MouseEvent
+    {
+        int button;
+        bool down;
+    };
+
+    struct KeyEvent
+    {
+        int key;
+        int modifiers;
+    };
+
+    void ApplyInput();
+    void ReleaseKeys();
+    void Compact();
+
+    std::vector<std::unique_ptr<TweakBarPanel>> bars;
+    ImGuiContext* imgui = nullptr;
+    std::unique_ptr<TweakBarRenderer> renderer;
+    std::chrono::steady_clock::time_point lastFrame;
+    std::deque<MouseEvent> mouseEvents;
+    std::vector<KeyEvent> keyEvents;
+    std::vector<int> keysDown;
+};
+
+} // namespace Platform

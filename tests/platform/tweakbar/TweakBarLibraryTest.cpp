@@ -1,0 +1,267 @@
+#include "tests/platform/tweakbar/TweakBars.h"
+
+#include <cstddef>
+#include <string>
+
+namespace
+{
+
+TEST_F(TweakBars, EntryNamesAreUniqueWithinABar)
+{
+    TwBar* first = TwNewBar("First");
+    TwBar* second = TwNewBar("Second");
+    float a = 0;
+    float b = 0;
+    EXPECT_EQ(TwAddVarRW(first, "speed", TW_TYPE_FLOAT, &a, ""), 1);
+    EXPECT_EQ(TwAddVarRW(first, "speed", TW_TYPE_FLOAT, &b, ""), 0);
+    EXPECT_EQ(TwAddButton(first, "speed", nullptr, nullptr, ""), 0);
+    // Another bar has names of its own.
+    EXPECT_EQ(TwAddVarRW(second, "speed", TW_TYPE_FLOAT, &b, ""), 1);
+    // Separators may go without a name, any number of times.
+    EXPECT_EQ(TwAddSeparator(first, nullptr, ""), 1);
+    EXPECT_EQ(TwAddSeparator(first, "", ""), 1);
+    EXPECT_EQ(TwAddVarRW(first, "", TW_TYPE_FLOAT, &b, ""), 0);
+    // A removed entry frees its name.
+    EXPECT_EQ(TwRemoveVar(first, "speed"), 1);
+    EXPECT_EQ(TwRemoveVar(first, "speed"), 0);
+    EXPECT_EQ(TwAddVarRW(first, "speed", TW_TYPE_FLOAT, &b, ""), 1);
+
+    // Bar names are unique too; a deleted bar's name can be used again.
+    EXPECT_EQ(TwNewBar("First"), nullptr);
+    EXPECT_EQ(TwGetBarByName("First"), first);
+    EXPECT_EQ(TwDeleteBar(first), 1);
+    EXPECT_EQ(TwGetBarByName("First"), nullptr);
+    EXPECT_NE(TwNewBar("First"), nullptr);
+    EXPECT_EQ(TwGetBarCount(), 2);
+}
+
+TEST_F(TweakBars, StructuresAndEnumerationsAreCheckedWhenDefined)
+{
+    struct Pair
+    {
+        float x;
+        float y;
+    };
+    const TwStructMember members[] = {{"X", TW_TYPE_FLOAT, offsetof(Pair, x), " step=0.1 "},
+                                      {"Y", TW_TYPE_FLOAT, offsetof(Pair, y), ""}};
+    const TwType pair = TwDefineStruct("Pair", members, 2, sizeof(Pair), nullptr, nullptr);
+    EXPECT_NE(pair, TW_TYPE_UNDEF);
+    EXPECT_EQ(TwDefineStruct("Pair", members, 2, sizeof(Pair), nullptr, nullptr), TW_TYPE_UNDEF);
+
+    const TwStructMember outside[] = {{"Y", TW_TYPE_FLOAT, 6, ""}};
+    EXPECT_EQ(TwDefineStruct("Outside", outside, 1, 8, nullptr, nullptr), TW_TYPE_UNDEF);
+    const TwStructMember unknown[] = {{"Q", static_cast<TwType>(999), 0, ""}};
+    EXPECT_EQ(TwDefineStruct("Unknown", unknown, 1, 8, nullptr, nullptr), TW_TYPE_UNDEF);
+    const TwStructMember text[] = {{"Name", TW_TYPE_STDSTRING, 0, ""}};
+    EXPECT_EQ(TwDefineStruct("Text", text, 1, sizeof(std::string), nullptr, nullptr), TW_TYPE_UNDEF);
+    const TwStructMember twice[] = {{"X", TW_TYPE_FLOAT, 0, ""}, {"X", TW_TYPE_FLOAT, 4, ""}};
+    EXPECT_EQ(TwDefineStruct("Twice", twice, 2, 8, nullptr, nullptr), TW_TYPE_UNDEF);
+
+    const TwEnumVal levels[] = {{0, "Campaign"}, {1, "Stunt"}};
+    const TwType level = TwDefineEnum("Level", levels, 2);
+    EXPECT_NE(level, TW_TYPE_UNDEF);
+    EXPECT_NE(level, pair);
+
+    TwBar* bar = TwNewBar("Bar");
+    Pair value{1, 2};
+    int chosen = 1;
+    EXPECT_EQ(TwAddVarRW(bar, "pair", pair, &value, ""), 1);
+    EXPECT_EQ(TwAddVarRW(bar, "level", level, &chosen, ""), 1);
+    // A failed definition leaves type 0, which no entry takes.
+    EXPECT_EQ(TwAddVarRW(bar, "broken", TW_TYPE_UNDEF, &chosen, ""), 0);
+    EXPECT_EQ(TwAddVarRW(bar, "nothing", TW_TYPE_FLOAT, nullptr, ""), 0);
+    EXPECT_EQ(TwDraw(), 1);
+}
+
+struct Clicked
+{
+    TwBar* bar;
+    int later = 0;
+};
+
+// What a button may do to its own bar from inside its callback.
+struct OwnCallbackCase
+{
+    const char* what;
+    void (*callback)(void*);
+    // Whether a bar of the name "Own" exists afterwards, and what it holds.
+    bool barRemains;
+    int entriesFound;
+};
+
+void DeleteOwnBar(void* data)
+{
+    auto* clicked = static_cast<Clicked*>(data);
+    EXPECT_EQ(TwDeleteBar(clicked->bar), 1);
+    // Gone at once for every caller, though it is freed only when the frame ends.
+    EXPECT_EQ(TwGetBarByName("Own"), nullptr);
+    EXPECT_EQ(TwDeleteBar(clicked->bar), 0);
+}
+
+void DeleteAllBars(void*)
+{
+    EXPECT_EQ(TwDeleteAllBars(), 1);
+    EXPECT_EQ(TwGetBarCount(), 0);
+}
+
+void RemoveAllVars(void* data)
+{
+    EXPECT_EQ(TwRemoveAllVars(static_cast<Clicked*>(data)->bar), 1);
+}
+
+void RemoveSelf(void* data)
+{
+    EXPECT_EQ(TwRemoveVar(static_cast<Clicked*>(data)->bar, "act"), 1);
+}
+
+// As a level load does: every bar goes and the bar is made again, with new entries.
+void DeleteAndRebuild(void* data)
+{
+    auto* clicked = static_cast<Clicked*>(data);
+    TwDeleteAllBars();
+    clicked->bar = TwNewBar("Own");
+    ASSERT_NE(clicked->bar, nullptr);
+    EXPECT_EQ(TwAddButton(clicked->bar, "act", nullptr, nullptr, ""), 1);
+}
+
+TEST_F(TweakBars, ABarsButtonMayDeleteItsBarOrEntriesFromItsOwnCallback)
+{
+    const OwnCallbackCase cases[] = {
+        {"delete its bar", DeleteOwnBar, false, 0},
+        {"delete every bar", DeleteAllBars, false, 0},
+        {"remove every entry", RemoveAllVars, true, 0},
+        {"remove itself", RemoveSelf, true, 2},
+        {"delete every bar and make its own again", DeleteAndRebuild, true, 1},
+    };
+    for (const OwnCallbackCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Clicked clicked{CornerBar("Own")};
+        TwNewBar("Bystander");
+        float value = 1;
+        ASSERT_EQ(TwAddButton(clicked.bar, "act", c.callback, &clicked, ""), 1);
+        ASSERT_EQ(TwAddVarRW(clicked.bar, "value", TW_TYPE_FLOAT, &value, " group=After "), 1);
+        ASSERT_EQ(
+            TwAddButton(
+                clicked.bar, "later", [](void* data) { ++static_cast<Clicked*>(data)->later; }, &clicked, ""),
+            1);
+        Click(20, FirstRowY);
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_EQ(TwDraw(), 1);
+
+        TwBar* own = TwGetBarByName("Own");
+        EXPECT_EQ(own != nullptr, c.barRemains);
+        if (own)
+        {
+            int found = 0;
+            for (const char* name : {"act", "value", "later"})
+            {
+                char label[32];
+                found += TwGetParam(own, name, "label", TW_PARAM_CSTRING, sizeof label, label);
+            }
+            EXPECT_EQ(found, c.entriesFound);
+        }
+        EXPECT_EQ(clicked.later, 0);
+        TwDeleteAllBars();
+    }
+}
+
+TEST_F(TweakBars, AButtonCallbackRunsOnceForOneClickOnIt)
+{
+    int pressed = 0;
+    TwBar* bar = CornerBar("Bar");
+    TwAddButton(
+        bar, "Press", [](void* count) { ++*static_cast<int*>(count); }, &pressed, "");
+    Click(20, FirstRowY);
+    EXPECT_EQ(pressed, 1);
+    // A click beside the bar reaches no bar.
+    Click(500, 400);
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(TweakBars, ABarTakesOnlyTheMouseEventsOverIt)
+{
+    CornerBar("Bar");
+    TwDraw();
+    // The bar was drawn before the pointer came to it, as in every frame of the game.
+    TwMouseMotion(100, 100);
+    TwDraw();
+    EXPECT_EQ(TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT), 1);
+    TwDraw();
+    EXPECT_EQ(TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT), 1);
+    TwDraw();
+    TwMouseMotion(600, 500);
+    TwDraw();
+    EXPECT_EQ(TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_RIGHT), 0);
+    // No key goes to the bars while no text field is being edited.
+    EXPECT_EQ(TwKeyPressed('a', TW_KMOD_NONE), 0);
+}
+
+TEST_F(TweakBars, TextTypedIntoAFieldIsStoredAsTyped)
+{
+    static int copies = 0;
+    TwCopyStdStringToClientFunc(
+        [](std::string& to, const std::string& from)
+        {
+            ++copies;
+            to = from;
+        });
+    std::string note = "ok";
+    TwBar* bar = CornerBar("Bar");
+    ASSERT_EQ(TwAddVarRW(bar, "Note", TW_TYPE_STDSTRING, &note, ""), 1);
+    Click(40, FirstRowY);
+    TwKeyPressed(TW_KEY_END, TW_KMOD_NONE);
+    TwDraw();
+    for (const char c : std::string(" <&>\"'"))
+    {
+        // While the field is edited, it takes the keys from the game.
+        EXPECT_EQ(TwKeyPressed(c, TW_KMOD_NONE), 1);
+        TwDraw();
+    }
+    EXPECT_EQ(note, "ok <&>\"'");
+    EXPECT_GT(copies, 0);
+    TwCopyStdStringToClientFunc(nullptr);
+}
+
+TEST_F(TweakBars, ACallbackVariableIsReadThroughItsGetterAndWrittenThroughItsSetter)
+{
+    struct Flag
+    {
+        bool value = false;
+        int sets = 0;
+    } flag;
+    TwBar* bar = CornerBar("Bar");
+    ASSERT_EQ(TwAddVarCB(
+                  bar, "Flag", TW_TYPE_BOOLCPP,
+                  [](const void* value, void* data)
+                  {
+                      auto* f = static_cast<Flag*>(data);
+                      f->value = *static_cast<const bool*>(value);
+                      ++f->sets;
+                  },
+                  [](void* value, void* data)
+                  { *static_cast<bool*>(value) = static_cast<Flag*>(data)->value; },
+                  &flag, ""),
+              1);
+    Click(16, FirstRowY);
+    EXPECT_TRUE(flag.value);
+    EXPECT_EQ(flag.sets, 1);
+    // Without a getter there is nothing to show.
+    EXPECT_EQ(TwAddVarCB(bar, "Blind", TW_TYPE_BOOLCPP, nullptr, nullptr, nullptr, ""), 0);
+}
+
+TEST(TweakBarLibrary, EveryCallFailsCleanlyBeforeTheLibraryStarts)
+{
+    float value = 0;
+    EXPECT_EQ(TwNewBar("Bar"), nullptr);
+    EXPECT_EQ(TwGetBarByName("Bar"), nullptr);
+    EXPECT_EQ(TwAddVarRW(nullptr, "x", TW_TYPE_FLOAT, &value, ""), 0);
+    EXPECT_EQ(TwDefine("Bar position='1 2'"), 0);
+    EXPECT_EQ(TwDraw(), 0);
+    EXPECT_EQ(TwDeleteAllBars(), 0);
+    EXPECT_EQ(TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT), 0);
+    EXPECT_EQ(TwTerminate(), 0);
+    EXPECT_STRNE(TwGetLastError(), "");
+}
+
+} // namespace

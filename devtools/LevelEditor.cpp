@@ -55,6 +55,8 @@ LevelEditor::~LevelEditor()
         messages->Unsubscribe(this, EditableLevelLoadRequestMessage::Id);
     if (instance == this)
         instance = nullptr;
+    if (ChunkEditorHost::Get() == &chunkHost)
+        ChunkEditorHost::Set(nullptr);
 }
 
 void LevelEditor::VInitialize()
@@ -63,6 +65,7 @@ void LevelEditor::VInitialize()
         savedEffectsVolume = audio->GetSfxVolume();
     editorMode = Hx::NamedVariables::GetInstance()->GetOrCreate("EditorMode", "0");
     instance = this;
+    ChunkEditorHost::Set(&chunkHost);
     if (editorMode && editorMode->GetInt() != 0)
         EnterEditMode();
     else

@@ -1,4 +1,5 @@
 #pragma once
+#include "devtools/EditorChunkHost.h"
 #include "devtools/TweakBar.h"
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/objects/GameObjectHandle.h"
@@ -94,6 +95,7 @@ private:
     static inline std::vector<Hx::GameObjectHandle> openBars;
     Hx::LevelLayer* activeLayer = nullptr;
     float savedEffectsVolume = 1.0f;
+    EditorChunkHost chunkHost;
     // The text of the "Object Name" field that the named-object buttons read.
     static inline std::string objectName;
 };

@@ -4,6 +4,7 @@
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class NamedVariable;
 
 namespace Vo
 {
+
+class ChunkDatabase;
+class LevelAutogen;
 
 // The in-game level editor. Always present; active while the named variable "EditorMode" is
 // non-zero, which the GUI manager sets in its developer mode. While active it looks through
@@ -73,6 +77,9 @@ public:
     static bool CreateNewLevelFile(const std::string& fileName);
     static bool LoadLevelFile(const std::string& fileName);
 
+    // The chunk catalogue and the track generator behind the bar's "Level Autogen" group.
+    static LevelAutogen* GetGenerator() { return instance ? instance->generator.get() : nullptr; }
+
     bool IsEditing() const { return editing; }
     const std::string& GetLevelFileName() const { return levelFileName; }
 
@@ -96,6 +103,8 @@ private:
     Hx::LevelLayer* activeLayer = nullptr;
     float savedEffectsVolume = 1.0f;
     EditorChunkHost chunkHost;
+    std::unique_ptr<ChunkDatabase> chunkCatalogue;
+    std::unique_ptr<LevelAutogen> generator;
     // The text of the "Object Name" field that the named-object buttons read.
     static inline std::string objectName;
 };

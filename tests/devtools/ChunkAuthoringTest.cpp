@@ -1,3 +1,5 @@
+#include "levels/autogen/ChunkDatabase.h"
+#include "levels/autogen/LevelAutogen.h"
 #include "levels/autogen/LevelChunk.h"
 #include "levels/autogen/LevelChunkComponent.h"
 #include "levels/autogen/RoadData.h"
@@ -5,6 +7,7 @@
 #include "tests/hexmoor/ReadFile.h"
 #include "tests/levels/autogen/ChunkFolder.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,41 @@ TEST_F(ChunkAuthoring, SnapButtonsWithoutAndWithATarget)
         ->SetSnapPointData(2, Hx::Vec3(0.0f, 20.0f, 0.0f), Hx::Mtx33(-1, 0, 0, 0, 1, 0, 0, 0, -1));
     made.TestSnap();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Placement valid.\nPlacement invalid!\n");
+}
+
+using LevelEditorAutogen = EditorFixture;
+
+// The editor loads the shipped chunk catalogue at its start and shows the generator in its bar;
+// "Generate Level" lays the track on the editor's next frame, as a generator of its own would.
+TEST_F(LevelEditorAutogen, GenerateLevelLaysTheSeedsTrackOnTheNextFrame)
+{
+    char group[64] = "";
+    ASSERT_TRUE(TwGetParam(TwGetBarByName("Level Editor"), "Generate Level", "group", TW_PARAM_CSTRING,
+                           sizeof group, group));
+    EXPECT_STREQ(group, "Level Autogen");
+
+    Vo::LevelAutogen* generator = Vo::LevelEditor::GetGenerator();
+    ASSERT_NE(generator, nullptr);
+    generator->SetSeed(9);
+    generator->lengthToGenerate = 5;
+    testing::internal::CaptureStdout();
+    generator->GenerateLevel();
+    EXPECT_TRUE(generator->DescribeLayout().empty());
+    editor->VUpdate(1.0f / 60.0f);
+
+    Vo::ChunkDatabase catalogue;
+    catalogue.LoadChunkManifest();
+    Vo::LevelAutogen own(&catalogue);
+    own.SetSeed(9);
+    own.lengthToGenerate = 5;
+    own.GenerateLevel();
+    own.GenerateTrack();
+    testing::internal::GetCapturedStdout();
+    const std::string layout = generator->DescribeLayout();
+    EXPECT_EQ(std::count(layout.begin(), layout.end(), '\n'), 5);
+    EXPECT_EQ(layout, own.DescribeLayout());
+    own.RemoveGenerated();
+    generator->RemoveGenerated();
 }
 
 } // namespace

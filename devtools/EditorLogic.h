@@ -83,6 +83,12 @@ public:
     void DeleteSelection();
     void AdjustPlaneHeight();
 
+    // Road snapping's target: a road piece and the end point of it that others snap to.
+    void UseSelectionAsSnapTarget();
+    void NextSnapTargetPoint();
+    // The target's current end point in the world; false when there is none.
+    bool GetSnapTargetPoint(Hx::Vec3& position, Hx::Mtx33& orientation) const;
+
     void CopyMeshColour();
     void PasteMeshColour();
     void PasteMeshAlpha();
@@ -150,6 +156,8 @@ private:
     Hx::GameObjectHandle camera;
     Hx::GameObjectHandle primary;
     SelectionSet selection;
+    Hx::GameObjectHandle snapTarget;
+    int snapPointIndex = 0;
     Hx::Mtx33 savedOrientation = Hx::Mtx33::Identity();
     Hx::Vec3 savedScale;
     Hx::Vec3 savedPosition;

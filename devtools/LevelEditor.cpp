@@ -21,6 +21,8 @@
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/objects/GameObject.h"
 #include "levels/ObjectLevelDataComponent.h"
+#include "levels/autogen/ChunkDatabase.h"
+#include "levels/autogen/LevelAutogen.h"
 #include "physics/PhysicsManager_.h"
 #include "vehicle/CarLogic.h"
 
@@ -55,14 +57,20 @@ LevelEditor::~LevelEditor()
         messages->Unsubscribe(this, EditableLevelLoadRequestMessage::Id);
     if (instance == this)
         instance = nullptr;
+    if (ChunkEditorHost::Get() == &chunkHost)
+        ChunkEditorHost::Set(nullptr);
 }
 
 void LevelEditor::VInitialize()
 {
     if (AudioLogic* audio = AudioLogic::GetInstance())
         savedEffectsVolume = audio->GetSfxVolume();
+    chunkCatalogue = std::make_unique<ChunkDatabase>();
+    chunkCatalogue->LoadChunkManifest();
+    generator = std::make_unique<LevelAutogen>(chunkCatalogue.get());
     editorMode = Hx::NamedVariables::GetInstance()->GetOrCreate("EditorMode", "0");
     instance = this;
+    ChunkEditorHost::Set(&chunkHost);
     if (editorMode && editorMode->GetInt() != 0)
         EnterEditMode();
     else
@@ -79,6 +87,7 @@ void LevelEditor::VUpdate(float)
     {
         if (!editing)
             EnterEditMode();
+        generator->GenerateTrack();
     }
     else if (editing)
         LeaveEditMode();
@@ -345,6 +354,11 @@ void LevelEditor::PopulateLevelEditorBar()
     AddButton("Tools", "Respawn at 3D Cursor", editor_respawnAtCursor, nullptr);
     AddButton("Tools", "Respawn at Start Tunnel", editor_respawnAtStartTunnel, nullptr);
     AddButton("Tools", "Respawn/Reset", editor_respawnReset, nullptr);
+    if (generator)
+    {
+        TweakBarReflectionVisitor visitor(editorBar.GetBar());
+        generator->VReflect(&visitor);
+    }
 }
 
 void LevelEditor::ShowLevelFileBar(Hx::LevelLayerFile* file)

@@ -1,8 +1,10 @@
 #pragma once
+#include "devtools/EditorChunkHost.h"
 #include "devtools/TweakBar.h"
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ class NamedVariable;
 
 namespace Vo
 {
+
+class ChunkDatabase;
+class LevelAutogen;
 
 // The in-game level editor. Always present; active while the named variable "EditorMode" is
 // non-zero, which the GUI manager sets in its developer mode. While active it looks through
@@ -72,6 +77,9 @@ public:
     static bool CreateNewLevelFile(const std::string& fileName);
     static bool LoadLevelFile(const std::string& fileName);
 
+    // The chunk catalogue and the track generator behind the bar's "Level Autogen" group.
+    static LevelAutogen* GetGenerator() { return instance ? instance->generator.get() : nullptr; }
+
     bool IsEditing() const { return editing; }
     const std::string& GetLevelFileName() const { return levelFileName; }
 
@@ -94,6 +102,9 @@ private:
     static inline std::vector<Hx::GameObjectHandle> openBars;
     Hx::LevelLayer* activeLayer = nullptr;
     float savedEffectsVolume = 1.0f;
+    EditorChunkHost chunkHost;
+    std::unique_ptr<ChunkDatabase> chunkCatalogue;
+    std::unique_ptr<LevelAutogen> generator;
     // The text of the "Object Name" field that the named-object buttons read.
     static inline std::string objectName;
 };

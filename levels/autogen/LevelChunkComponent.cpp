@@ -1,8 +1,10 @@
 #include "levels/autogen/LevelChunkComponent.h"
 
 #include "hexmoor/core/Debug.h"
+#include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
+#include "levels/autogen/ChunkEditorHost.h"
 #include "levels/autogen/LevelChunk.h"
 #include "levels/autogen/RoadData.h"
 
@@ -79,11 +81,126 @@ void LevelChunkComponent::StoreEdited()
         chunk->CaptureObjects(owner->GetTransform(), objects);
 }
 
+void LevelChunkComponent::AddSelection()
+{
+    const ChunkEditorHost* host = ChunkEditorHost::Get();
+    if (!host || !owner)
+        return;
+    LevelChunk& record = EnsureChunk();
+    std::vector<Hx::GameObjectHandle> selected = host->SelectionSet();
+    selected.push_back(host->Primary());
+    for (const Hx::GameObjectHandle& handle : selected)
+        if (handle.get() && handle.get() != owner)
+            record.AddObject(handle, owner->GetTransform(), objects);
+}
+
+void LevelChunkComponent::RemoveSelection()
+{
+    const ChunkEditorHost* host = ChunkEditorHost::Get();
+    if (!host || !chunk)
+        return;
+    std::vector<Hx::GameObjectHandle> selected = host->SelectionSet();
+    selected.push_back(host->Primary());
+    for (const Hx::GameObjectHandle& handle : selected)
+        chunk->RemoveObject(handle, objects);
+}
+
+void LevelChunkComponent::SetEndSnap()
+{
+    if (!owner)
+        return;
+    LevelChunk& record = EnsureChunk();
+    const ChunkEditorHost* host = ChunkEditorHost::Get();
+    Hx::Vec3 position;
+    Hx::Mtx33 orientation;
+    if (!host || !host->GetSnapTargetPoint(position, orientation))
+    {
+        std::printf("ERROR: No snap point available.\n");
+        return;
+    }
+    Hx::Transform& transform = owner->GetTransform();
+    const Hx::Mtx33 inverse = transform.GetOrient().Inverse();
+    record.endSnapPosition = (inverse * (position - transform.GetPos())) / transform.GetScale();
+    record.endSnapOrientation = inverse * orientation;
+    record.endSnapScale = Hx::Vec3(1.0f, 1.0f, 1.0f);
+}
+
+void LevelChunkComponent::AddOrientation()
+{
+    if (!chunk)
+        return;
+    const ChunkEditorHost* host = ChunkEditorHost::Get();
+    Hx::Vec3 position;
+    Hx::Mtx33 orientation;
+    if (!host || !host->GetSnapTargetPoint(position, orientation))
+    {
+        std::printf("ERROR: No end point set to use as orientation reference!\n");
+        return;
+    }
+    chunk->AddAllowedOrientation(orientation);
+}
+
+void LevelChunkComponent::TestSnap()
+{
+    if (!chunk)
+    {
+        std::printf("No chunk data to test with!\n");
+        return;
+    }
+    Hx::Vec3 position(0.0f, 0.0f, 0.0f);
+    Hx::Mtx33 orientation(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (const ChunkEditorHost* host = ChunkEditorHost::Get();
+        host && !host->GetSnapTargetPoint(position, orientation))
+    {
+        position = Hx::Vec3(0.0f, 0.0f, 0.0f);
+        orientation = Hx::Mtx33(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    std::printf(chunk->IsPlacementValid(position, orientation) ? "Placement valid.\n"
+                                                               : "Placement invalid!\n");
+}
+
+void LevelChunkComponent::VUpdate(float)
+{
+    const ChunkEditorHost* host = ChunkEditorHost::Get();
+    if (!host || !host->IsEditing() || !chunk || !owner)
+        return;
+    Hx::Transform& transform = owner->GetTransform();
+    const Hx::Vec3 origin = transform.GetPos();
+    const Hx::Mtx33& rotation = transform.GetOrient();
+    const Hx::Vec3& scale = transform.GetScale();
+    const auto place = [&](const Hx::Vec3& local) { return origin + rotation * (scale * local); };
+
+    DebugSetLineColor(Hx::Vec3(0.0f, 1.0f, 1.0f));
+    for (size_t i = 0; i < objects.size() && i < chunk->placements.size(); ++i)
+        if (objects[i].get())
+            DebugDrawLine(origin, place(chunk->placements[i].position));
+
+    DebugSetShapeColor(Hx::Vec3(1.0f, 0.1f, 0.1f));
+    DebugDrawCircle(place(chunk->endSnapPosition), (rotation * chunk->endSnapOrientation).GetColumn(1), 3.8f);
+
+    DebugSetLineColor(Hx::Vec3(0.7f, 0.9f, 0.7f));
+    const Hx::Vec3& low = chunk->boundsMin;
+    const Hx::Vec3& high = chunk->boundsMax;
+    const auto corner = [&](int i)
+    { return place(Hx::Vec3(i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z)); };
+    // Each edge joins two corners that differ in one axis bit.
+    for (int i = 0; i < 8; ++i)
+        for (int bit = 1; bit < 8; bit <<= 1)
+            if (!(i & bit))
+                DebugDrawLine(corner(i), corner(i | bit));
+}
+
 void LevelChunkComponent::VReflect(Hx::ReflectionVisitorInterface* visitor)
 {
     using Self = LevelChunkComponent;
+    visitor->VVisitButton([](void* data) { static_cast<Self*>(data)->AddSelection(); }, "Add Selection", this,
+                          nullptr);
+    visitor->VVisitButton([](void* data) { static_cast<Self*>(data)->RemoveSelection(); }, "Remove Selection",
+                          this, nullptr);
     visitor->VVisitButton([](void* data) { static_cast<Self*>(data)->DestroyObjects(); },
                           "Delete All Objects", this, nullptr);
+    visitor->VVisitButton([](void* data) { static_cast<Self*>(data)->SetEndSnap(); }, "Set End Snap", this,
+                          nullptr);
     visitor->VVisitString(&chunkName, "Chunk Name", nullptr);
     visitor->VVisitButton([](void* data) { static_cast<Self*>(data)->SaveChunk(); }, "Save Chunk", this,
                           nullptr);
@@ -120,6 +237,10 @@ void LevelChunkComponent::VReflect(Hx::ReflectionVisitorInterface* visitor)
             *static_cast<bool*>(value) = record && record->limitOrientation;
         },
         0, "Limit Orientation", this, nullptr);
+    visitor->VVisitButton([](void* data) { static_cast<Self*>(data)->AddOrientation(); }, "Add Orientation",
+                          this, nullptr);
+    visitor->VVisitButton([](void* data) { static_cast<Self*>(data)->TestSnap(); }, "Snap OK? test", this,
+                          nullptr);
     // Read only: the flags follow the chunk's objects.
     visitor->VVisitMathProperty([](const void*, void*) {},
                                 [](void* value, void* data)

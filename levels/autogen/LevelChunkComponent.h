@@ -27,11 +27,10 @@ public:
     int VGetID() override { return ComponentId; }
     unsigned VGetVersion() override { return 0; }
     void VSaveToLevelLayer(Hx::HexialValue*, Hx::HexialValue*) override {}
-    // The chunk's tweakables; the buttons that work on the editor's selection and snap target
-    // come with the level editor.
     void VReflect(Hx::ReflectionVisitorInterface* visitor) override;
     void VInitialize(int arg) override;
-    void VUpdate(float) override {}
+    // Draws the chunk's objects, exit and bounds while the level editor is editing.
+    void VUpdate(float) override;
 
     void RebuildObjects();
     void UpdateChunkObjects();
@@ -47,6 +46,13 @@ public:
     LevelChunk& EnsureChunk();
     // The "Store Edited" button: the placements from where the objects now stand.
     void StoreEdited();
+    // The buttons that work on the level editor's selection and snap target.
+    void AddSelection();
+    void RemoveSelection();
+    void SetEndSnap();
+    void AddOrientation();
+    // "Snap OK? test": whether the chunk may be placed at the snap target point.
+    void TestSnap();
 
     LevelChunk* GetChunk() const { return chunk; }
     std::vector<Hx::GameObjectHandle>& GetObjects() { return objects; }

@@ -17,10 +17,10 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The recorded drive (tests/data/e2e/generated_9.txt, made by scripts/steer-drive.py
-// --autogen 9 5) races the track of seed 9 at 5 chunks.
-constexpr unsigned Seed = 9;
-constexpr int Length = 5;
+// The recorded drive (tests/data/e2e/generated_3.txt, made by scripts/steer-drive.py
+// --autogen 3 35) races the track of seed 3 at its full length of 35 chunks.
+constexpr unsigned Seed = 3;
+constexpr int Length = 35;
 
 // A tree that starts the game in AutogenLevel with the seed and length in tarvic.ini.
 class GeneratedTrackTree : public OneLevelTree
@@ -82,13 +82,13 @@ int LastFrame(const std::string& keys)
     return last;
 }
 
-// Started in AutogenLevel, the game lays seed 9's track (the same chunks and placements in two
+// Started in AutogenLevel, the game lays seed 3's track (the same chunks and placements in two
 // runs and here), counts down briefly, and the recorded drive of gas and steering races it to
 // the end tunnel: the race time, no death, and four seconds later the main menu.
 TEST(GeneratedTrackRace, ASeedsTrackIsRacedFromTheCountdownToTheFinish)
 {
     const GeneratedTrackTree tree;
-    const std::string keys = ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/generated_9.txt");
+    const std::string keys = ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/generated_3.txt");
     const int frames = LastFrame(keys) + 330;
     const OneLevelTree::Output run = tree.Play({"drive", keys, frames, 60, "generated_track_finish"});
     const ObjectDump dump(run.out);

@@ -74,6 +74,11 @@ TEST(LevelChunkTweakables, FlagsShowTheChunkAndDifficultyIsSaved)
     component.SetOwner(owner);
     PressingVisitor bar;
     component.VReflect(&bar);
+    EXPECT_EQ(bar.labels,
+              (std::vector<std::string>{"Add Selection", "Remove Selection", "Delete All Objects",
+                                        "Set End Snap", "Chunk Name", "Save Chunk", "Load Chunk",
+                                        "Store Edited", "Difficulty", "Limit Orientation", "Add Orientation",
+                                        "Snap OK? test", "Checkpoint?", "Start?", "Finish?"}));
 
     // Without a chunk the flags read false, the difficulty 0, and edits go nowhere.
     EXPECT_FALSE(bar.Get<bool>("Checkpoint?"));

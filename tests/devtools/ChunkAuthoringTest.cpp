@@ -1,0 +1,175 @@
+#include "levels/autogen/ChunkDatabase.h"
+#include "levels/autogen/LevelAutogen.h"
+#include "levels/autogen/LevelChunk.h"
+#include "levels/autogen/LevelChunkComponent.h"
+#include "levels/autogen/RoadData.h"
+#include "tests/devtools/EditorFixture.h"
+#include "tests/hexmoor/ReadFile.h"
+#include "tests/levels/autogen/ChunkFolder.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The editor's cursor and two chunk controllers: A, the chunk being made, at (10, 0, 0) turned
+// a quarter left (its X axis along world Y), and B, a road piece at (10, 50, 0) whose end point 2
+// lies 20 ahead of it (local (0, 20, 0), unturned).
+class ChunkAuthoring : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        a = Place("LevelChunkController", Hx::Vec3(10.0f, 0.0f, 0.0f));
+        ASSERT_NE(a, nullptr);
+        a->GetTransform().SetOrient(QuarterLeft());
+        a->GetTransform().ComputeWorldMatrix();
+        b = Place("LevelChunkController", Hx::Vec3(10.0f, 50.0f, 0.0f));
+        ASSERT_NE(b, nullptr);
+        static_cast<RoadData*>(b->GetComponent(RoadData::ComponentId))
+            ->SetSnapPointData(2, Hx::Vec3(0.0f, 20.0f, 0.0f), Hx::Mtx33::Identity());
+    }
+
+    static Hx::Mtx33 QuarterLeft() { return Hx::Mtx33(0, -1, 0, 1, 0, 0, 0, 0, 1); }
+    static Vo::LevelChunkComponent& ChunkOf(Hx::GameObject* controller)
+    {
+        return *static_cast<Vo::LevelChunkComponent*>(
+            controller->GetComponent(Vo::LevelChunkComponent::ComponentId));
+    }
+
+    Hx::GameObject* a = nullptr;
+    Hx::GameObject* b = nullptr;
+};
+
+// Made in the editor: two objects added through the selection (the controller itself, selected,
+// is not), the exit taken from B's end point, difficulty 0.35, saved; a fresh controller in A's
+// place loads it back with the same objects where they stood, the same exit and flags, and saves
+// the same bytes.
+TEST_F(ChunkAuthoring, AChunkMadeInTheEditorLoadsBackIdentically)
+{
+    ChunkFolder folder("chunk-authoring");
+    Vo::LevelChunkComponent& made = ChunkOf(a);
+    Hx::GameObject* gate = Place("Checkpoint", Hx::Vec3(10.0f, 5.0f, 0.0f));
+    Hx::GameObject* kicker = Place("StuntKicker", Hx::Vec3(12.0f, 30.0f, 1.0f));
+    for (Hx::GameObject* selected : {gate, kicker, a})
+    {
+        logic->SelectObject(selected->GetHandle());
+        made.AddSelection();
+    }
+    ASSERT_EQ(made.GetObjects().size(), 2u);
+    ASSERT_NE(made.GetChunk(), nullptr);
+    EXPECT_TRUE(made.GetChunk()->checkpoint);
+    // (12, 30, 1) less A's origin is (2, 30, 1); turned back a quarter right, (30, -2, 1).
+    EXPECT_VEC3_NEAR(Hx::Vec3(30.0f, -2.0f, 1.0f), made.GetChunk()->placements[1].position, 1e-4f);
+
+    // B's end point in the world is (10, 70, 0); from A, (0, 70, 0) turned a quarter right.
+    logic->SelectObject(b->GetHandle());
+    logic->UseSelectionAsSnapTarget();
+    made.SetEndSnap();
+    EXPECT_VEC3_NEAR(Hx::Vec3(70.0f, 0.0f, 0.0f), made.GetChunk()->endSnapPosition, 1e-4f);
+    EXPECT_VEC3_NEAR(Hx::Vec3(0.0f, -1.0f, 0.0f), made.GetChunk()->endSnapOrientation.GetColumn(0), 1e-5f);
+
+    made.GetChunk()->difficulty = 0.35f;
+    made.chunkName = "made_here";
+    ASSERT_TRUE(made.SaveChunk());
+    const std::string saved = ReadFile(folder.root / "Levels/AutogenChunks/made_here.TzChunk");
+    EXPECT_NE(saved.find("0.35"), std::string::npos);
+
+    Hx::GameObject* c = Place("LevelChunkController", Hx::Vec3(10.0f, 0.0f, 0.0f));
+    c->GetTransform().SetOrient(QuarterLeft());
+    c->GetTransform().ComputeWorldMatrix();
+    Vo::LevelChunkComponent& loaded = ChunkOf(c);
+    loaded.chunkName = "made_here";
+    ASSERT_TRUE(loaded.LoadChunk());
+    const Vo::LevelChunk& back = *loaded.GetChunk();
+    EXPECT_FLOAT_EQ(back.difficulty, 0.35f);
+    EXPECT_TRUE(back.checkpoint);
+    EXPECT_FALSE(back.start || back.finish);
+    EXPECT_VEC3_NEAR(made.GetChunk()->endSnapPosition, back.endSnapPosition, 1e-4f);
+    EXPECT_VEC3_NEAR(made.GetChunk()->boundsMin, back.boundsMin, 1e-4f);
+    EXPECT_VEC3_NEAR(made.GetChunk()->boundsMax, back.boundsMax, 1e-4f);
+    ASSERT_EQ(loaded.GetObjects().size(), 2u);
+    EXPECT_VEC3_NEAR(PositionOf(gate), PositionOf(loaded.GetObjects()[0].get()), 1e-3f);
+    EXPECT_VEC3_NEAR(PositionOf(kicker), PositionOf(loaded.GetObjects()[1].get()), 1e-3f);
+    // The loaded exit is written to C's end point 2 for the next piece to snap to.
+    EXPECT_VEC3_NEAR(Hx::Vec3(70.0f, 0.0f, 0.0f),
+                     static_cast<RoadData*>(c->GetComponent(RoadData::ComponentId))->endPoints[2].position,
+                     1e-4f);
+    ASSERT_TRUE(loaded.SaveChunk());
+    EXPECT_EQ(ReadFile(folder.root / "Levels/AutogenChunks/made_here.TzChunk"), saved);
+
+    // Removing the selected gate takes it out of the chunk, and the checkpoint flag with it.
+    logic->SelectObject(gate->GetHandle());
+    made.RemoveSelection();
+    EXPECT_EQ(made.GetObjects().size(), 1u);
+    EXPECT_FALSE(made.GetChunk()->checkpoint);
+}
+
+// The exit, the orientation and the placement test need a snap target: without one they say so
+// and change nothing; with B's end point its orientation becomes the one allowed.
+TEST_F(ChunkAuthoring, SnapButtonsWithoutAndWithATarget)
+{
+    Vo::LevelChunkComponent& made = ChunkOf(a);
+    testing::internal::CaptureStdout();
+    made.TestSnap();
+    made.SetEndSnap();
+    made.AddOrientation();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("No chunk data to test with!\n"), std::string::npos);
+    EXPECT_NE(said.find("ERROR: No snap point available.\n"), std::string::npos);
+    EXPECT_NE(said.find("ERROR: No end point set to use as orientation reference!"), std::string::npos);
+    EXPECT_VEC3_NEAR(Hx::Vec3(0.0f, 0.0f, 0.0f), made.GetChunk()->endSnapPosition, 0.0f);
+    EXPECT_FALSE(made.GetChunk()->limitOrientation);
+
+    logic->SelectObject(b->GetHandle());
+    logic->UseSelectionAsSnapTarget();
+    made.AddOrientation();
+    EXPECT_TRUE(made.GetChunk()->limitOrientation);
+    // Upright as the allowed orientation, the test passes; at an end point turned upside down it fails.
+    testing::internal::CaptureStdout();
+    made.TestSnap();
+    static_cast<RoadData*>(b->GetComponent(RoadData::ComponentId))
+        ->SetSnapPointData(2, Hx::Vec3(0.0f, 20.0f, 0.0f), Hx::Mtx33(-1, 0, 0, 0, 1, 0, 0, 0, -1));
+    made.TestSnap();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Placement valid.\nPlacement invalid!\n");
+}
+
+using LevelEditorAutogen = EditorFixture;
+
+// The editor loads the shipped chunk catalogue at its start and shows the generator in its bar;
+// "Generate Level" lays the track on the editor's next frame, as a generator of its own would.
+TEST_F(LevelEditorAutogen, GenerateLevelLaysTheSeedsTrackOnTheNextFrame)
+{
+    char group[64] = "";
+    ASSERT_TRUE(TwGetParam(TwGetBarByName("Level Editor"), "Generate Level", "group", TW_PARAM_CSTRING,
+                           sizeof group, group));
+    EXPECT_STREQ(group, "Level Autogen");
+
+    Vo::LevelAutogen* generator = Vo::LevelEditor::GetGenerator();
+    ASSERT_NE(generator, nullptr);
+    generator->SetSeed(9);
+    generator->lengthToGenerate = 5;
+    testing::internal::CaptureStdout();
+    generator->GenerateLevel();
+    EXPECT_TRUE(generator->DescribeLayout().empty());
+    editor->VUpdate(1.0f / 60.0f);
+
+    Vo::ChunkDatabase catalogue;
+    catalogue.LoadChunkManifest();
+    Vo::LevelAutogen own(&catalogue);
+    own.SetSeed(9);
+    own.lengthToGenerate = 5;
+    own.GenerateLevel();
+    own.GenerateTrack();
+    testing::internal::GetCapturedStdout();
+    const std::string layout = generator->DescribeLayout();
+    EXPECT_EQ(std::count(layout.begin(), layout.end(), '\n'), 5);
+    EXPECT_EQ(layout, own.DescribeLayout());
+    own.RemoveGenerated();
+    generator->RemoveGenerated();
+}
+
+} // namespace

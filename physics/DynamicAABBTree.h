@@ -199,6 +199,31 @@ public:
     }
 
     // Every overlapping pair of leaves of this tree, to the pair callback.
+    // Appends the leaves whose stored boxes overlap the box (touching counts), with those boxes.
+    void QueryBox(const AABB& box, std::vector<std::pair<Item*, AABB>>& found)
+    {
+        if (count == 0)
+            return;
+        TreeNode probe;
+        probe.box = box;
+        std::vector<uint32_t>& stack = leafStack;
+        size_t top = 0;
+        Slot(stack, top++) = 0u;
+        while (top > 0)
+        {
+            const TreeNode& node = nodes[stack[--top]];
+            if (!NodesOverlap(node, probe))
+                continue;
+            if (node.IsLeaf())
+            {
+                found.emplace_back(node.collider, node.box);
+                continue;
+            }
+            Slot(stack, top++) = node.child2;
+            Slot(stack, top++) = node.child1;
+        }
+    }
+
     void QuerySelf()
     {
         if (count == 0 || !pairCallback)

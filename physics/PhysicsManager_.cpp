@@ -8,6 +8,7 @@
 #include "physics/ContactBody.h"
 #include "physics/ContactResponse.h"
 #include "physics/ControllerAbstract.h"
+#include "physics/RaySegmentBox.h"
 #include "physics/colliders/ColliderAbstract.h"
 #include "physics/shapes/WireBox.h"
 #include "physics/volumes/TriggerVolumeAbstract.h"
@@ -513,6 +514,70 @@ bool PhysicsManager_::RayCast(const Hx::Vec3& origin, const Hx::Vec3& delta, con
                               RayCastHit& hit)
 {
     return RayCastTrees({&kinematicTree, &staticTree, &dynamicTree}, origin, delta, ignore, hit);
+}
+
+void PhysicsManager_::GatherMovingColliders(const Hx::AABB& box, MovingColliders& found)
+{
+    found.kinematic.clear();
+    found.dynamic.clear();
+    kinematicTree.QueryBox(box, found.kinematic);
+    dynamicTree.QueryBox(box, found.dynamic);
+}
+
+bool PhysicsManager_::RayCastAmong(const MovingColliders& moving, const Hx::Vec3& origin,
+                                   const Hx::Vec3& delta, const ColliderAbstract* ignore, RayCastHit& hit)
+{
+    const ColliderTree::RayFilter filter{ignore, 0xFFFF};
+    const Hx::SegmentSlabs segment = Hx::RaySegment(origin, delta);
+    float best = 1.1f;
+    Hx::Vec3 bestNormal;
+    ColliderAbstract* bestCollider = nullptr;
+    // A list stands for its tree: a leaf is tested when the segment enters its box before the
+    // list's nearest hit so far, and the list's hit replaces the best only when nearer, so
+    // that on a tie the earlier tree still wins.
+    const auto among = [&](const std::vector<std::pair<ColliderAbstract*, Hx::AABB>>& list)
+    {
+        float nearest = 1.0f;
+        Hx::Vec3 nearestNormal;
+        ColliderAbstract* nearestCollider = nullptr;
+        for (const auto& [collider, box] : list)
+        {
+            float entry;
+            float t;
+            Hx::Vec3 normal;
+            if (segment.Enter(box.min, box.max, entry) && entry < nearest &&
+                RayFilter(t, normal, collider, origin, delta, filter) && t < nearest)
+            {
+                nearest = t;
+                nearestNormal = normal;
+                nearestCollider = collider;
+            }
+        }
+        if (nearestCollider && nearest < best)
+        {
+            best = nearest;
+            bestNormal = nearestNormal;
+            bestCollider = nearestCollider;
+        }
+    };
+    among(moving.kinematic);
+    float t;
+    Hx::Vec3 normal;
+    ColliderAbstract* collider = nullptr;
+    if (staticTree.RayQuery(t, normal, collider, origin, delta, filter) && t < best)
+    {
+        best = t;
+        bestNormal = normal;
+        bestCollider = collider;
+    }
+    among(moving.dynamic);
+    if (!bestCollider)
+        return false;
+    hit.collider = bestCollider;
+    hit.t = best;
+    hit.normal = bestNormal;
+    hit.point = origin + delta * best;
+    return true;
 }
 
 bool PhysicsManager_::RayCastNoDynamic(const Hx::Vec3& origin, const Hx::Vec3& delta,

@@ -59,6 +59,18 @@ public:
     bool RayCastNoDynamic(const Hx::Vec3& origin, const Hx::Vec3& delta, const ColliderAbstract* ignore,
                           RayCastHit& hit);
     bool RayCastStatic(const Hx::Vec3& origin, const Hx::Vec3& delta, RayCastHit& hit);
+    // The kinematic and dynamic colliders whose tree boxes meet a box, gathered once for rays
+    // that all lie in it (a car's wheels), so that each of those rays walks only the static tree.
+    struct MovingColliders
+    {
+        std::vector<std::pair<ColliderAbstract*, Hx::AABB>> kinematic;
+        std::vector<std::pair<ColliderAbstract*, Hx::AABB>> dynamic;
+    };
+    void GatherMovingColliders(const Hx::AABB& box, MovingColliders& found);
+    // RayCast for a ray inside the box the colliders were gathered in, between the trees'
+    // changes: the same hit, but the moving colliders are tested from the gathered lists.
+    bool RayCastAmong(const MovingColliders& moving, const Hx::Vec3& origin, const Hx::Vec3& delta,
+                      const ColliderAbstract* ignore, RayCastHit& hit);
     // Every collider's own ray test, without the trees; the record is as the test filled it.
     bool RayCastColliders(RayCastHit& hit, const Hx::Vec3& origin, const Hx::Vec3& delta);
 

@@ -250,6 +250,8 @@ void ControllerCar::VUpdate(float dt)
     for (Wheel& wheel : wheels)
         UpdateWheelFrame(wheel);
     wheelsOnGround = 0;
+    if (PhysicsManager_* physics = PhysicsManager_::GetInstance())
+        GatherNearby(*physics);
     for (Wheel& wheel : wheels)
         CastWheel(wheel, dt);
     UpdateCollisionMaterial();
@@ -294,13 +296,31 @@ Hx::Vec3 ControllerCar::BodyVelocityAt(const Hx::Vec3& point) const
     return body->GetPointVelocity(point);
 }
 
-void ControllerCar::CastWheel(Wheel& wheel, float dt)
+Hx::Vec3 ControllerCar::WheelRay(const Wheel& wheel) const
 {
     const float scaleZ = owner ? owner->GetTransform().GetScale().z : 1.0f;
+    return wheel.up * (-(springMaxLength + wheelRadius) * scaleZ);
+}
+
+void ControllerCar::GatherNearby(PhysicsManager_& physics)
+{
+    if (wheels.empty())
+        return;
+    Hx::AABB box{wheels[0].mount, wheels[0].mount};
+    for (const Wheel& wheel : wheels)
+    {
+        const Hx::Vec3 end = wheel.mount + WheelRay(wheel);
+        box = box.Union(Hx::AABB{Min(wheel.mount, end), Max(wheel.mount, end)});
+    }
+    physics.GatherMovingColliders(box, nearby);
+}
+
+void ControllerCar::CastWheel(Wheel& wheel, float dt)
+{
     const float reach = springMaxLength + wheelRadius;
     RayCastHit hit;
     PhysicsManager_* physics = PhysicsManager_::GetInstance();
-    if (physics && physics->RayCast(wheel.mount, wheel.up * (-reach * scaleZ), collider, hit))
+    if (physics && physics->RayCastAmong(nearby, wheel.mount, WheelRay(wheel), collider, hit))
     {
         ++wheelsOnGround;
         wheel.springLength = Clamp(reach * hit.t - wheelRadius, springMinLength, springMaxLength);

@@ -3,6 +3,7 @@
 #include "hexmoor/math/Vec3.h"
 #include "hexmoor/objects/ComponentID.h"
 #include "physics/ControllerAbstract.h"
+#include "physics/PhysicsManager_.h"
 
 #include <vector>
 
@@ -133,6 +134,10 @@ public:
 
 private:
     void UpdateWheelFrame(Wheel& wheel);
+    // The moving colliders near the wheels' rays, gathered once a pass for all of them.
+    void GatherNearby(PhysicsManager_& physics);
+    // The wheel's cast: from its mount down its reach, scaled with the object's height.
+    Hx::Vec3 WheelRay(const Wheel& wheel) const;
     void CastWheel(Wheel& wheel, float dt);
     void UpdateCollisionMaterial();
     void ComputeWheelFriction(Wheel& wheel, float dt) const;
@@ -146,6 +151,8 @@ private:
     std::vector<Wheel> wheels;
     BodyRigid* body = nullptr;
     ColliderAbstract* collider = nullptr;
+    // Kept between passes so that the gathering does not allocate.
+    PhysicsManager_::MovingColliders nearby;
 };
 
 } // namespace Vo

@@ -444,6 +444,65 @@ TEST(PhysicsSystem, RayCastsTakeTheNearestHitAndTheEarlierTreeOnATie)
     EXPECT_EQ(hit.collider, staticBox);
 }
 
+// A car's wheels gather the moving colliders around them once and cast among them: each ray
+// must find what RayCast finds, whichever tree holds it, the caster's own collider passed over.
+TEST(PhysicsSystem, RaysCastAmongGatheredCollidersHitWhatRayCastHits)
+{
+    PhysicsWorld world;
+    world.LoadMaterials(Material("None", 0.3f, 0.5f, "0", "0"));
+    Hx::GameObject* wall = world.Object(Hx::Vec3(5, 0, 0));
+    world.AddCollider<Vo::ColliderAlignedBox>(wall);
+    wall->Initialize(0);
+    Hx::GameObject* door = world.Object(Hx::Vec3(4.5f, 3, 0));
+    world.AddBody(door, 1.0f, true);
+    world.AddCollider<Vo::ColliderAlignedBox>(door)->SetHalfExtents(Hx::Vec3(0.5f, 3.0f, 1.0f));
+    door->Initialize(0);
+    Hx::GameObject* crate = world.Object(Hx::Vec3(2, -3, 0));
+    world.AddBody(crate, 1.0f, false);
+    world.AddCollider<Vo::ColliderAlignedBox>(crate);
+    crate->Initialize(0);
+    Hx::GameObject* self = world.Object(Hx::Vec3(0, -3, 0));
+    world.AddBody(self, 1.0f, false);
+    Vo::ColliderAlignedBox* own = world.AddCollider<Vo::ColliderAlignedBox>(self);
+    self->Initialize(0);
+    Hx::GameObject* ghost = world.Object(Hx::Vec3(2, -0.5f, 0));
+    world.AddCollider<Vo::ColliderSphere>(ghost, "None")->SetRadius(0.5f);
+    ghost->Initialize(0);
+    world.physics.RebuildStaticColliders();
+
+    const struct
+    {
+        Hx::Vec3 origin, delta;
+    } rays[] = {
+        {Hx::Vec3(0, 0.5f, 0), Hx::Vec3(10, 0, 0)},  // the kinematic door ties the wall and wins
+        {Hx::Vec3(0, -0.5f, 0), Hx::Vec3(10, 0, 0)}, // past the layerless sphere to the wall
+        {Hx::Vec3(0, -3, 0), Hx::Vec3(10, 0, 0)},    // out of its own box into the crate
+        {Hx::Vec3(2, -3, 3), Hx::Vec3(0, 0, -5)},    // down onto the crate
+        {Hx::Vec3(0, 0.5f, 0), Hx::Vec3(3, 0, 0)},   // short of everything
+        {Hx::Vec3(0, 8, 0), Hx::Vec3(0, 0, -1)},     // nothing near
+    };
+    Vo::PhysicsManager_::MovingColliders nearby;
+    for (const auto& ray : rays)
+    {
+        const Hx::Vec3 end = ray.origin + ray.delta;
+        for (const Hx::AABB& box : {Hx::AABB{Min(ray.origin, end), Max(ray.origin, end)},
+                                    Hx::AABB{Hx::Vec3(-1, -4, -3), Hx::Vec3(10, 9, 3)}})
+        {
+            world.physics.GatherMovingColliders(box, nearby);
+            Vo::RayCastHit expected, hit;
+            const bool hits = world.physics.RayCast(ray.origin, ray.delta, own, expected);
+            ASSERT_EQ(world.physics.RayCastAmong(nearby, ray.origin, ray.delta, own, hit), hits);
+            EXPECT_EQ(hit.collider, expected.collider);
+            EXPECT_EQ(hit.t, expected.t);
+            EXPECT_EQ(hit.normal, expected.normal);
+        }
+    }
+    // The crate's ray found it through the gathered list, not by accident of an empty one.
+    world.physics.GatherMovingColliders(Hx::AABB{Hx::Vec3(-1, -4, -3), Hx::Vec3(10, 9, 3)}, nearby);
+    EXPECT_EQ(nearby.kinematic.size(), 1u);
+    EXPECT_EQ(nearby.dynamic.size(), 2u);
+}
+
 TEST(PhysicsSystem, ClearingTheStaticTreeLetsItsCollidersGoQuietly)
 {
     PhysicsWorld world;

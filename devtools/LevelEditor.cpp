@@ -55,6 +55,8 @@ LevelEditor::~LevelEditor()
         messages->Unsubscribe(this, EditableLevelLoadRequestMessage::Id);
     if (instance == this)
         instance = nullptr;
+    if (published == this)
+        published = nullptr;
 }
 
 void LevelEditor::VInitialize()
@@ -63,6 +65,7 @@ void LevelEditor::VInitialize()
         savedEffectsVolume = audio->GetSfxVolume();
     editorMode = Hx::NamedVariables::GetInstance()->GetOrCreate("EditorMode", "0");
     instance = this;
+    published = this;
     if (editorMode && editorMode->GetInt() != 0)
         EnterEditMode();
     else
@@ -125,6 +128,11 @@ EditorLogic* LevelEditor::GetViewerCursor()
     object->Initialize(0);
     instance->cursor = object->GetHandle();
     return static_cast<EditorLogic*>(object->GetComponent(EditorLogic::ComponentId));
+}
+
+Hx::GameObject* LevelEditor::VSpawnObjectAtCursor(const char* blueprintName)
+{
+    return SpawnObjectAtCursor(blueprintName);
 }
 
 Hx::GameObject* LevelEditor::SpawnObjectAtCursor(const char* blueprint)

@@ -59,6 +59,8 @@ LevelEditor::~LevelEditor()
         instance = nullptr;
     if (ChunkEditorHost::Get() == &chunkHost)
         ChunkEditorHost::Set(nullptr);
+    if (published == this)
+        published = nullptr;
 }
 
 void LevelEditor::VInitialize()
@@ -71,6 +73,7 @@ void LevelEditor::VInitialize()
     editorMode = Hx::NamedVariables::GetInstance()->GetOrCreate("EditorMode", "0");
     instance = this;
     ChunkEditorHost::Set(&chunkHost);
+    published = this;
     if (editorMode && editorMode->GetInt() != 0)
         EnterEditMode();
     else
@@ -134,6 +137,11 @@ EditorLogic* LevelEditor::GetViewerCursor()
     object->Initialize(0);
     instance->cursor = object->GetHandle();
     return static_cast<EditorLogic*>(object->GetComponent(EditorLogic::ComponentId));
+}
+
+Hx::GameObject* LevelEditor::VSpawnObjectAtCursor(const char* blueprintName)
+{
+    return SpawnObjectAtCursor(blueprintName);
 }
 
 Hx::GameObject* LevelEditor::SpawnObjectAtCursor(const char* blueprint)

@@ -1,6 +1,7 @@
 #pragma once
 #include "devtools/EditorChunkHost.h"
 #include "devtools/TweakBar.h"
+#include "gamecore/ILevelEditorPlacement.h"
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/objects/GameObjectHandle.h"
 
@@ -29,8 +30,8 @@ class LevelAutogen;
 // non-zero, which the GUI manager sets in its developer mode. While active it looks through
 // its own fly camera with the editor cursor, mutes sound effects, keeps the layer that
 // receives new objects and the objects whose tweak bars are open, and loads, creates and
-// clears level files.
-class LevelEditor : public Hx::ISystem
+// clears level files. It answers icons dropped on a race while it lives.
+class LevelEditor : public Hx::ISystem, public ILevelEditorPlacement
 {
 public:
     static constexpr const char* DefaultLevelFile = "Levels/an_menu_level.xml";
@@ -45,6 +46,9 @@ public:
     const char* VName() override { return "LevelEditor"; }
     void VInitialize() override;
     void VUpdate(float dt) override;
+
+    bool VHasActiveLayer() const override { return activeLayer != nullptr; }
+    Hx::GameObject* VSpawnObjectAtCursor(const char* blueprintName) override;
 
     // The cursor's editor component; makes the cursor first when there is none.
     static EditorLogic* GetViewerCursor();

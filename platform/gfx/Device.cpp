@@ -761,18 +761,23 @@ void Device::DrawIndexedPrimitiveUP(PrimitiveType type, unsigned minIndex, unsig
     if (!vertices || !indexData || !PrimitiveToGl(type, primitiveCount, mode, count) || count == 0)
         return;
     // Vertices from minIndex on are the ones the indices reach; the indices follow them,
-    // each block starting on a 4-byte boundary.
+    // each block starting on a 4-byte boundary. The stream's cursor may stand anywhere (an odd
+    // count of indices before leaves it between boundaries), so three spare bytes let the block
+    // start on the next boundary.
     const unsigned vertexBytes = numVertices * stride;
     const unsigned indexBytes = static_cast<unsigned>(count) * 2;
     unsigned offset = 0;
-    uint8_t* space = static_cast<uint8_t*>(LockStream((vertexBytes + 3) / 4 * 4 + indexBytes, offset));
+    uint8_t* space = static_cast<uint8_t*>(LockStream(3 + (vertexBytes + 3) / 4 * 4 + indexBytes, offset));
     if (space)
     {
+        const unsigned padding = (4 - offset % 4) % 4;
+        space += padding;
+        offset += padding;
         std::memcpy(space, static_cast<const uint8_t*>(vertices) + minIndex * stride, vertexBytes);
         std::memcpy(space + (vertexBytes + 3) / 4 * 4, indexData, indexBytes);
         streaming->Unlock();
     }
-    if (space && offset % 4 == 0)
+    if (space)
     {
         SetStreamSource(0, &streaming->GetBuffer(), offset, stride);
         SetIndices(&streaming->GetBuffer());

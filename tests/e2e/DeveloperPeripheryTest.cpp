@@ -66,7 +66,8 @@ const std::string CampaignSet =
 // physics debug view on, Alt+Z held for ten frames hides the GUI once; dropped Lua files run by
 // their path, however long and whatever their name says; a dropped mesh becomes a converted mesh,
 // an object description from the template and an icon, and a second mesh whose description and
-// icon exist keeps them; Page Down ends the race as not real: no rank, no name entry.
+// icon exist keeps them; the new icon dropped spawns the blueprint at the editor's cursor, warning
+// that no layer receives it; Page Down ends the race as not real: no rank, no name entry.
 TEST(DeveloperPeriphery, RaceKeysAndDroppedFiles)
 {
     const OneLevelTree tree("dev-race", "CampaignLevel", "gallery", CampaignSet);
@@ -122,6 +123,9 @@ TEST(DeveloperPeriphery, RaceKeysAndDroppedFiles)
                              "370 drop " +
                              (drops / "make.lua").string() +
                              "\n"
+                             "380 drop " +
+                             (data / "icons" / "dropbox.png").string() +
+                             "\n"
                              "400 key_PAGEDOWN\n401\n";
     const OneLevelTree::Output output = tree.Play({"race", keys, 460, 30, ""});
 
@@ -151,7 +155,12 @@ TEST(DeveloperPeriphery, RaceKeysAndDroppedFiles)
     ASSERT_NE(run.At(360), nullptr);
     ASSERT_NE(run.At(390), nullptr);
     EXPECT_EQ(run.At(360)->All("dropbox").size(), 0u);
-    EXPECT_EQ(run.At(390)->All("dropbox").size(), 1u);
+    // One from the script, one from the icon, which stands at the editor's cursor.
+    EXPECT_EQ(run.At(390)->All("dropbox").size(), 2u);
+    const ObjectDump::Object* cursor = run.At(390)->First("ViewerCursor");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_NE(run.At(390)->Near("dropbox", cursor->at), nullptr);
+    EXPECT_EQ(Count(output.err, "WITHOUT an Active Layer"), 1u) << output.err.substr(0, 3000);
 
     const size_t finish = output.out.find("DevKey> RaceFinish");
     ASSERT_NE(finish, std::string::npos);

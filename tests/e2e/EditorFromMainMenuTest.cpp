@@ -3,10 +3,12 @@
 #include "tests/hexmoor/ReadFile.h"
 #include "tests/levels/MenuKeys.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <stb_image.h>
 #include <string>
 
 namespace
@@ -129,6 +131,29 @@ protected:
         return lines;
     }
 
+    // Pixels of the bars' white text in the right-hand column of a kept picture; the level behind
+    // shows no pure white there.
+    static int BarTextPixels(const std::string& picture)
+    {
+        const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + picture + ".png";
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+        unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+        if (!pixels)
+            return -1;
+        int count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = width - 225; x < width; ++x)
+            {
+                const unsigned char* p = pixels + 3 * (y * width + x);
+                if (std::min({p[0], p[1], p[2]}) >= 250)
+                    ++count;
+            }
+        stbi_image_free(pixels);
+        return count;
+    }
+
     OneLevelTree tree;
 };
 
@@ -155,7 +180,9 @@ TEST_F(EditorFromMainMenu, AltTildeShowsTheEditorWithItsBarsAndGrid)
 }
 
 // In the editor, the "Level Filename" field retyped (a click, Ctrl+A, the text, Enter) and "Load"
-// pressed: the first campaign level's objects come in through the editor, with no warning.
+// pressed: the first campaign level's objects come in through the editor, with no warning, and
+// the bars are still drawn over it (its drawing once left the streamed vertices off their 4-byte
+// boundary, which dropped every bar from then on).
 TEST_F(EditorFromMainMenu, LoadsTheFirstCampaignLevelFromTheBar)
 {
     int frame = 500;
@@ -170,6 +197,8 @@ TEST_F(EditorFromMainMenu, LoadsTheFirstCampaignLevelFromTheBar)
     EXPECT_EQ(out.find("blueprint \"Checkpoint\""), out.find("blueprint \"Checkpoint\"", before))
         << "no checkpoint before the load";
     EXPECT_NE(out.find("blueprint \"Checkpoint\"", before), std::string::npos);
+    // Both bars' labels: well over a thousand pixels of solid text.
+    EXPECT_GT(BarTextPixels("editor_campaign_1"), 2000);
 }
 
 // "Load" on the field's own name ("Levels/an_menu_level.xml") puts up the "Level File" bar below

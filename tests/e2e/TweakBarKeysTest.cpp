@@ -58,9 +58,17 @@ public:
     OneLevelTree tree;
 };
 
-// Pixels of the top half of the right-hand column (the bars' place) in the bars' near-black
-// grey, which the race does not show there.
-int BarPixels(const std::string& picture)
+// What of the top half of the right-hand column (the bars' place) looks like a bar: pixels in the
+// bars' near-black grey, and pixels of their white text. The editor's camera may see a dark
+// wall there, so only the text tells a bar from the level behind it: no view of the race shows
+// pure white there.
+struct BarPixels
+{
+    int background = 0;
+    int text = 0;
+};
+
+BarPixels CountBarPixels(const std::string& picture)
 {
     const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + picture + ".png";
     int width = 0;
@@ -68,15 +76,18 @@ int BarPixels(const std::string& picture)
     int channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
     if (!pixels)
-        return -1;
-    int count = 0;
+        return {-1, -1};
+    BarPixels count;
     for (int y = 0; y < height / 2; ++y)
         for (int x = width - 225; x < width; ++x)
         {
             const unsigned char* p = pixels + 3 * (y * width + x);
             const int brightest = std::max({p[0], p[1], p[2]});
-            if (brightest < 60 && brightest - std::min({p[0], p[1], p[2]}) < 10)
-                ++count;
+            const int darkest = std::min({p[0], p[1], p[2]});
+            if (brightest < 60 && brightest - darkest < 10)
+                ++count.background;
+            if (darkest >= 250)
+                ++count.text;
         }
     stbi_image_free(pixels);
     return count;
@@ -96,10 +107,12 @@ TEST(TweakBarKeys, TheDeveloperKeyShowsTheBarsAndTheHideKeyHidesThem)
     const std::string game = tree.Play("game", "", 300, "tweak_bars_game");
     EXPECT_EQ(game.find("[gui] mode 2"), std::string::npos);
 
-    const int shown = BarPixels("tweak_bars_editor");
-    EXPECT_GT(shown, 225 * 100);
-    EXPECT_LT(BarPixels("tweak_bars_hidden"), shown / 10);
-    EXPECT_LT(BarPixels("tweak_bars_game"), shown / 10);
+    // The bar's fifteen lines of labels hold well over a thousand pixels of solid text.
+    const BarPixels shown = CountBarPixels("tweak_bars_editor");
+    EXPECT_GT(shown.background, 225 * 100);
+    EXPECT_GT(shown.text, 1000);
+    EXPECT_LT(CountBarPixels("tweak_bars_hidden").text, shown.text / 10);
+    EXPECT_LT(CountBarPixels("tweak_bars_game").text, shown.text / 10);
 }
 
 } // namespace

@@ -455,6 +455,28 @@ TEST_F(DeviceTest, IndexedDrawsFromClientMemoryStartAtTheMinimumIndex)
     EXPECT_EQ(Pixel(Width - 2, Height - 2), (Rgba{255, 255, 255, 255}));
 }
 
+// One triangle's six bytes of indices leave the stream between 4-byte boundaries; the draw
+// after it still reaches the screen.
+TEST_F(DeviceTest, AnIndexedDrawFromClientMemoryFollowsAnOddCountOfIndices)
+{
+    std::unique_ptr<Effect> effect = Compile(FlatEffect());
+    SetColor(*effect, 1, 1, 1);
+    const float vertices[] = {-1, 1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0};
+    const uint16_t triangle[] = {0, 1, 2};
+    const uint16_t quad[] = {0, 1, 2, 0, 2, 3};
+    unsigned passes = 0;
+    effect->Begin(passes, 0);
+    effect->BeginPass(0);
+    device->SetVertexDeclaration(positions.get());
+    device->DrawIndexedPrimitiveUP(Primitive_TriangleList, 0, 3, 1, triangle, vertices, 12);
+    device->Clear(Clear_Target, 0xFF000000, 1.0f, 0);
+    device->DrawIndexedPrimitiveUP(Primitive_TriangleList, 0, 4, 2, quad, vertices, 12);
+    effect->EndPass();
+    effect->End();
+    EXPECT_EQ(Pixel(1, Height - 2), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(Pixel(Width - 2, Height - 2), (Rgba{255, 255, 255, 255}));
+}
+
 TEST_F(DeviceTest, RingBufferAppendsAndDiscardsOnWrap)
 {
     std::unique_ptr<RingBuffer> ring = RingBuffer::Create(256);

@@ -4,13 +4,10 @@
 #include "hexmoor/data/NamedVariable.h"
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/levels/Factory.h"
-#include "hexmoor/messages/ChangeMusicMessage.h"
-#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/objects/GameObject.h"
 #include "levels/FormatRaceTime.h"
 #include "vehicle/CarLogic.h"
 
-#include <algorithm>
 
 namespace Vo
 {
@@ -49,35 +46,12 @@ int NewEditorLevel::IsReadyToExit_PostBaseLevel()
 
 void NewEditorLevel::UpdateIntro(float)
 {
-    raceClock = stateTimer = 0.0;
-    musicStarted = false;
-    raceState = RaceCountdown;
-    if (CarLogic* logic = GetCarLogic())
-    {
-        logic->DriveOutOfStartTunnel();
-        introCamera = logic->introCamera;
-        introCar = logic->tunnelCar;
-    }
+    StartShortCountdown();
 }
 
 void NewEditorLevel::UpdateCountdown(float dt)
 {
-    SetFade(static_cast<float>(std::clamp(raceClock + 6.0, 0.0, 1.0)));
-    raceClock += dt;
-    stateTimer += dt;
-    OrbitIntroCamera();
-    ParkCarAboveIntroCar();
-    raceClock += 0.3 * dt;
-    if (dt <= 0.0f || raceState != RaceCountdown)
-        return;
-    if (!musicStarted && raceClock >= -3.0)
-    {
-        ChangeMusicMessage change(music);
-        Hx::Message_System::GetInstance()->Send(&change);
-        musicStarted = true;
-    }
-    if (raceClock > 0.0)
-        RaceStart();
+    UpdateShortCountdown(dt);
 }
 
 void NewEditorLevel::RaceFinish(bool)

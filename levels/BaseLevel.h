@@ -105,6 +105,10 @@ protected:
     static void RunRaceStateChunk(int state);
     // The rumble switch follows the player's setting and the first pad may shake again.
     static void ApplyRumbleSetting();
+    // The short countdown of levels raced on generated or editor content: no intro camera
+    // flight; the car leaves the start tunnel at once and the race starts as the countdown runs.
+    void StartShortCountdown();
+    void UpdateShortCountdown(float dt);
 
     float levelTime = 0.0f;
     int raceState = RaceIntro;

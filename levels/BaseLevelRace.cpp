@@ -168,7 +168,8 @@ void BaseLevel::UpdateCountdown(float dt)
             ChangeMusicMessage change(music);
             Hx::Message_System::GetInstance()->Send(&change);
             if (countdownEffects)
-                Hx::GhostEngine_::GetInstance()->PostEvent(CountdownMusicSound, Hx::GhostEngine_::DefaultObject);
+                Hx::GhostEngine_::GetInstance()->PostEvent(CountdownMusicSound,
+                                                           Hx::GhostEngine_::DefaultObject);
             musicStarted = true;
         }
         if (raceClock > 0.0)
@@ -266,7 +267,8 @@ void BaseLevel::RaceStart()
         logic->StartDriving();
         TakeCameraPose(chaseCamera, introCamera, true);
         if (Hx::GameObject* chase = chaseCamera.getNonConst())
-            if (auto* chaseLogic = static_cast<ChaseCameraLogic*>(chase->GetComponent(ChaseCameraLogic::ComponentId)))
+            if (auto* chaseLogic =
+                    static_cast<ChaseCameraLogic*>(chase->GetComponent(ChaseCameraLogic::ComponentId)))
                 chaseLogic->StartChase();
         if (ReplayManager_* replays = ReplayManager_::GetInstance())
             replays->SetNameTagFadeRising(true);
@@ -347,7 +349,8 @@ void BaseLevel::OnDisplayResults(Hx::IMessage* message)
         return;
     resultsShown = true;
     Hx::GameObject* player = G::Factory->GetGameObject("Car");
-    const auto* logic = player ? static_cast<CarLogic*>(player->GetComponent(CarLogic::ComponentId)) : nullptr;
+    const auto* logic =
+        player ? static_cast<CarLogic*>(player->GetComponent(CarLogic::ComponentId)) : nullptr;
     const AllLevelData* catalogue = AllLevelData::GetInstance();
     const LevelData* record = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
     if (!logic || !logic->GetTricks() || !record || record->scoreStyle == 0)
@@ -417,6 +420,39 @@ void BaseLevel::ShowFailedRuns()
                 static_cast<FailedRunCameraLogic*>(camera->GetComponent(FailedRunCameraLogic::ComponentId)))
             logic->SetGhostFlag(true);
     failedRunsPending = false;
+}
+
+void BaseLevel::StartShortCountdown()
+{
+    raceClock = stateTimer = 0.0;
+    musicStarted = false;
+    raceState = RaceCountdown;
+    if (CarLogic* logic = GetCarLogic())
+    {
+        logic->DriveOutOfStartTunnel();
+        introCamera = logic->introCamera;
+        introCar = logic->tunnelCar;
+    }
+}
+
+void BaseLevel::UpdateShortCountdown(float dt)
+{
+    SetFade(static_cast<float>(std::clamp(raceClock + 6.0, 0.0, 1.0)));
+    raceClock += dt;
+    stateTimer += dt;
+    OrbitIntroCamera();
+    ParkCarAboveIntroCar();
+    raceClock += 0.3 * dt;
+    if (dt <= 0.0f || raceState != RaceCountdown)
+        return;
+    if (!musicStarted && raceClock >= -3.0)
+    {
+        ChangeMusicMessage change(music);
+        Hx::Message_System::GetInstance()->Send(&change);
+        musicStarted = true;
+    }
+    if (raceClock > 0.0)
+        RaceStart();
 }
 
 } // namespace Vo

@@ -3,13 +3,10 @@
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/GameStateManager_.h"
-#include "hexmoor/messages/ChangeMusicMessage.h"
-#include "hexmoor/messages/Message_System.h"
 #include "levels/LevelVariable.h"
 #include "levels/autogen/ChunkDatabase.h"
 #include "levels/autogen/LevelAutogen.h"
 #include "levels/autogen/LevelChunk.h"
-#include "vehicle/CarLogic.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,36 +21,12 @@ AutogenLevel::~AutogenLevel() = default;
 
 void AutogenLevel::UpdateIntro(float)
 {
-    raceClock = stateTimer = 0.0;
-    musicStarted = false;
-    raceState = RaceCountdown;
-    if (CarLogic* logic = GetCarLogic())
-    {
-        logic->DriveOutOfStartTunnel();
-        introCamera = logic->introCamera;
-        introCar = logic->tunnelCar;
-    }
+    StartShortCountdown();
 }
 
 void AutogenLevel::UpdateCountdown(float dt)
 {
-    SetFade(static_cast<float>(std::clamp(raceClock + 6.0, 0.0, 1.0)));
-    raceClock += dt;
-    stateTimer += dt;
-    OrbitIntroCamera();
-    ParkCarAboveIntroCar();
-    raceClock += 0.3 * dt;
-    if (dt > 0.0f && raceState == RaceCountdown)
-    {
-        if (!musicStarted && raceClock >= -3.0)
-        {
-            ChangeMusicMessage change(music);
-            Hx::Message_System::GetInstance()->Send(&change);
-            musicStarted = true;
-        }
-        if (raceClock > 0.0)
-            RaceStart();
-    }
+    UpdateShortCountdown(dt);
 }
 
 void AutogenLevel::PreBaseLevelLoad()

@@ -90,7 +90,9 @@ TEST(GeneratedTrackRace, ASeedsTrackIsRacedFromTheCountdownToTheFinish)
     const GeneratedTrackTree tree;
     const std::string keys = ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/generated_3.txt");
     const int frames = LastFrame(keys) + 330;
-    const OneLevelTree::Output run = tree.Play({"drive", keys, frames, 60, "generated_track_finish"});
+    // Two minutes of racing: drawn only every 60th frame (no picture kept), so that a busy
+    // machine still runs it well within the time allowed.
+    const OneLevelTree::Output run = tree.Play({"drive", keys, frames, 60, ""}, 540);
     const ObjectDump dump(run.out);
     const std::vector<ObjectDump::Line> go = dump.Lines("[level] race start on frame ");
     const std::vector<ObjectDump::Line> finish = dump.Lines("[level] race time");

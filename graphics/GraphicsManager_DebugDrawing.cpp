@@ -27,9 +27,15 @@ void GraphicsManager_::DrawDebugLists()
     debugLists.Clear();
 }
 
+// A point's marker is a sphere of radius 0.1. One that reaches the near plane, 0.1 before the eye
+// (the sky's, which follows the camera), would cover the view and mark nothing.
 void GraphicsManager_::DrawDebugPoint(const DebugDrawLists::PointMarker& point)
 {
-    modelWorld = Hx::Mtx44::TranslateScale(point.position, Hx::Vec3(0.1f, 0.1f, 0.1f));
+    constexpr float Radius = 0.1f;
+    constexpr float NearPlane = 0.1f;
+    if ((point.position - inverseView.GetColumnVec3(3)).Length() < Radius + NearPlane)
+        return;
+    modelWorld = Hx::Mtx44::TranslateScale(point.position, Hx::Vec3(Radius, Radius, Radius));
     DrawDebugShape("lightsphere.msh", point.color, false);
 }
 

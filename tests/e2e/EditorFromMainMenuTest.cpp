@@ -61,7 +61,8 @@ protected:
 // The editor's own race level races at once on what the editor has open.
 TEST_F(EditorFromMainMenu, CtrlTildeRacesInTheEditorLevel)
 {
-    const OneLevelTree::Output run = tree.Play({"menu", EditorRecording::ToEditorLevel().Lines(), 600, 60, ""});
+    const OneLevelTree::Output run =
+        tree.Play({"menu", EditorRecording::ToEditorLevel().Lines(), 600, 60, ""});
     const size_t editor = run.out.find("[level] entering NewEditorLevel");
     ASSERT_NE(editor, std::string::npos) << run.out.substr(0, 4000);
     EXPECT_NE(run.out.find("[level] race start on frame", editor), std::string::npos);
@@ -82,14 +83,17 @@ TEST_F(EditorFromMainMenu, AltTildeShowsTheEditorWithItsBarsAndGrid)
 // In the editor, the "Level Filename" field retyped (a click, Ctrl+A, the text, Enter) and "Load"
 // pressed: the first campaign level's objects come in through the editor, with no warning, and
 // the bars are still drawn over it (its drawing once left the streamed vertices off their 4-byte
-// boundary, which dropped every bar from then on).
+// boundary, which dropped every bar from then on). The editor's camera looks at the start tunnel
+// from above the first straight, out of the tunnel's lamps: build/test-artifacts/editor_campaign_1.png
+// shows the tunnel, the road with its lamps and the city behind, the bars on the right.
 TEST_F(EditorFromMainMenu, LoadsTheFirstCampaignLevelFromTheBar)
 {
     EditorRecording keys = EditorRecording::IntoEditor();
     keys.Retype(885, 116, "Levels/campaign_1.xml");
     const int load = keys.Frame();
     keys.Click(845, 139);
-    const std::string out = PlayOnScreen("load", keys.Lines(), keys.Frame() + 30, "editor_campaign_1");
+    // Two seconds on, the exposure has come from the editor level's dark to the new level's light.
+    const std::string out = PlayOnScreen("load", keys.Lines(), keys.Frame() + 120, "editor_campaign_1");
     EXPECT_EQ(out.find("Failed to load level file"), std::string::npos) << out.substr(out.size() - 3000);
     const size_t before = out.find("After frame " + std::to_string(load - load % 10) + ":");
     ASSERT_NE(before, std::string::npos);

@@ -20,7 +20,8 @@ public:
     // on the editor's level (started with DevKeys=true); steps go on from frame 430.
     static EditorRecording ToEditorLevel()
     {
-        return EditorRecording(430, MenuKeys::Taps(5, 330) + "420 key_CONTROL\n422 key_CONTROL key_TILDA\n424\n");
+        return EditorRecording(430,
+                               MenuKeys::Taps(5, 330) + "420 key_CONTROL\n422 key_CONTROL key_TILDA\n424\n");
     }
 
     // As ToEditorLevel, then Alt and the key left of 1 on frame 482: the editor with its bars;
@@ -138,14 +139,23 @@ private:
             return {std::string("key_") + c, c >= 'A'};
         switch (c)
         {
-        case '/': return {"key_SLASH", false};
-        case '.': return {"key_PERIOD", false};
-        case ' ': return {"key_SPACE", false};
-        case '_': return {"key_MINUS", true};
-        case '<': return {"key_COMMA", true};
-        case '>': return {"key_PERIOD", true};
-        case '&': return {"key_7", true};
-        default: ADD_FAILURE() << "no key types '" << c << "'"; return {"", false};
+        case '/':
+            return {"key_SLASH", false};
+        case '.':
+            return {"key_PERIOD", false};
+        case ' ':
+            return {"key_SPACE", false};
+        case '_':
+            return {"key_MINUS", true};
+        case '<':
+            return {"key_COMMA", true};
+        case '>':
+            return {"key_PERIOD", true};
+        case '&':
+            return {"key_7", true};
+        default:
+            ADD_FAILURE() << "no key types '" << c << "'";
+            return {"", false};
         }
     }
 

@@ -174,8 +174,10 @@ public:
             "HOME='" + (folder / "home").string() +
             "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 " + std::to_string(seconds) +
             " '" TARVIC_EXECUTABLE "' --data '" + (root / "data").string() + "' --fixed-step --draw-every " +
-            std::to_string(drive.drawEvery > 0 ? drive.drawEvery : drive.picture.empty() ? 60 : 10) + " --verbose --input '" + keys.string() + "' --frames " +
-            std::to_string(drive.frames) +
+            std::to_string(drive.drawEvery > 0     ? drive.drawEvery
+                           : drive.picture.empty() ? 60
+                                                   : 10) +
+            " --verbose --input '" + keys.string() + "' --frames " + std::to_string(drive.frames) +
             (drive.dumpEvery > 0 ? " --dump-objects-every " + std::to_string(drive.dumpEvery) : "") +
             (drive.picture.empty() ? "" : " --screenshot '" + shot.string() + "'") + " >'" + out.string() +
             "' 2>'" + err.string() + "'";

@@ -1,4 +1,5 @@
 #include "tests/e2e/EditorRecording.h"
+#include "tests/e2e/KeptPicture.h"
 #include "tests/e2e/OneLevelTree.h"
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <stb_image.h>
 #include <string>
 
 namespace
@@ -30,29 +30,6 @@ protected:
     {
         const OneLevelTree::Output output = tree.Play({run, keys, frames, 10, picture, "1024x768"});
         return output.out + output.err;
-    }
-
-    // Pixels of the bars' white text in the right-hand column of a kept picture; the level behind
-    // shows no pure white there.
-    static int BarTextPixels(const std::string& picture)
-    {
-        const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + picture + ".png";
-        int width = 0;
-        int height = 0;
-        int channels = 0;
-        unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
-        if (!pixels)
-            return -1;
-        int count = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = width - 225; x < width; ++x)
-            {
-                const unsigned char* p = pixels + 3 * (y * width + x);
-                if (std::min({p[0], p[1], p[2]}) >= 250)
-                    ++count;
-            }
-        stbi_image_free(pixels);
-        return count;
     }
 
     OneLevelTree tree;
@@ -100,8 +77,9 @@ TEST_F(EditorFromMainMenu, LoadsTheFirstCampaignLevelFromTheBar)
     EXPECT_EQ(out.find("blueprint \"Checkpoint\""), out.find("blueprint \"Checkpoint\"", before))
         << "no checkpoint before the load";
     EXPECT_NE(out.find("blueprint \"Checkpoint\"", before), std::string::npos);
-    // Both bars' labels: well over a thousand pixels of solid text.
-    EXPECT_GT(BarTextPixels("editor_campaign_1"), 2000);
+    // Both bars' labels in the right-hand column: well over a thousand pixels of solid text (the
+    // level behind shows no pure white there).
+    EXPECT_GT(KeptPicture::WhitePixels("editor_campaign_1", 1024 - 225, 1024), 2000);
 }
 
 // "Load" on the field's own name ("Levels/an_menu_level.xml") puts up the "Level File" bar below

@@ -1,6 +1,7 @@
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
 #include "tests/e2e/EditorRecording.h"
+#include "tests/e2e/KeptPicture.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
-#include <stb_image.h>
 #include <string>
 #include <vector>
 
@@ -92,25 +92,6 @@ std::string NoteText(const std::filesystem::path& file)
     const Hx::HexialValue* component = Find(map->getRoot(), "DevNoteComponent");
     const Hx::HexialValue* note = component ? component->findChild("note") : nullptr;
     return note ? note->getText() : "(no note)";
-}
-
-// Pure white pixels of a kept picture between columns `from` and `to`.
-int WhitePixels(const std::string& picture, int from, int to)
-{
-    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + picture + ".png";
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    if (!pixels)
-        return -1;
-    int count = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = from; x < std::min(to, width); ++x)
-        {
-            const unsigned char* p = pixels + 3 * (y * width + x);
-            count += std::min({p[0], p[1], p[2]}) >= 250;
-        }
-    stbi_image_free(pixels);
-    return count;
 }
 
 // The editor as a player works it, from the splash on with the developer keys on: Ctrl and the
@@ -248,7 +229,7 @@ TEST_F(EditorSession, EditsSavedUnderANewNameLoadAndRace)
         }
     EXPECT_EQ(NoteText(levels / "campaign_1_edited.xml"), "<&>");
     // No marker covers the view: the sky, which follows the camera, is in the pick list too.
-    EXPECT_LT(WhitePixels("editor_session", 0, 1024 - 225), 2000);
+    EXPECT_LT(KeptPicture::WhitePixels("editor_session", 0, 1024 - 225), 2000);
 
     // A new start on the saved file in the first race's place in the campaign: the race, its
     // changes in place, runs to the finish on the first race's recorded drive.

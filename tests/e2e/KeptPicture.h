@@ -1,0 +1,31 @@
+#pragma once
+#include <algorithm>
+#include <stb_image.h>
+#include <string>
+
+// A picture a game run kept in build/test-artifacts/, read back for what a player would see in it.
+class KeptPicture
+{
+public:
+    // Pure white pixels between columns `from` and `to` (the bars' text, the editor's markers);
+    // -1 when the picture does not read.
+    static int WhitePixels(const std::string& picture, int from, int to)
+    {
+        const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + picture + ".png";
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+        unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+        if (!pixels)
+            return -1;
+        int count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = std::max(from, 0); x < std::min(to, width); ++x)
+            {
+                const unsigned char* p = pixels + 3 * (y * width + x);
+                count += std::min({p[0], p[1], p[2]}) >= 250;
+            }
+        stbi_image_free(pixels);
+        return count;
+    }
+};

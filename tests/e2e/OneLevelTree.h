@@ -13,7 +13,7 @@
 // A data tree around content/ whose only level set holds one level and whose config/tarvic.ini,
 // copied from the game's with the other settings files, starts the game in that level's class,
 // as a player starting it. Its Levels/ holds the tree's own level files, if any, beside links
-// to the game's others. `Play` runs `tarvic` on it as test.sh runs it, on a small screen of its own.
+// to the game's others. `Play` runs `tarvic` on it as test.sh runs it, on a screen of its own.
 class OneLevelTree
 {
 public:
@@ -25,9 +25,10 @@ public:
     };
 
     // A run of the game on the tree: its folder's name (its user folders and logs), the recorded
-    // keys, how many frames it lasts and how often it prints its object tree. With a picture
-    // name, a frame in ten is drawn and the last is kept as build/test-artifacts/PICTURE.png;
-    // without one, a frame in sixty.
+    // keys, how many frames it lasts and how often it prints its object tree (0: never). With a
+    // picture name, a frame in ten is drawn and the last is kept as
+    // build/test-artifacts/PICTURE.png; without one, a frame in sixty. The screen is small unless
+    // the run needs room (the editor's bars take a 225-pixel column).
     struct Drive
     {
         std::string run;
@@ -35,6 +36,10 @@ public:
         int frames = 0;
         int dumpEvery = 10;
         std::string picture;
+        std::string screen = "320x240";
+        // Draws a frame in this many in place of the above (the bars read the mouse only in a
+        // drawn frame).
+        int drawEvery = 0;
     };
 
     // What a run left: its standard output (the verbose log and the object trees), its
@@ -84,6 +89,17 @@ public:
     ~OneLevelTree() { std::filesystem::remove_all(root); }
     OneLevelTree(const OneLevelTree&) = delete;
     OneLevelTree& operator=(const OneLevelTree&) = delete;
+
+    // The developer keys on, as DevKeys=true in config/core_config.ini.
+    void TurnOnDevKeys() const
+    {
+        const std::filesystem::path config = root / "data" / "config" / "core_config.ini";
+        std::string settings = ReadFile(config);
+        const std::string off = "DevKeys=false";
+        if (const size_t at = settings.find(off); at != std::string::npos)
+            settings.replace(at, off.size(), "DevKeys=true");
+        std::ofstream(config) << settings;
+    }
 
     // The shipped set file with only the level's record left (unlocked), so that the set starts
     // at it: the game's own record, music and scoring.
@@ -158,11 +174,12 @@ public:
             "HOME='" + (folder / "home").string() +
             "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 " + std::to_string(seconds) +
             " '" TARVIC_EXECUTABLE "' --data '" + (root / "data").string() + "' --fixed-step --draw-every " +
-            (drive.picture.empty() ? "60" : "10") + " --verbose --input '" + keys.string() + "' --frames " +
-            std::to_string(drive.frames) + " --dump-objects-every " + std::to_string(drive.dumpEvery) +
+            std::to_string(drive.drawEvery > 0 ? drive.drawEvery : drive.picture.empty() ? 60 : 10) + " --verbose --input '" + keys.string() + "' --frames " +
+            std::to_string(drive.frames) +
+            (drive.dumpEvery > 0 ? " --dump-objects-every " + std::to_string(drive.dumpEvery) : "") +
             (drive.picture.empty() ? "" : " --screenshot '" + shot.string() + "'") + " >'" + out.string() +
             "' 2>'" + err.string() + "'";
-        const int status = std::system(OnSmallScreen(game, folder.string()).c_str());
+        const int status = std::system(OnScreen(game, folder.string(), drive.screen).c_str());
         Output output{ReadFile(out), ReadFile(err), folder / "home"};
         EXPECT_EQ(status, 0) << game << "\n" << output.err.substr(0, 4000);
         if (!drive.picture.empty())

@@ -23,36 +23,18 @@ public:
     EditorTree() : tree("tweak-keys", "CampaignLevel", "gallery", CampaignSet)
     {
         const std::filesystem::path config = tree.root / "data" / "config";
-        const std::string core = ReadFile((config / "core_config.ini").string());
-        std::ofstream(config / "core_config.ini")
-            << std::regex_replace(core, std::regex("DevKeys=false"), "DevKeys=true");
+        tree.TurnOnDevKeys();
         const std::string tarvic = ReadFile((config / "tarvic.ini").string());
         std::ofstream(config / "tarvic.ini")
             << std::regex_replace(tarvic, std::regex("\\[Dev\\]"), "[Dev]\nEditorEnabled=true");
     }
 
-    // The run's verbose log; its last frame is kept as build/test-artifacts/PICTURE.png.
+    // The run's verbose log, on a 1024x768 screen; its last frame is kept as
+    // build/test-artifacts/PICTURE.png.
     std::string Play(const std::string& run, const std::string& keys, int frames,
                      const std::string& picture) const
     {
-        namespace fs = std::filesystem;
-        const fs::path folder = tree.root / run;
-        fs::create_directories(folder / "home");
-        std::ofstream(folder / "keys.txt") << keys;
-        const fs::path shot = fs::path(TARVIC_ARTIFACT_DIR) / (picture + ".png");
-        fs::remove(shot);
-        const std::string game =
-            "HOME='" + (folder / "home").string() +
-            "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 300 '" TARVIC_EXECUTABLE
-            "' --data '" +
-            (tree.root / "data").string() + "' --fixed-step --draw-every 30 --verbose --input '" +
-            (folder / "keys.txt").string() + "' --frames " + std::to_string(frames) + " --screenshot '" +
-            shot.string() + "' >'" + (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() +
-            "'";
-        EXPECT_EQ(std::system(OnScreen(game, folder.string(), "1024x768").c_str()), 0)
-            << ReadFile((folder / "err.txt").string()).substr(0, 4000);
-        EXPECT_TRUE(fs::exists(shot)) << picture;
-        return ReadFile((folder / "out.txt").string());
+        return tree.Play({run, keys, frames, 0, picture, "1024x768"}).out;
     }
 
     OneLevelTree tree;

@@ -215,7 +215,8 @@ std::string RoadEndPoints(const Vo::TrackFrame& end)
         char value[48];
         for (int i = 0; i < count; ++i)
         {
-            std::snprintf(value, sizeof value, "<Float value=\"%.9g\" />", values[i]);
+            // As the engine writes a float, so that the file reads back and writes again the same.
+            std::snprintf(value, sizeof value, "<Float value=\"%f\" />", static_cast<double>(values[i]));
             text += value;
         }
         return text;

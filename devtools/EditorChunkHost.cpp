@@ -31,4 +31,17 @@ bool EditorChunkHost::GetSnapTargetPoint(Hx::Vec3& position, Hx::Mtx33& orientat
     return cursor && cursor->GetSnapTargetPoint(position, orientation);
 }
 
+void EditorChunkHost::RegisterObject(const Hx::GameObjectHandle& object)
+{
+    // Outside the editor no cursor is made for them: its camera would take the race's place.
+    if (LevelEditor::IsEditorMode() || LevelEditor::HasViewerCursor())
+        LevelEditor::RegisterObject(object, true);
+}
+
+void EditorChunkHost::MoveObject(Hx::GameObject& object, const Hx::Vec3& position, const Hx::Mtx33& orientation)
+{
+    EditorLogic::SetObjectPosition(position, &object);
+    EditorLogic::SetObjectRotation(&object, orientation);
+}
+
 } // namespace Vo

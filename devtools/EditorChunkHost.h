@@ -4,7 +4,8 @@
 namespace Vo
 {
 
-// The level editor's answers to the chunk controllers: its cursor's selection and snap target.
+// The level editor's answers to the chunks: its cursor's selection, snap target and pick list,
+// and its object moves.
 class EditorChunkHost : public ChunkEditorHost
 {
 public:
@@ -12,6 +13,8 @@ public:
     std::vector<Hx::GameObjectHandle> SelectionSet() const override;
     Hx::GameObjectHandle Primary() const override;
     bool GetSnapTargetPoint(Hx::Vec3& position, Hx::Mtx33& orientation) const override;
+    void RegisterObject(const Hx::GameObjectHandle& object) override;
+    void MoveObject(Hx::GameObject& object, const Hx::Vec3& position, const Hx::Mtx33& orientation) override;
 };
 
 } // namespace Vo

@@ -10,6 +10,7 @@
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/LevelLayer.h"
 #include "hexmoor/objects/GameObject.h"
+#include "levels/autogen/LevelChunkComponent.h"
 #include "physics/BodyRigid.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/RayCastHit.h"
@@ -30,6 +31,14 @@ Hx::GameObject* Live(const Hx::GameObjectHandle& handle)
 Hx::Factory_* Factory()
 {
     return G::Factory;
+}
+
+// A chunk controller's objects follow it wherever the editor puts it.
+void MoveChunkObjects(Hx::GameObject* object)
+{
+    if (auto* chunk =
+            static_cast<Vo::LevelChunkComponent*>(object->GetComponent(Vo::LevelChunkComponent::ComponentId)))
+        chunk->UpdateChunkObjects();
 }
 
 } // namespace
@@ -300,6 +309,13 @@ void EditorLogic::HandleIdleKeys()
         AdjustPlaneHeight();
     else if (key == Hx::key_TAB)
         OpenOrCloseBars();
+    else if (key == Hx::key_J)
+        NextSnapTargetPoint();
+    else if (key == Hx::key_K)
+    {
+        StoreUndo();
+        SnapSelectionToTarget();
+    }
     else if (key == Hx::key_C)
         FacePivot();
     else if (key == Hx::key_B)
@@ -365,6 +381,8 @@ void EditorLogic::ForgetObject(const Hx::GameObjectHandle& object)
     selection.erase(object);
     if (primary == object)
         primary = Hx::GameObjectHandle();
+    if (snapTarget == object)
+        snapTarget = Hx::GameObjectHandle();
     const auto found = std::find(pickList.begin(), pickList.end(), object);
     if (found != pickList.end())
         pickList.erase(found);
@@ -388,6 +406,7 @@ void EditorLogic::SetObjectPosition(const Hx::Vec3& position, Hx::GameObject* ob
         collider->UpdateTransform();
         collider->UpdateBounds();
     }
+    MoveChunkObjects(object);
 }
 
 void EditorLogic::SetObjectRotation(Hx::GameObject* object, const Hx::Mtx33& orientation)
@@ -406,6 +425,7 @@ void EditorLogic::SetObjectRotation(Hx::GameObject* object, const Hx::Mtx33& ori
         collider->UpdateTransform();
         collider->UpdateBounds();
     }
+    MoveChunkObjects(object);
 }
 
 void EditorLogic::StoreUndo()

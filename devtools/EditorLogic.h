@@ -88,6 +88,8 @@ public:
     void NextSnapTargetPoint();
     // The target's current end point in the world; false when there is none.
     bool GetSnapTargetPoint(Hx::Vec3& position, Hx::Mtx33& orientation) const;
+    // Joins the primary's next end point to the target's current one, facing it.
+    void SnapSelectionToTarget();
 
     void CopyMeshColour();
     void PasteMeshColour();

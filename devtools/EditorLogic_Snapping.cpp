@@ -48,3 +48,35 @@ bool EditorLogic::GetSnapTargetPoint(Hx::Vec3& position, Hx::Mtx33& orientation)
     orientation = rotation * point.orientation;
     return true;
 }
+
+void EditorLogic::SnapSelectionToTarget()
+{
+    const RoadData* target = RoadOf(snapTarget);
+    RoadData* road = RoadOf(primary);
+    if (!target || !road || primary == snapTarget || road->endPoints.empty())
+        return;
+    if (snapPointIndex >= static_cast<int>(target->endPoints.size()))
+        snapPointIndex = 0;
+    Hx::Vec3 at;
+    Hx::Mtx33 facing;
+    if (!GetSnapTargetPoint(at, facing))
+        return;
+    // The target's end point turned half a turn about its up axis: the joined point faces it.
+    facing.SetColumn(-facing.GetColumn(0), 0);
+    facing.SetColumn(-facing.GetColumn(1), 1);
+    facing.OrthogonalizeThis();
+
+    // Each snap tries the selection's next end point.
+    const size_t count = road->endPoints.size();
+    const RoadData::EndPoint point = road->endPoints[static_cast<size_t>(road->currentPoint) % count];
+    road->currentPoint = static_cast<int>((static_cast<size_t>(road->currentPoint) + 1) % count);
+
+    Hx::GameObject* object = primary.getNonConst();
+    const float scale = snapTarget.getNonConst()->GetTransform().GetScale().x;
+    object->GetTransform().SetScale(Hx::Vec3(scale, scale, scale));
+    const Hx::Mtx33 back = point.orientation.Transpose();
+    Hx::Mtx33 orientation = facing * back;
+    orientation.OrthogonalizeThis();
+    SetObjectRotation(object, orientation);
+    SetObjectPosition(at + facing * (back * (point.position * -scale)), object);
+}

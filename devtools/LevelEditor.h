@@ -52,6 +52,7 @@ public:
 
     // The cursor's editor component; makes the cursor first when there is none.
     static EditorLogic* GetViewerCursor();
+    static bool HasViewerCursor() { return instance && instance->cursor.get(); }
     // The new object at the cursor, selected, in the active layer; null when the blueprint
     // makes nothing.
     static Hx::GameObject* SpawnObjectAtCursor(const char* blueprint);

@@ -201,9 +201,38 @@ const char* const BlueprintText = R"(  <GameObjectBlueprint name="Chunk_%s_%s">
         <String name="Material">Road</String>
         <String name="File">chunk_%s_%s.pmsh</String>
       </ColliderTriMesh>
-    </Components>
+%s    </Components>
   </GameObjectBlueprint>
 )";
+
+// The road's end points for the editor's snapping: 1 its entry, facing back out of it, and 2 its
+// exit, facing on.
+std::string RoadEndPoints(const Vo::TrackFrame& end)
+{
+    const auto floats = [](const float* values, int count)
+    {
+        std::string text;
+        char value[48];
+        for (int i = 0; i < count; ++i)
+        {
+            // As the engine writes a float, so that the file reads back and writes again the same.
+            std::snprintf(value, sizeof value, "<Float value=\"%f\" />", static_cast<double>(values[i]));
+            text += value;
+        }
+        return text;
+    };
+    const Hx::Mtx33 entry(-1, 0, 0, 0, -1, 0, 0, 0, 1);
+    const Hx::Mtx33 exit(end.right, end.forward, end.up);
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    const float at[3] = {end.position.x, end.position.y, end.position.z};
+    return "      <RoadData version=\"0\" Play=\"1\" Pause=\"1\" DevPause=\"1\">\n"
+           "        <Integer name=\"EndPointCount\" value=\"2\" />\n"
+           "        <Matrix3x3 name=\"Ori1\">" +
+           floats(entry.m, 9) + "</Matrix3x3>\n        <Vector3 name=\"Pos1\">" + floats(origin, 3) +
+           "</Vector3>\n        <Matrix3x3 name=\"Ori2\">" + floats(exit.m, 9) +
+           "</Matrix3x3>\n        <Vector3 name=\"Pos2\">" + floats(at, 3) +
+           "</Vector3>\n      </RoadData>\n";
+}
 
 bool Build(const ChunkSource& source, const std::string& content, const std::string& objDir, FILE* blueprints,
            std::map<std::string, Hx::Mtx33>& exits, std::string& error)
@@ -259,7 +288,7 @@ bool Build(const ChunkSource& source, const std::string& content, const std::str
         const bool road = part[0] == 'r';
         std::fprintf(blueprints, BlueprintText, source.name.c_str(), part, source.name.c_str(), part,
                      road ? "trackroad" : "painted", road ? "1" : "0.55", road ? "1" : "0.57",
-                     road ? "1" : "0.62", source.name.c_str(), part);
+                     road ? "1" : "0.62", source.name.c_str(), part, road ? RoadEndPoints(end).c_str() : "");
     }
     for (const PlacedObject& object : source.objects)
     {

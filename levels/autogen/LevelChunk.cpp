@@ -11,6 +11,7 @@
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
 #include "levels/LevelSwitch.h"
+#include "levels/autogen/ChunkEditorHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -330,6 +331,8 @@ void LevelChunk::CreateObjects(std::vector<Hx::GameObjectHandle>& objects)
         Hx::Transform& transform = object->GetTransform();
         placements.push_back({transform.GetPos(), transform.GetOrient(), transform.GetScale()});
         object->Initialize(0);
+        if (ChunkEditorHost* host = ChunkEditorHost::Get())
+            host->RegisterObject(object->GetHandle());
     }
 }
 
@@ -343,10 +346,17 @@ void LevelChunk::TransformObjects(const Hx::Vec3& position, const Hx::Mtx33& ori
         if (Hx::GameObject* object = objects[i].getNonConst())
         {
             const ChunkPlacement& placement = placements[i];
+            const Hx::Vec3 placed = position + orientation * (factor * placement.position);
+            const Hx::Mtx33 turned = rotation * placement.orientation;
             Hx::Transform& transform = object->GetTransform();
-            transform.SetPos(position + orientation * (factor * placement.position));
-            transform.SetOrient(rotation * placement.orientation);
             transform.SetScale(factor * placement.scale);
+            if (ChunkEditorHost* host = ChunkEditorHost::Get())
+                host->MoveObject(*object, placed, turned);
+            else
+            {
+                transform.SetPos(placed);
+                transform.SetOrient(turned);
+            }
             transform.SetPrevPos(transform.GetLocalPos());
         }
 }

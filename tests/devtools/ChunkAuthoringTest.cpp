@@ -1,3 +1,5 @@
+#include "hexmoor/levels/LevelLayer.h"
+#include "hexmoor/levels/LevelLayerFile.h"
 #include "levels/autogen/ChunkDatabase.h"
 #include "levels/autogen/LevelAutogen.h"
 #include "levels/autogen/LevelChunk.h"
@@ -135,6 +137,50 @@ TEST_F(ChunkAuthoring, SnapButtonsWithoutAndWithATarget)
         ->SetSnapPointData(2, Hx::Vec3(0.0f, 20.0f, 0.0f), Hx::Mtx33(-1, 0, 0, 0, 1, 0, 0, 0, -1));
     made.TestSnap();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Placement valid.\nPlacement invalid!\n");
+}
+
+// A chunk loaded onto a controller belongs to the editor like any object it made: each object is
+// in the cursor's pick list and the active layer. When K snaps the controller's end point 0 onto
+// B's exit, the objects follow it; a second K tries its end point 1.
+TEST_F(ChunkAuthoring, LoadedChunkObjectsArePickableInTheLayerAndFollowTheirController)
+{
+    ChunkFolder folder("chunk-registered");
+    Vo::LevelChunkComponent& made = ChunkOf(a);
+    Hx::GameObject* gate = Place("Checkpoint", Hx::Vec3(10.0f, 5.0f, 0.0f));
+    logic->SelectObject(gate->GetHandle());
+    made.AddSelection();
+    made.chunkName = "registered";
+    ASSERT_TRUE(made.SaveChunk());
+
+    Hx::LevelLayerFile file;
+    Hx::LevelLayer* layer = file.CreateLayer("Chunks");
+    Vo::LevelEditor::SetActiveLayer(layer);
+    Hx::GameObject* c = Place("LevelChunkController", Hx::Vec3(0.0f, 0.0f, 0.0f));
+    Vo::LevelChunkComponent& loaded = ChunkOf(c);
+    loaded.chunkName = "registered";
+    ASSERT_TRUE(loaded.LoadChunk());
+    Vo::LevelEditor::SetActiveLayer(nullptr);
+    ASSERT_EQ(loaded.GetObjects().size(), 1u);
+    const Hx::GameObjectHandle copy = loaded.GetObjects()[0];
+    const auto& picks = logic->GetPickList();
+    EXPECT_EQ(std::count(picks.begin(), picks.end(), copy), 1);
+    EXPECT_EQ(layer->GetObjects(), std::vector<Hx::GameObjectHandle>{copy});
+    // A's placement of the gate: (0, 5, 0) from A, turned a quarter right, (5, 0, 0).
+    EXPECT_VEC3_NEAR(Hx::Vec3(5.0f, 0.0f, 0.0f), PositionOf(copy.get()), 1e-4f);
+
+    // C's end point 0 (its origin, unturned) joins B's exit at (10, 70, 0), facing back into B:
+    // C turns half a turn about Z, and the gate 5 along C's X stands at (5, 70, 0).
+    logic->SelectObject(b->GetHandle());
+    logic->UseSelectionAsSnapTarget();
+    logic->SelectObject(c->GetHandle());
+    Play("1 key_K\n3\n", 4);
+    EXPECT_VEC3_NEAR(Hx::Vec3(10.0f, 70.0f, 0.0f), PositionOf(c), 1e-4f);
+    EXPECT_VEC3_NEAR(Hx::Vec3(-1.0f, 0.0f, 0.0f), c->GetTransform().GetOrient().GetColumn(0), 1e-5f);
+    EXPECT_VEC3_NEAR(Hx::Vec3(5.0f, 70.0f, 0.0f), PositionOf(copy.get()), 1e-4f);
+    // End point 1 of a controller faces back already, so the next K turns C round again.
+    Play("1 key_K\n3\n", 4);
+    EXPECT_VEC3_NEAR(Hx::Vec3(1.0f, 0.0f, 0.0f), c->GetTransform().GetOrient().GetColumn(0), 1e-5f);
+    EXPECT_VEC3_NEAR(Hx::Vec3(15.0f, 70.0f, 0.0f), PositionOf(copy.get()), 1e-4f);
 }
 
 using LevelEditorAutogen = EditorFixture;

@@ -1,70 +1,34 @@
 #include "levels/TrackPath.h"
-#include "tests/e2e/OneLevelTree.h"
+#include "tests/e2e/EditorTree.h"
 #include "tests/hexmoor/ReadFile.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
 
 namespace
 {
 
-// The first campaign race with the developer keys and the editor on in the game's settings, on a
-// 1024x768 screen, its Tracks/ a folder of the tree's own holding a copy of the race's track.
-class TrackEditorTree
+// The editor over the first race, its Tracks/ a folder of the tree's own holding a copy of the
+// race's track.
+class TrackEditorTree : public EditorTree
 {
 public:
-    TrackEditorTree()
-        : tree("track-editor", "CampaignLevel", "gallery",
-               OneLevelTree::RaceSet("Dockside Sprint", "The first race.", "campaign_1.xml", 1, true))
+    TrackEditorTree() : EditorTree("track-editor")
     {
         namespace fs = std::filesystem;
-        const fs::path data = tree.root / "data";
-        const std::string core = ReadFile((data / "config" / "core_config.ini").string());
-        std::ofstream(data / "config" / "core_config.ini")
-            << std::regex_replace(core, std::regex("DevKeys=false"), "DevKeys=true");
-        const std::string tarvic = ReadFile((data / "config" / "tarvic.ini").string());
-        std::ofstream(data / "config" / "tarvic.ini")
-            << std::regex_replace(tarvic, std::regex("\\[Dev\\]"), "[Dev]\nEditorEnabled=true");
-        fs::remove(data / "Tracks");
-        fs::create_directories(data / "Tracks");
-        fs::copy_file(TARVIC_SOURCE_DIR "/content/Tracks/campaign_1.trk", data / "Tracks" / "campaign_1.trk");
-    }
-
-    // The run's verbose log; its last frame is kept as build/test-artifacts/PICTURE.png. Every
-    // frame is drawn: the bars read the mouse only in drawn frames, and with gaps between them a
-    // click on an object's bar closed it.
-    std::string Play(const std::string& keys, int frames, const std::string& picture) const
-    {
-        namespace fs = std::filesystem;
-        const fs::path folder = tree.root / "run";
-        fs::create_directories(folder / "home");
-        std::ofstream(folder / "keys.txt") << keys;
-        const fs::path shot = fs::path(TARVIC_ARTIFACT_DIR) / (picture + ".png");
-        fs::remove(shot);
-        const std::string game =
-            "HOME='" + (folder / "home").string() +
-            "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 300 '" TARVIC_EXECUTABLE
-            "' --data '" +
-            (tree.root / "data").string() + "' --fixed-step --draw-every 1 --verbose --input '" +
-            (folder / "keys.txt").string() + "' --frames " + std::to_string(frames) + " --screenshot '" +
-            shot.string() + "' >'" + (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() +
-            "'";
-        EXPECT_EQ(std::system(OnScreen(game, folder.string(), "1024x768").c_str()), 0)
-            << ReadFile((folder / "err.txt").string()).substr(0, 4000);
-        EXPECT_TRUE(fs::exists(shot)) << picture;
-        return ReadFile((folder / "out.txt").string()) + ReadFile((folder / "err.txt").string());
+        const fs::path tracks = tree.root / "data" / "Tracks";
+        fs::remove(tracks);
+        fs::create_directories(tracks);
+        fs::copy_file(TARVIC_SOURCE_DIR "/content/Tracks/campaign_1.trk", tracks / "campaign_1.trk");
     }
 
     std::filesystem::path Track(const std::string& name) const
     {
         return tree.root / "data" / "Tracks" / (name + ".trk");
     }
-
-    OneLevelTree tree;
 };
 
 // Recorded input built frame by frame: each step starts where the last one ended.
@@ -166,7 +130,9 @@ TEST(TrackPathEditor, TheTracksBarEditsAndSavesThePath)
     keys.Click(58, 96).Wait(4).Drag(257, 352, 257, 740).Wait(10);
     keys.Click(104, 202).Click(108, 225).Click(118, 363);
     keys.Retype(120, 432, "edited").Click(118, 478).Click(132, 501).Wait(20);
-    const std::string out = tree.Play(keys.text, keys.frame, "track_path_editor");
+    // Every frame is drawn: the bars read the mouse only in drawn frames, and with gaps between
+    // them a click on an object's bar closed it.
+    const std::string out = tree.Play("edit", keys.text, keys.frame, "track_path_editor", 1);
 
     const TrackFile edited = ReadTrack(tree.Track("edited"));
     ASSERT_EQ(edited.points, original.points + 1) << out.substr(0, 3000);

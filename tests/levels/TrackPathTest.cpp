@@ -203,6 +203,13 @@ TEST(TrackPath, TheBarListsTheEditorsFieldsAndButtonsInOrder)
     EXPECT_EQ(visitor.floats["edge_height_"], &path.edgeHeight);
 }
 
+void ExpectLinks(const TrackPath::Edge& edge, int32_t from, int32_t to, int32_t successor)
+{
+    EXPECT_EQ(edge.from, from);
+    EXPECT_EQ(edge.to, to);
+    EXPECT_EQ(edge.successor, successor);
+}
+
 // Three points: the origin, 10 along +X and (10, 10, 0); the start is point 2.
 void MakeTriangleCorners(TrackPath& path)
 {
@@ -292,13 +299,9 @@ TEST(TrackPath, CleaningUpDropsShortEdgesLonePointsAndMergesCoincidentOnes)
     ASSERT_EQ(path.points.size(), 3u);
     EXPECT_FLOAT_EQ(path.points[2].x, 20.0f);
     ASSERT_EQ(path.edges.size(), 2u);
-    EXPECT_EQ(path.edges[0].from, 0);
-    EXPECT_EQ(path.edges[0].to, 1);
-    EXPECT_EQ(path.edges[1].from, 1);
-    EXPECT_EQ(path.edges[1].to, 2);
+    ExpectLinks(path.edges[0], 0, 1, 1);
+    ExpectLinks(path.edges[1], 1, 2, -1);
     EXPECT_EQ(path.points[1].firstEdge, 1);
-    EXPECT_EQ(path.edges[0].successor, 1);
-    EXPECT_EQ(path.edges[1].successor, -1);
     EXPECT_EQ(path.start, 2u);
 }
 
@@ -313,14 +316,11 @@ TEST(TrackPath, SubdividingSplitsTheActiveEdgeAtItsMiddle)
     EXPECT_FLOAT_EQ(path.points[2].y, 5.0f);
     EXPECT_EQ(path.points[2].firstEdge, 1);
     ASSERT_EQ(path.edges.size(), 2u);
-    EXPECT_EQ(path.edges[0].to, 2);
+    ExpectLinks(path.edges[0], 0, 2, 1);
     EXPECT_FLOAT_EQ(path.edges[0].length, 5.0f);
-    EXPECT_EQ(path.edges[0].successor, 1);
-    EXPECT_EQ(path.edges[1].from, 2);
-    EXPECT_EQ(path.edges[1].to, 1);
+    ExpectLinks(path.edges[1], 2, 1, 5);
     EXPECT_FLOAT_EQ(path.edges[1].length, 5.0f);
     EXPECT_FLOAT_EQ(path.edges[1].width, 2.0f);
-    EXPECT_EQ(path.edges[1].successor, 5);
     EXPECT_EQ(path.edges[1].nextSibling, -1);
     EXPECT_EQ(path.activeEdge, -1);
     EXPECT_EQ(path.activePoint, 2);

@@ -163,6 +163,9 @@ bool TrackPath::Load(const std::string& name)
     reserved = readReserved;
     points = std::move(readPoints);
     edges = std::move(readEdges);
+    // The selection named the old graph: kept, it would hand an edge of the new one the old
+    // edge's corridor.
+    activePoint = activeEdge = lastActiveEdge = -1;
     return true;
 }
 

@@ -72,7 +72,7 @@ public:
     Projection ProjectPoint(const Hx::Vec3& point) const override;
     Hx::Vec3 EdgeDirection(int edge) const override;
     // True when the file opened, carried the header and held a whole, consistent graph, which
-    // then replaces this one; otherwise the graph stays as it was.
+    // then replaces this one and clears the selection; otherwise the graph stays as it was.
     bool Load(const std::string& name);
     // Writes the whole graph to "Tracks/<name>.trk", replacing the file whole or not at all;
     // false when it could not be written.

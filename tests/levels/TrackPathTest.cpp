@@ -142,7 +142,11 @@ TEST_F(TrackFile, AWholeFileReplacesTheGraphAndABrokenOneIsRefused)
     MakeStraight(source);
     Write("good", Bytes(source));
     TrackPath path;
+    path.activeEdge = path.lastActiveEdge = path.activePoint = 0;
     ASSERT_TRUE(path.Load("good"));
+    EXPECT_EQ(path.activeEdge, -1);
+    EXPECT_EQ(path.lastActiveEdge, -1);
+    EXPECT_EQ(path.activePoint, -1);
     EXPECT_EQ(path.start, 7u);
     EXPECT_EQ(path.reserved, 99u);
     ASSERT_EQ(path.points.size(), 2u);

@@ -73,6 +73,9 @@ void AtbInputPumpAndFilter::Filter(unsigned char* pressed, unsigned char* releas
         return;
 
     Platform::TweakBarInput& bars = Platform::TweakBarInput::Current();
+    // The pointer first: the bars decide on a press by what stands under it now.
+    const Vec2 cursor = Input_::GetPointerPosition();
+    bars.MouseMotion(static_cast<int>(cursor.x), static_cast<int>(cursor.y));
     for (const KeyValue& button : MouseButtons)
     {
         if (pressed[button.code] && bars.MouseButton(1, button.key))
@@ -80,9 +83,6 @@ void AtbInputPumpAndFilter::Filter(unsigned char* pressed, unsigned char* releas
         if (releaseMask[button.code] == 0 && bars.MouseButton(0, button.key))
             releaseMask[button.code] = 1;
     }
-
-    const Vec2 cursor = Input_::GetPointerPosition();
-    bars.MouseMotion(static_cast<int>(cursor.x), static_cast<int>(cursor.y));
 
     // Modifiers come from the current state, which this frame's events have not reached yet.
     int modifiers = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace Platform
 {
@@ -334,17 +335,31 @@ void TweakBarContext::ReleaseKeys()
     io.KeyShift = io.KeyCtrl = io.KeyAlt = io.KeySuper = false;
 }
 
+bool TweakBarContext::BarUnderPointer() const
+{
+    const ImVec2 pointer = imgui->IO.MousePos;
+    for (const ImGuiWindow* window : imgui->Windows)
+        if (window->Active && !window->Hidden && (window->Flags & ImGuiWindowFlags_NoMouseInputs) == 0 &&
+            window->OuterRectClipped.Contains(pointer))
+            return true;
+    return false;
+}
+
 int TweakBarContext::MouseButton(TwMouseAction action, TwMouseButtonID button)
 {
     if (!initialized || button < TW_MOUSE_LEFT || button > TW_MOUSE_RIGHT)
         return 0;
     static const int imguiButton[4] = {0, 0, 2, 1};
-    mouseEvents.push_back({imguiButton[button], action == TW_MOUSE_PRESSED});
+    const int index = imguiButton[button];
+    mouseEvents.push_back({index, action == TW_MOUSE_PRESSED});
     // A stuck queue (no frames drawn) stays small: only the latest events matter.
     while (mouseEvents.size() > 16)
         mouseEvents.pop_front();
-    ImGui::SetCurrentContext(imgui);
-    return ImGui::GetIO().WantCaptureMouse ? 1 : 0;
+    // ImGui's own capture flag dates from the last drawn frame, which may be many frames and a
+    // pointer move ago, so the press is tested against the bars where the pointer is now.
+    if (action == TW_MOUSE_PRESSED)
+        pressTaken[index] = BarUnderPointer();
+    return pressTaken[index] ? 1 : 0;
 }
 
 int TweakBarContext::MouseMotion(int x, int y)

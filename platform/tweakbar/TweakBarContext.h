@@ -73,12 +73,17 @@ private:
     void ApplyInput();
     void ReleaseKeys();
     void Compact();
+    // Whether a window drawn in the last frame (a bar or one of its pop-ups) stands under the
+    // pointer as it is now, not as it was when that frame was drawn.
+    bool BarUnderPointer() const;
 
     std::vector<std::unique_ptr<TweakBarPanel>> bars;
     ImGuiContext* imgui = nullptr;
     std::unique_ptr<TweakBarRenderer> renderer;
     std::chrono::steady_clock::time_point lastFrame;
     std::deque<MouseEvent> mouseEvents;
+    // A press a bar took keeps its release; one it let through lets the release through too.
+    bool pressTaken[3] = {false, false, false};
     std::vector<KeyEvent> keyEvents;
     std::vector<int> keysDown;
 };

@@ -183,10 +183,7 @@ TEST(DeveloperPeriphery, DroppedFilesNeedTheEditor)
 // about the camera's up, which faces the origin from the x = 0 plane, so its right axis ends at
 // cos 3 along x. Backspace removes the selection, then the other box; Space brings the light to
 // the camera.
-// Off until mended: in the viewer's editor GUI mode the tweak bars take the right button's press
-// even where no bar stands (their capture flag is ImGui's from the last drawn frame), so the
-// drag never reaches the viewer.
-TEST(DeveloperPeriphery, DISABLED_ObjectViewerTurnsAndRemovesADroppedBlueprint)
+TEST(DeveloperPeriphery, ObjectViewerTurnsAndRemovesADroppedBlueprint)
 {
     const OneLevelTree tree("dev-viewer", "ObjectViewerLevel", "gallery", CampaignSet);
     TurnOnDeveloperSwitches(tree);

@@ -197,6 +197,26 @@ TEST_F(TweakBars, ABarTakesOnlyTheMouseEventsOverIt)
     EXPECT_EQ(TwKeyPressed('a', TW_KMOD_NONE), 0);
 }
 
+// The game draws the bars only on drawn frames, so the pointer can move between a draw and the
+// press: what counts is where the pointer is at the press, and the release follows its press.
+TEST_F(TweakBars, APressIsTestedWhereThePointerIsNowNotWhereItWasAtTheLastDraw)
+{
+    CornerBar("Bar");
+    TwMouseMotion(100, 100);
+    TwDraw();
+    TwMouseMotion(600, 500);
+    EXPECT_EQ(TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_RIGHT), 0);
+    TwMouseMotion(100, 100);
+    EXPECT_EQ(TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_RIGHT), 0);
+    TwDraw();
+    TwMouseMotion(600, 500);
+    TwDraw();
+    TwMouseMotion(100, 100);
+    EXPECT_EQ(TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT), 1);
+    TwMouseMotion(600, 500);
+    EXPECT_EQ(TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT), 1);
+}
+
 TEST_F(TweakBars, TextTypedIntoAFieldIsStoredAsTyped)
 {
     static int copies = 0;

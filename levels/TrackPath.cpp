@@ -2,6 +2,7 @@
 
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
+#include "levels/autogen/LevelChunk.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/PathResolver.h"
 
@@ -62,6 +63,7 @@ bool InRange(int32_t index, size_t count)
 
 void TrackPath::VInitialize(int)
 {
+    particles.fill(Particle());
     Load(trackName);
 }
 
@@ -78,9 +80,8 @@ TrackPath::Projection TrackPath::ProjectPoint(const Hx::Vec3& point) const
     for (size_t i = 0; i < edges.size(); ++i)
     {
         const Edge& edge = edges[i];
-        const Point& from = points[static_cast<size_t>(edge.from)];
-        const Hx::Vec3 a(from.x, from.y, from.z);
-        const Hx::Vec3 d(edge.direction[0], edge.direction[1], edge.direction[2]);
+        const Hx::Vec3 a = points[static_cast<size_t>(edge.from)].Position();
+        const Hx::Vec3 d = edge.Direction();
         const float t = std::clamp(d.Dot(point - a), 0.0f, std::max(edge.length, 0.0f));
         const Hx::Vec3 q = a + d * t;
         const float distanceSq = (point - q).LengthSq();
@@ -95,10 +96,9 @@ TrackPath::Projection TrackPath::ProjectPoint(const Hx::Vec3& point) const
     if (answer.edge < 0)
         return answer;
     const Edge& edge = edges[static_cast<size_t>(answer.edge)];
-    const Point& from = points[static_cast<size_t>(edge.from)];
-    const Hx::Vec3 offset = point - Hx::Vec3(from.x, from.y, from.z);
-    const Hx::Vec3 d(edge.direction[0], edge.direction[1], edge.direction[2]);
-    const Hx::Vec3 up(edge.up[0], edge.up[1], edge.up[2]);
+    const Hx::Vec3 offset = point - points[static_cast<size_t>(edge.from)].Position();
+    const Hx::Vec3 d = edge.Direction();
+    const Hx::Vec3 up = edge.Up();
     const float along = d.Dot(offset);
     const float height = up.Dot(offset);
     answer.inside = along >= -edge.margin && along <= edge.length + edge.margin && height >= 0.0f &&
@@ -110,14 +110,19 @@ Hx::Vec3 TrackPath::EdgeDirection(int edge) const
 {
     if (edge < 0 || edge >= static_cast<int>(edges.size()))
         return Hx::Vec3();
-    const Edge& chosen = edges[static_cast<size_t>(edge)];
-    return Hx::Vec3(chosen.direction[0], chosen.direction[1], chosen.direction[2]);
+    return edges[static_cast<size_t>(edge)].Direction();
 }
 
 // A short file or one whose edges name points or edges it does not hold is refused as a whole:
 // every later step indexes the lists by those fields.
 bool TrackPath::Load(const std::string& name)
 {
+    if (!Vo::LevelChunk::IsSafeName(name))
+    {
+        Debug::Log(__FILE__, __LINE__, "TrackPath::Load", "\"%s\" is no track name: nothing loaded",
+                   name.c_str());
+        return false;
+    }
     const std::string path = "Tracks/" + name + ".trk";
     std::ifstream file(Platform::ResolvePath(path), std::ios::binary);
     if (!file)
@@ -158,11 +163,20 @@ bool TrackPath::Load(const std::string& name)
     reserved = readReserved;
     points = std::move(readPoints);
     edges = std::move(readEdges);
+    // The selection named the old graph: kept, it would hand an edge of the new one the old
+    // edge's corridor.
+    activePoint = activeEdge = lastActiveEdge = -1;
     return true;
 }
 
 bool TrackPath::Save(const std::string& name) const
 {
+    if (!Vo::LevelChunk::IsSafeName(name))
+    {
+        Debug::Log(__FILE__, __LINE__, "TrackPath::Save", "\"%s\" is no track name: nothing saved",
+                   name.c_str());
+        return false;
+    }
     Platform::AtomicFileWriter writer;
     FILE* file = writer.Open("Tracks/" + name + ".trk");
     if (!file)

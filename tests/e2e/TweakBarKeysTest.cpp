@@ -1,44 +1,13 @@
-#include "tests/e2e/OneLevelTree.h"
-#include "tests/hexmoor/ReadFile.h"
+#include "tests/e2e/EditorTree.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <stb_image.h>
 #include <string>
 
 namespace
 {
-
-const std::string CampaignSet =
-    OneLevelTree::RaceSet("Dockside Sprint", "The first race.", "campaign_1.xml", 1, true);
-
-// The first campaign race with the developer keys and the editor switched on in the game's own
-// settings, on a 1024x768 screen so that the bars' 225-pixel column leaves the race in view.
-class EditorTree
-{
-public:
-    EditorTree() : tree("tweak-keys", "CampaignLevel", "gallery", CampaignSet)
-    {
-        const std::filesystem::path config = tree.root / "data" / "config";
-        tree.TurnOnDevKeys();
-        const std::string tarvic = ReadFile((config / "tarvic.ini").string());
-        std::ofstream(config / "tarvic.ini")
-            << std::regex_replace(tarvic, std::regex("\\[Dev\\]"), "[Dev]\nEditorEnabled=true");
-    }
-
-    // The run's verbose log, on a 1024x768 screen; its last frame is kept as
-    // build/test-artifacts/PICTURE.png.
-    std::string Play(const std::string& run, const std::string& keys, int frames,
-                     const std::string& picture) const
-    {
-        return tree.Play({run, keys, frames, 0, picture, "1024x768"}).out;
-    }
-
-    OneLevelTree tree;
-};
 
 // What of the top half of the right-hand column (the bars' place) looks like a bar: pixels in the
 // bars' near-black grey, and pixels of their white text. The editor's camera may see a dark
@@ -80,13 +49,14 @@ BarPixels CountBarPixels(const std::string& picture)
 // Alt and Z (frame 260) then hide the whole GUI, bar and all.
 TEST(TweakBarKeys, TheDeveloperKeyShowsTheBarsAndTheHideKeyHidesThem)
 {
-    const EditorTree tree;
-    const std::string editor = tree.Play("editor", "200 key_ALT key_TILDA\n202\n", 300, "tweak_bars_editor");
+    const EditorTree tree("tweak-keys");
+    const std::string editor =
+        tree.Play("editor", "200 key_ALT key_TILDA\n202\n", 300, "tweak_bars_editor", 30);
     EXPECT_NE(editor.find("[gui] mode 2"), std::string::npos) << editor.substr(0, 3000);
-    const std::string hidden =
-        tree.Play("hidden", "200 key_ALT key_TILDA\n202\n260 key_ALT key_Z\n262\n", 300, "tweak_bars_hidden");
+    const std::string hidden = tree.Play("hidden", "200 key_ALT key_TILDA\n202\n260 key_ALT key_Z\n262\n",
+                                         300, "tweak_bars_hidden", 30);
     EXPECT_NE(hidden.find("[gui] hidden"), std::string::npos);
-    const std::string game = tree.Play("game", "", 300, "tweak_bars_game");
+    const std::string game = tree.Play("game", "", 300, "tweak_bars_game", 30);
     EXPECT_EQ(game.find("[gui] mode 2"), std::string::npos);
 
     // The bar's fifteen lines of labels hold well over a thousand pixels of solid text.

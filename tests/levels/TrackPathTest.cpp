@@ -1,6 +1,7 @@
 #include "levels/TrackPath.h"
 #include "tests/hexmoor/TempFolder.h"
 #include "tests/levels/StraightEdge.h"
+#include "tests/physics/LabelVisitor.h"
 
 #include <cstring>
 #include <filesystem>
@@ -141,7 +142,11 @@ TEST_F(TrackFile, AWholeFileReplacesTheGraphAndABrokenOneIsRefused)
     MakeStraight(source);
     Write("good", Bytes(source));
     TrackPath path;
+    path.activeEdge = path.lastActiveEdge = path.activePoint = 0;
     ASSERT_TRUE(path.Load("good"));
+    EXPECT_EQ(path.activeEdge, -1);
+    EXPECT_EQ(path.lastActiveEdge, -1);
+    EXPECT_EQ(path.activePoint, -1);
     EXPECT_EQ(path.start, 7u);
     EXPECT_EQ(path.reserved, 99u);
     ASSERT_EQ(path.points.size(), 2u);
@@ -170,6 +175,222 @@ TEST_F(TrackFile, AWholeFileReplacesTheGraphAndABrokenOneIsRefused)
         EXPECT_EQ(path.edges.size(), 1u) << c.name;
     }
     EXPECT_FALSE(path.Load("missing"));
+}
+
+// A track name from the bar cannot leave "Tracks/".
+TEST_F(TrackFile, NamesThatLeaveTheTrackFolderAreRefused)
+{
+    TrackPath path;
+    MakeStraight(path);
+    std::filesystem::create_directories("Tracks/inner");
+    for (const char* name : {"../escape", "inner/../../escape", "/tmp/escape", "..\\escape", ""})
+    {
+        EXPECT_FALSE(path.Save(name)) << name;
+        EXPECT_FALSE(path.Load(name)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists("escape.trk"));
+    EXPECT_EQ(path.edges.size(), 1u);
+}
+
+TEST(TrackPath, TheBarListsTheEditorsFieldsAndButtonsInOrder)
+{
+    TrackPath path;
+    LabelVisitor visitor;
+    path.VReflect(&visitor);
+    const std::vector<std::string> expected = {
+        "active point",  "active edge",      "particle_count_",  "Add Point",  "SelectEdge",
+        "SelectPoint",   "DeleteActiveEdge", "SetActiveToStart", "CleanUp",    "SubdivideActiveEdge",
+        "ConnectPoints", "edge_width_",      "edge_height_",     "Track Name", "LoadTrackData",
+        "SaveTrackData", "ToggleTrackBounds"};
+    EXPECT_EQ(visitor.labels, expected);
+    EXPECT_EQ(visitor.options["edge_width_"], " step = 0.05 ");
+    EXPECT_EQ(visitor.floats["edge_height_"], &path.edgeHeight);
+}
+
+void ExpectLinks(const TrackPath::Edge& edge, int32_t from, int32_t to, int32_t successor)
+{
+    EXPECT_EQ(edge.from, from);
+    EXPECT_EQ(edge.to, to);
+    EXPECT_EQ(edge.successor, successor);
+}
+
+// Three points: the origin, 10 along +X and (10, 10, 0); the start is point 2.
+void MakeTriangleCorners(TrackPath& path)
+{
+    path.points = {{0, 0, 0, -1}, {10, 0, 0, -1}, {10, 10, 0, -1}};
+    path.start = 2;
+}
+
+TEST(TrackPath, ConnectingAddsAnEdgeAtTheEndOfTheStartPointsChain)
+{
+    TrackPath path;
+    MakeTriangleCorners(path);
+    path.start = 7;
+    path.ConnectPoints(1, 0, Vec3(1, 0, 1));
+    ASSERT_EQ(path.edges.size(), 1u);
+    const TrackPath::Edge& first = path.edges[0];
+    EXPECT_EQ(first.from, 0);
+    EXPECT_EQ(first.to, 1);
+    EXPECT_FLOAT_EQ(first.length, 10.0f);
+    EXPECT_FLOAT_EQ(first.direction[0], 1.0f);
+    // (1, 0, 1) without its part along +X.
+    EXPECT_FLOAT_EQ(first.up[0], 0.0f);
+    EXPECT_FLOAT_EQ(first.up[2], 1.0f);
+    EXPECT_FLOAT_EQ(first.width, 20.0f);
+    EXPECT_FLOAT_EQ(first.height, 10.0f);
+    EXPECT_FLOAT_EQ(first.margin, 5.0f);
+    EXPECT_EQ(first.successor, -1);
+    EXPECT_EQ(path.points[0].firstEdge, 0);
+
+    // With a valid active edge the new edge takes its corridor, and joins the chain after it.
+    path.edges[0].width = 3.0f;
+    path.activeEdge = 0;
+    path.ConnectPoints(2, 0, Vec3(0, 0, 1));
+    ASSERT_EQ(path.edges.size(), 2u);
+    EXPECT_EQ(path.points[0].firstEdge, 0);
+    EXPECT_EQ(path.edges[0].nextSibling, 1);
+    EXPECT_FLOAT_EQ(path.edges[1].width, 3.0f);
+    EXPECT_NEAR(path.edges[1].length, 14.142136f, 1e-4f);
+    EXPECT_NEAR(path.edges[1].direction[1], 0.7071068f, 1e-6f);
+
+    TrackPath refused;
+    MakeTriangleCorners(refused);
+    const struct
+    {
+        int end;
+        int from;
+    } cases[] = {{1, -1}, {-1, 1}, {1, 1}, {3, 0}, {0, 3}, {2, 0}};
+    for (const auto& c : cases)
+        refused.ConnectPoints(c.end, c.from, Vec3(0, 0, 1));
+    EXPECT_TRUE(refused.edges.empty());
+}
+
+TEST(TrackPath, DeletingAnEdgeKeepsTheChainsNamingTheSameEdges)
+{
+    TrackPath path;
+    path.points = {{0, 0, 0, 2}, {10, 0, 0, 0}, {10, 10, 0, -1}, {20, 0, 0, -1}};
+    path.edges = {MakeEdge(1, 2, Vec3(0, 1, 0), 10.0f), MakeEdge(1, 3, Vec3(1, 0, 0), 10.0f),
+                  MakeEdge(0, 1, Vec3(1, 0, 0), 10.0f)};
+    path.edges[0].nextSibling = 1;
+    path.edges[2].successor = 0;
+    path.activeEdge = 2;
+    path.DeleteEdge(0);
+    ASSERT_EQ(path.edges.size(), 2u);
+    EXPECT_EQ(path.edges[0].to, 3);
+    EXPECT_EQ(path.points[1].firstEdge, 0);
+    EXPECT_EQ(path.points[0].firstEdge, 1);
+    // The edge into point 1 now leads on to the edge left there, not to none.
+    EXPECT_EQ(path.edges[1].successor, 0);
+    EXPECT_EQ(path.activeEdge, 1);
+
+    // The last edge of a point leaves it with none, and the edge into it with no successor.
+    path.DeleteEdge(0);
+    EXPECT_EQ(path.points[1].firstEdge, -1);
+    EXPECT_EQ(path.edges[0].successor, -1);
+    EXPECT_EQ(path.activeEdge, 0);
+    path.DeleteEdge(4);
+    EXPECT_EQ(path.edges.size(), 1u);
+}
+
+TEST(TrackPath, CleaningUpDropsShortEdgesLonePointsAndMergesCoincidentOnes)
+{
+    TrackPath path;
+    path.points = {{0, 0, 0, 0}, {10, 0, 0, 2}, {50, 50, 50, -1}, {10, 0, 0.001f, 1}, {20, 0, 0, -1}};
+    path.edges = {MakeEdge(0, 1, Vec3(1, 0, 0), 10.0f), MakeEdge(3, 4, Vec3(1, 0, 0), 10.0f),
+                  MakeEdge(1, 1, Vec3(1, 0, 0), 0.0f)};
+    path.start = 4;
+    path.CleanUp();
+    ASSERT_EQ(path.points.size(), 3u);
+    EXPECT_FLOAT_EQ(path.points[2].x, 20.0f);
+    ASSERT_EQ(path.edges.size(), 2u);
+    ExpectLinks(path.edges[0], 0, 1, 1);
+    ExpectLinks(path.edges[1], 1, 2, -1);
+    EXPECT_EQ(path.points[1].firstEdge, 1);
+    EXPECT_EQ(path.start, 2u);
+}
+
+TEST(TrackPath, SubdividingSplitsTheActiveEdgeAtItsMiddle)
+{
+    TrackPath path;
+    MakeStraight(path);
+    path.edges[0].successor = 5;
+    path.activeEdge = 0;
+    path.SubdivideActiveEdge();
+    ASSERT_EQ(path.points.size(), 3u);
+    EXPECT_FLOAT_EQ(path.points[2].y, 5.0f);
+    EXPECT_EQ(path.points[2].firstEdge, 1);
+    ASSERT_EQ(path.edges.size(), 2u);
+    ExpectLinks(path.edges[0], 0, 2, 1);
+    EXPECT_FLOAT_EQ(path.edges[0].length, 5.0f);
+    ExpectLinks(path.edges[1], 2, 1, 5);
+    EXPECT_FLOAT_EQ(path.edges[1].length, 5.0f);
+    EXPECT_FLOAT_EQ(path.edges[1].width, 2.0f);
+    EXPECT_EQ(path.edges[1].nextSibling, -1);
+    EXPECT_EQ(path.activeEdge, -1);
+    EXPECT_EQ(path.activePoint, 2);
+
+    path.activeEdge = 9;
+    path.SubdivideActiveEdge();
+    EXPECT_EQ(path.edges.size(), 2u);
+}
+
+TEST(TrackPath, MovingAPointTurnsItsEdgesAndKeepsTheirUpPerpendicular)
+{
+    TrackPath path;
+    MakeStraight(path);
+    path.MovePoint(1, Vec3(10, 0, 10));
+    const TrackPath::Edge& edge = path.edges[0];
+    EXPECT_NEAR(edge.length, 14.142136f, 1e-4f);
+    EXPECT_NEAR(edge.direction[0], 0.7071068f, 1e-6f);
+    EXPECT_NEAR(edge.direction[2], 0.7071068f, 1e-6f);
+    EXPECT_NEAR(edge.up[0], -0.7071068f, 1e-6f);
+    EXPECT_NEAR(edge.up[2], 0.7071068f, 1e-6f);
+}
+
+// Particles start on the start edge, run 50 units a second, go on to the successor and stop
+// where the path ends.
+TEST(TrackPath, ParticlesRunAlongTheEdgesAndStopAtTheEnd)
+{
+    TrackPath path;
+    path.points = {{0, 0, 0, 0}, {10, 0, 0, 1}, {20, 0, 0, -1}};
+    path.edges = {MakeEdge(0, 1, Vec3(1, 0, 0), 10.0f), MakeEdge(1, 2, Vec3(1, 0, 0), 10.0f)};
+    path.edges[0].successor = 1;
+    path.particleCount = 1;
+    path.UpdateParticles(0.15f);
+    EXPECT_EQ(path.particles[0].edge, 0);
+    EXPECT_FLOAT_EQ(path.particleClock, 0.5f);
+    path.UpdateParticles(0.1f);
+    EXPECT_FLOAT_EQ(path.particles[0].position.x, 5.0f);
+    path.UpdateParticles(0.15f);
+    EXPECT_EQ(path.particles[0].edge, 1);
+    EXPECT_FLOAT_EQ(path.particles[0].position.x, 12.5f);
+    path.UpdateParticles(0.2f);
+    EXPECT_EQ(path.particles[0].edge, -1);
+
+    path.particleCount = 300;
+    path.UpdateParticles(0.0f);
+    EXPECT_EQ(path.particleCount, 256);
+}
+
+// A chain that runs in a circle, from a file or a mistake, still lets every walk end.
+TEST(TrackPath, CyclicChainsEnd)
+{
+    TrackPath path;
+    path.points = {{0, 0, 0, 0}, {0, 0, 0, -1}, {5, 0, 0, -1}};
+    path.edges = {MakeEdge(0, 1, Vec3(1, 0, 0), 0.0f), MakeEdge(0, 1, Vec3(1, 0, 0), 0.0f)};
+    path.edges[0].nextSibling = 1;
+    path.edges[1].nextSibling = 0;
+    path.edges[0].successor = 0;
+    path.edges[1].successor = 1;
+    path.start = 0;
+    path.particleCount = 1;
+    for (int frame = 0; frame < 3; ++frame)
+        path.UpdateParticles(0.2f);
+    path.start = 9;
+    path.ConnectPoints(2, 0, Vec3(0, 0, 1));
+    EXPECT_EQ(path.edges.size(), 3u);
+    path.DeleteEdge(0);
+    EXPECT_EQ(path.edges.size(), 2u);
 }
 
 } // namespace

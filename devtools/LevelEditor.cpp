@@ -379,11 +379,21 @@ void LevelEditor::ShowLevelFileBar(Hx::LevelLayerFile* file)
     bar.SetSize(375);
 }
 
-void LevelEditor::ClearEverything()
+void LevelEditor::RebuildBars()
 {
     TwDeleteAllBars();
     openBars.clear();
     CreateLevelEditorBar();
+}
+
+void LevelEditor::VRebuildLevelEditorBar()
+{
+    RebuildBars();
+}
+
+void LevelEditor::ClearEverything()
+{
+    RebuildBars();
     if (instance)
         instance->activeLayer = nullptr;
     Hx::LevelLayerManager* layers = Hx::LevelLayerManager::GetInstance();

@@ -49,6 +49,8 @@ public:
 
     bool VHasActiveLayer() const override { return activeLayer != nullptr; }
     Hx::GameObject* VSpawnObjectAtCursor(const char* blueprintName) override;
+    LevelAutogen* VGetTrackGenerator() override { return generator.get(); }
+    void VRebuildLevelEditorBar() override;
 
     // The cursor's editor component; makes the cursor first when there is none.
     static EditorLogic* GetViewerCursor();
@@ -89,6 +91,8 @@ public:
     const std::string& GetLevelFileName() const { return levelFileName; }
 
 private:
+    // Every tweak bar deleted, the "Level Editor" bar built again.
+    static void RebuildBars();
     void EnterEditMode();
     void LeaveEditMode();
     void OnEditableLevelLoadRequest(Hx::IMessage* message);

@@ -1,12 +1,11 @@
 #include "levels/autogen/AutogenLevel.h"
 
+#include "gamecore/ILevelEditorPlacement.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "levels/LevelVariable.h"
-#include "levels/autogen/ChunkDatabase.h"
 #include "levels/autogen/LevelAutogen.h"
-#include "levels/autogen/LevelChunk.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,9 +14,29 @@
 
 namespace Vo
 {
+namespace
+{
 
-AutogenLevel::AutogenLevel() = default;
-AutogenLevel::~AutogenLevel() = default;
+// Lays the generator's track; false when it makes no track to race.
+bool LayTrack(LevelAutogen& track)
+{
+    if (track.GetSeed() == 0)
+    {
+        Hx::ConfigFile tarvicIni("tarvic");
+        tarvicIni.SetSection("Autogen");
+        track.SetSeed(static_cast<uint32_t>(tarvicIni.ReadInt("Seed", 0)));
+        track.lengthToGenerate = std::clamp(tarvicIni.ReadInt("Length", track.lengthToGenerate), 3, 100);
+    }
+    // The level's objects went with the last level; the same seed lays the same track again.
+    track.LayTrack();
+    Debug::Verbose("[autogen] seed %u: %zu chunks", track.GetSeed(), track.GetPlacedChunks().size());
+    std::istringstream layout(track.DescribeLayout());
+    for (std::string line; std::getline(layout, line);)
+        Debug::Verbose("[autogen] %s", line.c_str());
+    return track.HasFinish();
+}
+
+} // namespace
 
 void AutogenLevel::UpdateIntro(float)
 {
@@ -35,38 +54,13 @@ void AutogenLevel::PreBaseLevelLoad()
     AutogenDifficulty.Fetch();
 }
 
-LevelAutogen& AutogenLevel::GetGenerator()
-{
-    if (!generator)
-    {
-        catalogue = std::make_unique<ChunkDatabase>();
-        catalogue->LoadChunkManifest();
-        generator = std::make_unique<LevelAutogen>(catalogue.get());
-        Hx::ConfigFile tarvicIni("tarvic");
-        tarvicIni.SetSection("Autogen");
-        generator->SetSeed(static_cast<uint32_t>(tarvicIni.ReadInt("Seed", 0)));
-        generator->lengthToGenerate =
-            std::clamp(tarvicIni.ReadInt("Length", generator->lengthToGenerate), 3, 100);
-    }
-    return *generator;
-}
-
-bool AutogenLevel::GenerateTrack()
-{
-    LevelAutogen& track = GetGenerator();
-    // The level's objects went with the last level; the same seed lays the same track again.
-    track.GenerateLevel();
-    track.GenerateTrack();
-    Debug::Verbose("[autogen] seed %u: %zu chunks", track.GetSeed(), track.GetPlacedChunks().size());
-    std::istringstream layout(track.DescribeLayout());
-    for (std::string line; std::getline(layout, line);)
-        Debug::Verbose("[autogen] %s", line.c_str());
-    return track.HasFinish();
-}
-
 void AutogenLevel::PostBaseLevelLoad()
 {
-    if (!GenerateTrack())
+    ILevelEditorPlacement* editor = ILevelEditorPlacement::GetInstance();
+    if (editor)
+        editor->VRebuildLevelEditorBar();
+    LevelAutogen* track = editor ? editor->VGetTrackGenerator() : nullptr;
+    if (!track || !LayTrack(*track))
     {
         std::printf("The chunk catalogue cannot make a track; back to the main menu.\n");
         if (Hx::GameStateManager_* states = Hx::GameStateManager_::GetInstance())

@@ -26,6 +26,50 @@ const char* const KindLines[ChunkKindCount] = {
     "  generating yaw chunk\n",
 };
 
+// How the desires change after a chunk of each kind is placed, in order; an added amount with a
+// range draws from it.
+struct DesireChange
+{
+    enum Op
+    {
+        None,
+        Set,
+        Scale,
+        Add,
+    };
+    Op op = None;
+    ChunkKind kind = ChunkReorientation;
+    float amount = 0.0f;
+    float low = 0.0f;
+    float high = 0.0f;
+};
+
+const DesireChange DesireChanges[ChunkKindCount][5] = {
+    {{DesireChange::Set, ChunkReorientation, 0.0f}, {DesireChange::Add, ChunkStraightaway, 0.1f, 0.0f, 0.1f}},
+    {{DesireChange::Set, ChunkRedirection, 0.0f},
+     {DesireChange::Add, ChunkStraightaway, 0.0f, 0.0f, 0.2f},
+     {DesireChange::Add, ChunkRoll, 0.0f, 0.0f, 0.2f},
+     {DesireChange::Add, ChunkPitch, 0.0f, 0.0f, 0.1f},
+     {DesireChange::Add, ChunkYaw, 0.0f, 0.0f, 0.1f}},
+    {{DesireChange::Set, ChunkCheckpoint, 0.0f}, {DesireChange::Add, ChunkStraightaway, 0.2f}},
+    {{DesireChange::Scale, ChunkStraightaway, 0.25f},
+     {DesireChange::Add, ChunkRoll, 0.05f, 0.0f, 0.15f},
+     {DesireChange::Add, ChunkPitch, 0.0f, 0.0f, 0.2f},
+     {DesireChange::Add, ChunkYaw, 0.05f, 0.0f, 0.15f}},
+    {{DesireChange::Scale, ChunkRoll, 0.25f},
+     {DesireChange::Add, ChunkStraightaway, 0.05f, 0.0f, 0.15f},
+     {DesireChange::Add, ChunkPitch, 0.0f, 0.0f, 0.1f},
+     {DesireChange::Add, ChunkYaw, 0.05f, 0.0f, 0.15f}},
+    {{DesireChange::Set, ChunkPitch, 0.0f},
+     {DesireChange::Add, ChunkStraightaway, 0.1f, 0.0f, 0.1f},
+     {DesireChange::Add, ChunkRoll, 0.0f, 0.0f, 0.1f},
+     {DesireChange::Add, ChunkYaw, 0.0f, 0.05f, 0.1f}},
+    {{DesireChange::Scale, ChunkYaw, 0.25f},
+     {DesireChange::Add, ChunkStraightaway, 0.0f, 0.1f, 0.2f},
+     {DesireChange::Add, ChunkRoll, 0.0f, 0.0f, 0.1f},
+     {DesireChange::Add, ChunkPitch, 0.0f, 0.0f, 0.05f}},
+};
+
 } // namespace
 
 LevelAutogen::~LevelAutogen() = default;
@@ -120,7 +164,7 @@ void LevelAutogen::GenerateTrack()
             stepTimer -= core ? static_cast<float>(core->GetFrameTime()) : 0.0f;
             return;
         }
-        Reveal();
+        Reveal(stepGeneration && stepDelay > 0.0f);
     }
     if (debugDrawing && !placed.empty())
         DrawAttachPoints();
@@ -352,49 +396,21 @@ void LevelAutogen::AfterPlacing(ChunkKind kind, const LevelChunk& chunk)
     else if (along < 0.4f)
         AddDesire(ChunkRedirection, 0.2f);
 
-    switch (kind)
+    if (kind == ChunkCheckpoint)
     {
-    case ChunkReorientation:
-        SetDesire(ChunkReorientation, 0.0f);
-        AddDesire(ChunkStraightaway, 0.1f + random.NextFloat(0.0f, 0.1f));
-        break;
-    case ChunkRedirection:
-        SetDesire(ChunkRedirection, 0.0f);
-        AddDesire(ChunkStraightaway, random.NextFloat(0.0f, 0.2f));
-        AddDesire(ChunkRoll, random.NextFloat(0.0f, 0.2f));
-        AddDesire(ChunkPitch, random.NextFloat(0.0f, 0.1f));
-        AddDesire(ChunkYaw, random.NextFloat(0.0f, 0.1f));
-        break;
-    case ChunkCheckpoint:
         targetDifficulty = minDifficulty;
         difficultyBudget = 0.0f;
-        SetDesire(ChunkCheckpoint, 0.0f);
-        AddDesire(ChunkStraightaway, 0.2f);
-        break;
-    case ChunkStraightaway:
-        ScaleDesire(ChunkStraightaway, 0.25f);
-        AddDesire(ChunkRoll, 0.05f + random.NextFloat(0.0f, 0.15f));
-        AddDesire(ChunkPitch, random.NextFloat(0.0f, 0.2f));
-        AddDesire(ChunkYaw, 0.05f + random.NextFloat(0.0f, 0.15f));
-        break;
-    case ChunkRoll:
-        ScaleDesire(ChunkRoll, 0.25f);
-        AddDesire(ChunkStraightaway, 0.05f + random.NextFloat(0.0f, 0.15f));
-        AddDesire(ChunkPitch, random.NextFloat(0.0f, 0.1f));
-        AddDesire(ChunkYaw, 0.05f + random.NextFloat(0.0f, 0.15f));
-        break;
-    case ChunkPitch:
-        SetDesire(ChunkPitch, 0.0f);
-        AddDesire(ChunkStraightaway, 0.1f + random.NextFloat(0.0f, 0.1f));
-        AddDesire(ChunkRoll, random.NextFloat(0.0f, 0.1f));
-        AddDesire(ChunkYaw, random.NextFloat(0.05f, 0.1f));
-        break;
-    default:
-        ScaleDesire(ChunkYaw, 0.25f);
-        AddDesire(ChunkStraightaway, random.NextFloat(0.1f, 0.2f));
-        AddDesire(ChunkRoll, random.NextFloat(0.0f, 0.1f));
-        AddDesire(ChunkPitch, random.NextFloat(0.0f, 0.05f));
-        break;
+    }
+    for (const DesireChange& change : DesireChanges[kind])
+    {
+        if (change.op == DesireChange::Set)
+            SetDesire(change.kind, change.amount);
+        else if (change.op == DesireChange::Scale)
+            ScaleDesire(change.kind, change.amount);
+        else if (change.op == DesireChange::Add)
+            AddDesire(change.kind, change.low == change.high
+                                       ? change.amount
+                                       : change.amount + random.NextFloat(change.low, change.high));
     }
 }
 
@@ -440,7 +456,16 @@ void LevelAutogen::ScaleDesire(ChunkKind kind, float factor)
     desires[kind].weight = std::max(0.0f, desires[kind].weight * factor);
 }
 
-void LevelAutogen::Reveal()
+void LevelAutogen::LayTrack()
+{
+    GenerateLevel();
+    Build();
+    generating = false;
+    if (revealing)
+        Reveal(false);
+}
+
+void LevelAutogen::Reveal(bool oneStep)
 {
     stepTimer = stepDelay;
     // Without a game (a tool, a benchmark) there is nothing to show.
@@ -471,7 +496,7 @@ void LevelAutogen::Reveal()
             Debug::Warning(4, __FILE__, __LINE__, "Vo::LevelAutogen::Reveal",
                            "No blueprint [%s]: chunk %s not shown.", ControllerBlueprint,
                            record.chunk->name.c_str());
-        if (stepGeneration && stepDelay > 0.0f)
+        if (oneStep)
         {
             stopped = revealedCount < static_cast<int>(placed.size());
             break;

@@ -53,6 +53,8 @@ public:
     void GenerateLevel();
     // Once a frame: the build, then the reveal.
     void GenerateTrack();
+    // The whole track of the seed at once, whatever the step mode: what a race on it needs.
+    void LayTrack();
     void RandomizeSeed();
     void RemoveGenerated();
     // The generator's tweakables, for the level editor's bar.
@@ -90,7 +92,8 @@ private:
     bool PlaceStart();
     void PlaceFinish();
     void PlaceMiddle();
-    void Reveal();
+    // Creates the placed chunks' objects, only the next one when stepping.
+    void Reveal(bool oneStep);
     void DrawAttachPoints() const;
     void FillResultSets();
     void ClearResultSets();

@@ -1,3 +1,4 @@
+#include "tests/e2e/LastFrame.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
@@ -38,17 +39,6 @@ const CampaignLevel CampaignLevels[] = {
 void PrintTo(const CampaignLevel& level, std::ostream* out)
 {
     *out << level.key;
-}
-
-// The frame of a recording's last line: the drive's run ends there.
-int LastFrame(const std::string& keys)
-{
-    std::istringstream in(keys);
-    int last = -1;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#')
-            last = std::stoi(line);
-    return last;
 }
 
 class CampaignHazards : public testing::TestWithParam<CampaignLevel>

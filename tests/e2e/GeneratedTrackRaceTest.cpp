@@ -1,5 +1,6 @@
 #include "levels/autogen/ChunkDatabase.h"
 #include "levels/autogen/LevelAutogen.h"
+#include "tests/e2e/LastFrame.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,16 +19,26 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The recorded drive (tests/data/e2e/generated_3.txt, made by scripts/steer-drive.py
-// --autogen 3 35) races the track of seed 3 at its full length of 35 chunks.
-constexpr unsigned Seed = 3;
-constexpr int Length = 35;
+// A generated track and the recorded drive that races it (tests/data/e2e/generated_SEED[_LENGTH].txt,
+// made by scripts/steer-drive.py --autogen SEED LENGTH). A shorter track of a seed is the longer
+// one's first chunks closed by a finish.
+struct GeneratedRace
+{
+    unsigned seed;
+    int length;
+    const char* drive;
+};
+
+void PrintTo(const GeneratedRace& race, std::ostream* out)
+{
+    *out << "seed " << race.seed << " length " << race.length;
+}
 
 // A tree that starts the game in AutogenLevel with the seed and length in tarvic.ini.
 class GeneratedTrackTree : public OneLevelTree
 {
 public:
-    explicit GeneratedTrackTree(const std::string& name = "generated-track")
+    explicit GeneratedTrackTree(const std::string& name, const GeneratedRace& race)
         : OneLevelTree(name, "AutogenLevel", "campaign",
                        ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml"),
                        {{"unused.xml", "<LevelLayers />\n"}})
@@ -35,8 +47,8 @@ public:
         std::string text = ReadFile(ini), out;
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);)
-            out += (line.rfind("Seed=", 0) == 0     ? "Seed=" + std::to_string(Seed)
-                    : line.rfind("Length=", 0) == 0 ? "Length=" + std::to_string(Length)
+            out += (line.rfind("Seed=", 0) == 0     ? "Seed=" + std::to_string(race.seed)
+                    : line.rfind("Length=", 0) == 0 ? "Length=" + std::to_string(race.length)
                                                     : line) +
                    "\n";
         std::ofstream(ini) << out;
@@ -55,15 +67,15 @@ std::string LayoutOf(const std::string& log)
 }
 
 // The layout the generator lays here, from the shipped library.
-std::string LayoutHere()
+std::string LayoutHere(const GeneratedRace& race)
 {
     const fs::path previous = fs::current_path();
     fs::current_path(TARVIC_SOURCE_DIR "/content");
     Vo::ChunkDatabase catalogue;
     catalogue.LoadChunkManifest();
     Vo::LevelAutogen generator(&catalogue);
-    generator.SetSeed(Seed);
-    generator.lengthToGenerate = Length;
+    generator.SetSeed(race.seed);
+    generator.lengthToGenerate = race.length;
     testing::internal::CaptureStdout();
     generator.GenerateLevel();
     generator.GenerateTrack();
@@ -72,26 +84,21 @@ std::string LayoutHere()
     return generator.DescribeLayout();
 }
 
-int LastFrame(const std::string& keys)
+class GeneratedTrackRace : public testing::TestWithParam<GeneratedRace>
 {
-    std::istringstream in(keys);
-    int last = -1;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#')
-            last = std::stoi(line);
-    return last;
-}
+};
 
-// Started in AutogenLevel, the game lays seed 3's track (the same chunks and placements in two
+// Started in AutogenLevel, the game lays the seed's track (the same chunks and placements in two
 // runs and here), counts down briefly, and the recorded drive of gas and steering races it to
 // the end tunnel: the race time, no death, and four seconds later the main menu.
-TEST(GeneratedTrackRace, ASeedsTrackIsRacedFromTheCountdownToTheFinish)
+TEST_P(GeneratedTrackRace, ASeedsTrackIsRacedFromTheCountdownToTheFinish)
 {
-    const GeneratedTrackTree tree;
-    const std::string keys = ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/generated_3.txt");
+    const GeneratedRace& race = GetParam();
+    const GeneratedTrackTree tree("generated-" + std::to_string(race.seed), race);
+    const std::string keys = ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/" + std::string(race.drive));
     const int frames = LastFrame(keys) + 330;
-    // Two minutes of racing: drawn only every 60th frame (no picture kept), so that a busy
-    // machine still runs it well within the time allowed.
+    // Minutes of racing: drawn only every 60th frame (no picture kept), so that a busy machine
+    // still runs it well within the time allowed.
     const OneLevelTree::Output run = tree.Play({"drive", keys, frames, 60, ""}, 540);
     const ObjectDump dump(run.out);
     const std::vector<ObjectDump::Line> go = dump.Lines("[level] race start on frame ");
@@ -105,17 +112,24 @@ TEST(GeneratedTrackRace, ASeedsTrackIsRacedFromTheCountdownToTheFinish)
     EXPECT_GT(menu.front().start, finish.front().start);
 
     const std::string layout = LayoutOf(run.out);
-    ASSERT_EQ(std::count(layout.begin(), layout.end(), '\n'), Length);
+    ASSERT_EQ(std::count(layout.begin(), layout.end(), '\n'), race.length);
     const std::string again = LayoutOf(tree.Play({"again", "1\n", 20, 1000, ""}).out);
     EXPECT_EQ(again, layout);
-    EXPECT_EQ(LayoutHere(), layout);
+    EXPECT_EQ(LayoutHere(race), layout);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedTrackRace,
+                         testing::Values(GeneratedRace{3, 35, "generated_3.txt"},
+                                         GeneratedRace{9, 12, "generated_9_12.txt"},
+                                         GeneratedRace{27, 12, "generated_27_12.txt"}),
+                         [](const testing::TestParamInfo<GeneratedRace>& info)
+                         { return "Seed" + std::to_string(info.param.seed); });
 
 // A chunk library with a start piece and nothing else cannot make a track: the game says so
 // and goes back to the main menu without starting a race.
-TEST(GeneratedTrackRace, ALibraryThatMakesNoTrackLeavesForTheMenu)
+TEST(GeneratedTrackLibrary, ALibraryThatMakesNoTrackLeavesForTheMenu)
 {
-    const GeneratedTrackTree tree("generated-none");
+    const GeneratedTrackTree tree("generated-none", {3, 35, ""});
     const fs::path chunks = tree.root / "data" / "Levels" / "AutogenChunks";
     fs::remove(chunks);
     fs::create_directories(chunks);

@@ -1,4 +1,5 @@
 #include "tests/game/GameRunFixture.h"
+#include "tests/hexmoor/BlueprintFixture.h"
 
 #include <algorithm>
 #include <csignal>
@@ -113,15 +114,7 @@ TEST_F(StartupTest, DumpObjectsPrintsTheObjectTreeAtTheEnd)
     std::ofstream(root / "data" / "Objects" / "gantry") << R"(<GameObjectBlueprints>
   <GameObjectBlueprint name="Post">
     <Components>
-      <Transform version="0" Play="1" Pause="1" DevPause="1">
-        <Vector3 name="position"><Float value="0" /><Float value="0" /><Float value="0" /></Vector3>
-        <Vector3 name="scale"><Float value="1" /><Float value="1" /><Float value="1" /></Vector3>
-        <Matrix3x3 name="orientation">
-          <Float value="1" /><Float value="0" /><Float value="0" />
-          <Float value="0" /><Float value="1" /><Float value="0" />
-          <Float value="0" /><Float value="0" /><Float value="1" />
-        </Matrix3x3>
-      </Transform>
+)" << TransformElement("0", "0", "0") << R"(
       <GameObjectSpawner version="0" Play="0" Pause="1" DevPause="1">
         <String name="Blueprint Name">Post</String>
         <String name="Spawn Event">Never</String>
@@ -131,15 +124,7 @@ TEST_F(StartupTest, DumpObjectsPrintsTheObjectTreeAtTheEnd)
   </GameObjectBlueprint>
   <GameObjectBlueprint name="Gantry">
     <Components>
-      <Transform version="0" Play="1" Pause="1" DevPause="1">
-        <Vector3 name="position"><Float value="1" /><Float value="20" /><Float value="0" /></Vector3>
-        <Vector3 name="scale"><Float value="1" /><Float value="1" /><Float value="1" /></Vector3>
-        <Matrix3x3 name="orientation">
-          <Float value="1" /><Float value="0" /><Float value="0" />
-          <Float value="0" /><Float value="1" /><Float value="0" />
-          <Float value="0" /><Float value="0" /><Float value="1" />
-        </Matrix3x3>
-      </Transform>
+)" << TransformElement("1", "20", "0") << R"(
     </Components>
     <Children>
       <Child>

@@ -36,6 +36,8 @@ public:
             object->Initialize(0);
         return object;
     }
+    Vo::LevelAutogen* VGetTrackGenerator() override { return nullptr; }
+    void VRebuildLevelEditorBar() override {}
 
     bool activeLayer = false;
     std::vector<std::string> spawned;

@@ -1,12 +1,12 @@
-#include "tests/levels/RaceFixture.h"
+#include "tests/levels/display/DrawnRace.h"
 
-#include "graphics/GraphicsManager_.h"
+#include "devtools/LevelEditor.h"
 #include "graphics/components/Camera.h"
 #include "levels/autogen/AutogenLevel.h"
 #include "levels/autogen/LevelAutogen.h"
-#include "tests/graphics/WindowedGraphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,48 +18,37 @@
 namespace
 {
 
-// Generated tracks raced in the game's AutogenLevel, each seen from high above once the race
-// has started, drawn by the real renderer.
-class GeneratedTrackPictures : public RaceFixture
+// Generated tracks raced in the game's AutogenLevel, laid by the level editor's generator, each
+// seen from high above once the race has started.
+class GeneratedTrackPictures : public DrawnRace
 {
 protected:
     void SetUp() override
     {
-        RaceFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NO_FATAL_FAILURE(StartGraphics(graphics));
+        DrawnRace::SetUp();
+        editor = std::make_unique<Vo::LevelEditor>();
+        editor->VInitialize();
     }
     void TearDown() override
     {
-        RaceFixture::TearDown();
-        graphics.reset();
-    }
-
-    void Frame(bool drawn)
-    {
-        drive->Run(1);
-        graphics->SetDrawing(drawn);
-        testing::internal::CaptureStdout();
-        graphics->VUpdate(1.0f / 60.0f);
-        testing::internal::GetCapturedStdout();
-        graphics->SetDrawing(true);
+        editor.reset();
+        DrawnRace::TearDown();
     }
 
     bool EnterRace(uint32_t seed)
     {
-        auto* level = dynamic_cast<Vo::AutogenLevel*>(states->FindLevel("AutogenLevel"));
-        if (!level)
+        Vo::LevelAutogen* generator = Vo::LevelEditor::GetGenerator();
+        if (!generator)
             return false;
-        level->GetGenerator().SetSeed(seed);
-        level->GetGenerator().lengthToGenerate = 12;
+        generator->SetSeed(seed);
+        generator->lengthToGenerate = 12;
         states->ChangeLevelTo("AutogenLevel");
         for (int frame = 0; frame < 300 && RaceState() != Vo::BaseLevel::RaceRacing; ++frame)
             Frame(false);
         return RaceState() == Vo::BaseLevel::RaceRacing;
     }
 
-    std::unique_ptr<Vo::GraphicsManager_> graphics;
+    std::unique_ptr<Vo::LevelEditor> editor;
 };
 
 TEST_F(GeneratedTrackPictures, ThreeSeedsFromAbove)
@@ -75,9 +64,8 @@ TEST_F(GeneratedTrackPictures, ThreeSeedsFromAbove)
         }
         UseWindowSize(*graphics, 640, 480);
         ASSERT_TRUE(EnterRace(seed));
-        auto* level = dynamic_cast<Vo::AutogenLevel*>(Race());
-        ASSERT_NE(level, nullptr);
-        const std::vector<Vo::PlacedChunk>& placed = level->GetGenerator().GetPlacedChunks();
+        ASSERT_NE(dynamic_cast<Vo::AutogenLevel*>(Race()), nullptr);
+        const std::vector<Vo::PlacedChunk>& placed = Vo::LevelEditor::GetGenerator()->GetPlacedChunks();
         ASSERT_EQ(placed.size(), 12u);
         Hx::Vec3 low = placed.front().position, high = low;
         for (const Vo::PlacedChunk& chunk : placed)
@@ -87,14 +75,24 @@ TEST_F(GeneratedTrackPictures, ThreeSeedsFromAbove)
                 high = Hx::Vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
             }
         const Hx::Vec3 centre = (low + high) * 0.5f;
-        const float extent = std::max(high.x - low.x, high.y - low.y);
+        // High enough that the whole track fits the 70 degree view at 4:3 with a margin, with the
+        // fog pushed past the ground, as a map of the track shows it; the exposure settles on
+        // the view over a second, as it does after any cut.
+        const float halfTanY = std::sqrt(0.75f) * std::tan(35.0f * 3.14159265f / 180.0f);
+        const float height =
+            1.15f * std::max((high.y - low.y) * 0.5f / halfTanY, (high.x - low.x) * 0.5f / (halfTanY / 0.75f)) +
+            60.0f;
+        graphics->fogNear = height;
+        graphics->fogFar = height + 4000.0f;
+        graphics->skyFar = height + 4000.0f;
         Hx::GameObject* eye = factory->CreateObject("DebugCamera");
         ASSERT_NE(eye, nullptr);
-        eye->GetTransform().SetPos(centre + Hx::Vec3(0.0f, 0.0f, extent * 0.85f + 60.0f));
+        eye->GetTransform().SetPos(centre + Hx::Vec3(0.0f, 0.0f, height));
         eye->GetTransform().RotateToLookAt(centre, Hx::Vec3(0.0f, 1.0f, 0.0f));
         eye->Initialize(0);
         static_cast<Camera*>(eye->GetComponent(Camera::ComponentId))->Activate();
-        Frame(true);
+        for (int frame = 0; frame < 60; ++frame)
+            Frame(true);
         const std::string path =
             std::string(TARVIC_ARTIFACT_DIR) + "/generated_track_" + std::to_string(seed) + ".png";
         ASSERT_TRUE(graphics->SaveScreenshot(path.c_str()));

@@ -1,48 +1,24 @@
-#include "tests/levels/RaceFixture.h"
+#include "tests/levels/display/DrawnRace.h"
 
 #include "frontend/HudLogic.h"
-#include "graphics/GraphicsManager_.h"
 #include "graphics/components/Text.h"
-#include "tests/graphics/WindowedGraphics.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-// A scripted race drawn by the real renderer in an X window of a chosen size.
-class RaceHudScreenshot : public RaceFixture
+// A race with the HUD drawn.
+class RaceHudScreenshot : public DrawnRace
 {
 protected:
-    void SetUp() override
-    {
-        RaceFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NO_FATAL_FAILURE(StartGraphics(graphics));
-    }
-    void TearDown() override
-    {
-        RaceFixture::TearDown();
-        graphics.reset();
-    }
-
     // A frame of the race, drawn when asked or as every tenth one, as `tarvic --draw-every 10`
-    // draws: a shot needs only its own frame drawn.
-    void RaceFrame(bool drawn = false)
-    {
-        drive->Run(1);
-        graphics->SetDrawing(++framesRun % 10 == 0 || drawn);
-        testing::internal::CaptureStdout();
-        graphics->VUpdate(1.0f / 60.0f);
-        testing::internal::GetCapturedStdout();
-        graphics->SetDrawing(true);
-    }
+    // draws.
+    void RaceFrame(bool drawn = false) { Frame(++framesRun % 10 == 0 || drawn); }
 
     // A rectangle of the picture in pixels from its bottom-left corner, as the HUD places it.
     struct Box
@@ -80,7 +56,6 @@ protected:
         return count;
     }
 
-    std::unique_ptr<Vo::GraphicsManager_> graphics;
     std::vector<uint8_t> pixels;
     unsigned pixelsWide = 0;
     unsigned pixelsHigh = 0;

@@ -92,8 +92,7 @@ bool TweakBarContext::Terminate()
     bars.clear();
     types.Clear();
     renderer.reset();
-    mouseEvents.clear();
-    keyEvents.clear();
+    events.clear();
     keysDown.clear();
     if (ImGui::GetCurrentContext() == imgui)
         ImGui::SetCurrentContext(nullptr);
@@ -296,34 +295,47 @@ bool TweakBarContext::Draw()
 void TweakBarContext::ApplyInput()
 {
     ImGuiIO& io = ImGui::GetIO();
-    // ImGui reads the buttons once a frame: a press and a release that came in one frame are
-    // shown in two, so that no click is lost.
+    io.MousePos = ImVec2(pointerX, pointerY);
+    // ImGui reads the buttons and keys once a frame, and the game may draw only one frame in
+    // many: events are shown in their order, one change of a button a frame, each where the
+    // pointer was when it happened, and keys never in a click's frame, so that a click that
+    // opens a field comes before the text typed into it and no click lands where the next one is.
     bool changed[3] = {false, false, false};
-    while (!mouseEvents.empty() && !changed[mouseEvents.front().button])
+    bool clicked = false;
+    bool typed = false;
+    while (!events.empty())
     {
-        const MouseEvent event = mouseEvents.front();
-        mouseEvents.pop_front();
-        io.MouseDown[event.button] = event.down;
-        changed[event.button] = true;
-    }
-    for (const KeyEvent& event : keyEvents)
-    {
+        const InputEvent event = events.front();
+        if (event.mouse)
+        {
+            if (typed || changed[event.button])
+                break;
+            io.MouseDown[event.button] = event.down;
+            io.MousePos = ImVec2(event.x, event.y);
+            changed[event.button] = clicked = true;
+            events.pop_front();
+            continue;
+        }
+        int index = event.key;
+        if (index >= 'A' && index <= 'Z')
+            index += 'a' - 'A';
+        const bool keyHeld = std::find(keysDown.begin(), keysDown.end(), index) != keysDown.end();
+        if (clicked || keyHeld)
+            break;
+        events.pop_front();
+        typed = true;
         io.KeyShift = (event.modifiers & TW_KMOD_SHIFT) != 0;
         io.KeyCtrl = (event.modifiers & TW_KMOD_CTRL) != 0;
         io.KeyAlt = (event.modifiers & TW_KMOD_ALT) != 0;
         io.KeySuper = (event.modifiers & TW_KMOD_META) != 0;
         if (event.key >= 32 && event.key < 127 && !io.KeyCtrl && !io.KeyAlt)
             io.AddInputCharacter(static_cast<unsigned>(event.key));
-        int index = event.key;
-        if (index >= 'A' && index <= 'Z')
-            index += 'a' - 'A';
         if (index > 0 && index < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)))
         {
             io.KeysDown[index] = true;
             keysDown.push_back(index);
         }
     }
-    keyEvents.clear();
 }
 
 void TweakBarContext::ReleaseKeys()
@@ -337,7 +349,7 @@ void TweakBarContext::ReleaseKeys()
 
 bool TweakBarContext::BarUnderPointer() const
 {
-    const ImVec2 pointer = imgui->IO.MousePos;
+    const ImVec2 pointer(pointerX, pointerY);
     for (const ImGuiWindow* window : imgui->Windows)
         if (window->Active && !window->Hidden && (window->Flags & ImGuiWindowFlags_NoMouseInputs) == 0 &&
             window->OuterRectClipped.Contains(pointer))
@@ -351,10 +363,7 @@ int TweakBarContext::MouseButton(TwMouseAction action, TwMouseButtonID button)
         return 0;
     static const int imguiButton[4] = {0, 0, 2, 1};
     const int index = imguiButton[button];
-    mouseEvents.push_back({index, action == TW_MOUSE_PRESSED});
-    // A stuck queue (no frames drawn) stays small: only the latest events matter.
-    while (mouseEvents.size() > 16)
-        mouseEvents.pop_front();
+    Queue({true, index, action == TW_MOUSE_PRESSED, pointerX, pointerY, 0, 0});
     // ImGui's own capture flag dates from the last drawn frame, which may be many frames and a
     // pointer move ago, so the press is tested against the bars where the pointer is now.
     if (action == TW_MOUSE_PRESSED)
@@ -362,22 +371,29 @@ int TweakBarContext::MouseButton(TwMouseAction action, TwMouseButtonID button)
     return pressTaken[index] ? 1 : 0;
 }
 
+void TweakBarContext::Queue(const InputEvent& event)
+{
+    events.push_back(event);
+    // A stuck queue (no frames drawn) stays small: only the latest events matter.
+    while (events.size() > 64)
+        events.pop_front();
+}
+
 int TweakBarContext::MouseMotion(int x, int y)
 {
     if (!initialized)
         return 0;
+    pointerX = static_cast<float>(x);
+    pointerY = static_cast<float>(y);
     ImGui::SetCurrentContext(imgui);
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
-    return io.WantCaptureMouse ? 1 : 0;
+    return ImGui::GetIO().WantCaptureMouse ? 1 : 0;
 }
 
 int TweakBarContext::KeyPressed(int key, int modifiers)
 {
     if (!initialized)
         return 0;
-    if (keyEvents.size() < 64)
-        keyEvents.push_back({key, modifiers});
+    Queue({false, 0, false, pointerX, pointerY, key, modifiers});
     ImGui::SetCurrentContext(imgui);
     return ImGui::GetIO().WantCaptureKeyboard ? 1 : 0;
 }

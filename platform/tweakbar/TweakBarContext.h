@@ -58,18 +58,19 @@ public:
     int windowHeight = 0;
 
 private:
-    struct MouseEvent
+    // A button change (with the pointer where it happened) or a key, in the order they came.
+    struct InputEvent
     {
+        bool mouse;
         int button;
         bool down;
-    };
-
-    struct KeyEvent
-    {
+        float x;
+        float y;
         int key;
         int modifiers;
     };
 
+    void Queue(const InputEvent& event);
     void ApplyInput();
     void ReleaseKeys();
     void Compact();
@@ -81,10 +82,11 @@ private:
     ImGuiContext* imgui = nullptr;
     std::unique_ptr<TweakBarRenderer> renderer;
     std::chrono::steady_clock::time_point lastFrame;
-    std::deque<MouseEvent> mouseEvents;
+    std::deque<InputEvent> events;
+    float pointerX = 0.0f;
+    float pointerY = 0.0f;
     // A press a bar took keeps its release; one it let through lets the release through too.
     bool pressTaken[3] = {false, false, false};
-    std::vector<KeyEvent> keyEvents;
     std::vector<int> keysDown;
 };
 

@@ -217,6 +217,46 @@ TEST_F(TweakBars, APressIsTestedWhereThePointerIsNowNotWhereItWasAtTheLastDraw)
     EXPECT_EQ(TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT), 1);
 }
 
+// The game may draw one frame in many: two clicks on two bars and text typed into a field, all
+// between two drawn frames, still reach their places in their order.
+TEST_F(TweakBars, InputBetweenTwoDrawnFramesKeepsItsPlacesAndOrder)
+{
+    TwCopyStdStringToClientFunc([](std::string& to, const std::string& from) { to = from; });
+    int left = 0;
+    int right = 0;
+    std::string note = "ok";
+    const auto count = [](void* presses) { ++*static_cast<int*>(presses); };
+    TwAddButton(CornerBar("Left"), "Press", count, &left, "");
+    TwBar* other = TwNewBar("Right");
+    ASSERT_EQ(TwDefine("Right position='300 0' size='225 300'"), 1) << TwGetLastError();
+    TwAddButton(other, "Press", count, &right, "");
+    TwBar* notes = TwNewBar("Notes");
+    ASSERT_EQ(TwDefine("Notes position='0 320' size='225 200'"), 1) << TwGetLastError();
+    ASSERT_EQ(TwAddVarRW(notes, "Note", TW_TYPE_STDSTRING, &note, ""), 1);
+    TwDraw();
+
+    for (const int x : {20, 320})
+    {
+        TwMouseMotion(x, FirstRowY);
+        TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT);
+        TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT);
+    }
+    TwMouseMotion(40, 320 + FirstRowY);
+    TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT);
+    TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT);
+    TwKeyPressed(TW_KEY_END, TW_KMOD_NONE);
+    for (const char c : std::string(" <&>"))
+        TwKeyPressed(c, TW_KMOD_NONE);
+    TwMouseMotion(600, 560);
+    for (int frame = 0; frame < 10; ++frame)
+        TwDraw();
+
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(note, "ok <&>");
+    TwCopyStdStringToClientFunc(nullptr);
+}
+
 TEST_F(TweakBars, TextTypedIntoAFieldIsStoredAsTyped)
 {
     static int copies = 0;

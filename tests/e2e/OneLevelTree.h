@@ -13,7 +13,8 @@
 // A data tree around content/ whose only level set holds one level and whose config/tarvic.ini,
 // copied from the game's with the other settings files, starts the game in that level's class,
 // as a player starting it. Its Levels/ holds the tree's own level files, if any, beside links
-// to the game's others. `Play` runs `tarvic` on it as test.sh runs it, on a small screen of its own.
+// to the game's others. `Play` runs `tarvic` on it as test.sh runs it, on a screen of its own
+// (small unless the drive says).
 class OneLevelTree
 {
 public:
@@ -27,7 +28,7 @@ public:
     // A run of the game on the tree: its folder's name (its user folders and logs), the recorded
     // keys, how many frames it lasts and how often it prints its object tree. With a picture
     // name, a frame in ten is drawn and the last is kept as build/test-artifacts/PICTURE.png;
-    // without one, a frame in sixty.
+    // without one, a frame in sixty. The X server's screen is `screen` ("WIDTHxHEIGHT").
     struct Drive
     {
         std::string run;
@@ -35,6 +36,7 @@ public:
         int frames = 0;
         int dumpEvery = 10;
         std::string picture;
+        std::string screen = "320x240";
     };
 
     // What a run left: its standard output (the verbose log and the object trees), its
@@ -162,7 +164,7 @@ public:
             std::to_string(drive.frames) + " --dump-objects-every " + std::to_string(drive.dumpEvery) +
             (drive.picture.empty() ? "" : " --screenshot '" + shot.string() + "'") + " >'" + out.string() +
             "' 2>'" + err.string() + "'";
-        const int status = std::system(OnSmallScreen(game, folder.string()).c_str());
+        const int status = std::system(OnScreen(game, folder.string(), drive.screen).c_str());
         Output output{ReadFile(out), ReadFile(err), folder / "home"};
         EXPECT_EQ(status, 0) << game << "\n" << output.err.substr(0, 4000);
         if (!drive.picture.empty())

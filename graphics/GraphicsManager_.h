@@ -74,9 +74,10 @@ public:
     // Stores both; true when either differs from what was stored.
     bool SetWindowedVSync(bool windowed, bool vsync);
     // A level of GraphicsQuality, or Unset for the device to choose one for its renderer (a
-    // number that is no level counts as Unset); the targets follow at once.
+    // number that is no level counts as Unset); the targets follow at once. High until set: the
+    // player's saved options set it, Unset on a first start.
     void SetGraphicsQuality(int level);
-    // Unset until the device has chosen.
+    // Unset while the device has yet to choose.
     int GetGraphicsQuality() const { return graphicsQuality; }
 
     VertexFormat* GetVertexFormat(const char* code);
@@ -350,7 +351,7 @@ private:
     bool ownsWindow = false;
     bool videoStarted = false;
     bool drawing = true;
-    int graphicsQuality = GraphicsQuality::Unset;
+    int graphicsQuality = GraphicsQuality::High;
     std::unique_ptr<Gfx::Device> device;
     Gfx::PresentParameters presentParameters;
     StereoState stereo;

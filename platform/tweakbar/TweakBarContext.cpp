@@ -303,6 +303,7 @@ void TweakBarContext::ApplyInput()
     bool changed[3] = {false, false, false};
     bool clicked = false;
     bool typed = false;
+    int modifiers = 0;
     while (!events.empty())
     {
         const InputEvent event = events.front();
@@ -320,10 +321,12 @@ void TweakBarContext::ApplyInput()
         if (index >= 'A' && index <= 'Z')
             index += 'a' - 'A';
         const bool keyHeld = std::find(keysDown.begin(), keysDown.end(), index) != keysDown.end();
-        if (clicked || keyHeld)
+        // ImGui reads the modifiers once a frame too: Ctrl+A and the text after it take two.
+        if (clicked || keyHeld || (typed && event.modifiers != modifiers))
             break;
         events.pop_front();
         typed = true;
+        modifiers = event.modifiers;
         io.KeyShift = (event.modifiers & TW_KMOD_SHIFT) != 0;
         io.KeyCtrl = (event.modifiers & TW_KMOD_CTRL) != 0;
         io.KeyAlt = (event.modifiers & TW_KMOD_ALT) != 0;

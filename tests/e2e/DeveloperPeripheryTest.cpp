@@ -180,9 +180,10 @@ TEST(DeveloperPeriphery, DroppedFilesNeedTheEditor)
 
 // A blueprint file with two boxes dropped on the object viewer makes both; Up selects the
 // first, the right mouse button dragged 10 pixels a frame for 30 frames turns it by 3 radians
-// about the camera's up, which faces the origin from the x = 0 plane, so its right axis ends at
-// cos 3 along x. Backspace removes the selection, then the other box; Space brings the light to
-// the camera.
+// about the camera's up. The camera starts at (24, 70, 26) facing the origin with z up, so its up
+// is r x f for f = -p/|p| and r = f x z normalised: its x is -0.1075, and the box's right axis
+// (1, 0, 0) turned by 3 about it ends at x = cos 3 + (1 - cos 3) 0.1075^2. Backspace removes the
+// selection, then the other box; Space brings the light to the camera.
 TEST(DeveloperPeriphery, ObjectViewerTurnsAndRemovesADroppedBlueprint)
 {
     const OneLevelTree tree("dev-viewer", "ObjectViewerLevel", "gallery", CampaignSet);
@@ -214,7 +215,7 @@ TEST(DeveloperPeriphery, ObjectViewerTurnsAndRemovesADroppedBlueprint)
     const std::string turn = "30 drop " + boxes.string() +
                              "\n40 key_UP\n41 mouse=20,120\n"
                              "50 mouse_BUTTON2 mouse_DX=10\n80\n";
-    const OneLevelTree::Output turned = tree.Play({"turn", turn, 100, 10, "object-viewer"});
+    const OneLevelTree::Output turned = tree.Play({"turn", turn, 100, 10, "object-viewer", "640x480"});
     const ObjectDump turnRun(turned.out);
     ASSERT_NE(turnRun.At(90), nullptr);
     EXPECT_EQ(turnRun.At(90)->All("ViewBox").size(), 1u);
@@ -231,7 +232,8 @@ TEST(DeveloperPeriphery, ObjectViewerTurnsAndRemovesADroppedBlueprint)
         return found;
     }();
     ASSERT_EQ(last.size(), 4u);
-    EXPECT_NEAR(std::stod(last[1]), std::cos(3.0), 0.01);
+    const double upX = -0.1075;
+    EXPECT_NEAR(std::stod(last[1]), std::cos(3.0) + (1 - std::cos(3.0)) * upX * upX, 0.005);
 
     // The same run drops a script and a mesh: the script runs, the mesh is converted with an
     // object description from the viewer's template.

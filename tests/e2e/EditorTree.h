@@ -18,8 +18,8 @@ public:
     {
         tree.TurnOnDevKeys();
         const std::filesystem::path config = tree.root / "data" / "config" / "tarvic.ini";
-        std::ofstream(config) << std::regex_replace(ReadFile(config.string()), std::regex("\\[Dev\\]"),
-                                                    "[Dev]\nEditorEnabled=true");
+        const std::string settings = ReadFile(config.string());
+        std::ofstream(config) << std::regex_replace(settings, std::regex("\\[Dev\\]"), "[Dev]\nEditorEnabled=true");
     }
 
     // The run's verbose log followed by its warnings; one frame in `drawEvery` is drawn and the

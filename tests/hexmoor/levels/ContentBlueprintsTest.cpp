@@ -29,7 +29,8 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
     EXPECT_EQ(count, 5);
     // The physics, shape, scenery, scripted, ambience, light, animation, sound, particle, text,
     // culled, vehicle, driving, scene-light, developer-camera, cinema (scene, text rows, skip
-    // hint), course test level and generated-track (chunk controller, chunk roads) blueprints
+    // hint), course test level, generated-track (chunk controller, chunk roads) and developer
+    // note blueprints
     // need the physics, graphics, Lua, audio and vehicle types: the tests of those libraries
     // build them.
     EXPECT_EQ(count + static_cast<int>(world.factory.GetBlueprintNames("Objects/physics.xml").size() +
@@ -90,7 +91,8 @@ TEST(ContentBlueprints, EveryBlueprintOfTheManifestLoadsAndBuildsQuietly)
                                        world.factory.GetBlueprintNames("Objects/skip_intro_text.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/kelvar.xml").size() +
                                        world.factory.GetBlueprintNames("Objects/autogen.xml").size() +
-                                       world.factory.GetBlueprintNames("Objects/chunks.xml").size()),
+                                       world.factory.GetBlueprintNames("Objects/chunks.xml").size() +
+                                       world.factory.GetBlueprintNames("Objects/devnotes.xml").size()),
               world.factory.CountBlueprints());
     EXPECT_EQ(GetCapturedStderr(), "");
 }

@@ -217,8 +217,8 @@ TEST_F(TweakBars, APressIsTestedWhereThePointerIsNowNotWhereItWasAtTheLastDraw)
     EXPECT_EQ(TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT), 1);
 }
 
-// The game may draw one frame in many: two clicks on two bars and text typed into a field, all
-// between two drawn frames, still reach their places in their order.
+// The game may draw one frame in many: two clicks on two bars and a field's text replaced (Ctrl+A,
+// then the new text), all between two drawn frames, still reach their places in their order.
 TEST_F(TweakBars, InputBetweenTwoDrawnFramesKeepsItsPlacesAndOrder)
 {
     TwCopyStdStringToClientFunc([](std::string& to, const std::string& from) { to = from; });
@@ -244,16 +244,16 @@ TEST_F(TweakBars, InputBetweenTwoDrawnFramesKeepsItsPlacesAndOrder)
     TwMouseMotion(40, 320 + FirstRowY);
     TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT);
     TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT);
-    TwKeyPressed(TW_KEY_END, TW_KMOD_NONE);
-    for (const char c : std::string(" <&>"))
-        TwKeyPressed(c, TW_KMOD_NONE);
+    TwKeyPressed('a', TW_KMOD_CTRL);
+    for (const char c : std::string("<&>"))
+        TwKeyPressed(c, TW_KMOD_SHIFT);
     TwMouseMotion(600, 560);
     for (int frame = 0; frame < 10; ++frame)
         TwDraw();
 
     EXPECT_EQ(left, 1);
     EXPECT_EQ(right, 1);
-    EXPECT_EQ(note, "ok <&>");
+    EXPECT_EQ(note, "<&>");
     TwCopyStdStringToClientFunc(nullptr);
 }
 

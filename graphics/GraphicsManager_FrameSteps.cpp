@@ -73,7 +73,7 @@ void GraphicsManager_::RunBuiltinStep(int step)
         DrawParticles();
         break;
     case 20:
-        if (BloomOn())
+        if (bloomEnabled)
             BloomBlur();
         break;
     case 21:

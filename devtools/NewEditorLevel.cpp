@@ -1,5 +1,6 @@
 #include "devtools/NewEditorLevel.h"
 
+#include "gamecore/ILevelEditorPlacement.h"
 #include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/data/NamedVariable.h"
 #include "hexmoor/data/NamedVariables.h"
@@ -29,6 +30,8 @@ void NewEditorLevel::PreBaseLevelLoad()
 
 void NewEditorLevel::PostBaseLevelLoad()
 {
+    if (ILevelEditorPlacement* editor = ILevelEditorPlacement::GetInstance())
+        editor->VRebuildLevelEditorBar();
     SetUpRace();
 }
 

@@ -1,9 +1,9 @@
+#include "tests/e2e/KeptPicture.h"
 #include "tests/e2e/OneLevelTree.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <stb_image.h>
 #include <string>
 
 namespace
@@ -15,23 +15,8 @@ namespace fs = std::filesystem;
 // light.
 int RedPixels(const std::string& picture)
 {
-    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + picture + ".png";
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    if (!pixels)
-        return -1;
-    int red = 0;
-    for (int i = 0; i < width * height; ++i)
-    {
-        const int r = pixels[i * 3];
-        const int g = pixels[i * 3 + 1];
-        const int b = pixels[i * 3 + 2];
-        red += r > 70 && r > 2 * g && r > 2 * b;
-    }
-    stbi_image_free(pixels);
-    return red;
+    return KeptPicture::Count(picture, [](int, int, int, int, const unsigned char* p)
+                              { return p[0] > 70 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; });
 }
 
 // The lines of the log that say a resource of the car models or of the smoothing pass did not

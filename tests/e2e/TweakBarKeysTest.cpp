@@ -1,9 +1,9 @@
 #include "tests/e2e/EditorTree.h"
+#include "tests/e2e/KeptPicture.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <string>
 
 namespace
@@ -21,27 +21,18 @@ struct BarPixels
 
 BarPixels CountBarPixels(const std::string& picture)
 {
-    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + picture + ".png";
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    if (!pixels)
-        return {-1, -1};
-    BarPixels count;
-    for (int y = 0; y < height / 2; ++y)
-        for (int x = width - 225; x < width; ++x)
-        {
-            const unsigned char* p = pixels + 3 * (y * width + x);
-            const int brightest = std::max({p[0], p[1], p[2]});
-            const int darkest = std::min({p[0], p[1], p[2]});
-            if (brightest < 60 && brightest - darkest < 10)
-                ++count.background;
-            if (darkest >= 250)
-                ++count.text;
-        }
-    stbi_image_free(pixels);
-    return count;
+    // The top half of the right-hand column.
+    const auto inColumn = [](int x, int y, int width, int height) { return y < height / 2 && x >= width - 225; };
+    return {KeptPicture::Count(picture,
+                               [&](int x, int y, int width, int height, const unsigned char* p)
+                               {
+                                   const int brightest = std::max({p[0], p[1], p[2]});
+                                   const int darkest = std::min({p[0], p[1], p[2]});
+                                   return inColumn(x, y, width, height) && brightest < 60 &&
+                                          brightest - darkest < 10;
+                               }),
+            KeptPicture::Count(picture, [&](int x, int y, int width, int height, const unsigned char* p)
+                               { return inColumn(x, y, width, height) && std::min({p[0], p[1], p[2]}) >= 250; })};
 }
 
 // Alt and the key left of 1 (frame 200) switch the race into the editor's GUI: the game stops

@@ -486,27 +486,34 @@ bool PhysicsManager_::RayCastTrees(std::initializer_list<ColliderTree*> trees, c
                                    const Hx::Vec3& delta, const ColliderAbstract* ignore, RayCastHit& hit)
 {
     const ColliderTree::RayFilter filter{ignore, 0xFFFF};
-    float best = 1.1f;
-    Hx::Vec3 bestNormal;
-    ColliderAbstract* bestCollider = nullptr;
+    RayCastHit nearest;
+    nearest.t = 1.1f;
     for (ColliderTree* tree : trees)
+        OfferTreeHit(*tree, origin, delta, filter, nearest);
+    return TakeNearest(nearest, origin, delta, hit);
+}
+
+void PhysicsManager_::OfferTreeHit(ColliderTree& tree, const Hx::Vec3& origin, const Hx::Vec3& delta,
+                                   const ColliderTree::RayFilter& filter, RayCastHit& nearest)
+{
+    float t;
+    Hx::Vec3 normal;
+    ColliderAbstract* collider = nullptr;
+    if (tree.RayQuery(t, normal, collider, origin, delta, filter) && t < nearest.t)
     {
-        float t;
-        Hx::Vec3 normal;
-        ColliderAbstract* collider = nullptr;
-        if (tree->RayQuery(t, normal, collider, origin, delta, filter) && t < best)
-        {
-            best = t;
-            bestNormal = normal;
-            bestCollider = collider;
-        }
+        nearest.t = t;
+        nearest.normal = normal;
+        nearest.collider = collider;
     }
-    if (!(best <= 1.0f))
+}
+
+bool PhysicsManager_::TakeNearest(const RayCastHit& nearest, const Hx::Vec3& origin, const Hx::Vec3& delta,
+                                  RayCastHit& hit)
+{
+    if (!nearest.collider || !(nearest.t <= 1.0f))
         return false;
-    hit.collider = bestCollider;
-    hit.t = best;
-    hit.normal = bestNormal;
-    hit.point = origin + delta * best;
+    hit = nearest;
+    hit.point = origin + delta * nearest.t;
     return true;
 }
 
@@ -529,55 +536,35 @@ bool PhysicsManager_::RayCastAmong(const MovingColliders& moving, const Hx::Vec3
 {
     const ColliderTree::RayFilter filter{ignore, 0xFFFF};
     const Hx::SegmentSlabs segment = Hx::RaySegment(origin, delta);
-    float best = 1.1f;
-    Hx::Vec3 bestNormal;
-    ColliderAbstract* bestCollider = nullptr;
+    RayCastHit nearest;
+    nearest.t = 1.1f;
     // A list stands for its tree: a leaf is tested when the segment enters its box before the
     // list's nearest hit so far, and the list's hit replaces the best only when nearer, so
     // that on a tie the earlier tree still wins.
     const auto among = [&](const std::vector<std::pair<ColliderAbstract*, Hx::AABB>>& list)
     {
-        float nearest = 1.0f;
-        Hx::Vec3 nearestNormal;
-        ColliderAbstract* nearestCollider = nullptr;
+        RayCastHit inList;
+        inList.t = 1.0f;
         for (const auto& [collider, box] : list)
         {
             float entry;
             float t;
             Hx::Vec3 normal;
-            if (segment.Enter(box.min, box.max, entry) && entry < nearest &&
-                RayFilter(t, normal, collider, origin, delta, filter) && t < nearest)
+            if (segment.Enter(box.min, box.max, entry) && entry < inList.t &&
+                RayFilter(t, normal, collider, origin, delta, filter) && t < inList.t)
             {
-                nearest = t;
-                nearestNormal = normal;
-                nearestCollider = collider;
+                inList.t = t;
+                inList.normal = normal;
+                inList.collider = collider;
             }
         }
-        if (nearestCollider && nearest < best)
-        {
-            best = nearest;
-            bestNormal = nearestNormal;
-            bestCollider = nearestCollider;
-        }
+        if (inList.collider && inList.t < nearest.t)
+            nearest = inList;
     };
     among(moving.kinematic);
-    float t;
-    Hx::Vec3 normal;
-    ColliderAbstract* collider = nullptr;
-    if (staticTree.RayQuery(t, normal, collider, origin, delta, filter) && t < best)
-    {
-        best = t;
-        bestNormal = normal;
-        bestCollider = collider;
-    }
+    OfferTreeHit(staticTree, origin, delta, filter, nearest);
     among(moving.dynamic);
-    if (!bestCollider)
-        return false;
-    hit.collider = bestCollider;
-    hit.t = best;
-    hit.normal = bestNormal;
-    hit.point = origin + delta * best;
-    return true;
+    return TakeNearest(nearest, origin, delta, hit);
 }
 
 bool PhysicsManager_::RayCastNoDynamic(const Hx::Vec3& origin, const Hx::Vec3& delta,

@@ -153,6 +153,11 @@ private:
     // The casts through the given trees, in order.
     bool RayCastTrees(std::initializer_list<ColliderTree*> trees, const Hx::Vec3& origin,
                       const Hx::Vec3& delta, const ColliderAbstract* ignore, RayCastHit& hit);
+    // The tree's hit replaces the nearest so far only when nearer (on a tie the earlier wins).
+    static void OfferTreeHit(ColliderTree& tree, const Hx::Vec3& origin, const Hx::Vec3& delta,
+                             const ColliderTree::RayFilter& filter, RayCastHit& nearest);
+    static bool TakeNearest(const RayCastHit& nearest, const Hx::Vec3& origin, const Hx::Vec3& delta,
+                            RayCastHit& hit);
 
     // The start every kind of pass shares: states saved, bodies moved, controllers stepped,
     // this pass's contacts found but not yet resolved. The developer's single step leaves

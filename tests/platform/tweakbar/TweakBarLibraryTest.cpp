@@ -201,20 +201,30 @@ TEST_F(TweakBars, ABarTakesOnlyTheMouseEventsOverIt)
 // press: what counts is where the pointer is at the press, and the release follows its press.
 TEST_F(TweakBars, APressIsTestedWhereThePointerIsNowNotWhereItWasAtTheLastDraw)
 {
+    struct Point
+    {
+        int x, y;
+    };
+    const Point onBar{100, 100};
+    const Point beside{600, 500};
+    struct Case
+    {
+        Point drawnAt, pressedAt, releasedAt;
+        TwMouseButtonID button;
+        int taken;
+    };
     CornerBar("Bar");
-    TwMouseMotion(100, 100);
-    TwDraw();
-    TwMouseMotion(600, 500);
-    EXPECT_EQ(TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_RIGHT), 0);
-    TwMouseMotion(100, 100);
-    EXPECT_EQ(TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_RIGHT), 0);
-    TwDraw();
-    TwMouseMotion(600, 500);
-    TwDraw();
-    TwMouseMotion(100, 100);
-    EXPECT_EQ(TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT), 1);
-    TwMouseMotion(600, 500);
-    EXPECT_EQ(TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT), 1);
+    for (const Case& c :
+         {Case{onBar, beside, onBar, TW_MOUSE_RIGHT, 0}, Case{beside, onBar, beside, TW_MOUSE_LEFT, 1}})
+    {
+        TwMouseMotion(c.drawnAt.x, c.drawnAt.y);
+        TwDraw();
+        TwMouseMotion(c.pressedAt.x, c.pressedAt.y);
+        EXPECT_EQ(TwMouseButton(TW_MOUSE_PRESSED, c.button), c.taken);
+        TwMouseMotion(c.releasedAt.x, c.releasedAt.y);
+        EXPECT_EQ(TwMouseButton(TW_MOUSE_RELEASED, c.button), c.taken);
+        TwDraw();
+    }
 }
 
 // The game may draw one frame in many: two clicks on two bars and a field's text replaced (Ctrl+A,

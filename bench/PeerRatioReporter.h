@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 class PeerRatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Colour only on a terminal: results are kept as text files.
+    PeerRatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);

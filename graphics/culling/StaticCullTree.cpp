@@ -111,6 +111,8 @@ int StaticCullTree::Build()
     root.reset();
     nodes.clear();
     leafRanges.clear();
+    targets.clear();
+    tables.clear();
     nodeCount = 0;
     leafCount = 0;
     // A box that is not a box (not finite, or inside out) stays out of the tree, and its
@@ -285,7 +287,26 @@ int StaticCullTree::Build()
                 record.inView = &mesh->inView;
         }
     }
+    CheckObjects();
     return 1;
+}
+
+void StaticCullTree::CheckObjects()
+{
+    tables.clear();
+    targets.assign(records.size(), nullptr);
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const CullRecord& record = records[i];
+        const Hx::GameObjectTable* table = record.object.getTable();
+        if (!table)
+            continue;
+        if (record.inView && table->Resolve(record.object))
+            targets[i] = record.inView;
+        if (std::find_if(tables.begin(), tables.end(), [&](const auto& seen) { return seen.first == table; }) ==
+            tables.end())
+            tables.emplace_back(table, table->GetFreeCount());
+    }
 }
 
 // Depth first, left before right: each node takes the next index, and the records go into
@@ -384,6 +405,12 @@ void StaticCullTree::Query()
 {
     if (nodes.empty())
         return;
+    for (const auto& [table, freeCount] : tables)
+        if (table->GetFreeCount() != freeCount)
+        {
+            CheckObjects();
+            break;
+        }
     pending.assign(1, {0u, 0x3Fu});
     while (!pending.empty())
     {
@@ -401,17 +428,12 @@ void StaticCullTree::Query()
     }
 }
 
-// Only items whose object still stands are written. Most boxes of a frame land here, so
-// their handles are resolved in place.
 void StaticCullTree::ClearRange(uint32_t first, uint32_t count)
 {
-    for (uint32_t i = first; i < first + count; ++i)
-    {
-        const CullRecord& record = records[i];
-        const Hx::GameObjectTable* table = record.object.getTable();
-        if (record.inView && table && table->Resolve(record.object))
-            *record.inView = false;
-    }
+    bool* const* target = targets.data() + first;
+    for (uint32_t i = 0; i < count; ++i)
+        if (bool* inView = target[i])
+            *inView = false;
 }
 
 } // namespace Vo

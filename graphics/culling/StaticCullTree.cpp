@@ -368,22 +368,22 @@ void StaticCullTree::SetFrustum(const Hx::Mtx44& m)
     }
 }
 
-int StaticCullTree::TestNode(CullNode& node, unsigned& mask) const
+int StaticCullTree::TestNode(CullNode& node, unsigned& mask, const Corners& corners) const
 {
     int result = 1;
-    for (unsigned step = 0; step < 6; ++step)
+    unsigned p = node.coherency;
+    for (unsigned step = 0; step < 6; ++step, p = p == 5 ? 0 : p + 1)
     {
-        const unsigned p = (node.coherency + step) % 6;
         if (!(mask & (1u << p)))
             continue;
         const float* plane = planes[p];
+        const uint8_t* corner = corners[p];
         float nearSide = plane[3];
         float farSide = plane[3];
         for (int i = 0; i < 3; ++i)
         {
-            const bool positive = plane[i] > 0.0f;
-            nearSide += plane[i] * (positive ? node.box[i] : node.box[3 + i]);
-            farSide += plane[i] * (positive ? node.box[3 + i] : node.box[i]);
+            nearSide += plane[i] * node.box[corner[i]];
+            farSide += plane[i] * node.box[corner[3 + i]];
         }
         if (nearSide > 0.0f)
         {
@@ -411,13 +411,21 @@ void StaticCullTree::Query()
             CheckObjects();
             break;
         }
+    Corners corners;
+    for (int p = 0; p < 6; ++p)
+        for (int i = 0; i < 3; ++i)
+        {
+            const bool positive = planes[p][i] > 0.0f;
+            corners[p][i] = static_cast<uint8_t>(positive ? i : 3 + i);
+            corners[p][3 + i] = static_cast<uint8_t>(positive ? 3 + i : i);
+        }
     pending.assign(1, {0u, 0x3Fu});
     while (!pending.empty())
     {
         auto [index, mask] = pending.back();
         pending.pop_back();
         CullNode& node = nodes[index];
-        const int result = TestNode(node, mask);
+        const int result = TestNode(node, mask, corners);
         if (result == 0)
             ClearRange(node.firstRecord, node.recordCount);
         else if (result == 2 && node.left != 0)

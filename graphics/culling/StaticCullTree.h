@@ -40,8 +40,10 @@ public:
     float planes[6][4] = {};
 
 private:
+    // Per plane, where a node's box holds the near corner's x, y, z, then the far corner's.
+    using Corners = uint8_t[6][6];
     // 0 outside, 1 inside, 2 partly inside; planes found inside are cleared from the mask.
-    int TestNode(CullNode& node, unsigned& mask) const;
+    int TestNode(CullNode& node, unsigned& mask, const Corners& corners) const;
     void Split(CullBuildNode& node, std::vector<uint32_t> (&sorted)[3]);
     void Flatten(const std::vector<CullRecord>& entered);
     void ClearRange(uint32_t first, uint32_t count);

@@ -4,8 +4,10 @@
 // of the level, for N of 10,000 and 100,000. Both queries do the whole of the same work, from
 // the camera's matrix to every box's in-view flag: the six planes taken from the matrix, the
 // flags reset, and each flag that the tree decides written once its object is found still
-// standing. Ours sets every flag, then clears those of boxes outside (as the game does);
-// Bullet's collideKDOP clears every flag, then sets those of the leaves it keeps.
+// standing. Ours sets every flag, then clears those of boxes outside (as the game does),
+// knowing the objects stand while their table has freed none since its last check;
+// Bullet's collideKDOP clears every flag, then sets those of the leaves it keeps, resolving
+// each one's handle.
 #include "PeerRatioReporter.h"
 
 #include "graphics/PerspectiveFovRH.h"

@@ -111,6 +111,8 @@ int StaticCullTree::Build()
     root.reset();
     nodes.clear();
     leafRanges.clear();
+    targets.clear();
+    tables.clear();
     nodeCount = 0;
     leafCount = 0;
     // A box that is not a box (not finite, or inside out) stays out of the tree, and its
@@ -285,7 +287,26 @@ int StaticCullTree::Build()
                 record.inView = &mesh->inView;
         }
     }
+    CheckObjects();
     return 1;
+}
+
+void StaticCullTree::CheckObjects()
+{
+    tables.clear();
+    targets.assign(records.size(), nullptr);
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const CullRecord& record = records[i];
+        const Hx::GameObjectTable* table = record.object.getTable();
+        if (!table)
+            continue;
+        if (record.inView && table->Resolve(record.object))
+            targets[i] = record.inView;
+        if (std::find_if(tables.begin(), tables.end(), [&](const auto& seen) { return seen.first == table; }) ==
+            tables.end())
+            tables.emplace_back(table, table->GetFreeCount());
+    }
 }
 
 // Depth first, left before right: each node takes the next index, and the records go into
@@ -347,22 +368,22 @@ void StaticCullTree::SetFrustum(const Hx::Mtx44& m)
     }
 }
 
-int StaticCullTree::TestNode(CullNode& node, unsigned& mask) const
+int StaticCullTree::TestNode(CullNode& node, unsigned& mask, const Corners& corners) const
 {
     int result = 1;
-    for (unsigned step = 0; step < 6; ++step)
+    unsigned p = node.coherency;
+    for (unsigned step = 0; step < 6; ++step, p = p == 5 ? 0 : p + 1)
     {
-        const unsigned p = (node.coherency + step) % 6;
         if (!(mask & (1u << p)))
             continue;
         const float* plane = planes[p];
+        const uint8_t* corner = corners[p];
         float nearSide = plane[3];
         float farSide = plane[3];
         for (int i = 0; i < 3; ++i)
         {
-            const bool positive = plane[i] > 0.0f;
-            nearSide += plane[i] * (positive ? node.box[i] : node.box[3 + i]);
-            farSide += plane[i] * (positive ? node.box[3 + i] : node.box[i]);
+            nearSide += plane[i] * node.box[corner[i]];
+            farSide += plane[i] * node.box[corner[3 + i]];
         }
         if (nearSide > 0.0f)
         {
@@ -384,13 +405,27 @@ void StaticCullTree::Query()
 {
     if (nodes.empty())
         return;
+    for (const auto& [table, freeCount] : tables)
+        if (table->GetFreeCount() != freeCount)
+        {
+            CheckObjects();
+            break;
+        }
+    Corners corners;
+    for (int p = 0; p < 6; ++p)
+        for (int i = 0; i < 3; ++i)
+        {
+            const bool positive = planes[p][i] > 0.0f;
+            corners[p][i] = static_cast<uint8_t>(positive ? i : 3 + i);
+            corners[p][3 + i] = static_cast<uint8_t>(positive ? 3 + i : i);
+        }
     pending.assign(1, {0u, 0x3Fu});
     while (!pending.empty())
     {
         auto [index, mask] = pending.back();
         pending.pop_back();
         CullNode& node = nodes[index];
-        const int result = TestNode(node, mask);
+        const int result = TestNode(node, mask, corners);
         if (result == 0)
             ClearRange(node.firstRecord, node.recordCount);
         else if (result == 2 && node.left != 0)
@@ -401,17 +436,12 @@ void StaticCullTree::Query()
     }
 }
 
-// Only items whose object still stands are written. Most boxes of a frame land here, so
-// their handles are resolved in place.
 void StaticCullTree::ClearRange(uint32_t first, uint32_t count)
 {
-    for (uint32_t i = first; i < first + count; ++i)
-    {
-        const CullRecord& record = records[i];
-        const Hx::GameObjectTable* table = record.object.getTable();
-        if (record.inView && table && table->Resolve(record.object))
-            *record.inView = false;
-    }
+    bool* const* target = targets.data() + first;
+    for (uint32_t i = 0; i < count; ++i)
+        if (bool* inView = target[i])
+            *inView = false;
 }
 
 } // namespace Vo

@@ -39,6 +39,7 @@ void GameObjectTable::Free(const GameObjectHandle& handle)
     if (slot.creationId != handle.getCreationId() || !slot.object)
         return;
     --liveCount;
+    ++freeCount;
     ++slot.creationId;
     slot.object = nullptr;
 }

@@ -27,7 +27,6 @@ public:
     // (reported) when every slot is taken.
     GameObjectHandle Insert(GameObject* object);
     void Free(const GameObjectHandle& handle);
-    // Inline: the cull tree resolves the handle of every box it clears, each frame.
     GameObject* Resolve(const GameObjectHandle& handle) const
     {
         if (handle.getIndex() >= slots.size())
@@ -37,6 +36,9 @@ public:
     }
 
     int GetLiveCount() const { return liveCount; }
+    // How many objects were ever freed: a handle that resolved stops resolving only through
+    // a free, so whoever checked its handles need not check them again while this holds.
+    unsigned GetFreeCount() const { return freeCount; }
     const std::vector<Slot>& GetSlots() const { return slots; }
 
 private:
@@ -45,6 +47,7 @@ private:
 
     std::vector<Slot> slots;
     int liveCount = 0;
+    unsigned freeCount = 0;
     int nextIndex = 0;
 };
 

@@ -198,20 +198,50 @@ TEST_F(StaticCullTreeTest, TheQueryClearsOnlyLiveObjectsAndNeverTheVisibleFlag)
     MakeCamera(Hx::Vec3(0, -10, 0), Hx::Vec3(0, 0, 0));
     Hx::GameObject* seen = MakeStatic(&Cube(), Hx::Vec3(0, 0, 0), Hx::Vec3(1, 1, 1));
     Hx::GameObject* behind = MakeStatic(&Cube(), Hx::Vec3(0, -30, 0), Hx::Vec3(1, 1, 1));
-    Hx::GameObject* doomed = MakeStatic(&Cube(), Hx::Vec3(30, -30, 0), Hx::Vec3(1, 1, 1));
     MeshOf(seen)->visible = false;
     graphics->BuildStaticCullTree();
-    RenderMesh* doomedMesh = MeshOf(doomed);
-    // The component stays (to see its flag) while its object's handle no longer resolves.
-    Vo::StaticCullTree* tree = graphics->GetStaticCullTree();
-    for (Vo::CullRecord& record : tree->records)
-        if (record.inView == &doomedMesh->inView)
-            record.object = Hx::GameObjectHandle();
     Frame();
     EXPECT_TRUE(MeshOf(seen)->inView);
     EXPECT_FALSE(MeshOf(seen)->visible);
     EXPECT_FALSE(MeshOf(behind)->inView);
-    EXPECT_TRUE(doomedMesh->inView);
+}
+
+// Three boxes behind the camera, whose flags the test owns so that they stay readable once
+// their objects are deleted.
+TEST_F(StaticCullTreeTest, TheFlagsOfObjectsDeletedAfterTheBuildAreLeftAlone)
+{
+    Vo::StaticCullTree tree;
+    Hx::GameObject* objects[3];
+    bool inView[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        objects[i] = factory.CreateGameObject();
+        Vo::CullRecord record = Box(10.0f * i, -40, 0, 10.0f * i + 1, -39, 1);
+        record.object = objects[i]->GetHandle();
+        record.inView = &inView[i];
+        tree.records.push_back(record);
+    }
+    ASSERT_EQ(tree.Build(), 1);
+    LookFrom(Hx::Vec3(0, 0, 0), Hx::Vec3(0, 10, 0), 100.0f);
+    tree.SetFrustum(graphics->projection * graphics->view);
+    auto query = [&]
+    {
+        std::fill(std::begin(inView), std::end(inView), true);
+        tree.Query();
+        return std::vector<bool>(std::begin(inView), std::end(inView));
+    };
+    EXPECT_EQ(query(), std::vector<bool>({false, false, false}));
+
+    // A destroyed object is deleted at the factory's next update; until then it stands.
+    factory.DestroyGameObject(objects[1]);
+    EXPECT_EQ(query(), std::vector<bool>({false, false, false}));
+    factory.VUpdate(0.0f);
+    EXPECT_EQ(query(), std::vector<bool>({false, true, false}));
+    EXPECT_EQ(query(), std::vector<bool>({false, true, false}));
+    // A later deletion is seen as well.
+    factory.DestroyGameObject(objects[0]);
+    factory.VUpdate(0.0f);
+    EXPECT_EQ(query(), std::vector<bool>({true, true, false}));
 }
 
 // Ten thousand static crates: looking away queues none; looking at a corner keeps exactly

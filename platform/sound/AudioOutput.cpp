@@ -58,26 +58,7 @@ bool AudioOutput::Open(Output output, int rate, std::string& description, std::s
     alcMakeContextCurrent(context);
     alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
     efx.Load();
-    if (alIsExtensionPresent("AL_SOFT_deferred_updates"))
-    {
-        deferUpdates = reinterpret_cast<LPALDEFERUPDATESSOFT>(alGetProcAddress("alDeferUpdatesSOFT"));
-        processUpdates = reinterpret_cast<LPALPROCESSUPDATESSOFT>(alGetProcAddress("alProcessUpdatesSOFT"));
-    }
-    if (!deferUpdates || !processUpdates)
-        deferUpdates = processUpdates = nullptr;
     return true;
-}
-
-void AudioOutput::DeferUpdates() const
-{
-    if (deferUpdates)
-        deferUpdates();
-}
-
-void AudioOutput::ProcessUpdates() const
-{
-    if (deferUpdates)
-        processUpdates();
 }
 
 bool AudioOutput::OpenLoopback(int rate, std::string& error)
@@ -143,8 +124,6 @@ void AudioOutput::Close()
     }
     efx = Efx();
     render = nullptr;
-    deferUpdates = nullptr;
-    processUpdates = nullptr;
 }
 
 double AudioOutput::Now() const

@@ -60,6 +60,7 @@ Result SoundEngine::Init(const InitSettings& settings, std::string& error)
 {
     Term();
     reporter.SetSink(settings.report);
+    inform = settings.inform;
     std::string outputDescription;
     if (!output.Open(settings.output, settings.sampleRate, outputDescription, error))
         return Result::Fail;
@@ -308,8 +309,13 @@ unsigned SoundEngine::SamplesOf(const Bank::Sound* sound)
         if (owner->silent[index])
             reporter.Report("sound \"" + sound->name + "\" of bank " + owner->name +
                             " stays silent: " + error);
-        else if (!error.empty())
-            reporter.Report("sound \"" + sound->name + "\" of bank " + owner->name + ": " + error);
+        else
+        {
+            if (!error.empty())
+                reporter.Report("sound \"" + sound->name + "\" of bank " + owner->name + ": " + error);
+            if (inform)
+                inform("sound \"" + sound->name + "\" of bank " + owner->name + " decoded as it first plays");
+        }
     }
     return owner->buffers[index];
 }

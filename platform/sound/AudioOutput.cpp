@@ -56,6 +56,19 @@ bool AudioOutput::Open(Output output, int rate, std::string& description, std::s
         description = "null output (no audio device)";
     }
     alcMakeContextCurrent(context);
+    // Current for this thread as well: OpenAL Soft then finds the context without taking its
+    // global lock in every call.
+    if (alcIsExtensionPresent(device, "ALC_EXT_thread_local_context"))
+    {
+        setThreadContext =
+            reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(device, "alcSetThreadContext"));
+        getThreadContext =
+            reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(alcGetProcAddress(device, "alcGetThreadContext"));
+        if (setThreadContext && getThreadContext)
+            setThreadContext(context);
+        else
+            setThreadContext = nullptr;
+    }
     alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
     efx.Load();
     return true;
@@ -112,6 +125,8 @@ void AudioOutput::Close()
 {
     if (context)
     {
+        if (setThreadContext && getThreadContext() == context)
+            setThreadContext(nullptr);
         if (alcGetCurrentContext() == context)
             alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
@@ -124,6 +139,8 @@ void AudioOutput::Close()
     }
     efx = Efx();
     render = nullptr;
+    setThreadContext = nullptr;
+    getThreadContext = nullptr;
 }
 
 double AudioOutput::Now() const

@@ -55,6 +55,8 @@ private:
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT render = nullptr;
+    PFNALCSETTHREADCONTEXTPROC setThreadContext = nullptr;
+    PFNALCGETTHREADCONTEXTPROC getThreadContext = nullptr;
     Mode mode = Mode::Device;
     int sampleRate = 0;
     uint64_t renderedFrames = 0;

@@ -122,7 +122,9 @@ void Hexmoor_Run(benchmark::State& state, bool mix)
         state.SkipWithError("not every voice played");
 }
 
-void OpenAL_Run(benchmark::State& state, bool mix)
+// `batch` holds each frame's changes back and hands them to the mixer together
+// (AL_SOFT_deferred_updates), the way the layer once did.
+void OpenAL_Run(benchmark::State& state, bool mix, bool batch = false)
 {
     Files files;
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -163,11 +165,20 @@ void OpenAL_Run(benchmark::State& state, bool mix)
         alSourcef(source, AL_MAX_DISTANCE, 200.0f);
         alSourcePlay(source);
     }
+    auto deferUpdates = reinterpret_cast<LPALDEFERUPDATESSOFT>(alGetProcAddress("alDeferUpdatesSOFT"));
+    auto processUpdates = reinterpret_cast<LPALPROCESSUPDATESSOFT>(alGetProcAddress("alProcessUpdatesSOFT"));
+    if (batch && (!deferUpdates || !processUpdates))
+    {
+        state.SkipWithError("no deferred updates");
+        return;
+    }
     std::vector<float> output(FrameSamples * 2);
     int frame = 0;
     for (auto _ : state)
     {
         ++frame;
+        if (batch)
+            deferUpdates();
         for (int voice = 0; voice < Voices; ++voice)
         {
             float x = 0.0f;
@@ -176,6 +187,8 @@ void OpenAL_Run(benchmark::State& state, bool mix)
             Place(voice, frame, x, y, z);
             alSource3f(sources[voice], AL_POSITION, x, y, z);
         }
+        if (batch)
+            processUpdates();
         if (mix)
             render(device, output.data(), FrameSamples);
     }
@@ -206,6 +219,11 @@ void OpenAL_Update(benchmark::State& state)
     OpenAL_Run(state, false);
 }
 
+void OpenAL_BatchedUpdate(benchmark::State& state)
+{
+    OpenAL_Run(state, false, true);
+}
+
 void PostEvents(benchmark::State& state)
 {
     Files files;
@@ -233,6 +251,7 @@ BENCHMARK(Hexmoor_Frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OpenAL_Frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Hexmoor_Update)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OpenAL_Update)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenAL_BatchedUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PostEvents)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

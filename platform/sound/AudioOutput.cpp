@@ -56,28 +56,22 @@ bool AudioOutput::Open(Output output, int rate, std::string& description, std::s
         description = "null output (no audio device)";
     }
     alcMakeContextCurrent(context);
+    // Current for this thread as well: OpenAL Soft then finds the context without taking its
+    // global lock in every call.
+    if (alcIsExtensionPresent(device, "ALC_EXT_thread_local_context"))
+    {
+        setThreadContext =
+            reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(device, "alcSetThreadContext"));
+        getThreadContext =
+            reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(alcGetProcAddress(device, "alcGetThreadContext"));
+        if (setThreadContext && getThreadContext)
+            setThreadContext(context);
+        else
+            setThreadContext = nullptr;
+    }
     alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
     efx.Load();
-    if (alIsExtensionPresent("AL_SOFT_deferred_updates"))
-    {
-        deferUpdates = reinterpret_cast<LPALDEFERUPDATESSOFT>(alGetProcAddress("alDeferUpdatesSOFT"));
-        processUpdates = reinterpret_cast<LPALPROCESSUPDATESSOFT>(alGetProcAddress("alProcessUpdatesSOFT"));
-    }
-    if (!deferUpdates || !processUpdates)
-        deferUpdates = processUpdates = nullptr;
     return true;
-}
-
-void AudioOutput::DeferUpdates() const
-{
-    if (deferUpdates)
-        deferUpdates();
-}
-
-void AudioOutput::ProcessUpdates() const
-{
-    if (deferUpdates)
-        processUpdates();
 }
 
 bool AudioOutput::OpenLoopback(int rate, std::string& error)
@@ -131,6 +125,8 @@ void AudioOutput::Close()
 {
     if (context)
     {
+        if (setThreadContext && getThreadContext() == context)
+            setThreadContext(nullptr);
         if (alcGetCurrentContext() == context)
             alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
@@ -143,8 +139,8 @@ void AudioOutput::Close()
     }
     efx = Efx();
     render = nullptr;
-    deferUpdates = nullptr;
-    processUpdates = nullptr;
+    setThreadContext = nullptr;
+    getThreadContext = nullptr;
 }
 
 double AudioOutput::Now() const

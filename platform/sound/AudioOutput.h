@@ -41,11 +41,6 @@ public:
 
     const Efx& GetEfx() const { return efx; }
 
-    // A frame's source changes between these two reach the mixer together, once per source,
-    // where OpenAL can hold them back (AL_SOFT_deferred_updates); otherwise each at once.
-    void DeferUpdates() const;
-    void ProcessUpdates() const;
-
 private:
     enum class Mode
     {
@@ -60,6 +55,8 @@ private:
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT render = nullptr;
+    PFNALCSETTHREADCONTEXTPROC setThreadContext = nullptr;
+    PFNALCGETTHREADCONTEXTPROC getThreadContext = nullptr;
     Mode mode = Mode::Device;
     int sampleRate = 0;
     uint64_t renderedFrames = 0;
@@ -67,8 +64,6 @@ private:
     std::chrono::steady_clock::time_point opened;
     std::vector<float> scratch;
     Efx efx;
-    LPALDEFERUPDATESSOFT deferUpdates = nullptr;
-    LPALPROCESSUPDATESSOFT processUpdates = nullptr;
 };
 
 } // namespace Snd

@@ -65,6 +65,7 @@ Catalog::LoadedBank* Catalog::FindOwner(const Bank::Sound* sound, size_t& index)
 
 void Catalog::Rebuild(const LoadedBank* added, const Report* report)
 {
+    ++revision;
     events.clear();
     buses.clear();
     parameters.clear();

@@ -64,6 +64,9 @@ public:
     const std::vector<CurveRef>* BusCurves(uint32_t bus) const { return FindList(busCurves, bus); }
     const std::vector<CurveRef>* SoundCurves(uint32_t sound) const { return FindList(soundCurves, sound); }
 
+    // Rises with every bank added or removed.
+    uint64_t GetRevision() const { return revision; }
+
 private:
     template <typename T> using Table = std::unordered_map<uint32_t, const T*>;
 
@@ -97,6 +100,7 @@ private:
     std::unordered_map<const Bank::Sound*, std::pair<LoadedBank*, size_t>> soundOwners;
     std::unordered_map<uint32_t, std::vector<CurveRef>> busCurves;
     std::unordered_map<uint32_t, std::vector<CurveRef>> soundCurves;
+    uint64_t revision = 0;
 };
 
 } // namespace Snd

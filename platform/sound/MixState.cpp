@@ -26,17 +26,23 @@ float LevelIn(const Bank::StateGroup& group, StateId state, uint32_t bus)
 
 } // namespace
 
-void MixState::SetParameter(ParameterId parameter, float value, GameObjectId object)
+bool MixState::SetParameter(ParameterId parameter, float value, GameObjectId object)
 {
-    if (object == AllGameObjects)
-        globalValues[parameter] = value;
-    else
-        objectValues[object][parameter] = value;
+    const bool global = object == AllGameObjects;
+    auto& values = global ? globalValues : objectValues[object];
+    const auto [slot, added] = values.try_emplace(parameter, value);
+    if (!added && slot->second == value)
+        return false;
+    slot->second = value;
+    if (global)
+        ++revision;
+    return true;
 }
 
 void MixState::ForgetObject(GameObjectId object)
 {
-    objectValues.erase(object);
+    if (objectValues.erase(object))
+        ++revision;
 }
 
 float MixState::GetParameter(const Bank::GameParameter& parameter, GameObjectId object) const
@@ -152,9 +158,15 @@ MixState::Levels MixState::ChainLevels(const Catalog& catalog, uint32_t busId, d
 
 void MixState::UpdateBuses(const Catalog& catalog, double now)
 {
-    busLevels.clear();
+    std::unordered_map<uint32_t, Levels> previous;
+    previous.swap(busLevels);
     for (const Bank::Bus* bus : catalog.GetBuses())
         ChainLevels(catalog, bus->id, now, 0);
+    if (busLevels != previous || catalog.GetRevision() != catalogRevision)
+    {
+        catalogRevision = catalog.GetRevision();
+        ++revision;
+    }
 }
 
 MixState::Levels MixState::BusLevels(uint32_t bus) const

@@ -19,10 +19,13 @@ public:
         float lowPass = 1.0f;
         float reverbSend = 0.0f;
         uint32_t reverb = 0; // the reverb the send feeds, by name hash
+
+        bool operator==(const Levels&) const = default;
     };
 
     // On one object, or on every object with AllGameObjects; an object's own value wins.
-    void SetParameter(ParameterId parameter, float value, GameObjectId object);
+    // True when the value changed.
+    bool SetParameter(ParameterId parameter, float value, GameObjectId object);
     void ForgetObject(GameObjectId object);
     float GetParameter(const Bank::GameParameter& parameter, GameObjectId object) const;
 
@@ -38,6 +41,11 @@ public:
                        GameObjectId object) const;
     // Levels of a bus as of the last UpdateBuses; a bus not loaded leaves everything as is.
     Levels BusLevels(uint32_t bus) const;
+    // Rises whenever VoiceLevels may give something new for any object: a value set on every
+    // object changed, an object's values went, or UpdateBuses found other bus levels or other
+    // banks. Levels taken at one revision hold until it rises or, for the values of one
+    // object, until that object's parameterRevision does.
+    uint64_t GetRevision() const { return revision; }
 
 private:
     struct GroupState
@@ -58,6 +66,8 @@ private:
     std::unordered_map<GameObjectId, std::unordered_map<ParameterId, float>> objectValues;
     std::unordered_map<StateGroupId, GroupState> groups;
     std::unordered_map<uint32_t, Levels> busLevels;
+    uint64_t revision = 1;
+    uint64_t catalogRevision = 0;
 };
 
 } // namespace Snd

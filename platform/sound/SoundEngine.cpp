@@ -60,6 +60,7 @@ Result SoundEngine::Init(const InitSettings& settings, std::string& error)
 {
     Term();
     reporter.SetSink(settings.report);
+    inform = settings.inform;
     std::string outputDescription;
     if (!output.Open(settings.output, settings.sampleRate, outputDescription, error))
         return Result::Fail;
@@ -308,8 +309,13 @@ unsigned SoundEngine::SamplesOf(const Bank::Sound* sound)
         if (owner->silent[index])
             reporter.Report("sound \"" + sound->name + "\" of bank " + owner->name +
                             " stays silent: " + error);
-        else if (!error.empty())
-            reporter.Report("sound \"" + sound->name + "\" of bank " + owner->name + ": " + error);
+        else
+        {
+            if (!error.empty())
+                reporter.Report("sound \"" + sound->name + "\" of bank " + owner->name + ": " + error);
+            if (inform)
+                inform("sound \"" + sound->name + "\" of bank " + owner->name + " decoded as it first plays");
+        }
     }
     return owner->buffers[index];
 }
@@ -399,9 +405,16 @@ Result SoundEngine::SetRTPCValue(ParameterId parameter, float value, GameObjectI
         return Result::NotInitialized;
     if (!std::isfinite(value))
         return Result::Fail;
-    if (object != AllGameObjects && !objects.count(object))
+    if (object == AllGameObjects)
+    {
+        mix.SetParameter(parameter, value, object);
+        return Result::Success;
+    }
+    const auto found = objects.find(object);
+    if (found == objects.end())
         return Result::UnknownObject;
-    mix.SetParameter(parameter, value, object);
+    if (mix.SetParameter(parameter, value, object))
+        ++found->second.parameterRevision;
     return Result::Success;
 }
 
@@ -501,11 +514,9 @@ void SoundEngine::RenderAudio()
     const double now = output.Now();
     mix.UpdateBuses(catalog, now);
     std::vector<PlayingId> gone;
-    // The voices' gains, pitches, filters and places go to the mixer together; the music's
-    // streams, which queue and start sources, stay outside the batch.
-    output.DeferUpdates();
+    // Each change reaches the mixer at once: holding a frame's changes back for one batch
+    // (AL_SOFT_deferred_updates) costs OpenAL Soft 1.19 more than it saves.
     voices.Update(now, catalog, mix, objects, reverbs, gone);
-    output.ProcessUpdates();
     std::vector<MusicSlot::Notice> notices;
     music.Update(now, mix, notices, gone);
     for (const MusicSlot::Notice& notice : notices)

@@ -118,6 +118,7 @@ private:
     void SyncReverbs();
 
     Reporter reporter;
+    std::function<void(const std::string& text)> inform;
     AudioOutput output;
     bool initialized = false;
     std::string basePath;

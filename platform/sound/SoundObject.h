@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/sound/SoundTypes.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Snd
@@ -14,6 +15,8 @@ struct SoundObject
     Vector position;
     Vector front{0.0f, 0.0f, 1.0f};
     uint32_t listeners = 1;
+    // Rises whenever one of its own game-parameter values changes.
+    uint64_t parameterRevision = 0;
 };
 
 } // namespace Snd

@@ -147,14 +147,21 @@ bool VoicePool::Apply(Voice& voice, double now, const Catalog& catalog, const Mi
     else if (voice.stopping)
         return false;
 
-    const Bank::Sound& sound = *voice.sound;
-    const MixState::Levels levels = mix.VoiceLevels(catalog, sound, voice.origin, voice.object);
     if (!voice.placedBy)
     {
         const auto found = objects.find(voice.object);
         voice.placedBy = found == objects.end() ? nullptr : &found->second;
     }
     const SoundObject* object = voice.placedBy;
+    const Bank::Sound& sound = *voice.sound;
+    const uint64_t objectRevision = object ? object->parameterRevision : 0;
+    if (voice.levelsRevision != mix.GetRevision() || voice.objectRevision != objectRevision)
+    {
+        voice.levels = mix.VoiceLevels(catalog, sound, voice.origin, voice.object);
+        voice.levelsRevision = mix.GetRevision();
+        voice.objectRevision = objectRevision;
+    }
+    const MixState::Levels& levels = voice.levels;
     const bool heard = object && (object->listeners & 1u) != 0;
     const float gain = heard ? sound.volume * voice.randomGain * levels.gain * fade : 0.0f;
     if (gain != voice.appliedGain)

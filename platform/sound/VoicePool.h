@@ -36,6 +36,11 @@ public:
         double fadeStart = 0.0;
         double fadeLength = 0.0;
         bool stopping = false;
+        // The mix's levels for this voice as of the mix's revision levelsRevision (0: not yet
+        // taken) and its object's parameterRevision objectRevision.
+        MixState::Levels levels;
+        uint64_t levelsRevision = 0;
+        uint64_t objectRevision = 0;
         // What OpenAL was last told, so that only changes are sent (a place only once sent).
         float appliedGain = -1.0f;
         float appliedPitch = -1.0f;

@@ -22,7 +22,8 @@ std::string ReadFile(const std::string& path)
 // The game on its own data tree, headless and without a sound card (the test environment
 // sets the null output): the sound system starts, loads the configured banks, plays music from
 // the start (the menu's until the first race's countdown ends) and reports nothing, least of all
-// once per frame.
+// once per frame. The announcer's lines are decoded only as each is first spoken: none while
+// the game starts, and the title the main menu calls out once it is entered.
 TEST(GameSound, AHeadlessRunStartsTheSoundSystemQuietly)
 {
     TempFolder folder;
@@ -46,6 +47,14 @@ TEST(GameSound, AHeadlessRunStartsTheSoundSystemQuietly)
          at = out.find(" voices active, music ", at + 1))
         ++reports;
     EXPECT_GE(reports, 5u) << out;
+    const size_t menu = out.find("[level] entering MainMenuLevel");
+    ASSERT_NE(menu, std::string::npos) << out;
+    const std::string decoded = " of bank Announcer.bnk decoded as it first plays";
+    EXPECT_EQ(out.rfind(decoded, menu), std::string::npos) << out;
+    const std::string titleDecoded = "[sound] sound \"say_tarvic\"" + decoded;
+    const size_t title = out.find(titleDecoded, menu);
+    EXPECT_NE(title, std::string::npos) << out;
+    EXPECT_EQ(out.find(titleDecoded, title + 1), std::string::npos) << out;
     EXPECT_EQ(err.find("GhostEngine"), std::string::npos) << err;
     EXPECT_EQ(err.find("Error!"), std::string::npos) << err;
     std::set<std::string> lines;

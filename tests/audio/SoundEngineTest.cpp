@@ -197,6 +197,45 @@ TEST_F(SoundEngineTest, AGameParameterCurveSetsTheLevelWithTheObjectsOwnValueFir
     }
 }
 
+// A sound already playing follows every change of what sets its level: the value of the
+// parameter on its curve (its object's own first, then the one set on every object; another
+// object's leaves it as it is), and a bank loaded or unloaded that brings or takes away a
+// curve on it.
+TEST_F(SoundEngineTest, APlayingSoundFollowsTheValuesAndBanksThatSetItsLevel)
+{
+    const double full = LevelOf("Play_Tone");
+    const Snd::ParameterId loudness = Snd::HashName("loudness");
+    engine.PostEvent("Play_Tone", 1);
+    const struct
+    {
+        Snd::GameObjectId object;
+        float value;
+        double gain;
+    } steps[] = {{Snd::AllGameObjects, 0.5f, 0.5},
+                 {1, 0.25f, 0.25},
+                 {2, 1.0f, 0.25},
+                 {Snd::AllGameObjects, 1.0f, 0.25},
+                 {1, 1.0f, 1.0}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step.object << " " << step.value);
+        engine.SetRTPCValue(loudness, step.value, step.object);
+        Render(2);
+        EXPECT_NEAR(Render(10).Both() / full, step.gain, 0.02);
+    }
+    // Its own curve on the tone, at 0.5 by default.
+    Load("damper.bnk", R"(<SoundBank>
+  <GameParameter name="damping" default="0.5">
+    <Curve target="volume" sound="tone"><Point x="0" y="0"/><Point x="1" y="1"/></Curve>
+  </GameParameter>
+</SoundBank>)");
+    Render(2);
+    EXPECT_NEAR(Render(10).Both() / full, 0.5, 0.02);
+    ASSERT_EQ(engine.UnloadBank("damper.bnk"), Snd::Result::Success);
+    Render(2);
+    EXPECT_NEAR(Render(10).Both() / full, 1.0, 0.02);
+}
+
 TEST_F(SoundEngineTest, AStateSwitchMovesTheBusLevelOverTheTransitionTime)
 {
     engine.PostEvent("Play_Tone", 1);

@@ -75,7 +75,7 @@ void Message_System::EraseListener(const void* listener, Listeners& list)
         DelegateEntry& entry = list.delegates[i];
         if (entry.IsRemoved() || entry.function->GetObject() != listener)
             continue;
-        if (list.delivering)
+        if (list.deliveries > 0)
         {
             // The delegate may be running right now, and erasing would shift the entries
             // under the delivery's index: mark it and let the delivery's end destroy it.
@@ -114,7 +114,7 @@ void Message_System::RemoveCallback(Callback callback, int type)
         CallbackEntry& entry = list.callbacks[i];
         if (entry.removed || entry.callback != callback)
             continue;
-        if (list.delivering)
+        if (list.deliveries > 0)
         {
             entry.removed = true;
             list.hasRemoved = true;

@@ -54,28 +54,19 @@ private:
     {
         std::vector<DelegateEntry> delegates;
         std::vector<CallbackEntry> callbacks;
-        // Whether a delivery of this type runs; a nested send of the type leaves it to the
-        // outermost one.
-        bool delivering = false;
+        // Deliveries of this type in progress (nested sends of one type stack up).
+        int deliveries = 0;
         bool hasRemoved = false;
     };
-    // Marks the outermost delivery of a type for its whole length, also when a handler
-    // throws: removals during it only mark their entries, which its end then removes. A flag
-    // set and cleared with constants, not a count: back-to-back sends then never wait for
-    // the count the last one stored.
+    // Marks one delivery of a type for its whole length, also when a handler throws: removals
+    // during it only mark their entries, which its end then removes.
     class Delivery
     {
     public:
-        explicit Delivery(Listeners& delivered) : list(delivered), outermost(!delivered.delivering)
-        {
-            list.delivering = true;
-        }
+        explicit Delivery(Listeners& delivered) : list(delivered) { ++list.deliveries; }
         ~Delivery()
         {
-            if (!outermost)
-                return;
-            list.delivering = false;
-            if (list.hasRemoved)
+            if (--list.deliveries == 0 && list.hasRemoved)
                 Compact(list);
         }
         Delivery(const Delivery&) = delete;
@@ -83,7 +74,6 @@ private:
 
     private:
         Listeners& list;
-        const bool outermost;
     };
 
 public:

@@ -34,9 +34,7 @@ bool Message_System::Exists()
     return Singleton<Message_System>::Exists();
 }
 
-Message_System::Message_System() : smallTypes(64, nullptr)
-{
-}
+Message_System::Message_System() = default;
 
 Message_System::~Message_System()
 {
@@ -55,14 +53,14 @@ Message_System::~Message_System()
 Message_System::Listeners& Message_System::LookupInMap(int type)
 {
     Listeners& list = listeners[type];
-    if (type >= 0 && static_cast<size_t>(type) < smallTypes.size())
-        smallTypes[static_cast<size_t>(type)] = &list;
+    if (static_cast<unsigned>(type) < smallTypes.size())
+        smallTypes[static_cast<unsigned>(type)] = &list;
     return list;
 }
 
-void Message_System::Append(int type, MFCore::BoundFunction* delegate, DeliverFunction deliver)
+void Message_System::Append(int type, const DelegateEntry& entry)
 {
-    Lookup(type).delegates.push_back({delegate, deliver});
+    Lookup(type).delegates.push_back(entry);
 }
 
 void Message_System::Unsubscribe(const void* listener, int type)
@@ -90,6 +88,15 @@ void Message_System::EraseListener(const void* listener, Listeners& list)
             list.delegates.erase(list.delegates.begin() + static_cast<std::ptrdiff_t>(i));
         }
         return;
+    }
+}
+
+void Message_System::CallCallbacks(Listeners& list, IMessage* message)
+{
+    for (size_t i = 0; i < list.callbacks.size(); ++i)
+    {
+        if (!list.callbacks[i].removed)
+            list.callbacks[i].callback(message);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "hexmoor/messages/IMessage.h"
 #include "hexmoor/mfcore/Delegate_1Parameters.h"
 
+#include <array>
 #include <cstdint>
 #include <type_traits>
 #include <unordered_map>
@@ -26,16 +27,22 @@ public:
     using Callback = void (*)(IMessage*);
 
 private:
-    // A delivery calls the delegate through `deliver`, made for its listener class when it
-    // was subscribed: the message goes straight to the handler as its one argument, which is
-    // what the delegate's Invoke does with an argument list holding the message.
-    using DeliverFunction = void (*)(MFCore::BoundFunction*, IMessage*);
-    // A removed entry delivers to nothing (Dropped) until the delivery's end erases it: the
-    // send loop then needs no test of its own.
+    struct DelegateEntry;
+    // The listener's handler kept in a form common to all classes: DeliverTo converts it
+    // back to the class's own, which is exact.
+    class AnyListener;
+    using AnyHandler = void (AnyListener::*)(IMessage*);
+    using DeliverFunction = void (*)(const DelegateEntry&, IMessage*);
+    // The entry keeps the listener and its handler beside the delegate that owns the
+    // subscription, so a delivery is one call, made for the listener's class, that calls
+    // the handler straight away. A removed entry delivers to nothing (Dropped) until the
+    // delivery's end erases it: the send loop then needs no test of its own.
     struct DelegateEntry
     {
-        MFCore::BoundFunction* function;
         DeliverFunction deliver;
+        void* object;
+        AnyHandler handler;
+        MFCore::BoundFunction* function;
         bool IsRemoved() const { return deliver == &Dropped; }
     };
     struct CallbackEntry
@@ -56,20 +63,16 @@ private:
     class Delivery
     {
     public:
-        Delivery(Message_System& owner, Listeners& delivered) : system(owner), list(delivered)
-        {
-            ++list.deliveries;
-        }
+        explicit Delivery(Listeners& delivered) : list(delivered) { ++list.deliveries; }
         ~Delivery()
         {
             if (--list.deliveries == 0 && list.hasRemoved)
-                system.Compact(list);
+                Compact(list);
         }
         Delivery(const Delivery&) = delete;
         Delivery& operator=(const Delivery&) = delete;
 
     private:
-        Message_System& system;
         Listeners& list;
     };
 
@@ -111,24 +114,22 @@ public:
     // about as much as a call.
     void Send(IMessage* message)
     {
-        if (!message)
+        if (!message) [[unlikely]]
             return;
         Listeners& list = Lookup(message->GetType());
         if (list.delegates.empty() && list.callbacks.empty())
             return;
-        Delivery delivery(*this, list);
+        Delivery delivery(list);
         // The lengths are read again at every step: listeners appended by a handler receive
         // this message too. Entries are only marked while a delivery runs, so indices hold.
         for (size_t i = 0; i < list.delegates.size(); ++i)
         {
             const DelegateEntry& entry = list.delegates[i];
-            entry.deliver(entry.function, message);
+            entry.deliver(entry, message);
         }
-        for (size_t i = 0; i < list.callbacks.size(); ++i)
-        {
-            if (!list.callbacks[i].removed)
-                list.callbacks[i].callback(message);
-        }
+        // No part of the game adds a callback: their loop stays out of the send's own code.
+        if (!list.callbacks.empty()) [[unlikely]]
+            CallCallbacks(list, message);
     }
 
     // Sends a copy `delay` seconds of engine time from now; a delay of exactly 0 sends at
@@ -153,7 +154,8 @@ public:
     template <typename X>
     void Subscribe(X* listener, std::type_identity_t<void (X::*)(IMessage*)> handler, int type)
     {
-        Append(type, new MFCore::Delegate_1Parameters<void, X, IMessage*>(handler, listener), &DeliverTo<X>);
+        Append(type, {&DeliverTo<X>, listener, reinterpret_cast<AnyHandler>(handler),
+                      new MFCore::Delegate_1Parameters<void, X, IMessage*>(handler, listener)});
     }
 
     // Removes the first delegate of the type bound to the listener (whatever its handler).
@@ -177,25 +179,27 @@ private:
     friend class Singleton<Message_System>;
     Message_System();
 
-    static void Dropped(MFCore::BoundFunction*, IMessage*) {}
-    template <typename X> static void DeliverTo(MFCore::BoundFunction* delegate, IMessage* message)
+    static void Dropped(const DelegateEntry&, IMessage*) {}
+    template <typename X> static void DeliverTo(const DelegateEntry& entry, IMessage* message)
     {
-        static_cast<MFCore::Delegate_1Parameters<void, X, IMessage*>*>(delegate)->Deliver(message);
+        const auto handler = reinterpret_cast<void (X::*)(IMessage*)>(entry.handler);
+        (static_cast<X*>(entry.object)->*handler)(message);
     }
 
     // The small ids' lists straight from their table; the others (and a small id's first
     // lookup) through the map.
     Listeners& Lookup(int type)
     {
-        const auto index = static_cast<size_t>(type);
-        if (type >= 0 && index < smallTypes.size() && smallTypes[index])
+        const auto index = static_cast<unsigned>(type);
+        if (index < smallTypes.size() && smallTypes[index]) [[likely]]
             return *smallTypes[index];
         return LookupInMap(type);
     }
     Listeners& LookupInMap(int type);
-    void Append(int type, MFCore::BoundFunction* delegate, DeliverFunction deliver);
+    void Append(int type, const DelegateEntry& entry);
+    static void CallCallbacks(Listeners& list, IMessage* message);
     void EraseListener(const void* listener, Listeners& list);
-    void Compact(Listeners& list);
+    static void Compact(Listeners& list);
     void Queue(Event* record);
     void ReadClock();
 
@@ -203,7 +207,7 @@ private:
     std::unordered_map<int, Listeners> listeners;
     // The lists of the small type ids (all the engine's), found without hashing. Lists are
     // never removed and the map's elements never move, so the pointers hold.
-    std::vector<Listeners*> smallTypes;
+    std::array<Listeners*, 64> smallTypes{};
     // A min-heap on (due time, sequence).
     std::vector<Event*> delayed;
     uint64_t nextSequence = 0;

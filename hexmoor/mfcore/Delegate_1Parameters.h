@@ -24,10 +24,6 @@ public:
 
     void* GetObject() const override { return object; }
 
-    // Calls the member function on the bound object straight away, for a caller that knows
-    // the delegate's type: no argument list, no kept result.
-    R Deliver(P parameter) { return (object->*this->method)(parameter); }
-
 private:
     C* object;
 };

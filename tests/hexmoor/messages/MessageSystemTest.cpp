@@ -106,6 +106,39 @@ TEST_F(MessageSystemTest, DeliversInSubscriptionOrderThenCallbacks)
     EXPECT_EQ(system->CountListeners(TestType), 4);
 }
 
+// A listener whose handler is a virtual of its second base: the call must reach the
+// override, with the object adjusted to that base.
+class NamedBase
+{
+public:
+    virtual ~NamedBase() = default;
+    std::string name = "Both";
+};
+class HearingBase
+{
+public:
+    virtual ~HearingBase() = default;
+    virtual void Hear(Hx::IMessage*) { journal.push_back("base"); }
+};
+class Both : public NamedBase, public HearingBase
+{
+public:
+    void Hear(Hx::IMessage* message) override
+    {
+        journal.push_back(name + ":" + std::to_string(static_cast<Numbered*>(message)->number));
+    }
+};
+
+TEST_F(MessageSystemTest, VirtualHandlerOfASecondBaseReachesTheOverride)
+{
+    Both both;
+    system->Subscribe(&both, &HearingBase::Hear, TestType);
+    Send(1);
+    system->Unsubscribe(&both, TestType);
+    Send(2);
+    EXPECT_EQ(journal, Journal{"Both:1"});
+}
+
 TEST_F(MessageSystemTest, UnsubscribeRemovesTheFirstDelegateOfTheListener)
 {
     Listener a("A"), b("B");

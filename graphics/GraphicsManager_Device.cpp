@@ -162,6 +162,7 @@ void GraphicsManager_::ChooseGraphicsQuality()
     const std::string renderer = device->GetRendererName();
     if (graphicsQuality == GraphicsQuality::Unset)
         graphicsQuality = GraphicsQuality::ForRenderer(renderer);
+    device->SetAnisotropyLimit(Quality().anisotropy);
     Debug::Verbose("[graphics] quality %s on %s: the scene drawn at %ux%u of %ux%u", Quality().name,
                    renderer.c_str(), SceneWidth(), SceneHeight(), static_cast<unsigned>(backBufferSize[0]),
                    static_cast<unsigned>(backBufferSize[1]));

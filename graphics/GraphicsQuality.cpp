@@ -7,9 +7,9 @@ namespace
 {
 
 const GraphicsQuality Levels[GraphicsQuality::LevelCount] = {
-    {1.0f, true, true, "High"},
-    {0.75f, true, false, "Medium"},
-    {0.5f, false, false, "Low"},
+    {1.0f, true, true, 8.0f, "High"},
+    {0.75f, true, false, 1.0f, "Medium"},
+    {0.5f, false, false, 1.0f, "Low"},
 };
 
 } // namespace

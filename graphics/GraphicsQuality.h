@@ -6,8 +6,8 @@ namespace Vo
 
 // How much of the picture the renderer draws. High is the whole picture; the levels below draw
 // the scene into smaller targets, which the final composite stretches over the back buffer
-// (the HUD stays sharp), and leave out post-processing, so that a machine that rasterises in
-// software holds 30 frames a second.
+// (the HUD stays sharp), and leave out post-processing and anisotropic filtering, so that a
+// machine that rasterises in software holds 30 frames a second.
 struct GraphicsQuality
 {
     enum Level
@@ -26,6 +26,10 @@ struct GraphicsQuality
     bool bloomAndBlur;
     // The edge smoothing follows the "AntiAliasing" option; below, it is off.
     bool edgeSmoothing;
+    // The most anisotropic filtering of the pictures on surfaces (the driver may allow less).
+    // Mesa's software rasteriser filters a slanted road anisotropically at many times the cost
+    // of the rest of the scene, the more so the smaller the scene is drawn.
+    float anisotropy;
     // The level's name in the log.
     const char* name;
 

@@ -12,6 +12,7 @@
 
 #include "frontend/MenuManager_.h"
 #include "game/RegisterLevelTypes.h"
+#include "graphics/GraphicsManager_.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/input/InputRecording.h"
@@ -25,12 +26,14 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <time.h>
 
 namespace
 {
@@ -73,6 +76,21 @@ struct RaceSystems
         levels.LoadLevelSets();
         ready = levels.SetCurrentLevelSet(level.set) && levels.SetCurrentLevelNumber(level.number);
     }
+    // The game's renderer joins the systems at a graphics quality, on a window of the size asked
+    // for (the X server's screen must offer it) without v-sync.
+    RaceSystems(const CatalogueLevel& level, int quality, unsigned width, unsigned height)
+        : RaceSystems(level)
+    {
+        Silence quiet;
+        graphics = new Vo::GraphicsManager_;
+        graphics->width = width;
+        graphics->height = height;
+        graphics->windowed = true;
+        graphics->verticalSync = false;
+        graphics->SetGraphicsQuality(quality);
+        core->AddSystem(graphics, true);
+        graphics->VInitialize();
+    }
     ~RaceSystems()
     {
         Silence quiet;
@@ -95,6 +113,7 @@ struct RaceSystems
     Hx::Core* core = nullptr;
     Hx::Factory_* factory = nullptr;
     Hx::GameStateManager_* states = nullptr;
+    Vo::GraphicsManager_* graphics = nullptr;
 };
 
 void LoadLevel(benchmark::State& state)
@@ -132,14 +151,15 @@ BENCHMARK(LoadLevel)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-void RaceFrame(benchmark::State& state)
+// The level's race started and its recorded drive (tests/data/e2e/) replayed from the frame
+// after "GO!" on; false, with the benchmark skipped, when either fails.
+bool StartDrive(RaceSystems& race, const CatalogueLevel& played, Hx::InputRecording& drive,
+                benchmark::State& state)
 {
-    const CatalogueLevel& played = Catalogue[state.range(0)];
-    RaceSystems race(played);
     if (!race.ready)
     {
         state.SkipWithError("the level is not in content/LevelSets");
-        return;
+        return false;
     }
     // The drive from "GO!" on: its lines before it hold no keys.
     std::istringstream shifted(ShiftedDrive(
@@ -148,12 +168,11 @@ void RaceFrame(benchmark::State& state)
     while (std::getline(shifted, line))
         if (line[0] != '-')
             fromGo += line + "\n";
-    Hx::InputRecording drive;
     std::string error;
     if (!drive.Parse(fromGo, played.drive, error))
     {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
     race.states->ChangeLevelTo(played.levelClass);
     {
@@ -170,11 +189,20 @@ void RaceFrame(benchmark::State& state)
     if (!level || level->GetRaceState() != Vo::BaseLevel::RaceRacing)
     {
         state.SkipWithError("the race did not start");
-        return;
+        return false;
     }
     state.SetLabel(race.LevelFile());
-    // The drive's first frame is the one after "GO!".
     Hx::Input_::SetReplay(&drive);
+    return true;
+}
+
+void RaceFrame(benchmark::State& state)
+{
+    const CatalogueLevel& played = Catalogue[state.range(0)];
+    RaceSystems race(played);
+    Hx::InputRecording drive;
+    if (!StartDrive(race, played, drive, state))
+        return;
     std::map<std::string, double> bySystem;
     const int frames = drive.GetLastFrame();
     bool finished = false;
@@ -210,5 +238,73 @@ BENCHMARK(RaceFrame)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The first campaign level's race drawn by the game's renderer at 1280x720 at each graphics
+// quality (0 High, 1 Medium, 2 Low), one frame in `DrawEvery` over its whole drive (the others
+// run undrawn, as --draw-every runs them): the time of a drawn frame, every system's update
+// and the drawing finished on the device, and the frames a second that makes. On a machine
+// shared with other work the software rasteriser's threads wait for their turn, so the CPU
+// time of the whole process (the rasteriser's threads included) over a drawn frame is reported
+// too: divided by the cores, it is what the frame takes where the rasteriser has them all.
+constexpr int DrawEvery = 8;
+
+double ProcessSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+void RenderedRaceFrame(benchmark::State& state)
+{
+    const CatalogueLevel& played = Catalogue[FirstCampaignLevel];
+    const int quality = static_cast<int>(state.range(0));
+    RaceSystems race(played, quality, 1280, 720);
+    if (!race.graphics->GetDevice())
+    {
+        state.SkipWithError("no OpenGL 3.3 device");
+        return;
+    }
+    Hx::InputRecording drive;
+    if (!StartDrive(race, played, drive, state))
+        return;
+    const int frames = drive.GetLastFrame();
+    int drawn = 0;
+    double total = 0.0;
+    double cpu = 0.0;
+    Silence quiet;
+    for (auto _ : state)
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            const bool drawing = frame % DrawEvery == 0;
+            race.graphics->SetDrawing(drawing);
+            const auto start = std::chrono::steady_clock::now();
+            const double startCpu = ProcessSeconds();
+            for (Hx::ISystem* system : race.core->GetSystems())
+                system->VUpdate(1.0f / 60.0f);
+            glFinish();
+            if (!drawing)
+                continue;
+            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            cpu += ProcessSeconds() - startCpu;
+            ++drawn;
+        }
+    Hx::Input_::SetReplay(nullptr);
+    state.SetIterationTime(total / drawn);
+    const Vo::GraphicsManager_& graphics = *race.graphics;
+    state.SetLabel(race.LevelFile() + " " + std::to_string(static_cast<int>(graphics.backBufferSize[0])) +
+                   "x" + std::to_string(static_cast<int>(graphics.backBufferSize[1])) + " scene " +
+                   std::to_string(static_cast<int>(graphics.blurChain[0].width)) + "x" +
+                   std::to_string(static_cast<int>(graphics.blurChain[0].height)) + " " +
+                   Vo::GraphicsQuality::Of(quality).name);
+    state.counters["fps"] = drawn / total;
+    state.counters["cpu_ms"] = cpu * 1e3 / drawn;
+    state.counters["drawn"] = drawn;
+}
+BENCHMARK(RenderedRaceFrame)
+    ->DenseRange(Vo::GraphicsQuality::High, Vo::GraphicsQuality::Low)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -59,7 +59,7 @@ public:
 
     // Directions of the frame: the neighbour indices of MenuButton.
     static constexpr int NoDirection = -1;
-    static constexpr int LastActionCode = 101;
+    static constexpr int LastActionCode = 103;
 
     MenuManager_();
     ~MenuManager_() override;

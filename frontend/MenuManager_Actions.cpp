@@ -7,6 +7,7 @@
 #include "frontend/PlayerData.h"
 #include "frontend/VehicleList.h"
 #include "frontend/menus/MenuButton.h"
+#include "frontend/menus/MenuTexts.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
@@ -24,6 +25,7 @@
 #include "hexmoor/objects/GameObject.h"
 #include "levels/AllLevelData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -418,6 +420,19 @@ struct MenuActionTable
             graphics->blurEnabled = !graphics->blurEnabled;
     }
 
+    // ">" raises the quality toward High, "<" lowers it toward Low; the renderer takes it at once.
+    static void GraphicsQuality(MenuManager_&, int code)
+    {
+        Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
+        if (!graphics)
+            return;
+        const int level = std::clamp(graphics->GetGraphicsQuality() + (code == 102 ? -1 : 1),
+                                     static_cast<int>(Vo::GraphicsQuality::High),
+                                     static_cast<int>(Vo::GraphicsQuality::Low));
+        graphics->SetGraphicsQuality(level);
+        ShowText("menu_quality", MenuTexts::GraphicsQualityName(level));
+    }
+
     static void Results(MenuManager_& menus, int)
     {
         if (const Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
@@ -638,6 +653,7 @@ const MenuActionTable::Entry Entries[] = {
     {96, 97, &MenuActionTable::Online},
     {98, 98, &MenuActionTable::Vehicle},
     {99, 101, &MenuActionTable::Online},
+    {102, 103, &MenuActionTable::GraphicsQuality},
 };
 
 } // namespace

@@ -26,12 +26,12 @@ struct ArrowChoice
     Hx::GameObject* more = nullptr;
 };
 
-ArrowChoice AddArrowChoice(MenuManager_& menus, Hx::GameObject* label, const std::string& text,
+// The choice below `above` at `gap`.
+ArrowChoice AddArrowChoice(MenuManager_& menus, Hx::GameObject* above, float gap, const std::string& text,
                            const char* objectName, int moreAction, int lessAction)
 {
-    MenuManager_::MakeLabel(label);
     ArrowChoice row;
-    row.choice = menus.AddBelow(label, text, "menu_button", 0, -0.015f);
+    row.choice = menus.AddBelow(above, text, "menu_button", 0, gap);
     if (!row.choice)
         return row;
     row.choice->NameObject(objectName);
@@ -90,17 +90,17 @@ void MenuManager_::CreateOptionsMenu()
         refreshRate = modes.GetRefreshRateName();
     }
 
-    const ArrowChoice res =
-        AddArrowChoice(*this,
-                       CreateMenuObject("menu_text", LabelScale, Hx::Vec2(-0.315f, 0.35f),
-                                        MenuTexts::ResolutionButton.GetStdString(), 0, 0, 0),
-                       resolution, "menu_res", 40, 41);
+    Hx::GameObject* resolutionLabel = CreateMenuObject("menu_text", LabelScale, Hx::Vec2(-0.315f, 0.35f),
+                                                       MenuTexts::ResolutionButton.GetStdString(), 0, 0, 0);
+    MakeLabel(resolutionLabel);
+    const ArrowChoice res = AddArrowChoice(*this, resolutionLabel, -0.015f, resolution, "menu_res", 40, 41);
     if (!res.choice || !res.less || !res.more)
         return;
     Hx::GameObject* refreshLabel =
         AddBelow(res.choice, MenuTexts::RefreshRateButton.GetStdString(), "menu_text", 0, 0.005f);
     SetButtonScale(refreshLabel, LabelScale);
-    const ArrowChoice freq = AddArrowChoice(*this, refreshLabel, refreshRate, "menu_freq", 42, 43);
+    MakeLabel(refreshLabel);
+    const ArrowChoice freq = AddArrowChoice(*this, refreshLabel, -0.015f, refreshRate, "menu_freq", 42, 43);
     if (!freq.choice || !freq.less || !freq.more)
         return;
     LinkVertical(res.choice, freq.choice);
@@ -167,6 +167,14 @@ void MenuManager_::CreateOptionsMenu()
                                              MenuTexts::OnlineGroupButtonLabel.GetStdString(), 88, 0, 1);
     Hx::GameObject* update =
         AddBelow(group, MenuTexts::UpdateGameButtonLabel.GetStdString(), "menu_button", 86, 0.005f);
+    // The graphics quality after the page's own items, in the free corner below the control
+    // toggles; its name says the level.
+    const ArrowChoice quality = AddArrowChoice(
+        *this, controls[2], 0.02f,
+        MenuTexts::GraphicsQualityName(graphics ? graphics->GetGraphicsQuality() : Vo::GraphicsQuality::High),
+        "menu_quality", 102, 103);
+    if (!quality.choice || !quality.less || !quality.more)
+        return;
 
     // Later links replace earlier ones of the same neighbour.
     Hx::GameObject* const motionBlur = display[4];
@@ -193,6 +201,10 @@ void MenuManager_::CreateOptionsMenu()
     LinkHorizontal(back, update);
     LinkVertical(back, res.choice);
     LinkVertical(update, display[0]);
+    LinkVertical(quality.less, group);
+    LinkVertical(quality.more, group);
+    LinkVertical(rumble, quality.choice);
+    LinkVertical(quality.choice, group);
     for (Hx::GameObject* slider : sliders)
         ClearNeighbour(slider, MenuButton::Right);
 

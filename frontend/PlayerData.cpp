@@ -322,6 +322,9 @@ void PlayerData::ReadSettings(const Hx::HexialValue* settings)
     if (refreshRate <= 0)
         refreshRate = 60;
     ReadSetting(settings, "windowed", windowed, false);
+    ReadSetting(settings, "graphics_quality", graphicsQuality, static_cast<int>(GraphicsQuality::Unset));
+    if (!GraphicsQuality::IsLevel(graphicsQuality))
+        graphicsQuality = GraphicsQuality::Unset;
     ApplyDisplaySettings();
     ReadSetting(settings, "music_volume", musicVolume, 0.85f);
     ReadSetting(settings, "sfx_volume", sfxVolume, 1.0f);
@@ -426,6 +429,7 @@ bool PlayerData::SaveData(const std::string& path)
     AppendSetting(settings, "resolution_y", resolutionY);
     AppendSetting(settings, "refresh_rate", refreshRate);
     AppendSetting(settings, "windowed", windowed);
+    AppendSetting(settings, "graphics_quality", graphicsQuality);
     AppendSetting(settings, "music_volume", musicVolume);
     AppendSetting(settings, "sfx_volume", sfxVolume);
     AppendSetting(settings, "announcer_volume", announcerVolume);
@@ -508,6 +512,7 @@ void PlayerData::SetDefaults(bool applyDisplay)
     resolutionY = 9999;
     refreshRate = 60;
     windowed = false;
+    graphicsQuality = GraphicsQuality::Unset;
     musicVolume = 0.85f;
     sfxVolume = 1.0f;
     announcerVolume = 1.0f;
@@ -536,6 +541,7 @@ void PlayerData::ApplyDisplaySettings() const
     graphics->width = static_cast<unsigned>(resolutionX);
     graphics->height = static_cast<unsigned>(resolutionY);
     graphics->refreshRate = static_cast<unsigned>(refreshRate);
+    graphics->SetGraphicsQuality(graphicsQuality);
 }
 
 void PlayerData::ApplySettings() const
@@ -559,6 +565,8 @@ void PlayerData::CaptureDisplaySettings()
     vsync = graphics->verticalSync;
     resolutionX = static_cast<int>(graphics->width);
     resolutionY = static_cast<int>(graphics->height);
+    if (graphics->GetGraphicsQuality() != GraphicsQuality::Unset)
+        graphicsQuality = graphics->GetGraphicsQuality();
     // A display that does not say its rate (a window, a virtual screen) reports 0.
     if (graphics->refreshRate > 0)
         refreshRate = static_cast<int>(graphics->refreshRate);

@@ -1,6 +1,7 @@
 #pragma once
 #include "gamecore/AchievementTitles.h"
 #include "gamecore/IPlayerProfile.h"
+#include "graphics/GraphicsQuality.h"
 
 #include <array>
 #include <cstddef>
@@ -79,6 +80,8 @@ public:
     int GetResolutionX() const { return resolutionX; }
     int GetResolutionY() const { return resolutionY; }
     int GetRefreshRate() const { return refreshRate; }
+    // A level of GraphicsQuality, or Unset before the renderer has chosen one.
+    int GetGraphicsQuality() const { return graphicsQuality; }
     float GetMusicVolume() const override { return musicVolume; }
     void SetMusicVolume(float volume) { musicVolume = volume; }
     float GetSfxVolume() const override { return sfxVolume; }
@@ -99,8 +102,8 @@ public:
     void SetFriendGroup(const std::string& group) { friendGroup = group; }
     int GetStuntDurationChoice() const override { return stuntDurationChoice; }
     void SetStuntDurationChoice(int choice) { stuntDurationChoice = choice; }
-    // The display mode the graphics system holds now becomes the saved one; a refresh rate
-    // the display does not report (0) keeps the saved one.
+    // The display mode and graphics quality the graphics system holds now become the saved
+    // ones; a refresh rate the display does not report (0) keeps the saved one.
     void CaptureDisplaySettings();
 
     bool IsAchievementDone(int index) const;
@@ -171,6 +174,7 @@ private:
     int resolutionY = 9999;
     int refreshRate = 60;
     bool windowed = false;
+    int graphicsQuality = GraphicsQuality::Unset;
     float musicVolume = 0.85f;
     float sfxVolume = 1.0f;
     float announcerVolume = 1.0f;

@@ -2,6 +2,7 @@
 #include "graphics/DebugDrawLists.h"
 #include "graphics/DisplayModeList.h"
 #include "graphics/EffectParameter.h"
+#include "graphics/GraphicsQuality.h"
 #include "graphics/Particle.h"
 #include "graphics/RenderTarget.h"
 #include "graphics/StereoState.h"
@@ -72,6 +73,12 @@ public:
 
     // Stores both; true when either differs from what was stored.
     bool SetWindowedVSync(bool windowed, bool vsync);
+    // A level of GraphicsQuality, or Unset for the device to choose one for its renderer (a
+    // number that is no level counts as Unset); the targets follow at once. High until set: the
+    // player's saved options set it, Unset on a first start.
+    void SetGraphicsQuality(int level);
+    // Unset while the device has yet to choose.
+    int GetGraphicsQuality() const { return graphicsQuality; }
 
     VertexFormat* GetVertexFormat(const char* code);
     // The format filed under `code`; files a new one with the given parts when there is none.
@@ -316,6 +323,13 @@ private:
     SDL_Window* AcquireWindow();
     void CreateRenderTargets();
     void SizeRenderTargets();
+    // The back buffer's size scaled by the quality's scene scale, at least a pixel.
+    unsigned SceneWidth() const;
+    unsigned SceneHeight() const;
+    void ChooseGraphicsQuality();
+    const GraphicsQuality& Quality() const { return GraphicsQuality::Of(graphicsQuality); }
+    bool BloomOn() const { return bloomEnabled && Quality().bloomAndBlur; }
+    bool BlurOn() const { return blurEnabled && Quality().bloomAndBlur; }
     void CreateDeviceBuffers();
     void ReleaseDeviceBuffers();
     void CreateStereoTexture();
@@ -337,6 +351,7 @@ private:
     bool ownsWindow = false;
     bool videoStarted = false;
     bool drawing = true;
+    int graphicsQuality = GraphicsQuality::High;
     std::unique_ptr<Gfx::Device> device;
     Gfx::PresentParameters presentParameters;
     StereoState stereo;

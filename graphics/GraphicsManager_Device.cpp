@@ -12,6 +12,7 @@
 #include "platform/gfx/Texture.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -142,6 +143,29 @@ void GraphicsManager_::CreateDevice()
     }
     device->SetRenderState(Gfx::RenderState::Lighting, 0);
     device->SetRenderState(Gfx::RenderState::CullMode, Gfx::Cull_None);
+    ChooseGraphicsQuality();
+}
+
+void GraphicsManager_::SetGraphicsQuality(int level)
+{
+    graphicsQuality = GraphicsQuality::IsLevel(level) ? level : GraphicsQuality::Unset;
+    if (!device || !device->SupportsShaderModel3())
+        return;
+    ChooseGraphicsQuality();
+    // Before initialisation has made them, the targets wait for it.
+    if (target1.texture)
+        CreateRenderTargets();
+}
+
+void GraphicsManager_::ChooseGraphicsQuality()
+{
+    const std::string renderer = device->GetRendererName();
+    if (graphicsQuality == GraphicsQuality::Unset)
+        graphicsQuality = GraphicsQuality::ForRenderer(renderer);
+    device->SetAnisotropyLimit(Quality().anisotropy);
+    Debug::Verbose("[graphics] quality %s on %s: the scene drawn at %ux%u of %ux%u", Quality().name,
+                   renderer.c_str(), SceneWidth(), SceneHeight(), static_cast<unsigned>(backBufferSize[0]),
+                   static_cast<unsigned>(backBufferSize[1]));
 }
 
 void GraphicsManager_::SetFullscreenPresentation(const Gfx::DisplayMode& mode)
@@ -369,35 +393,49 @@ void GraphicsManager_::ReleaseDeviceBuffers()
     instances.reset();
 }
 
+unsigned GraphicsManager_::SceneWidth() const
+{
+    return std::max(1u, static_cast<unsigned>(backBufferSize[0] * Quality().sceneScale));
+}
+
+unsigned GraphicsManager_::SceneHeight() const
+{
+    return std::max(1u, static_cast<unsigned>(backBufferSize[1] * Quality().sceneScale));
+}
+
+// Made again whole on a change of quality: the chains' lengths follow the new size, and the
+// adapted exposure is seeded again into the new intensity chain.
 void GraphicsManager_::CreateRenderTargets()
 {
-    const unsigned reducedWidth = static_cast<unsigned>(static_cast<float>(width) * 0.64f);
-    const unsigned reducedHeight = static_cast<unsigned>(static_cast<float>(height) * 0.64f);
-    const unsigned fullWidth = static_cast<unsigned>(backBufferSize[0]);
-    const unsigned fullHeight = static_cast<unsigned>(backBufferSize[1]);
+    const unsigned sceneWidth = SceneWidth();
+    const unsigned sceneHeight = SceneHeight();
+    const unsigned reducedWidth = static_cast<unsigned>(static_cast<float>(sceneWidth) * 0.64f);
+    const unsigned reducedHeight = static_cast<unsigned>(static_cast<float>(sceneHeight) * 0.64f);
     target1.Create(reducedWidth, reducedHeight, Gfx::Format::A16B16G16R16);
     target2.Create(reducedWidth, reducedHeight, Gfx::Format::A16B16G16R16);
-    depthMap.Create(fullWidth, fullHeight, Gfx::Format::R32F);
+    depthMap.Create(sceneWidth, sceneHeight, Gfx::Format::R32F);
     lightBuffer.Create(reducedWidth, reducedHeight, Gfx::Format::A16B16G16R16F);
-    frameCapture.Create(fullWidth, fullHeight, Gfx::Format::A8B8G8R8);
+    frameCapture.Create(sceneWidth, sceneHeight, Gfx::Format::A8B8G8R8);
     MakeChain(intensityChain, 256, 256, 5);
-    MakeChain(blurChain, fullWidth, fullHeight, 4);
-    MakeChain(quarterBlurChain, fullWidth / 4, fullHeight / 4, 4);
+    MakeChain(blurChain, sceneWidth, sceneHeight, 4);
+    MakeChain(quarterBlurChain, sceneWidth / 4, sceneHeight / 4, 4);
+    activeTarget = nullptr;
+    resetExposureChain = true;
 }
 
 void GraphicsManager_::SizeRenderTargets()
 {
-    const unsigned fullWidth = static_cast<unsigned>(backBufferSize[0]);
-    const unsigned fullHeight = static_cast<unsigned>(backBufferSize[1]);
-    const unsigned reducedWidth = static_cast<unsigned>(backBufferSize[0] * 0.64f);
-    const unsigned reducedHeight = static_cast<unsigned>(backBufferSize[1] * 0.64f);
+    const unsigned sceneWidth = SceneWidth();
+    const unsigned sceneHeight = SceneHeight();
+    const unsigned reducedWidth = static_cast<unsigned>(static_cast<float>(sceneWidth) * 0.64f);
+    const unsigned reducedHeight = static_cast<unsigned>(static_cast<float>(sceneHeight) * 0.64f);
     target1.SetSize(reducedWidth, reducedHeight);
     target2.SetSize(reducedWidth, reducedHeight);
     lightBuffer.SetSize(reducedWidth, reducedHeight);
-    depthMap.SetSize(fullWidth, fullHeight);
-    frameCapture.SetSize(fullWidth, fullHeight);
-    SizeChain(blurChain, fullWidth, fullHeight);
-    SizeChain(quarterBlurChain, fullWidth / 4, fullHeight / 4);
+    depthMap.SetSize(sceneWidth, sceneHeight);
+    frameCapture.SetSize(sceneWidth, sceneHeight);
+    SizeChain(blurChain, sceneWidth, sceneHeight);
+    SizeChain(quarterBlurChain, sceneWidth / 4, sceneHeight / 4);
 }
 
 void GraphicsManager_::BeginFrame()

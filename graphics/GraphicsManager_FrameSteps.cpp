@@ -73,7 +73,7 @@ void GraphicsManager_::RunBuiltinStep(int step)
         DrawParticles();
         break;
     case 20:
-        if (bloomEnabled)
+        if (BloomOn())
             BloomBlur();
         break;
     case 21:

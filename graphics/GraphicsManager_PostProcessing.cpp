@@ -214,22 +214,23 @@ const char* GraphicsManager_::FinalEffectName() const
         {{"screenfinalnoblurbloom.fx", "screenfinalnobloom.fx"}, {"screenfinalnoblur.fx", "screenfinal.fx"}},
         {{"screenfinal2noblurbloom.fx", "screenfinal2nobloom.fx"},
          {"screenfinal2noblur.fx", "screenfinal2.fx"}}};
-    return names[newExposure][bloomEnabled][blurEnabled];
+    return names[newExposure][BloomOn()][BlurOn()];
 }
 
 // The shaded scene is composed into the frame capture, which then reaches the back buffer
 // mixed with the frame captured before. That copy samples the nearest texel half a pixel of
 // an 800x600 target on; on a smaller back buffer every pixel lands on itself, and the scene is
-// composed straight into the back buffer: the same picture, one full-screen draw less. With
-// anti-aliasing the frame always goes through the capture, and the edge-smoothing pass copies
-// it, reading each pixel where it lies.
+// composed straight into the back buffer: the same picture, one full-screen draw less. A scene
+// drawn smaller than the back buffer is stretched over it by the composite itself, with no copy.
+// With anti-aliasing the frame always goes through the capture, and the edge-smoothing pass
+// copies it, reading each pixel where it lies.
 void GraphicsManager_::DrawFinalComposite()
 {
     // Under half a texel, with room for the rounding of interpolated coordinates.
     const bool copyKeepsPixels =
         halfPixel[0] * backBufferSize[0] < 0.49f && halfPixel[1] * backBufferSize[1] < 0.49f;
-    const bool antiAliasing = AntiAliasing();
-    frameCaptureFlag = antiAliasing || !copyKeepsPixels;
+    const bool antiAliasing = AntiAliasing() && Quality().edgeSmoothing;
+    frameCaptureFlag = antiAliasing || (!copyKeepsPixels && Quality().sceneScale == 1.0f);
     activeTarget = frameCaptureFlag ? &frameCapture : nullptr;
     device->SetRenderTarget(0, activeTarget ? activeTarget->texture : nullptr);
     const int savedLevel = static_cast<int>(lightMipLevel);

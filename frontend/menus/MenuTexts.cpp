@@ -1,5 +1,7 @@
 #include "frontend/menus/MenuTexts.h"
 
+#include "graphics/GraphicsQuality.h"
+
 // Made in this order before start-up; each is looked up on its first use.
 namespace MenuTexts
 {
@@ -30,6 +32,9 @@ Hx::LocalizedString VSyncButton("menu", "v-sync button", " V-Sync", 32);
 Hx::LocalizedString ToggleHudButton("menu", "toggle hud button", " Toggle HUD", 32);
 Hx::LocalizedString ToggleBloomButton("menu", "toggle bloom button", " Toggle Bloom", 32);
 Hx::LocalizedString ToggleMotionBlurButton("menu", "toggle motion blur button", " Toggle Motion Blur", 32);
+Hx::LocalizedString HighQualityButton("menu", "high quality button", "High Quality", 32);
+Hx::LocalizedString MediumQualityButton("menu", "medium quality button", "Medium Quality", 32);
+Hx::LocalizedString LowQualityButton("menu", "low quality button", "Low Quality", 32);
 Hx::LocalizedString UseAdvancedControlsButton("controls menu", "use advanced controls button",
                                               " Use Advanced Controls", 32);
 Hx::LocalizedString InvertFlightYButton("menu", "invert flight y button", " Invert Flight Y Axis", 32);
@@ -54,5 +59,12 @@ Hx::LocalizedString QuitToCreditsScreenMenuLabel("menu", "quit to credits screen
 Hx::LocalizedString RestartLevelMenuLabel("menu", "restart level menu label", "Restart Current Level?", 32);
 Hx::LocalizedString ConfirmRestartButtonLabel("menu", "confirm restart button label", "Yes, Restart", 32);
 Hx::LocalizedString QuitConfirmMenuLabel("menu", "quit confirm menu label", "Quit?", 32);
+
+std::string GraphicsQualityName(int level)
+{
+    Hx::LocalizedString* const names[Vo::GraphicsQuality::LevelCount] = {
+        &HighQualityButton, &MediumQualityButton, &LowQualityButton};
+    return names[Vo::GraphicsQuality::IsLevel(level) ? level : Vo::GraphicsQuality::High]->GetStdString();
+}
 
 } // namespace MenuTexts

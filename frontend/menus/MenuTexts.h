@@ -1,6 +1,8 @@
 #pragma once
 #include "hexmoor/text/LocalizedString.h"
 
+#include <string>
+
 // The fixed texts of the menu pages, localised from the table's "menu" and "controls menu"
 // categories. Each is cut to its maximum length; the toggles' labels begin with a blank because
 // the toggle's box stands in front of the text.
@@ -30,6 +32,9 @@ extern Hx::LocalizedString VSyncButton;
 extern Hx::LocalizedString ToggleHudButton;
 extern Hx::LocalizedString ToggleBloomButton;
 extern Hx::LocalizedString ToggleMotionBlurButton;
+extern Hx::LocalizedString HighQualityButton;
+extern Hx::LocalizedString MediumQualityButton;
+extern Hx::LocalizedString LowQualityButton;
 extern Hx::LocalizedString UseAdvancedControlsButton;
 extern Hx::LocalizedString InvertFlightYButton;
 extern Hx::LocalizedString ToggleRumbleButton;
@@ -52,5 +57,8 @@ extern Hx::LocalizedString QuitToCreditsScreenMenuLabel;
 extern Hx::LocalizedString RestartLevelMenuLabel;
 extern Hx::LocalizedString ConfirmRestartButtonLabel;
 extern Hx::LocalizedString QuitConfirmMenuLabel;
+
+// The name of a level of Vo::GraphicsQuality; High's for a number that is no level.
+std::string GraphicsQualityName(int level);
 
 } // namespace MenuTexts

@@ -127,6 +127,17 @@ bool PrimitiveToGl(PrimitiveType type, unsigned primitives, GLenum& mode, GLsize
     return false;
 }
 
+// The driver's anisotropy limit up to 8, or 1 where it cannot filter anisotropically.
+float DriverAnisotropy()
+{
+    if (epoxy_gl_version() < 46 && !epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+        !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        return 1.0f;
+    GLfloat limit = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &limit);
+    return std::clamp(limit, 1.0f, 8.0f);
+}
+
 } // namespace
 
 std::unique_ptr<Device> Device::Create(SDL_Window* window, const PresentParameters& parameters,
@@ -180,6 +191,8 @@ std::unique_ptr<Device> Device::Create(SDL_Window* window, const PresentParamete
     }
     current = device.get();
     device->present = parameters;
+    device->driverAnisotropy = DriverAnisotropy();
+    device->anisotropy = device->driverAnisotropy;
 
     glGenVertexArrays(1, &device->vertexArray);
     glBindVertexArray(device->vertexArray);
@@ -230,6 +243,11 @@ std::string Device::GetRendererName() const
     const GLubyte* version = glGetString(GL_VERSION);
     return std::string(renderer ? reinterpret_cast<const char*>(renderer) : "?") + ", OpenGL " +
            (version ? reinterpret_cast<const char*>(version) : "?");
+}
+
+void Device::SetAnisotropyLimit(float limit)
+{
+    anisotropy = std::clamp(limit, 1.0f, driverAnisotropy);
 }
 
 void Device::Forget(const void* object)

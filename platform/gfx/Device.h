@@ -97,6 +97,12 @@ public:
     bool SupportsShaderModel3() const { return modernContext; }
     std::string GetRendererName() const;
 
+    // The anisotropic filtering of the mipmapped samplers of pictures loaded from files: the
+    // driver's limit up to 8 unless set lower, 1 where the driver cannot filter anisotropically.
+    // Effects follow a change at their next pass.
+    void SetAnisotropyLimit(float limit);
+    float GetAnisotropy() const { return anisotropy; }
+
     // An OpenGL context is never lost; the lost/reset protocol of callers still runs on a
     // display change.
     DeviceStatus TestCooperativeLevel() const { return DeviceStatus::Ok; }
@@ -207,6 +213,8 @@ private:
     unsigned depthHeight = 0;
     unsigned deviceBlock = 0;
     bool deviceBlockDirty = true;
+    float driverAnisotropy = 1.0f;
+    float anisotropy = 1.0f;
 
     Texture* targets[MaxRenderTargets] = {};
     const Texture* textures[MaxTextureUnits] = {};

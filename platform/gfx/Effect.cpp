@@ -22,6 +22,10 @@ struct Effect::Parameter
     int unit = -1;
     unsigned samplerObject = 0;
     const Parameter* texturedBy = nullptr;
+    // A filtered sampler of a picture loaded from a file, and the anisotropy its sampler object
+    // holds.
+    bool filtersPicture = false;
+    float anisotropy = 1.0f;
 
     bool IsNumeric() const
     {
@@ -122,17 +126,6 @@ GLint Address(uint32_t address)
     }
 }
 
-// The driver's anisotropy limit up to 8, or 1 where it cannot filter anisotropically.
-float Anisotropy()
-{
-    if (epoxy_gl_version() < 46 && !epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
-        !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
-        return 1.0f;
-    GLfloat limit = 1.0f;
-    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &limit);
-    return std::clamp(limit, 1.0f, 8.0f);
-}
-
 std::string Located(const EffectSource::Code& code)
 {
     return "#line " + std::to_string(code.firstLine) + "\n" + code.text;
@@ -202,8 +195,7 @@ std::unique_ptr<Effect> Effect::Create(Device& device, const std::string& name, 
                 sampler->texturedBy = texture.get();
     // A picture loaded from a file carries its mipmaps: a linear sampler of one reads them, and
     // filters anisotropically where the driver can, so that far and slanted surfaces neither
-    // shimmer nor blur.
-    const float anisotropy = Anisotropy();
+    // shimmer nor blur, as far as the device allows.
     for (const std::unique_ptr<Parameter>& sampler : effect->parameters)
     {
         const EffectSource::Parameter& states = sampler->declaration;
@@ -214,8 +206,8 @@ std::unique_ptr<Effect> Effect::Create(Device& device, const std::string& name, 
         glSamplerParameteri(
             sampler->samplerObject, GL_TEXTURE_MIN_FILTER,
             MinFilter(states.minFilter, states.mipFilter == Filter_None ? Filter_Linear : states.mipFilter));
-        if (anisotropy > 1.0f)
-            glSamplerParameterf(sampler->samplerObject, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+        sampler->filtersPicture = true;
+        effect->FollowAnisotropy(*sampler);
     }
     const std::string shared = declarations + Located(source.common);
 
@@ -526,10 +518,20 @@ void Effect::BindSamplers(bool all)
         const Parameter* source = parameter->texturedBy;
         if (!all && (!source || source->version <= texturesSynced))
             continue;
+        if (all)
+            FollowAnisotropy(*parameter);
         device.SetTexture(static_cast<unsigned>(parameter->unit), source ? source->texture : nullptr);
         device.SetSampler(static_cast<unsigned>(parameter->unit), parameter->samplerObject);
     }
     texturesSynced = changeCounter;
+}
+
+void Effect::FollowAnisotropy(Parameter& sampler)
+{
+    if (!sampler.filtersPicture || sampler.anisotropy == device.GetAnisotropy())
+        return;
+    sampler.anisotropy = device.GetAnisotropy();
+    glSamplerParameterf(sampler.samplerObject, GL_TEXTURE_MAX_ANISOTROPY_EXT, sampler.anisotropy);
 }
 
 void Effect::Upload(const Parameter& parameter, int location)

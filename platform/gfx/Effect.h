@@ -116,6 +116,8 @@ private:
     void Touch(Parameter& parameter);
     void Upload(const Parameter& parameter, int location);
     void BindSamplers(bool all);
+    // Sets the device's anisotropy on a sampler of a picture where it holds another.
+    void FollowAnisotropy(Parameter& sampler);
 
     Device& device;
     std::vector<std::unique_ptr<Parameter>> parameters;

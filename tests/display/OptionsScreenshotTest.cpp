@@ -62,7 +62,7 @@ TEST_F(OptionsScreenshots, TheOptionsPageAtBothShapes)
             if (TextBox(*static_cast<Text*>(item.getNonConst()->GetComponent(Text::ComponentId)), box))
                 texts.push_back(box);
         }
-        EXPECT_EQ(texts.size(), 25u) << "every item but the four sliders has its text";
+        EXPECT_EQ(texts.size(), 28u) << "every item but the four sliders has its text";
         ExpectTextsApart(texts, static_cast<float>(size.width), static_cast<float>(size.height));
         menus->ClearAllMenus();
         if (Hx::GameObject* shown = factory.GetGameObject(Vo::AchievementDisplayComponent::ObjectName))

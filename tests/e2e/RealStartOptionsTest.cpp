@@ -47,6 +47,18 @@ protected:
                MenuKeys::Press(frame + 80, "key_RETURN");
     }
 
+    // From the options page (by frame 470, "menu_res" focused) to the quality row's ">", pressed
+    // at frame 700: right over the resolution's ">" to " Windowed", down the eight toggles to
+    // the row, right to its ">".
+    static std::string ToHigherQuality()
+    {
+        std::string keys =
+            ToOptions() + MenuKeys::Press(480, "key_RIGHT") + MenuKeys::Press(500, "key_RIGHT");
+        for (int frame = 520; frame <= 660; frame += 20)
+            keys += MenuKeys::Press(frame, "key_DOWN");
+        return keys + MenuKeys::Press(680, "key_RIGHT") + MenuKeys::Press(700, "key_RETURN");
+    }
+
     static std::string Save(const OneLevelTree::Output& output)
     {
         return ReadFile(output.home / ".local/share/morwick/tarvic/userdata.xml");
@@ -151,6 +163,40 @@ TEST_F(RealStartOptions, AVolumeChangedSurvivesAQuitAndANewStart)
     ASSERT_EQ(offsets.size(), 4u) << "the options page is up";
     EXPECT_NEAR(offsets[0] / offsets[1], 0.3, 0.01);
     EXPECT_NEAR(std::stof(Setting(Save(second), "music_volume")), 0.65f, 1e-4f);
+}
+
+// On Mesa's software rasteriser the first start draws at Low quality, the scene at half the
+// 320x240 window; ">" on the options page's quality row raises it to Medium (three quarters),
+// the save keeps it as the game quits by its menu, and the next start draws at Medium from its
+// first frame. The page is kept as build/test-artifacts/options_quality_medium.png.
+TEST_F(RealStartOptions, TheGraphicsQualityChosenIsKeptForTheNextStart)
+{
+    const OneLevelTree::Output first =
+        tree.Play({"quality", ToHigherQuality() + QuitFromOptions(740), 1000, 1000, ""});
+    std::smatch chosen;
+    ASSERT_TRUE(
+        std::regex_search(first.out, chosen, std::regex(R"(\[graphics\] quality (\w+) on ([^:\n]*):)")))
+        << first.out.substr(0, 2000);
+    ASSERT_TRUE(chosen[2].str().find("llvmpipe") != std::string::npos ||
+                chosen[2].str().find("softpipe") != std::string::npos)
+        << "the test expects the software rasteriser: " << chosen[2].str();
+    EXPECT_EQ(chosen[1].str(), "Low");
+    EXPECT_NE(first.out.find("the scene drawn at 160x120 of 320x240"), std::string::npos);
+    EXPECT_NE(first.out.find("[menu] action 102"), std::string::npos);
+    EXPECT_NE(first.out.find("[graphics] quality Medium on " + chosen[2].str() +
+                             ": the scene drawn at 240x180 of 320x240"),
+              std::string::npos)
+        << first.out.substr(0, 4000);
+    EXPECT_NE(first.out.find("QUIT GAME!"), std::string::npos) << "quit by the menu";
+    EXPECT_EQ(Setting(Save(first), "graphics_quality"), "1");
+
+    const OneLevelTree::Output second =
+        tree.Play({"quality", ToOptions(), 520, 520, "options_quality_medium"});
+    const size_t started = second.out.find("[graphics] quality ");
+    ASSERT_NE(started, std::string::npos);
+    EXPECT_EQ(second.out.substr(started, second.out.find('\n', started) - started),
+              "[graphics] quality Medium on " + chosen[2].str() + ": the scene drawn at 240x180 of 320x240");
+    EXPECT_EQ(Setting(Save(second), "graphics_quality"), "1");
 }
 
 // " Windowed" switched on and "Apply": the device is reset and the window leaves full screen

@@ -55,9 +55,9 @@ TEST_F(MenuActions, CodesAreAvailableWhileWhatTheyOpenIsThere)
 {
     menus.CreateMainMenu();
     for (int code : {0,  1,  2,  3,  5,  11, 23, 29, 50, 66, 67, 68, 74,  75, 76,
-                     77, 86, 88, 89, 90, 91, 92, 93, 96, 97, 98, 99, 100, 101})
+                     77, 86, 88, 89, 90, 91, 92, 93, 96, 97, 98, 99, 100, 101, 102, 103})
         EXPECT_TRUE(MenuManager_::IsActionAvailable(code)) << code;
-    EXPECT_FALSE(MenuManager_::IsActionAvailable(102));
+    EXPECT_FALSE(MenuManager_::IsActionAvailable(104));
     const struct
     {
         int code;

@@ -106,6 +106,7 @@ TEST_F(OptionsPages, TheOptionsPageShowsTheSavedSettings)
     graphics.verticalSync = false;
     graphics.bloomEnabled = false;
     graphics.blurEnabled = true;
+    graphics.SetGraphicsQuality(Vo::GraphicsQuality::Medium);
     menus.CreateMainMenu();
     menus.DoAction(3);
     EXPECT_EQ(TopTexts(menus), (std::vector<std::string>{"Options",
@@ -136,8 +137,12 @@ TEST_F(OptionsPages, TheOptionsPageShowsTheSavedSettings)
                                                          "Apply",
                                                          "Back",
                                                          "Online Group",
-                                                         "Update Game"}));
+                                                         "Update Game",
+                                                         "Medium Quality",
+                                                         "<",
+                                                         ">"}));
     EXPECT_EQ(FocusIndex(), 2);
+    EXPECT_EQ(factory.GetGameObject("menu_quality"), Item(29));
     EXPECT_EQ(factory.GetGameObject("menu_res"), Item(2));
     EXPECT_EQ(factory.GetGameObject("menu_freq"), Item(6));
     std::vector<float> toggles;
@@ -182,7 +187,8 @@ TEST_F(OptionsPages, OpeningTheOptionsForgetsAResolutionNotApplied)
 
 // The links the page sets: from " Toggle Motion Blur" down reaches " Use Advanced Controls",
 // from "Update Game" down reaches " Windowed", from "Back" down reaches "menu_res"; on a slider
-// left and right move the slider, never the focus.
+// left and right move the slider, never the focus. The quality row hangs below " Toggle
+// Rumble" and leads down to "Online Group", its "<" and ">" beside it.
 TEST_F(OptionsPages, TheOptionsPageLinks)
 {
     menus.CreateMainMenu();
@@ -197,11 +203,47 @@ TEST_F(OptionsPages, TheOptionsPageLinks)
     EXPECT_EQ(From(26, "key_UP"), 25);
     EXPECT_EQ(From(4, "key_RIGHT"), 9);
     EXPECT_EQ(From(13, "key_LEFT"), 18);
+    EXPECT_EQ(From(16, "key_DOWN"), 29);
+    EXPECT_EQ(From(29, "key_DOWN"), 27);
+    EXPECT_EQ(From(29, "key_RIGHT"), 31);
+    EXPECT_EQ(From(29, "key_LEFT"), 30);
     for (int slider : {18, 20, 22, 24})
     {
         EXPECT_EQ(From(slider, "key_RIGHT"), slider);
         EXPECT_EQ(From(slider, "key_LEFT"), slider);
     }
+}
+
+// On the quality row ">" raises the quality toward High and "<" lowers it toward Low, each
+// stopping at the end, and the renderer and the row's name follow at once; the save keeps what
+// the renderer holds.
+TEST_F(OptionsPages, TheQualityRowStepsTheRenderersQuality)
+{
+    graphics.SetGraphicsQuality(Vo::GraphicsQuality::Low);
+    menus.CreateMainMenu();
+    menus.DoAction(3);
+    EXPECT_EQ(Button(Item(31))->action, 102);
+    EXPECT_EQ(Button(Item(30))->action, 103);
+    const struct
+    {
+        int action;
+        int level;
+        const char* shown;
+    } steps[] = {
+        {103, Vo::GraphicsQuality::Low, "Low Quality"},
+        {102, Vo::GraphicsQuality::Medium, "Medium Quality"},
+        {102, Vo::GraphicsQuality::High, "High Quality"},
+        {102, Vo::GraphicsQuality::High, "High Quality"},
+        {103, Vo::GraphicsQuality::Medium, "Medium Quality"},
+    };
+    for (const auto& step : steps)
+    {
+        menus.DoAction(step.action);
+        EXPECT_EQ(graphics.GetGraphicsQuality(), step.level) << step.shown;
+        EXPECT_EQ(TextOf("menu_quality"), step.shown);
+    }
+    player.CaptureDisplaySettings();
+    EXPECT_EQ(player.GetGraphicsQuality(), Vo::GraphicsQuality::Medium);
 }
 
 // Moving the music slider sets the save's volume and the sound's in the same frame, step by

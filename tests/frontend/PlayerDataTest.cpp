@@ -386,6 +386,31 @@ TEST_F(PlayerDataTest, SettingsReadWithinTheirRange)
         }
 }
 
+// A saved graphics quality is a level; any other number, or none (a save from before the
+// setting), leaves the choice to the renderer.
+TEST_F(PlayerDataTest, TheGraphicsQualityReadsAsALevelOrUnchosen)
+{
+    const struct
+    {
+        const char* element;
+        int read;
+    } cases[] = {{"<Integer name=\"graphics_quality\" value=\"2\" />", Vo::GraphicsQuality::Low},
+                 {"<Integer name=\"graphics_quality\" value=\"0\" />", Vo::GraphicsQuality::High},
+                 {"<Integer name=\"graphics_quality\" value=\"3\" />", Vo::GraphicsQuality::Unset},
+                 {"<Integer name=\"graphics_quality\" value=\"-7\" />", Vo::GraphicsQuality::Unset},
+                 {"", Vo::GraphicsQuality::Unset}};
+    const std::string relative = std::filesystem::relative(user.savePath, user.folder.path);
+    for (const auto& saved : cases)
+    {
+        SCOPED_TRACE(saved.element);
+        user.folder.Write(relative, "<UserData version=\"4\"><Settings name=\"Settings\">" +
+                                        std::string(saved.element) + "</Settings></UserData>");
+        PlayerData player;
+        ASSERT_TRUE(player.LoadData(user.savePath));
+        EXPECT_EQ(player.GetGraphicsQuality(), saved.read);
+    }
+}
+
 // The old save is written in its new place before it is deleted; a save whose old and new
 // places are one file is not deleted.
 TEST_F(PlayerDataTest, MigrationWritesFirstThenDeletes)

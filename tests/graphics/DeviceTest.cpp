@@ -5,6 +5,7 @@
 #include "platform/gfx/VertexDeclaration.h"
 
 #include <cmath>
+#include <epoxy/gl.h>
 #include <cstring>
 #include <limits>
 
@@ -258,6 +259,53 @@ TEST_F(DeviceTest, BindingsOfDeletedTexturesAndSamplersAreMadeAfresh)
         ASSERT_NE(effect, nullptr);
         effect->SetTexture("Image", texture.get());
         EXPECT_EQ(drawn(*effect), rounds[0].pixel) << round;
+    }
+}
+
+// The filtered sampler of a loaded picture takes the device's anisotropy at the next pass; a
+// sampler of anything else (a render target here) never filters anisotropically.
+TEST_F(DeviceTest, APictureSamplerFiltersAsAnisotropicallyAsTheDeviceAllows)
+{
+    GLfloat driverLimit = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &driverLimit);
+    if (driverLimit < 8.0f)
+        GTEST_SKIP() << "the driver filters at most " << driverLimit << "x";
+    std::unique_ptr<Effect> effect = Compile(
+        "parameter texture Picture : STATIC\nparameter texture Target\n"
+        "sampler2D PictureSampler\n    texture Picture\n    minfilter linear\n    magfilter linear\nend\n"
+        "sampler2D TargetSampler\n    texture Target\n    minfilter linear\n    magfilter linear\nend\n"
+        "vertex VS\nin vec3 POSITION0;\nvoid main()\n{\n    gl_Position = vec4(POSITION0, 1.0);\n}\nend\n"
+        "fragment PS\nvoid main()\n{\n"
+        "    COLOR0 = texture(PictureSampler, vec2(0.5)) + texture(TargetSampler, vec2(0.5));\n}\nend\n"
+        "technique T\n    pass P\n        vertex VS\n        fragment PS\n    end\nend\n");
+    ASSERT_NE(effect, nullptr);
+    auto anisotropyOfUnit = [](GLenum unit)
+    {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        GLint sampler = 0;
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        GLfloat anisotropy = 0.0f;
+        glGetSamplerParameterfv(static_cast<GLuint>(sampler), GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        return anisotropy;
+    };
+    // The driver's limit, up to 8, until set otherwise; a limit beyond the driver's is cut to it.
+    const struct
+    {
+        float limit;
+        float picture;
+    } steps[] = {{0.0f, 8.0f}, {1.0f, 1.0f}, {4.0f, 4.0f}, {100.0f, 8.0f}, {0.5f, 1.0f}};
+    for (const auto& step : steps)
+    {
+        if (step.limit > 0.0f)
+            device->SetAnisotropyLimit(step.limit);
+        unsigned passes = 0;
+        ASSERT_TRUE(effect->Begin(passes, 0));
+        effect->BeginPass(0);
+        EXPECT_EQ(device->GetAnisotropy(), step.picture) << step.limit;
+        EXPECT_EQ(anisotropyOfUnit(0), step.picture) << step.limit;
+        EXPECT_EQ(anisotropyOfUnit(1), 1.0f) << step.limit;
+        effect->EndPass();
+        effect->End();
     }
 }
 

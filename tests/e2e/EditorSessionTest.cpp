@@ -145,8 +145,10 @@ TEST_F(EditorSession, EditsSavedUnderANewNameLoadAndRace)
     keys.Click(150, 231).Type("<&>").Tap("key_RETURN");
     keys.Retype(884, 446, "Levels/campaign_1_edited.xml").Click(845, 469).Wait(20);
 
+    // Every frame is drawn (the bars read the mouse only then): on a loaded software renderer
+    // that takes minutes.
     const OneLevelTree::Output session =
-        tree.Play({"session", keys.Lines(), keys.Frame(), 10, "editor_session", "1024x768", 1});
+        tree.Play({"session", keys.Lines(), keys.Frame(), 10, "editor_session", "1024x768", 1}, 450);
     ASSERT_TRUE(fs::exists(levels / "campaign_1_before.xml")) << session.err.substr(0, 4000);
     ASSERT_TRUE(fs::exists(levels / "campaign_1_edited.xml")) << session.err.substr(0, 4000);
     EXPECT_EQ(session.err.find("WITHOUT an Active Layer"), std::string::npos);

@@ -23,13 +23,14 @@ std::string ReadFile(const std::string& path)
 // sets the null output): the sound system starts, loads the configured banks, plays music from
 // the start (the menu's until the first race's countdown ends) and reports nothing, least of all
 // once per frame. The announcer's lines are decoded only as each is first spoken: none while
-// the game starts, and the title the main menu calls out once it is entered.
+// the game starts, and the title the main menu calls out once it is entered. The step is fixed
+// so that the splash's logos (about 24 s) end within the run however fast frames are drawn.
 TEST(GameSound, AHeadlessRunStartsTheSoundSystemQuietly)
 {
     TempFolder folder;
     const std::string command = "HOME='" + folder.path +
                                 "' XDG_DATA_HOME= XDG_CONFIG_HOME= '" TARVIC_EXECUTABLE
-                                "' --data '" TARVIC_SOURCE_DIR "/content' --frames 600 --verbose >'" +
+                                "' --data '" TARVIC_SOURCE_DIR "/content' --fixed-step --frames 1800 --verbose >'" +
                                 folder.path + "/out.txt' 2>'" + folder.path + "/err.txt'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

@@ -98,10 +98,10 @@ public:
     void FadeOutLowerPages(float dt);
     void Activate();
 
-    // Runs one action code (0 to 101); a code whose page is not built yet does nothing.
+    // Runs one action code (0 to 103); a code outside the action table does nothing.
     void DoAction(int code);
-    // Whether an item of that code does something: its page is built and the level it starts,
-    // if any, is registered. The items of other codes are shown disabled.
+    // Whether an item of that code does something: the code is in the action table and the level
+    // it starts, if any, is registered. The items of other codes are shown disabled.
     static bool IsActionAvailable(int code);
 
     // The page stack; popping an empty stack does nothing. A page under another draws only its

@@ -727,6 +727,8 @@ int BaseLevel::VTransitionOut(float)
         if (PhysicsManager_* physics = PhysicsManager_::GetInstance())
             physics->RebuildStaticColliders();
         exitDone = true;
+        // A wreck without a respawn (a challenge) left the music and effects lowered.
+        CarLogic::SetMusicStates("normal");
     }
     if (ready == 1)
         if (IGameMenus* menus = IGameMenus::GetInstance())

@@ -137,8 +137,8 @@ public:
     static std::vector<std::string> MusicLayerEvents(MusicLayer layer, bool on);
     void SetMusicLayer(MusicLayer layer, bool on);
     bool IsMusicLayerOn(MusicLayer layer) const { return musicLayerOn[layer]; }
-    // Both music state groups: wrecked, or driving again.
-    void SetMusicStates(bool wrecked);
+    // Both music state groups to "wrecked", "driving" or "normal" (out of a race).
+    static void SetMusicStates(const char* state);
 
     // The car's own sound feedback.
     // The engine stopped, the car's loops and music layers off and the pad's motors still.

@@ -338,7 +338,7 @@ void CarLogic::Explode()
     PlaySound(CarSoundRole::Explosion);
     if (deadBody)
         PlaySoundOn(CarSoundRole::Wreck, deadBody);
-    SetMusicStates(true);
+    SetMusicStates("wrecked");
     SpawnDeadTires();
     explosionRumbleTimer = 1.0f;
     heat = 0.0f;

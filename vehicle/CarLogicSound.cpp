@@ -2,6 +2,7 @@
 
 #include "audio/GhostEngine_.h"
 #include "hexmoor/core/Core.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/math/Rand.h"
 #include "physics/BodyRigid.h"
@@ -103,14 +104,15 @@ void CarLogic::SetMusicLayer(MusicLayer layer, bool on)
             sound->PostEventByName(name.c_str(), Hx::GhostEngine_::DefaultObject);
 }
 
-void CarLogic::SetMusicStates(bool wrecked)
+void CarLogic::SetMusicStates(const char* state)
 {
     Hx::GhostEngine_* sound = Hx::GhostEngine_::GetInstance();
     Hx::Manager* manager = sound ? sound->GetManager() : nullptr;
     if (!manager)
         return;
+    Debug::Verbose("[sound] music states %s", state);
     for (const char* group : MusicStateGroups)
-        manager->GetEngine().SetState(Snd::HashName(group), Snd::HashName(wrecked ? "wrecked" : "driving"));
+        manager->GetEngine().SetState(Snd::HashName(group), Snd::HashName(state));
 }
 
 namespace

@@ -333,7 +333,7 @@ void CarLogic::ResetAtCheckpoint()
 
 void CarLogic::PrepareRespawnCamera()
 {
-    SetMusicStates(false);
+    SetMusicStates("driving");
     if (Vo::IChaseCamera* chase = ChaseCamera())
     {
         chase->SetMode(Vo::IChaseCamera::ModeRespawnCapture);

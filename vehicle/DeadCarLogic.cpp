@@ -43,8 +43,8 @@ void DeadCarLogic::SpawnSpark()
         return;
     std::string name = "sparkdeadX";
     name.back() = static_cast<char>('1' + Hx::Rand() % 4);
-    // Until the streak type is built into the game there is no spark to make, and nothing to
-    // report: the factory said once, as the blueprints loaded, that it skips the type.
+    // A world that does not register the streak type (a tool's) has no spark to make, and
+    // nothing to report: the factory said once, as the blueprints loaded, that it skips the type.
     if (!G::Factory->HasCreator(Hx::CID_SparkBetweenLogic))
         return;
     Hx::GameObject* spark = G::Factory->CreateObject(name.c_str());

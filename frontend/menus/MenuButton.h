@@ -78,7 +78,8 @@ public:
     int kind = KindButton;
     Hx::GameObjectHandle knob;
     bool focusSoundPlayed = false;
-    // An item whose action is not built yet: greyed, never focused, pressed or activated.
+    // An item whose action is not available (its level is not registered): greyed, never
+    // focused, pressed or activated.
     bool disabled = false;
 
 private:

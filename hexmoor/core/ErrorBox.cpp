@@ -11,11 +11,27 @@
 namespace Hx
 {
 
+namespace
+{
+
+std::set<std::pair<std::string, int>>& ReportedPlaces()
+{
+    static std::set<std::pair<std::string, int>> places;
+    return places;
+}
+
+} // namespace
+
+void ForgetReportedErrorPlaces()
+{
+    ReportedPlaces().clear();
+}
+
 // A check inside the physics pass can fail 200 times a second: a place reports its first
 // failure only, to the log as well as in the box.
 bool ShowErrorBox(const char* file, int line, const char* format, ...)
 {
-    static std::set<std::pair<std::string, int>> shown;
+    std::set<std::pair<std::string, int>>& shown = ReportedPlaces();
     if (!shown.insert({file ? file : "", line}).second)
         return false;
     char text[4096];

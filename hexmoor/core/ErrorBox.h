@@ -9,4 +9,7 @@ namespace Hx
 // Returns true when reported.
 bool ShowErrorBox(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// Every place reports its next failure again: for a second game world in one process (tests).
+void ForgetReportedErrorPlaces();
+
 } // namespace Hx

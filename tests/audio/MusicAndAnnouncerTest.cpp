@@ -1,5 +1,6 @@
 #include "tests/audio/AudioWorld.h"
 
+#include "hexmoor/core/ErrorBox.h"
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/input/Input_.h"
@@ -365,6 +366,8 @@ TEST_F(MusicAndAnnouncerTest, VolumesAreStoredAndSentAtLeastAThousandth)
 // A sound engine that did not start is told once, not in every frame.
 TEST_F(MusicAndAnnouncerTest, AnEngineThatDidNotStartIsReportedOnce)
 {
+    // Earlier tests in this process may have reported the same place already.
+    Hx::ForgetReportedErrorPlaces();
     Snd::InitSettings broken = LoopbackSettings();
     broken.sampleRate = 1;
     CaptureStderr();

@@ -27,15 +27,13 @@ std::string StorySet()
            campaign.substr(campaignFrom, campaignTo - campaignFrom) + "</Object>\n";
 }
 
-// The warnings of a run, but for the core's arcs, which lose their lower end for the frame in
-// which the scene's objects are cleared away.
+// The warnings of a run.
 std::vector<std::string> Warnings(const std::string& err)
 {
     std::vector<std::string> found;
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);)
-        if (line.find("warning") != std::string::npos &&
-            line.find("No object [CoreArmsLower]") == std::string::npos)
+        if (line.find("warning") != std::string::npos)
             found.push_back(line);
     return found;
 }

@@ -1,7 +1,9 @@
+#include "tests/e2e/KeptPicture.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
 #include "tests/levels/MenuKeys.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -38,8 +40,18 @@ TEST(Credits, TheMainMenusCreditsDriveTheBoulevardWithTheCreditsAndComeBack)
     EXPECT_EQ(run.out.find("[level] race time"), run.out.rfind("[level] race time"));
     EXPECT_EQ(run.err.find("Failed to open credits file"), std::string::npos) << run.err;
 
-    // Half-way down the road, an entry on show.
+    // Half-way down the road, an entry on show: its white letters over the sky at the upper left,
+    // where the night scene has no grey-white pixel of its own.
     tree.Play({"picture", CreditsKeys(), 1900, 600, "credits_drive"});
+    const int letters = KeptPicture::Count(
+        "credits_drive",
+        [](int x, int y, int width, int height, const unsigned char* p)
+        {
+            const int low = std::min({p[0], p[1], p[2]});
+            const int high = std::max({p[0], p[1], p[2]});
+            return x < width * 6 / 10 && y < height * 4 / 10 && low >= 200 && high - low <= 16;
+        });
+    EXPECT_GT(letters, 100) << "no credits entry on show";
 }
 
 } // namespace

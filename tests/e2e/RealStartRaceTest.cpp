@@ -402,6 +402,11 @@ TEST_P(RealStartRaceWreck, TheWreckedAttemptRestartsThenTheRunFinishesAndTheFail
     ASSERT_NE(out, std::string::npos);
     const size_t secondGo = log.find("[level] race start on frame", out);
     ASSERT_NE(secondGo, std::string::npos) << "the level never started again";
+    // The wreck lowered the music and effects; leaving the wrecked attempt puts them back.
+    EXPECT_EQ(Count(log, "[sound] music states wrecked"), 1);
+    EXPECT_LT(log.find("[sound] music states wrecked"), out);
+    const size_t normal = log.find("[sound] music states normal", out);
+    EXPECT_LT(normal, secondGo) << "the restarted attempt kept the wrecked music";
     const size_t finish = log.find("[level] race time", secondGo);
     ASSERT_NE(finish, std::string::npos) << "no finish after the restart";
     EXPECT_EQ(Count(log, "[level] race time"), 1);

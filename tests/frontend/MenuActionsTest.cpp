@@ -11,6 +11,8 @@
 #include "tests/frontend/EmptyLevel.h"
 #include "tests/frontend/MenuWorld.h"
 #include "tests/frontend/UserHome.h"
+#include "tests/hexmoor/ReadFile.h"
+#include "tests/hexmoor/StandInBrowser.h"
 
 #include <functional>
 #include <string>
@@ -359,9 +361,19 @@ TEST_F(MenuActions, DisplayCodesAndTheUpdateLink)
     // Only web addresses reach the browser; the game ends either way.
     states.RegisterLevel(new EmptyLevel, "MainMenuLevel");
     states.ChangeLevelTo("MainMenuLevel");
-    variables.GetOrCreate("UpdateGetUrl", "")->SetText("file:///etc/passwd");
+    {
+        StandInBrowser browser;
+        variables.GetOrCreate("UpdateGetUrl", "")->SetText("file:///etc/passwd");
+        Run(87);
+        EXPECT_EQ(states.GetNextLevel(), nullptr);
+        // A refusal starts nothing, so there is nothing to wait for.
+        EXPECT_FALSE(std::filesystem::exists(browser.File("opened")));
+    }
+    StandInBrowser browser;
+    variables.GetOrCreate("UpdateGetUrl", "")->SetText("https://example.invalid/get");
     Run(87);
-    EXPECT_EQ(states.GetNextLevel(), nullptr);
+    ASSERT_TRUE(browser.Opened());
+    EXPECT_EQ(ReadFile(browser.File("opened")), "https://example.invalid/get\n");
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include "tests/frontend/MenuItemTexts.h"
 #include "tests/frontend/MenuWorld.h"
 #include "tests/frontend/UserHome.h"
+#include "tests/hexmoor/ReadFile.h"
+#include "tests/hexmoor/StandInBrowser.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -229,6 +232,20 @@ TEST_F(OnlinePages, MainMenuShowsTheMessageOfTheDayAndItsLinks)
     menus.CreateMainMenu();
     EXPECT_EQ(ItemWithAction(99), nullptr);
     EXPECT_EQ(ItemWithAction(100), nullptr);
+}
+
+// The site's links open in the browser only as web pages, whatever the reply stored.
+TEST_F(OnlinePages, SiteLinksOpenOnlyAsWebPages)
+{
+    site.info.linkAddresses[0] = "file:///etc/passwd";
+    site.info.linkAddresses[1] = "https://example.invalid/wiki";
+    menus.CreateMainMenu();
+    StandInBrowser browser;
+    menus.DoAction(99);
+    EXPECT_FALSE(std::filesystem::exists(browser.File("opened")));
+    menus.DoAction(100);
+    ASSERT_TRUE(browser.Opened());
+    EXPECT_EQ(ReadFile(browser.File("opened")), "https://example.invalid/wiki\n");
 }
 
 } // namespace

@@ -179,29 +179,6 @@ TEST(DeadCarLogic, ASparkWithoutItsStreakIsLoggedOnceWithoutTheBox)
     EXPECT_EQ(world.factory.GetQueuedCount(), 15u);
 }
 
-// Until the streak type is built into the game, wrecks whose spark blueprints name it make no
-// sparks and log nothing about them.
-TEST(DeadCarLogic, WithoutTheStreakTypeAWreckMakesNoSparksAndLogsNothing)
-{
-    CarWorld world;
-    world.factory.RegisterComponent("DeadCarLogic", DeadCarLogic::ComponentId,
-                                    new Hx::ComponentCreator<DeadCarLogic>);
-    world.Blueprints(SparkBlueprints());
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    const int before = world.factory.GetObjectTable().GetLiveCount();
-    for (int wreck = 0; wreck < 3; ++wreck)
-    {
-        DeadCarLogic* logic = MakeWreck(world, {Hx::Vec3(), Hx::Vec3(1, 0, 0)});
-        for (int i = 0; i < 5; ++i)
-            logic->VUpdate(0.1f);
-    }
-    const std::string log = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log, "");
-    EXPECT_EQ(world.factory.GetObjectTable().GetLiveCount(), before + 6);
-    EXPECT_EQ(world.factory.GetQueuedCount(), 0u);
-}
-
 // A burning jet pushes along its own Z axis with a thrust of 50 and keeps its flame full.
 TEST(DeadJetLogic, PushesAlongItsAxisWithItsFlameOn)
 {

@@ -59,7 +59,7 @@ struct LoadedServer
 {
     TempFolder folder;
     ScoreServer server{folder.path + "/scores.sqlite", {"--uploads-per-minute", "1000000"}};
-    // A two-minute race of six recorded objects at the replay's 0.06 s tick: 392,144 bytes.
+    // A two-minute race of six recorded objects at the replay's 0.06 s tick: 392,074 bytes.
     std::string ghost = UploadForm::Ghost(2000 * 6, 2000, 6);
     std::atomic<int> uploads{0};
     std::atomic<int> reads{0};

@@ -297,7 +297,8 @@ class FormReader:
     def read(self, ghost_file):
         """The form's text fields; the ghost goes to ghost_file."""
         fields, names = {}, set()
-        self.until(self.delimiter, 0, lambda piece: None)
+        if self.take(len(self.delimiter)) != self.delimiter:
+            raise FormError("The upload is not the game's form.")
         while True:
             after = self.take(2)
             if after == b"--":
@@ -389,6 +390,8 @@ class ScoreStore:
         """A read-only handle on the ghost, which stays whole while it is open; None when there is none."""
         db = sqlite3.connect(self.path, check_same_thread=False)
         try:
+            # A ghost is read once, front to back: a page cache per download would only hold memory.
+            db.execute("PRAGMA cache_size=16")
             return db, db.blobopen("scores", "ghost", score_id, readonly=True)
         except sqlite3.Error:
             db.close()

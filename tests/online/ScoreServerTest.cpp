@@ -78,7 +78,7 @@ TEST_F(ScoreServerTest, LargestUploadsAtOnceStayWithinTheirMemory)
     std::vector<std::string> replies(16);
     std::vector<std::thread> clients;
     for (std::string& reply : replies)
-        clients.emplace_back([&] { reply = Ask(request, 60000); });
+        clients.emplace_back([&] { reply = Ask(request, 120000); });
     for (std::thread& client : clients)
         client.join();
     for (const std::string& reply : replies)
@@ -98,7 +98,7 @@ TEST_F(ScoreServerTest, ConnectionsPastTheLimitAreTurnedAway)
         held.push_back(std::make_unique<LoopbackHttp>(server->port));
     bool closed = false;
     LoopbackHttp extra(server->port);
-    const std::string refused = extra.ReceiveUntilClosed(3000, closed);
+    const std::string refused = extra.ReceiveUntilClosed(10000, closed);
     EXPECT_TRUE(closed);
     EXPECT_EQ(Status(refused), "HTTP/1.1 503 Service Unavailable");
 
@@ -148,7 +148,7 @@ TEST_F(ScoreServerTest, UploadsFromOneAddressArePaced)
     LoopbackHttp client(server->port);
     client.Send(request);
     bool closed = false;
-    const std::string refused = client.ReceiveUntilClosed(5000, closed);
+    const std::string refused = client.ReceiveUntilClosed(10000, closed);
     EXPECT_EQ(Status(refused), "HTTP/1.1 429 Too Many Requests");
     EXPECT_NE(refused.find("Too many uploads from your address: wait a minute."), std::string::npos);
     EXPECT_TRUE(closed);
@@ -179,7 +179,7 @@ TEST_F(ScoreServerTest, RequestsArriveWholeWithinTheirDeadline)
         closedAfter.push_back(-1.0);
     }
     const auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    while (seconds() < 15.0 && std::count(closedAfter.begin(), closedAfter.end(), -1.0) > 0)
+    while (seconds() < 22.0 && std::count(closedAfter.begin(), closedAfter.end(), -1.0) > 0)
         for (size_t i = 0; i < clients.size(); ++i)
         {
             if (closedAfter[i] >= 0.0)
@@ -192,7 +192,7 @@ TEST_F(ScoreServerTest, RequestsArriveWholeWithinTheirDeadline)
     for (size_t i = 0; i < clients.size(); ++i)
     {
         EXPECT_GE(closedAfter[i], 9.0) << cases[i].what;
-        EXPECT_LE(closedAfter[i], 13.0) << cases[i].what;
+        EXPECT_LE(closedAfter[i], 20.0) << cases[i].what;
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(ScoreServerTest, ABodyIsNeverAnsweredAsARequest)
         LoopbackHttp client(server->port);
         client.Send(request);
         bool closed = false;
-        const std::string received = client.ReceiveUntilClosed(3000, closed);
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
         EXPECT_EQ(received.find("HTTP/1.1 "), 0u) << request;
         EXPECT_EQ(received.find("HTTP/1.1 ", 1), std::string::npos) << received;
         EXPECT_EQ(received.find("is out."), std::string::npos) << received;

@@ -682,6 +682,8 @@ def main():
     parser.add_argument("--uploads-per-minute", type=int, default=10,
                         help="uploads one client address may start in a minute (default 10)")
     options = parser.parse_args()
+    if sys.version_info < (3, 11):
+        parser.error("Python 3.11 or later is needed, for reading ghosts from the database in pieces")
     if options.link and len(options.link) > 3:
         parser.error("at most three links")
     if options.max_connections < 1 or options.uploads_per_minute < 1:

@@ -69,7 +69,9 @@ public:
         OneLevelTree::Output output{ReadFile((folder / "out.txt").string()),
                                     ReadFile((folder / "err.txt").string()), folder / "home"};
         if (pidFile.empty())
+        {
             EXPECT_EQ(status, 0) << game << "\n" << output.err.substr(0, 4000);
+        }
         return output;
     }
 

@@ -45,7 +45,7 @@ template <typename Step> void Every15th(const std::atomic<bool>& done, Step step
     for (int tick = 0; !done && tick < 15 * 300; ++tick)
     {
         step(std::chrono::duration<double>(Clock::now() - start).count(), tick);
-        std::this_thread::sleep_until(start + tick * 1s / 15);
+        std::this_thread::sleep_until(start + (tick + 1) * 1000ms / 15);
     }
 }
 
@@ -100,7 +100,9 @@ TEST(LanLyingPeer, ACarFollowsItsOwnSenderAndOneAddressGetsFourCars)
         if (kitCame < 0 && CarsAt(tree, kitAt) == 1)
             kitCame = tree.frame;
         if (kitCame >= 0 && tree.frame > kitCame)
+        {
             EXPECT_EQ(CarsAt(tree, kitAt), 1u) << "KIT's car was moved away";
+        }
         EXPECT_EQ(CarsAt(tree, strangerAt), 0u) << "a car of an unannounced sender";
         size_t greedyCars = 0;
         for (const ObjectDump::Object* car : tree.All("CarNetDummy"))
@@ -225,19 +227,20 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorHalvesTheFrameRate)
                 const Clock::time_point start = Clock::now();
                 for (int slice = 0; Clock::now() - start < span; ++slice)
                 {
-                    if (slice % 50 == 0)
+                    // Every 2 s, as a game announces itself.
+                    if (slice % 200 == 0)
                         old.Announce(11);
                     if (flood)
                     {
-                        if (slice % 50 == 0)
+                        if (slice % 200 == 0)
                             late.Announce(12);
-                        // 100 datagrams each 10 ms.
+                        // 100 datagrams each 10 ms, three in four to the discovery port.
                         for (int n = 0; n < 100; ++n, ++flooded)
                         {
                             LanPeer& from = *flooders[flooded % flooders.size()];
-                            if (n % 2)
-                                from.SendRapid(n % 4 == 1 ? fullBytes : broken);
-                            else if (n % 4 == 0)
+                            if (n % 4 == 3)
+                                from.SendRapid(n % 8 == 3 ? fullBytes : broken);
+                            else if (n % 2 == 0)
                                 from.Announce(4000 + flooded % 24, "Some Other Level");
                             else
                                 from.SendSlow(broken);

@@ -105,7 +105,8 @@ void Hexmoor_HostileFullRapid(benchmark::State& state)
     {
         if (Vo::LoudMultiplayerManager::ParseDatagram(kept, reinterpret_cast<const uint8_t*>(bytes.data()),
                                                       bytes.size()))
-            manager.HandleRapidMessage(kept, htonl(INADDR_LOOPBACK), Vo::LoudMultiplayerManager::DefaultRapidUpdatePort);
+            manager.HandleRapidMessage(kept, htonl(INADDR_LOOPBACK),
+                                       Vo::LoudMultiplayerManager::DefaultRapidUpdatePort);
         kept.Clear();
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -399,7 +399,8 @@ NetDummyComponent* LoudMultiplayerManager::CreateRemoteCar(const LoudMultiplayer
     if (!record.has_blueprint() || !record.has_objectid() || !G::Factory ||
         !IsDummyBlueprint(record.blueprint()))
         return nullptr;
-    const auto fromSender = std::count_if(dummies.begin(), dummies.end(), [&](const NetDummyComponent* dummy)
+    const auto fromSender = std::count_if(dummies.begin(), dummies.end(),
+                                          [&](const NetDummyComponent* dummy)
                                           { return dummy->sender.address == sender.address; });
     if (dummies.size() >= MaxRemoteCars || static_cast<size_t>(fromSender) >= MaxRemoteCarsPerClient)
         return nullptr;

@@ -109,9 +109,11 @@ public:
     // What one datagram from `source` (network byte order) does.
     void HandleSlowMessage(const LoudMultiplayer::SlowMessage& message, uint32_t source);
     // A rapid message that came from an interested client's address, from that port.
-    void HandleRapidMessage(const LoudMultiplayer::RapidMessage& message, uint32_t source, uint16_t sourcePort);
+    void HandleRapidMessage(const LoudMultiplayer::RapidMessage& message, uint32_t source,
+                            uint16_t sourcePort);
     // Offers the record to the dummies; a record none takes may make a remote car of the sender.
-    void ProcessObjectData(const LoudMultiplayer::ObjectData& record, const NetDummyComponent::Sender& sender);
+    void ProcessObjectData(const LoudMultiplayer::ObjectData& record,
+                           const NetDummyComponent::Sender& sender);
     NetDummyComponent* CreateRemoteCar(const LoudMultiplayer::ObjectData& record,
                                        const NetDummyComponent::Sender& sender);
     // A discovery may come from here: the machine's own networks or an extra address.

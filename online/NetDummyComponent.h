@@ -13,7 +13,8 @@ namespace Vo
 // Sits on a remote car that the LAN manager made from a received record: it takes the records
 // of its sender's car (its object id from the same address, port and client id), moves smoothly
 // from one received state to the next over the sender's 1/15 s, shows the sender's initials on
-// the name tag, and removes its object 2 s after the last record. The manager updates it, not the component manager.
+// the name tag, and removes its object 2 s after the last record. The manager updates it, not the component
+// manager.
 class NetDummyComponent : public Hx::Component
 {
 public:

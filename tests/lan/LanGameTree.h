@@ -107,7 +107,10 @@ public:
     }
     void Announce(int32_t clientId) { Announce(clientId, game.level); }
 
-    void SendSlow(const std::string& bytes) { slow.Send(bytes.data(), bytes.size(), game.address, game.slowPort); }
+    void SendSlow(const std::string& bytes)
+    {
+        slow.Send(bytes.data(), bytes.size(), game.address, game.slowPort);
+    }
     void SendRapid(const std::string& bytes)
     {
         rapid.Send(bytes.data(), bytes.size(), game.address, game.rapidPort);

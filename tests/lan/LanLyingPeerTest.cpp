@@ -277,8 +277,8 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorHalvesTheFrameRate)
     EXPECT_GT(lateGot, 0) << "the flood hid the peer that came during it";
     const double rateBefore = (seqAtFlood - seqBefore) / before;
     const double rateDuring = (seqAfter - seqAtFlood) / during;
-    EXPECT_GE(rateDuring, 0.5 * rateBefore) << rateBefore * 4 << " frames a second before the flood, "
-                                            << rateDuring * 4 << " during it";
+    EXPECT_GE(rateDuring, 0.5 * rateBefore)
+        << rateBefore * 4 << " frames a second before the flood, " << rateDuring * 4 << " during it";
     std::printf("[lan flood] about %.0f frames a second before the flood, %.0f during it\n", rateBefore * 4,
                 rateDuring * 4);
 }

@@ -30,11 +30,11 @@ std::string PeerAddress(int index)
 }
 
 // The remote cars of a tree standing within half a unit of `at`.
-size_t CarsAt(const ObjectDump::Tree& tree, const ObjectPoint& at, double within = 0.5)
+size_t CarsAt(const ObjectDump::Tree& tree, const ObjectPoint& at)
 {
     size_t count = 0;
     for (const ObjectDump::Object* car : tree.All("CarNetDummy"))
-        count += car->at.DistanceTo(at) < within;
+        count += car->at.DistanceTo(at) < 0.5;
     return count;
 }
 

@@ -521,7 +521,8 @@ void CarLogic::UpdateTrackHints(const Hx::Vec3& position, const Hx::Vec3& veloci
     }
     else
         ShowText(wrongway, false);
-    const bool grounded = WheelsTouching() > 0 || velocity.LengthSq() < 1.0f;
+    // Wheels that touch while the car still drops fast touch what it falls onto.
+    const bool grounded = (WheelsTouching() > 0 && velocity.z > -5.0f) || velocity.LengthSq() < 1.0f;
     if (!projection.inside && (position - projection.closestPoint).LengthSq() > 5000.0f && grounded)
     {
         ShowPressBack(width, height);

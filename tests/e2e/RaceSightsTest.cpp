@@ -94,7 +94,8 @@ TEST(RaceSights, TheStartBannerHangsFromItsGantryWithItsPrint)
     const std::map<std::string, int> gantry = ChildrenOf(run.out, "ClothBanner");
     EXPECT_EQ(gantry, (std::map<std::string, int>{{"BannerPole", 3}})) << run.out.substr(0, 3000);
     EXPECT_EQ(run.err.find("banner_print"), std::string::npos) << run.err;
-    // In the upper third: the cloth's red and, within the red's bounds, the print's white letters.
+    // In the upper third: the cloth's red and, within the red's bounds, the print's white letters
+    // (warm in the street lights: green and blue well above the cloth's).
     int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
     const int red = KeptPicture::Count("start_banner",
                                        [&](int x, int y, int, int h, const unsigned char* p)
@@ -110,7 +111,7 @@ TEST(RaceSights, TheStartBannerHangsFromItsGantryWithItsPrint)
                                          [&](int x, int y, int, int, const unsigned char* p)
                                          {
                                              return x > left && x < right && y > top && y < bottom &&
-                                                    std::min({p[0], p[1], p[2]}) > 170;
+                                                    p[1] > 150 && p[2] > 100;
                                          });
     EXPECT_GT(red, 5000);
     EXPECT_GT(white, 500) << "no print on the cloth";

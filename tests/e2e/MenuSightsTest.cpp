@@ -52,7 +52,8 @@ TEST(MenuSights, HammeringThroughTheLogosLeavesTheMainMenuStanding)
     for (const char* key : {"key_RETURN", "key_SPACE"})
     {
         SCOPED_TRACE(key);
-        const std::string picture = std::string("menu_after_hammered_logos") + (key[4] == 'S' ? "_space" : "");
+        const std::string picture =
+            std::string("menu_after_hammered_logos") + (key[4] == 'S' ? "_space" : "");
         const OneLevelTree::Output run =
             tree.Play({picture, Hammered(key, 5, menu + 30), menu + 240, 10, picture, "1280x720"});
         EXPECT_GT(EnteredOn(run.out, "MainMenuLevel"), 0);
@@ -62,10 +63,11 @@ TEST(MenuSights, HammeringThroughTheLogosLeavesTheMainMenuStanding)
     }
 
     // A press that begins once the menu has shown is taken: Enter on "Story".
-    const OneLevelTree::Output taken = tree.Play(
-        {"taken", Hammered("key_RETURN", 5, menu + 30) + std::to_string(menu + 120) + " key_RETURN\n" +
-                      std::to_string(menu + 123) + "\n",
-         menu + 160, 10, ""});
+    const OneLevelTree::Output taken =
+        tree.Play({"taken",
+                   Hammered("key_RETURN", 5, menu + 30) + std::to_string(menu + 120) + " key_RETURN\n" +
+                       std::to_string(menu + 123) + "\n",
+                   menu + 160, 10, ""});
     EXPECT_EQ(Count(taken.out, "[menu] action 1\n"), 1) << taken.out.substr(0, 4000);
 }
 
@@ -86,8 +88,9 @@ TEST(MenuSights, TheStuntParkShowsItsPictureOnTheLevelSelect)
         EXPECT_EQ(Count(run.out, "[menu] action 68"), 1) << run.out.substr(0, 4000);
         EXPECT_EQ(run.err.find("levelimage"), std::string::npos) << run.err;
         // The track's orange walls, lit, which neither the grey box nor the page has.
-        const int walls = KeptPicture::Count(picture, [](int, int, int, int, const unsigned char* p)
-                                             { return p[0] > 170 && p[1] > 110 && p[2] < 90 && p[0] - p[2] > 100; });
+        const int walls =
+            KeptPicture::Count(picture, [](int, int, int, int, const unsigned char* p)
+                               { return p[0] > 170 && p[1] > 110 && p[2] < 90 && p[0] - p[2] > 100; });
         EXPECT_GT(walls, 1500) << picture;
     }
 }

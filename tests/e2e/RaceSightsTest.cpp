@@ -68,17 +68,19 @@ int FrameOf(const std::string& log, const std::string& text)
 TEST(RaceSights, TheTunnelCarsStandOnTheirWheels)
 {
     const OneLevelTree tree = DocksideTree("tunnel-cars");
-    const OneLevelTree::Output start = tree.Play({"tunnel_car_start", "", 150, 10, "tunnel_car_start", "1280x720"});
+    const OneLevelTree::Output start =
+        tree.Play({"tunnel_car_start", "", 150, 10, "tunnel_car_start", "1280x720"});
     const std::map<std::string, int> intro = ChildrenOf(start.out, "IntroCar");
-    EXPECT_EQ(intro, (std::map<std::string, int>{{"CarDisc", 4}, {"CarTyre", 4}})) << start.out.substr(0, 3000);
+    EXPECT_EQ(intro, (std::map<std::string, int>{{"CarDisc", 4}, {"CarTyre", 4}}))
+        << start.out.substr(0, 3000);
 
     const OneLevelTree::Output probe =
         tree.Play({"probe", ReadFile(TARVIC_TEST_DATA "/e2e/campaign_1.txt"), 3528, 10, ""});
     const int finish = FrameOf(probe.out, "[level] race time");
     ASSERT_GT(finish, 0) << probe.out.substr(0, 3000);
-    const OneLevelTree::Output end = tree.Play(
-        {"tunnel_car_finish", ReadFile(TARVIC_TEST_DATA "/e2e/campaign_1.txt"), finish + 40, 10,
-         "tunnel_car_finish", "1280x720"});
+    const OneLevelTree::Output end =
+        tree.Play({"tunnel_car_finish", ReadFile(TARVIC_TEST_DATA "/e2e/campaign_1.txt"), finish + 40, 10,
+                   "tunnel_car_finish", "1280x720"});
     const std::map<std::string, int> car = ChildrenOf(end.out, "FinishCar");
     EXPECT_EQ(car, (std::map<std::string, int>{{"CarDisc", 4}, {"CarTyre", 4}}));
 }
@@ -100,19 +102,16 @@ TEST(RaceSights, TheStartBannerHangsFromItsGantryWithItsPrint)
     const int red = KeptPicture::Count("start_banner",
                                        [&](int x, int y, int, int h, const unsigned char* p)
                                        {
-                                           const bool cloth = y < h / 3 && p[0] > 120 && p[0] > 2 * p[1] &&
-                                                              p[0] > 2 * p[2];
+                                           const bool cloth =
+                                               y < h / 3 && p[0] > 120 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
                                            if (cloth)
                                                left = std::min(left, x), right = std::max(right, x),
                                                top = std::min(top, y), bottom = std::max(bottom, y);
                                            return cloth;
                                        });
-    const int white = KeptPicture::Count("start_banner",
-                                         [&](int x, int y, int, int, const unsigned char* p)
-                                         {
-                                             return x > left && x < right && y > top && y < bottom &&
-                                                    p[1] > 150 && p[2] > 100;
-                                         });
+    const int white = KeptPicture::Count(
+        "start_banner", [&](int x, int y, int, int, const unsigned char* p)
+        { return x > left && x < right && y > top && y < bottom && p[1] > 150 && p[2] > 100; });
     EXPECT_GT(red, 5000);
     EXPECT_GT(white, 500) << "no print on the cloth";
 }

@@ -357,6 +357,7 @@ void MenuManager_::UpdateLevelSelectMenu(const std::string& levelSetName)
     Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
     if (!levels || !levels->SetCurrentLevelSet(levelSetName))
         return;
+    refusedLevel = -1;
     ShowText("Selected Level Set Title", levelSetName);
     const Vo::LevelSet* set = levels->GetCurrentLevelSet();
     if (set->levels.empty())
@@ -386,6 +387,13 @@ void MenuManager_::UpdateLevelSelectMenu(int levelNumber)
                                          std::to_string(levels->GetNumLevelsInCurrentSet()) + ")");
     ShowPicture("Selected Level Image", level->imgFile);
     ShowMesh("Level Locked Image", !Vo::AllLevelData::IsLevelUnlocked(*level));
+    // Another level: what a refused "Go" said of the last one gives way to the set's words.
+    if (refusedLevel >= 0 && refusedLevel != levelNumber)
+    {
+        refusedLevel = -1;
+        if (const Vo::LevelSet* set = levels->GetCurrentLevelSet())
+            ShowText("Selected LevelSet Description", set->description);
+    }
 }
 
 void MenuManager_::CreateVehicleSelectMenu()

@@ -5,6 +5,7 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
+#include "graphics/materials/RenderMaterial.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
@@ -117,10 +118,11 @@ void HudLogic::ShowFrame(bool timed)
     Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
     if (!mesh || mesh->materialNames.empty() || !graphics)
         return;
-    // The frame's material is the HUD's own: its picture changes nothing else.
-    graphics->GetMaterialLibrary()
-        .GetMaterial(mesh->materialNames.front())
-        ->SetTexture("Diffuse1", timed ? "hud_frame.png" : "hud_frame_untimed.png");
+    // The frame's material is the HUD's own: its picture changes nothing else. A material that
+    // does not load stands in as the shared default, which keeps its own.
+    Vo::RenderMaterial* material = graphics->GetMaterialLibrary().GetMaterial(mesh->materialNames.front());
+    if (material->name == mesh->materialNames.front())
+        material->SetTexture("Diffuse1", timed ? "hud_frame.png" : "hud_frame_untimed.png");
 }
 
 void HudLogic::SetElementVisible(int index, bool visible)

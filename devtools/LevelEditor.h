@@ -52,7 +52,10 @@ public:
     Hx::GameObject* VSpawnObjectAtCursor(const char* blueprintName) override;
     LevelAutogen* VGetTrackGenerator() override { return generator.get(); }
     void VRebuildLevelEditorBar() override;
-    bool VIsObjectBarOpen(const Hx::GameObjectHandle& object) const override { return IsObjectBarOpen(object); }
+    bool VIsObjectBarOpen(const Hx::GameObjectHandle& object) const override
+    {
+        return IsObjectBarOpen(object);
+    }
     bool VIsObjectSelected(const Hx::GameObjectHandle& object) const override;
 
     // The cursor's editor component; makes the cursor first when there is none.

@@ -347,7 +347,8 @@ void MenuManager_::UpdateScoreCategoryButtons()
     const std::string nextText =
         nextKey + " " + Vo::LocalScores::GetCategoryName(scores->NextCategory(category, 1)) + " >";
     const std::string previousText =
-        "< " + std::string(Vo::LocalScores::GetCategoryName(scores->NextCategory(category, -1))) + " " + previousKey;
+        "< " + std::string(Vo::LocalScores::GetCategoryName(scores->NextCategory(category, -1))) + " " +
+        previousKey;
     SetText(next, nextText);
     SetText(previous, previousText);
     Debug::Verbose("[menu] score category buttons \"%s\" and \"%s\"", previousText.c_str(), nextText.c_str());

@@ -259,21 +259,22 @@ int main(int argc, char** argv)
     // The knob is drawn tall and narrow over its bar: a rounded square becomes an upright handle.
     const auto knob = [](float x, float y) { return RoundedSquare(x, y, 0.9f, 0.5f); };
     const std::vector<uint8_t> white(4 * 4 * 4, 255);
-    const bool written = Write(textures / "menu_button.png", Side, Side, Picture(plate)) &&
-                         Write(textures / "menu_knob.png", Side, Side, Picture(knob)) &&
-                         Write(textures / "hud_white.png", 4, 4, white) &&
-                         Write(textures / "achievement_unlocked.png", BannerWidth, BannerHeight,
-                               Banner({1.0f, 0.8f, 0.2f}, Star)) &&
-                         Write(textures / "new_level_unlocked.png", BannerWidth, BannerHeight,
-                               Banner({0.35f, 0.95f, 0.4f}, Flag)) &&
-                         Write(textures / "vehicle_unlocked.png", BannerWidth, BannerHeight,
-                               Banner({0.35f, 0.65f, 1.0f}, Wheel)) &&
-                         Write(textures / "hud_frame.png", 1024, 128,
-                               Paint(1024, 128, [](float x, float y, float t) { return Frame(x, y, t, true); })) &&
-                         Write(textures / "hud_frame_untimed.png", 1024, 128,
-                               Paint(1024, 128, [](float x, float y, float t) { return Frame(x, y, t, false); })) &&
-                         Write(textures / "hud_gauge.png", 256, 32, Paint(256, 32, Gauge)) &&
-                         Write(textures / "hud_heatlines.png", 256, 32, Paint(256, 32, HeatLines)) &&
-                         Write(textures / "hud_flame.png", 64, 64, Paint(64, 64, Flame));
+    const bool written =
+        Write(textures / "menu_button.png", Side, Side, Picture(plate)) &&
+        Write(textures / "menu_knob.png", Side, Side, Picture(knob)) &&
+        Write(textures / "hud_white.png", 4, 4, white) &&
+        Write(textures / "achievement_unlocked.png", BannerWidth, BannerHeight,
+              Banner({1.0f, 0.8f, 0.2f}, Star)) &&
+        Write(textures / "new_level_unlocked.png", BannerWidth, BannerHeight,
+              Banner({0.35f, 0.95f, 0.4f}, Flag)) &&
+        Write(textures / "vehicle_unlocked.png", BannerWidth, BannerHeight,
+              Banner({0.35f, 0.65f, 1.0f}, Wheel)) &&
+        Write(textures / "hud_frame.png", 1024, 128,
+              Paint(1024, 128, [](float x, float y, float t) { return Frame(x, y, t, true); })) &&
+        Write(textures / "hud_frame_untimed.png", 1024, 128,
+              Paint(1024, 128, [](float x, float y, float t) { return Frame(x, y, t, false); })) &&
+        Write(textures / "hud_gauge.png", 256, 32, Paint(256, 32, Gauge)) &&
+        Write(textures / "hud_heatlines.png", 256, 32, Paint(256, 32, HeatLines)) &&
+        Write(textures / "hud_flame.png", 64, 64, Paint(64, 64, Flame));
     return written ? 0 : 1;
 }

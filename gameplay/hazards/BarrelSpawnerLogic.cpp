@@ -102,7 +102,8 @@ void BarrelSpawnerLogic::DrawReach() const
         return;
     const Hx::Vec3 at = owner->GetTransform().GetPos();
     DebugSetShapeColor(Hx::Vec3(0.8f, 0.8f, 0.8f));
-    for (const Hx::Vec3& normal : {Hx::Vec3(1.0f, 0.0f, 0.0f), Hx::Vec3(0.0f, 1.0f, 0.0f), Hx::Vec3(0.0f, 0.0f, 1.0f)})
+    for (const Hx::Vec3& normal :
+         {Hx::Vec3(1.0f, 0.0f, 0.0f), Hx::Vec3(0.0f, 1.0f, 0.0f), Hx::Vec3(0.0f, 0.0f, 1.0f)})
         DebugDrawCircle(at, normal, triggerDistance);
 }
 

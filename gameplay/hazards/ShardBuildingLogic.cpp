@@ -285,12 +285,14 @@ void ShardBuildingLogic::DrawAreas() const
     const Hx::Vec3 building = owner->GetTransform().GetPos();
     const Hx::Vec3 trigger = building + triggerAreaOffset;
     DebugSetShapeColor(Hx::Vec3(1.0f, 1.0f, 0.0f));
-    for (const Hx::Vec3& normal : {Hx::Vec3(0.0f, 0.0f, 1.0f), Hx::Vec3(0.0f, 1.0f, 0.0f), Hx::Vec3(1.0f, 0.0f, 0.0f)})
+    for (const Hx::Vec3& normal :
+         {Hx::Vec3(0.0f, 0.0f, 1.0f), Hx::Vec3(0.0f, 1.0f, 0.0f), Hx::Vec3(1.0f, 0.0f, 0.0f)})
         DebugDrawCircle(trigger, normal, triggerDistance);
     if (!usesLimitedTargetingArea)
         return;
     DebugSetShapeColor(Hx::Vec3(0.0f, 1.0f, 0.0f));
-    DebugDrawCircle(building + limitedTargetingAreaCenter, Hx::Vec3(0.0f, 0.0f, 1.0f), limitedTargetingAreaRadius);
+    DebugDrawCircle(building + limitedTargetingAreaCenter, Hx::Vec3(0.0f, 0.0f, 1.0f),
+                    limitedTargetingAreaRadius);
 }
 
 void ShardBuildingLogic::VUpdate(float dt)

@@ -89,8 +89,9 @@ void Jov_IK_Logic::VUpdate(float dtArgument)
     auto* armature = static_cast<Armature*>(owner->GetComponent(Hx::CID_Armature));
     auto* solver = static_cast<Jov_InverseKinematics*>(owner->GetComponent(Hx::CID_Jov_InverseKinematics));
     // The targets and the walk are the developer's marks: seen while laying them out, never in play.
-    Hx::IDebugDraw* draw =
-        Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationDevPause ? Hx::IDebugDraw::GetCurrent() : nullptr;
+    Hx::IDebugDraw* draw = Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationDevPause
+                               ? Hx::IDebugDraw::GetCurrent()
+                               : nullptr;
     if (draw && !targets.empty())
     {
         draw->VSetShapeColor(Hx::Vec3(1, 1, 0));

@@ -428,8 +428,9 @@ TEST_F(AudioContentTest, EveryStateAnEventSetsIsInItsGroup)
                 const Snd::Bank::StateGroup* group = Catalog().FindStateGroup(action.target);
                 ASSERT_NE(group, nullptr) << event.name;
                 EXPECT_TRUE(std::any_of(group->states.begin(), group->states.end(),
-                                        [&](const Snd::Bank::State& state)
-                                        { return state.id == action.detail || state.nameId == action.detail; }))
+                                        [&](const Snd::Bank::State& state) {
+                                            return state.id == action.detail || state.nameId == action.detail;
+                                        }))
                     << event.name;
             }
     EXPECT_GT(set, 0);

@@ -36,8 +36,9 @@ bool Grey(const unsigned char* p)
 // as build/test-artifacts/PICTURE.png.
 std::string Drop(const std::string& blueprint, const std::string& picture)
 {
-    const OneLevelTree tree("developer-marks-" + picture, "NewEditorLevel", "one",
-                            OneLevelTree::RaceSet("Editor", "The editor's level.", "campaign_1.xml", 0, false));
+    const OneLevelTree tree(
+        "developer-marks-" + picture, "NewEditorLevel", "one",
+        OneLevelTree::RaceSet("Editor", "The editor's level.", "campaign_1.xml", 0, false));
     tree.TurnOnDevKeys();
     EditorRecording keys(80, "60 key_ALT\n62 key_ALT key_TILDA\n64\n");
     keys.Drop("icons/" + blueprint + ".png").Wait(5).Tap("key_TAB").Wait(20);

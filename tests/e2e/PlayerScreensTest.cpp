@@ -73,8 +73,8 @@ void SaveSettings(const OneLevelTree& tree, const std::string& run, const std::s
 {
     const fs::path saves = tree.root / run / "home" / ".local/share/morwick/tarvic";
     fs::create_directories(saves);
-    std::ofstream(saves / "userdata.xml") << "<UserData version=\"4\"><Settings name=\"Settings\">" << settings
-                                          << "</Settings></UserData>\n";
+    std::ofstream(saves / "userdata.xml")
+        << "<UserData version=\"4\"><Settings name=\"Settings\">" << settings << "</Settings></UserData>\n";
 }
 
 const struct
@@ -99,7 +99,8 @@ TEST(PlayerScreens, TheCountdownStandsInTheMiddleAtEveryQualityAndShape)
             if (high)
                 SaveSettings(tree, picture, "<Integer name=\"graphics_quality\" value=\"0\" />");
             const OneLevelTree::Output run = tree.Play({picture, "", 240, 0, picture, shape.size});
-            EXPECT_NE(run.out.find(high ? "[graphics] quality High" : "[graphics] quality Low"), std::string::npos);
+            EXPECT_NE(run.out.find(high ? "[graphics] quality High" : "[graphics] quality Low"),
+                      std::string::npos);
             EXPECT_EQ(DeveloperDrawings::InPlay(run.out), "");
             const Spread number = Where(picture, [](int, int, int, int, const unsigned char* p)
                                         { return p[0] >= 245 && p[1] >= 235 && p[2] >= 50 && p[2] <= 110; });
@@ -121,21 +122,22 @@ TEST(PlayerScreens, TheAchievementTitleLiesInsideItsFrame)
     {
         const std::string picture = std::string("achievement_banner_") + shape.name;
         SCOPED_TRACE(picture);
-        const OneLevelTree::Output run = tree.Play({picture, MenuKeys::Taps(5, 330), 400, 0, picture, shape.size});
+        const OneLevelTree::Output run =
+            tree.Play({picture, MenuKeys::Taps(5, 330), 400, 0, picture, shape.size});
         EXPECT_NE(run.out.find("ADC> Pushed Offset"), std::string::npos);
         // The gold rim (and the star inside it), right of the logo in the top third.
         const Spread frame = Where(picture,
                                    [](int x, int y, int width, int height, const unsigned char* p)
                                    {
-                                       return x > width / 2 && y < height / 3 && p[0] >= 130 && p[1] >= 0.7 * p[0] &&
-                                              p[1] <= 0.9 * p[0] && p[2] <= 0.35 * p[0];
+                                       return x > width / 2 && y < height / 3 && p[0] >= 130 &&
+                                              p[1] >= 0.7 * p[0] && p[1] <= 0.9 * p[0] && p[2] <= 0.35 * p[0];
                                    });
         ASSERT_GT(frame.count, 200);
         const Spread title = Where(picture,
                                    [&](int x, int y, int, int, const unsigned char* p)
                                    {
-                                       return x > frame.left && x < frame.right && y > frame.top && y < frame.bottom &&
-                                              std::min({p[0], p[1], p[2]}) >= 230;
+                                       return x > frame.left && x < frame.right && y > frame.top &&
+                                              y < frame.bottom && std::min({p[0], p[1], p[2]}) >= 230;
                                    });
         ASSERT_GT(title.count, 100);
         EXPECT_GT(title.left, frame.left + 4);
@@ -146,8 +148,10 @@ TEST(PlayerScreens, TheAchievementTitleLiesInsideItsFrame)
         // "Arcade" while the banner is still up: it waits in the set column's free slot below
         // "Stunt Mode", clear of the page's title and picture.
         const std::string arcade = std::string("achievement_banner_arcade_") + shape.name;
-        tree.Play({arcade, MenuKeys::Taps(5, 330) + MenuKeys::Press(380, "key_DOWN") + MenuKeys::Press(400, "key_RETURN"),
-                   440, 0, arcade, shape.size});
+        tree.Play(
+            {arcade,
+             MenuKeys::Taps(5, 330) + MenuKeys::Press(380, "key_DOWN") + MenuKeys::Press(400, "key_RETURN"),
+             440, 0, arcade, shape.size});
         const Spread waiting = Where(arcade,
                                      [](int x, int, int width, int, const unsigned char* p)
                                      {
@@ -161,8 +165,8 @@ TEST(PlayerScreens, TheAchievementTitleLiesInsideItsFrame)
 
 // The options page from the splash ("Options" three up from "Story", by frame 470), at 16:9 and
 // 4:3: the four volume sliders' knobs stand out warm against their blue bars (they were a faint
-// blue), over 300 pixels together. Kept as options_page_{16x9,4x3}.png, where the refresh rate of the X server's mode, which
-// reports none, reads "Default" and " Use Advanced Controls" ends inside its plate.
+// blue), over 300 pixels together. Kept as options_page_{16x9,4x3}.png, where the refresh rate of the X
+// server's mode, which reports none, reads "Default" and " Use Advanced Controls" ends inside its plate.
 TEST(PlayerScreens, TheOptionsPageShowsReadableSliders)
 {
     const OneLevelTree tree("options-page", "SplashLevel", "campaign", Shipped("campaign", "campaign_1"));
@@ -174,8 +178,9 @@ TEST(PlayerScreens, TheOptionsPageShowsReadableSliders)
         const std::string picture = std::string("options_page_") + shape.name;
         SCOPED_TRACE(picture);
         tree.Play({picture, keys, 500, 0, picture, shape.size});
-        const Spread knobs = Where(picture, [](int x, int, int width, int, const unsigned char* p)
-                                   { return x < width / 2 && p[0] >= 200 && p[1] >= 120 && p[1] <= 235 && p[2] <= 120; });
+        const Spread knobs =
+            Where(picture, [](int x, int, int width, int, const unsigned char* p)
+                  { return x < width / 2 && p[0] >= 200 && p[1] >= 120 && p[1] <= 235 && p[2] <= 120; });
         EXPECT_GT(knobs.count, 300);
     }
 }
@@ -195,8 +200,10 @@ TEST(PlayerScreens, TheTutorialsHudHasNoClockPanel)
                      })
             .count;
     };
-    const OneLevelTree tutorial("hud-tutorial", "TutorialLevel", "tutorial", Shipped("tutorial", "tutorial_1"));
-    const OneLevelTree campaign("hud-campaign", "CampaignLevel", "campaign", Shipped("campaign", "campaign_1"));
+    const OneLevelTree tutorial("hud-tutorial", "TutorialLevel", "tutorial",
+                                Shipped("tutorial", "tutorial_1"));
+    const OneLevelTree campaign("hud-campaign", "CampaignLevel", "campaign",
+                                Shipped("campaign", "campaign_1"));
     tutorial.Play({"hud_tutorial", "", 420, 0, "hud_tutorial", "640x360"});
     campaign.Play({"hud_campaign", "", 420, 0, "hud_campaign", "640x360"});
     EXPECT_GT(middlePanel("hud_campaign"), 150);
@@ -213,15 +220,15 @@ TEST(PlayerScreens, TheSkipHintIsLegible)
     // The rows of the hint's first line: from its first lit row to the first row without a lit
     // pixel after it.
     std::vector<int> lit(720, 0);
-    const Spread hint = Where("skip_hint",
-                              [&](int x, int y, int width, int height, const unsigned char* p)
-                              {
-                                  const bool on = x > width / 2 && y > 0.75 * height &&
-                                                  std::min({p[0], p[1], p[2]}) >= 220;
-                                  if (on && y < static_cast<int>(lit.size()))
-                                      ++lit[static_cast<size_t>(y)];
-                                  return on;
-                              });
+    const Spread hint =
+        Where("skip_hint",
+              [&](int x, int y, int width, int height, const unsigned char* p)
+              {
+                  const bool on = x > width / 2 && y > 0.75 * height && std::min({p[0], p[1], p[2]}) >= 220;
+                  if (on && y < static_cast<int>(lit.size()))
+                      ++lit[static_cast<size_t>(y)];
+                  return on;
+              });
     ASSERT_GT(hint.count, 100);
     int line = 0;
     for (int y = hint.top; y < static_cast<int>(lit.size()) && lit[static_cast<size_t>(y)] > 0; ++y)
@@ -237,18 +244,19 @@ TEST(PlayerScreens, TheResultsPageNamesTheDeviceUsedLast)
 {
     const std::string drive = ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/challenge_1.txt");
     ASSERT_NE(drive, "");
-    const OneLevelTree tree("results-keys", "ChallengeLevel", "challenges", Shipped("challenges", "challenge_1"));
+    const OneLevelTree tree("results-keys", "ChallengeLevel", "challenges",
+                            Shipped("challenges", "challenge_1"));
     const std::string keys = drive.substr(0, drive.rfind("3385")) + MenuKeys::Press(3500, "key_RIGHT") +
                              MenuKeys::Press(3510, "key_RIGHT") + MenuKeys::Press(3520, "key_RIGHT") +
                              MenuKeys::Press(3530, "key_RETURN");
-    std::future<OneLevelTree::Output> pad = std::async(
-        std::launch::async,
-        [&]
-        {
-            return tree.Play({"results_pad", keys + MenuKeys::Press(3580, "xpad1_Y"), 3600, 0, "results_pad",
-                              "640x360", 60},
-                             540);
-        });
+    std::future<OneLevelTree::Output> pad =
+        std::async(std::launch::async,
+                   [&]
+                   {
+                       return tree.Play({"results_pad", keys + MenuKeys::Press(3580, "xpad1_Y"), 3600, 0,
+                                         "results_pad", "640x360", 60},
+                                        540);
+                   });
     const OneLevelTree::Output keyboard =
         tree.Play({"results_keyboard", keys, 3570, 0, "results_keyboard", "640x360", 60}, 540);
     EXPECT_NE(keyboard.out.find("[menu] score category buttons \"< Online PgUp\" and \"PgDn Developer >\""),

@@ -80,6 +80,8 @@ void MenuManager_::VInitialize()
     pendingAction = 0;
     direction = lastHeldDirection = NoDirection;
     idleLimit = 15.0f;
+    const Hx::Input_::Pad* pad = Hx::Input_::GetPad(0);
+    padUsedLast = pad && pad->connected;
     BindMenuInputs();
 }
 
@@ -111,6 +113,8 @@ void MenuManager_::BindMenuInputs()
 void MenuManager_::VUpdate(float dt)
 {
     frameTime = dt;
+    if (const int key = Hx::Input_::GetFirstTriggeredKey())
+        padUsedLast = key >= Hx::xpad1_DPAD_U;
     UpdateIdle(dt);
     activeButtons.ForEach([dt](Hx::Component* button) { static_cast<MenuButton*>(button)->VUpdate(dt); });
     if (!pages.empty())

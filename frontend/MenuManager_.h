@@ -226,6 +226,10 @@ public:
 
     Hx::ComponentList activeButtons;
     bool mouseMode = false;
+    // Whether the last key or button that went down was the pad's, and which of the two the
+    // results page's category buttons name.
+    bool padUsedLast = false;
+    bool categoryButtonsForPad = false;
     int lastHeldDirection = NoDirection;
     int direction = NoDirection;
     float holdTime = 0.0f;

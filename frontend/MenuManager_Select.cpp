@@ -1,5 +1,6 @@
 #include "frontend/MenuManager_.h"
 
+#include "frontend/AchievementDisplayComponent.h"
 #include "frontend/PlayerData.h"
 #include "frontend/VehicleList.h"
 #include "frontend/menus/MenuButton.h"
@@ -348,7 +349,14 @@ void MenuManager_::CreateLevelSelectMenu()
     Register(AddDescription(*this, "Level Description"), "Selected LevelSet Description");
     if (Text* focused = TextOf(top.focus.getNonConst()))
         UpdateLevelSelectMenu(std::string(focused->text));
-    PushPopupOffset(-0.2f);
+    // The banner waits in the free slot of the set column, between "Stunt Mode" and "Back", where
+    // it covers neither the page's title nor its picture; the column is laid out in heights.
+    if (Vo::AchievementDisplayComponent* banner = Vo::AchievementDisplayComponent::Get())
+    {
+        const Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
+        const float height = graphics ? graphics->backBufferSize[1] : 0.0f;
+        banner->PushOffset(Vo::AchievementDisplayComponent::OffsetTo(0.264f * height, 0.156f * height));
+    }
 }
 
 void MenuManager_::UpdateLevelSelectMenu(const std::string& levelSetName)

@@ -76,9 +76,10 @@ int GhostCars(const std::string& log, int frame)
 
 // A fresh save races the campaign's first level from the main menu with "Local" ghosts: the
 // level's Local table starts as the shipped Default one, with its ten ghosts, and each ghost
-// is tagged with the initials of its row. After the finish (the same drive as row 0's, so the
-// first place, ahead of MOR's equal time) the player's ghost takes place 0 and the player's
-// initials, the shipped ones move down a place and PIP's drops out. A save whose Local table
+// is tagged with the initials of its row. After the finish (the drive of row 0's run, which
+// MOR's row keeps as the finish shows it, 51.05 s, a shade under the 51.0517 s the run took)
+// the player's ghost takes place 1 and the player's initials, the shipped ones below it move
+// down a place and PIP's drops out. A save whose Local table
 // of five rows has ghosts in places 3 and 7 alone races place 3's as VIC's and leaves place 7's,
 // which no row owns. Kept pictures: shipped_ghosts_first_race and shipped_ghosts_own_ghost.
 TEST(ShippedGhosts, AFreshSaveRacesTheShippedGhostsByTheirRowsThenItsOwn)
@@ -99,7 +100,7 @@ TEST(ShippedGhosts, AFreshSaveRacesTheShippedGhostsByTheirRowsThenItsOwn)
                                          .frames = FirstGo + Seen,
                                          .dumpEvery = FirstGo + Seen,
                                          .picture = "shipped_ghosts_first_race",
-                                         .screen = "640x360"});
+                                         .screen = "1280x720"});
                    });
 
     // The gaps: a Local table of the level's first five Default rows, and ghosts in places 3
@@ -134,7 +135,7 @@ TEST(ShippedGhosts, AFreshSaveRacesTheShippedGhostsByTheirRowsThenItsOwn)
                                                 .frames = SecondGo + Seen,
                                                 .dumpEvery = SecondGo + Seen,
                                                 .picture = "shipped_ghosts_own_ghost",
-                                                .screen = "640x360"});
+                                                .screen = "1280x720"});
     const OneLevelTree::Output fresh = first.get();
     const OneLevelTree::Output gapped = gaps.get();
 
@@ -152,8 +153,8 @@ TEST(ShippedGhosts, AFreshSaveRacesTheShippedGhostsByTheirRowsThenItsOwn)
     EXPECT_EQ(LoadedGhosts(own.out, 0), shippedRows);
     EXPECT_NE(own.out.find("[level] race time 00:51.05"), std::string::npos);
     EXPECT_NE(own.out.find("[level] race start on frame " + std::to_string(SecondGo)), std::string::npos);
-    std::vector<std::string> afterTheRun = {"0 BAA"};
-    for (int row = 1; row < 10; ++row)
+    std::vector<std::string> afterTheRun = {"0 MOR", "1 BAA"};
+    for (int row = 2; row < 10; ++row)
         afterTheRun.push_back(std::to_string(row) + " " + DefaultInitials[row - 1]);
     EXPECT_EQ(LoadedGhosts(own.out, restart), afterTheRun);
     EXPECT_EQ(GhostCars(own.out, SecondGo + Seen), 10);

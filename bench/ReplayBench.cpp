@@ -152,7 +152,7 @@ void PlaybackFrameTenGhosts(benchmark::State& state)
     const std::string& path = FullLengthGhost();
     ReplaySystems systems;
     for (int ghost = 0; ghost < GhostCount; ++ghost)
-        systems.replays.LoadGhostFromFile(path, 1);
+        systems.replays.LoadGhostFromFile(path, 1, 0);
     if (systems.replays.GetNumGhostReplays() != GhostCount)
     {
         state.SkipWithError("the ghosts did not load");
@@ -184,7 +184,7 @@ void Hexmoor_LoadGhostFile(benchmark::State& state)
     ReplaySystems systems;
     for (auto _ : state)
     {
-        if (!systems.replays.LoadGhostFromFile(path, 1))
+        if (!systems.replays.LoadGhostFromFile(path, 1, 0))
             state.SkipWithError("the ghost file was refused");
         systems.replays.ClearGhostReplays();
     }

@@ -106,10 +106,16 @@ void LocalScores::QueueOnlineGhostDownloads(const std::string& levelId)
     ISiteConn* site = ISiteConn::GetInstance();
     if (!online || !site || root.empty() || !CreateDirectories(root + "Web/" + levelId + "/"))
         return;
-    for (size_t row = 0; row < online->records.size(); ++row)
-        if (online->records[row].score_id > 0)
-            site->QueueGhostDownload(online->records[row].score_id,
-                                     GetOnlineGhostPath(levelId, static_cast<int>(row)));
+    // Only the places a race loads are fetched; a place the new table does not fill loses the
+    // ghost an earlier table left there.
+    for (size_t row = 0; row < ReplayManager_::MaxGhostReplays; ++row)
+    {
+        const std::string path = GetOnlineGhostPath(levelId, static_cast<int>(row));
+        if (row < online->records.size() && online->records[row].score_id > 0)
+            site->QueueGhostDownload(online->records[row].score_id, path);
+        else
+            Platform::RemoveFile(path);
+    }
 }
 
 } // namespace Vo

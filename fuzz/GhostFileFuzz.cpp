@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Vo::ReplayManager_& replays = world.replays;
     replays.VInitialize();
-    if (replays.LoadGhostFromFile("input.TzGhostBin", 1))
+    if (replays.LoadGhostFromFile("input.TzGhostBin", 1, 0))
     {
         std::vector<uint8_t> written;
         Vo::GhostFile::Write(replays.GetGhostReplay(0)->GetData(), written);

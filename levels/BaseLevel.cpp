@@ -10,6 +10,7 @@
 #include "gamecore/IScoreStore.h"
 #include "gamecore/IUserFolders.h"
 #include "gamecore/IVehicleChoice.h"
+#include "gamecore/ScoreCategory.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
@@ -322,17 +323,25 @@ void BaseLevel::LoadGhosts()
     const IUserFolders* folders = IUserFolders::GetInstance();
     if (!ghostsEnabled || !record || !folders)
         return;
-    const IScoreStore* scores = IScoreStore::GetInstance();
+    IScoreStore* scores = IScoreStore::GetInstance();
     const int category = scores ? scores->GetGhostCategory() : 0;
-    const std::string folder = category == 3
+    const std::string folder = category == ScoreCategory_Developer
                                    ? folders->GetPath(UserFolder_InternalScoreDataRoot) + "Developer/"
-                               : category == 5 ? folders->GetPath(UserFolder_ScoreDataRoot) + "Web/"
-                                               : folders->GetPath(UserFolder_ScoreDataRoot) + "Local/";
+                               : category == ScoreCategory_Online
+                                   ? folders->GetPath(UserFolder_ScoreDataRoot) + "Web/"
+                                   : folders->GetPath(UserFolder_ScoreDataRoot) + "Local/";
     std::error_code failed;
     std::filesystem::create_directories(folder + record->fileKey + "/", failed);
+    // A ghost races only as the run of a row of the table it is chosen from: a file in a place
+    // the table no longer lists is left over from an earlier table. The first race on a level
+    // makes its Local table, and so brings in the shipped ghosts.
+    const ScoreSet* table =
+        scores ? scores->GetScoreSet(record->fileKey, category, category == ScoreCategory_Local) : nullptr;
+    const size_t rows = table ? std::min(table->records.size(), ReplayManager_::MaxGhostReplays) : 0;
     const std::string stem = GhostFileStem(folder, record->fileKey);
-    for (char place = '0'; place <= '9'; ++place)
-        replays->LoadGhostFromFile(stem + place + ".TzGhostBin", category);
+    for (size_t place = 0; place < rows; ++place)
+        if (category != ScoreCategory_Online || table->records[place].score_id > 0)
+            replays->LoadGhostFromFile(stem + std::to_string(place) + ".TzGhostBin", category, place);
 }
 
 void BaseLevel::CreatePlayerCar()

@@ -60,20 +60,26 @@ bool ReplayLoadedFile::ReadFromFile(const std::vector<uint8_t>& bytes, std::stri
 {
     if (state != StateEmpty)
         Hx::ShowErrorBox(__FILE__, __LINE__, "A replay is filled in state %d, not empty", state);
-    bool read = GhostFile::Read(bytes.data(), bytes.size(), data, reason);
-    for (size_t i = 0; read && i < data.names.size(); ++i)
-        if (!Replayable(data.names[i]))
-        {
-            reason = "it names \"" + data.names[i] + "\", which is no replayable blueprint";
-            read = false;
-        }
-    if (!read)
+    if (!Playable(bytes, data, reason))
     {
         data.Clear();
         state = StateEmpty;
         return false;
     }
     state = StateReady;
+    return true;
+}
+
+bool ReplayLoadedFile::Playable(const std::vector<uint8_t>& bytes, ReplayRecording& data, std::string& reason)
+{
+    if (!GhostFile::Read(bytes.data(), bytes.size(), data, reason))
+        return false;
+    for (const std::string& name : data.names)
+        if (!Replayable(name))
+        {
+            reason = "it names \"" + name + "\", which is no replayable blueprint";
+            return false;
+        }
     return true;
 }
 

@@ -47,6 +47,10 @@ public:
     // empty, when they are not a whole, consistent ghost file or name a blueprint that makes
     // no replayable object.
     bool ReadFromFile(const std::vector<uint8_t>& bytes, std::string& reason);
+    // Whether a race would play the bytes, by the rules ReadFromFile applies: a downloaded
+    // ghost is held to them before it replaces the one in its slot. `data` receives the
+    // recording, unspecified when the answer is false.
+    static bool Playable(const std::vector<uint8_t>& bytes, ReplayRecording& data, std::string& reason);
     // Rewinds and destroys the objects it made.
     void Restart();
     void Play();

@@ -209,16 +209,16 @@ bool ReplayManager_::SaveReplayToFile(const std::string& path)
     return false;
 }
 
-std::string ReplayManager_::GhostDisplayName(size_t n, int category)
+std::string ReplayManager_::GhostDisplayName(size_t row, int category)
 {
     const AllLevelData* catalogue = AllLevelData::GetInstance();
     const LevelData* level = catalogue ? catalogue->GetCurrentLevelData() : nullptr;
     IScoreStore* scores = IScoreStore::GetInstance();
     const ScoreSet* set = level && scores ? scores->GetScoreSet(level->fileKey, category, false) : nullptr;
-    return set && set->records.size() > n ? set->records[n].initials : "???";
+    return set && set->records.size() > row ? set->records[row].initials : "???";
 }
 
-bool ReplayManager_::LoadGhostFromFile(const std::string& path, int category)
+bool ReplayManager_::LoadGhostFromFile(const std::string& path, int category, size_t row)
 {
     std::vector<uint8_t> bytes;
     if (!GhostFile::ReadBytes(path, bytes))
@@ -230,8 +230,9 @@ bool ReplayManager_::LoadGhostFromFile(const std::string& path, int category)
                    "ghost file %s refused: %zu ghosts are loaded already", path.c_str(), MaxGhostReplays);
         return false;
     }
-    auto replay = std::make_unique<ReplayLoadedFile>(static_cast<int>(n), ReplayGhost, ghostColors.at(n),
-                                                     GhostDisplayName(n, category));
+    const std::string name = GhostDisplayName(row, category);
+    auto replay =
+        std::make_unique<ReplayLoadedFile>(static_cast<int>(n), ReplayGhost, ghostColors.at(n), name);
     replay->Clear();
     std::string reason;
     if (!replay->ReadFromFile(bytes, reason))
@@ -241,6 +242,7 @@ bool ReplayManager_::LoadGhostFromFile(const std::string& path, int category)
         return false;
     }
     ghostReplays.push_back(std::move(replay));
+    Debug::Verbose("[replay] ghost %zu is the run of row %zu, \"%s\"", n, row, name.c_str());
     return true;
 }
 

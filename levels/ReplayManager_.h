@@ -67,9 +67,10 @@ public:
     // Writes the current recording, whatever its state; false when the file cannot be written
     // (the previous file is then kept).
     bool SaveReplayToFile(const std::string& path);
-    // Appends a ghost replay read from the file; false when it cannot be opened, is not a
-    // whole and consistent ghost file (one log line says why) or ten ghosts are loaded.
-    bool LoadGhostFromFile(const std::string& path, int category);
+    // Appends a ghost replay read from the file, the run of row `row` of the current level's
+    // table of that category, whose initials it shows; false when the file cannot be opened,
+    // is not a whole and consistent ghost file (one log line says why) or ten ghosts are loaded.
+    bool LoadGhostFromFile(const std::string& path, int category, size_t row);
     void PlayGhostReplays();
     void RestartGhostReplays();
     void ClearGhostReplays();
@@ -116,9 +117,9 @@ private:
     void StepGhostReplays();
     void StepFailedReplays();
     void FillGhostColors();
-    // The initials of row n of the current level's score table of that category, "???" when
-    // the table does not reach that row.
-    static std::string GhostDisplayName(size_t n, int category);
+    // The initials of that row of the current level's score table of that category, "???"
+    // when the table does not reach that row.
+    static std::string GhostDisplayName(size_t row, int category);
     // The replay a player of that kind and index belongs to, or null.
     ReplayLoadedFile* FindReplay(int kind, unsigned index) const;
 

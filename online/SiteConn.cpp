@@ -10,6 +10,7 @@
 #include "levels/AllLevelData.h"
 #include "levels/GhostFile.h"
 #include "levels/LevelData.h"
+#include "levels/ReplayLoadedFile.h"
 #include "levels/ReplayManager_.h"
 #include "levels/ReplayRecording.h"
 #include "platform/RemoveFile.h"
@@ -439,12 +440,15 @@ bool SiteConn::OnGhostDownloadDone(int result)
     bool ok = result == CURLE_OK && written && !destination.empty();
     if (result == CURLE_OK)
     {
-        // The site's bytes become a ghost in the player's folder only as a whole ghost file.
+        // The site's bytes replace the slot's ghost only as a ghost the race will play; less
+        // than a kilobyte is an error page or an empty reply, not a run.
         std::vector<uint8_t> bytes;
         ReplayRecording recording;
         std::string reason;
-        if (!ok || !GhostFile::ReadBytes(partial, bytes) ||
-            !GhostFile::Read(bytes.data(), bytes.size(), recording, reason))
+        if (ok && ghostBytes < MinGhostBytes)
+            reason = "only " + std::to_string(ghostBytes) + " bytes arrived";
+        if (!ok || !reason.empty() || !GhostFile::ReadBytes(partial, bytes) ||
+            !ReplayLoadedFile::Playable(bytes, recording, reason))
         {
             std::printf("SiteConn> Ghost %d refused: %s\n",
                         ghostQueue.empty() ? 0 : ghostQueue.front().scoreId,

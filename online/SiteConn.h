@@ -17,8 +17,8 @@ namespace Vo
 // driven once per frame, never waiting; the pages poll the status texts and flags.
 //
 // Replies come from the network, so they are held to what the game can use: a status outside
-// 2xx is a failure, a reply is at most ReplySize - 1 bytes, a ghost at most MaxGhostBytes and
-// kept only when it reads as a whole ghost file; a ghost is written to a temporary file beside
+// 2xx is a failure, a reply is at most ReplySize - 1 bytes, a ghost at least MinGhostBytes, at
+// most MaxGhostBytes and kept only when the race would play it; a ghost is written to a temporary file beside
 // its slot and renamed over it only then, so a failed download keeps the slot's old ghost.
 class SiteConn : public Hx::ISystem, public ISiteConn
 {
@@ -26,6 +26,7 @@ public:
     static constexpr const char* ProtocolVersion = "2012_12_21";
     static constexpr size_t ReplySize = 4096;
     static constexpr long MaxGhostBytes = 8L * 1024 * 1024;
+    static constexpr long MinGhostBytes = 1024;
     static constexpr const char* UploadGhostName = "upload.TzGhostBin";
     static constexpr const char* PartialSuffix = ".part";
 

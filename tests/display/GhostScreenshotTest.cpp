@@ -53,7 +53,7 @@ protected:
                                      .string();
         ASSERT_TRUE(Vo::GhostFile::Save(path, run));
         Vo::ReplayManager_* replays = Vo::ReplayManager_::GetInstance();
-        ASSERT_TRUE(replays->LoadGhostFromFile(path, 0));
+        ASSERT_TRUE(replays->LoadGhostFromFile(path, 0, 0));
         std::filesystem::remove(path);
         replays->PlayGhostReplays();
         for (int frame = 0; frame < 12; ++frame)

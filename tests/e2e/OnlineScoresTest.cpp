@@ -147,8 +147,10 @@ TEST(OnlineScores, PostedRaceComesBackOnlineAndItsGhostIsRaced)
         EXPECT_EQ(Count(log, "[menu] action 66"), 1);
         EXPECT_EQ(Count(log, "SiteConn> Ghost upload complete."), 1);
         EXPECT_EQ(Count(log, "SiteConn> Score table download complete."), 1);
-        // First place in the fresh table: called out.
-        EXPECT_EQ(Count(log, "[announcer] 0x2D7E2655"), 1);
+        // First place in the fresh Online table: called out once it has come.
+        const size_t table = log.find("SiteConn> Score table download complete.");
+        ASSERT_NE(table, std::string::npos);
+        EXPECT_EQ(Count(log.substr(table), "[announcer] 0x2D7E2655"), 1);
     }
     EXPECT_GT(HighlightPixels("online_scores_16x9"), 100);
     EXPECT_GT(HighlightPixels("online_scores_4x3"), 100);

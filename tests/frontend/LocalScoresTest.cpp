@@ -6,7 +6,11 @@
 #include "hexmoor/data/NamedVariable.h"
 #include "hexmoor/data/NamedVariables.h"
 #include "levels/AllLevelData.h"
+#include "levels/FormatRaceTime.h"
+#include "levels/GhostFile.h"
+#include "levels/GhostFileStem.h"
 #include "levels/ReplayManager_.h"
+#include "levels/ReplayRecording.h"
 #include "tests/frontend/UserHome.h"
 
 #include <algorithm>
@@ -634,6 +638,52 @@ TEST(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
             }
         }
     EXPECT_EQ(scored.size(), 5u);
+    std::filesystem::remove_all(home);
+}
+
+// The shipped ghosts: every row of a time-ranked Default table has the ghost of its run, a
+// whole ghost file of the ghost car, and the row's time is the time that run drove when the
+// build raced it.
+TEST(ShippedScoreTables, EveryTimedDefaultRowHasTheGhostOfItsRun)
+{
+    if (!std::filesystem::exists("data/default_scores"))
+        GTEST_SKIP() << "not run in the data tree";
+    Debug::GlobalLogger logger;
+    char home[] = "/tmp/tarvic-scores-home-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    setenv("XDG_DATA_HOME", home, 1);
+    Vo::UserFolders folders;
+    folders.SetUp();
+    LocalScores scores;
+    Vo::AllLevelData catalogue;
+    catalogue.LoadLevelSets();
+    std::set<std::string> timed;
+    for (const Vo::LevelSet& set : catalogue.GetLevelSets())
+        for (const Vo::LevelData& level : set.levels)
+        {
+            const ScoreSet* table = scores.GetScoreSet(level.fileKey, Vo::ScoreCategory_Default, false);
+            if ((level.scoreStyle & 1) == 0 || !table || !timed.insert(level.fileKey).second)
+                continue;
+            const std::string stem = GhostFileStem("data/default_scores/Default/", level.fileKey);
+            const std::string key = level.fileKey.substr(0, level.fileKey.size() - 4);
+            for (size_t row = 0; row < table->records.size(); ++row)
+            {
+                SCOPED_TRACE(level.fileKey + " row " + std::to_string(row));
+                std::vector<uint8_t> bytes;
+                Vo::ReplayRecording run;
+                std::string reason;
+                ASSERT_TRUE(Vo::GhostFile::ReadBytes(stem + std::to_string(row) + ".TzGhostBin", bytes));
+                ASSERT_TRUE(Vo::GhostFile::Read(bytes.data(), bytes.size(), run, reason)) << reason;
+                EXPECT_EQ(run.names, std::vector<std::string>{"CarGhost"});
+                std::ifstream driven(TARVIC_DEFAULT_GHOST_TIMES "/" + key + "." + std::to_string(row) +
+                                     ".time");
+                std::string time;
+                std::getline(driven, time);
+                EXPECT_EQ(time, FormatRaceTime(true, table->records[row].time));
+            }
+        }
+    EXPECT_EQ(timed, (std::set<std::string>{"campaign_1.xml", "campaign_2.xml", "campaign_3.xml",
+                                            "challenge_1.xml"}));
     std::filesystem::remove_all(home);
 }
 

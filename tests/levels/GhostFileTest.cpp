@@ -79,7 +79,7 @@ protected:
         folder.Write("ghost.TzGhostBin", bytes);
         CaptureStdout();
         CaptureStderr();
-        const bool loaded = world.replays.LoadGhostFromFile("ghost.TzGhostBin", 1);
+        const bool loaded = world.replays.LoadGhostFromFile("ghost.TzGhostBin", 1, 0);
         reports = GetCapturedStderr();
         log = GetCapturedStdout();
         return loaded;
@@ -149,7 +149,7 @@ TEST_F(GhostFile, ARecordedRunSavesAndLoadsByteForByte)
         world.Frame(0.06f);
     }
     ASSERT_TRUE(world.replays.SaveReplayToFile("run.TzGhostBin"));
-    ASSERT_TRUE(world.replays.LoadGhostFromFile("run.TzGhostBin", 1));
+    ASSERT_TRUE(world.replays.LoadGhostFromFile("run.TzGhostBin", 1, 0));
     std::vector<uint8_t> written;
     Vo::GhostFile::Write(world.replays.GetGhostReplay(0)->GetData(), written);
     EXPECT_EQ(std::string(written.begin(), written.end()), ReadFile("run.TzGhostBin"));
@@ -330,11 +330,11 @@ TEST_F(GhostFile, HostileFilesAreRefusedCleanly)
 TEST_F(GhostFile, AnEleventhGhostIsRefused)
 {
     folder.Write("ghost.TzGhostBin", Sections().Join());
-    for (int n = 0; n < 10; ++n)
-        ASSERT_TRUE(world.replays.LoadGhostFromFile("ghost.TzGhostBin", 1));
+    for (size_t n = 0; n < 10; ++n)
+        ASSERT_TRUE(world.replays.LoadGhostFromFile("ghost.TzGhostBin", 1, n));
     CaptureStdout();
-    EXPECT_FALSE(world.replays.LoadGhostFromFile("ghost.TzGhostBin", 1));
-    EXPECT_FALSE(world.replays.LoadGhostFromFile("missing.TzGhostBin", 1));
+    EXPECT_FALSE(world.replays.LoadGhostFromFile("ghost.TzGhostBin", 1, 10));
+    EXPECT_FALSE(world.replays.LoadGhostFromFile("missing.TzGhostBin", 1, 0));
     const std::string log = GetCapturedStdout();
     EXPECT_EQ(Count(log, "ghost file ghost.TzGhostBin refused: 10 ghosts are loaded already"), 1) << log;
     EXPECT_EQ(Count(log, "\n"), 1) << log;

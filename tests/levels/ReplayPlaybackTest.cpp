@@ -39,7 +39,7 @@ protected:
     Vo::ReplayLoadedFile* PlayGhost(const std::string& bytes)
     {
         folder.Write("ghost.TzGhostBin", bytes);
-        if (!world.replays.LoadGhostFromFile("ghost.TzGhostBin", 1))
+        if (!world.replays.LoadGhostFromFile("ghost.TzGhostBin", 1, 0))
             return nullptr;
         world.replays.PlayGhostReplays();
         return world.replays.GetGhostReplay(0);

@@ -5,8 +5,11 @@
 #include "levels/AllLevelData.h"
 #include "levels/GhostFile.h"
 #include "levels/ReplayManager_.h"
+#include "levels/ReplayRecorder.h"
 #include "levels/ReplayRecording.h"
+#include "physics/BodyRigid.h"
 #include "tests/frontend/UserHome.h"
+#include "tests/levels/MarkerWorld.h"
 #include "tests/online/SiteServers.h"
 
 #include <chrono>
@@ -32,16 +35,22 @@ std::string Bytes(const std::vector<uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A ghost of one car that is created and moved once: valid, and far below a kilobyte.
-std::string ShortGhost()
+// A whole ghost file of one object of that blueprint, created and then moved on each of
+// `ticks` ticks: 36 bytes a tick and 44 more with the name "ghost_car".
+std::string GhostOf(const std::string& blueprint, uint32_t ticks)
 {
     Vo::ReplayRecording recording;
-    recording.actions = {{Vo::ReplayAction::Create, 0}, {Vo::ReplayAction::Update, 0}};
-    recording.tickEnds = {2};
+    recording.actions = {{Vo::ReplayAction::Create, 0}};
+    for (uint32_t tick = 0; tick < ticks; ++tick)
+    {
+        recording.actions.push_back({Vo::ReplayAction::Update, 0});
+        recording.tickEnds.push_back(tick + 2);
+        recording.objectStates.emplace_back();
+        recording.objectStates.back().orientation.w = 1.0f;
+        recording.objectStates.back().position.x = static_cast<float>(tick);
+    }
     recording.creationNameIndices = {0};
-    recording.objectStates.resize(1);
-    recording.objectStates[0].orientation.w = 1.0f;
-    recording.names = {"ghost_car"};
+    recording.names = {blueprint};
     std::vector<uint8_t> bytes;
     Vo::GhostFile::Write(recording, bytes);
     return Bytes(bytes);
@@ -57,12 +66,19 @@ std::string ScoreSetReply(const std::string& level, int category, int scoreId)
 }
 
 // The connection in a home of its own whose catalogue holds the time-ranked level "a.xml",
-// with a Local table of one row and an old Online ghost in the slot of row 0.
+// with a Local table of one row and an old Online ghost in the slot of row 0. Its blueprints:
+// "ghost_car", which a race can replay, and the player's "Car", which it cannot.
 class SiteConnTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        world.AddBlueprints(user.folder,
+                            "<GameObjectBlueprints><GameObjectBlueprint name=\"ghost_car\"><Components>"
+                            "<ReplayPlayer version=\"0\" /></Components></GameObjectBlueprint>"
+                            "<GameObjectBlueprint name=\"Car\"><Components><BodyRigid version=\"0\" />"
+                            "</Components></GameObjectBlueprint></GameObjectBlueprints>");
+        replays.VInitialize();
         user.folder.Write("Levels/a.xml", "<LevelLayers />");
         user.folder.Write("LevelSets/set.xml",
                           "<Object name=\"Set\"><String name=\"description\">d</String><Object name=\"A\">"
@@ -83,6 +99,22 @@ protected:
     {
         if (site)
             site->VShutdown();
+        replays.VShutdown();
+    }
+
+    // The current recording becomes a run of "ghost_car" sampled on that many ticks.
+    void RecordRun(int ticks)
+    {
+        Hx::GameObject* object = world.factory.CreateGameObject();
+        object->AddComponent(Vo::BodyRigid::ComponentId);
+        auto* recorder =
+            static_cast<Vo::ReplayRecorder*>(object->AddComponent(Vo::ReplayRecorder::ComponentId));
+        recorder->replayObjectName = "ghost_car";
+        object->Initialize(0);
+        replays.StartRecording();
+        for (int tick = 0; tick < ticks; ++tick)
+            replays.VUpdate(Vo::ReplayManager_::TickLength);
+        replays.StopRecording();
     }
 
     // The connection of the settings (key=value lines of "NetComm", then "Options").
@@ -124,7 +156,7 @@ protected:
     bool PartialLeft() const { return std::filesystem::exists(ghostPath + SiteConn::PartialSuffix); }
     const Vo::ScoreSet& Local() { return *scores.GetScoreSet(Level, Vo::ScoreCategory_Local, false); }
 
-    Debug::GlobalLogger logger;
+    MarkerWorld world;
     UserHome user;
     Vo::PlayerData player;
     Vo::ReplayManager_ replays;
@@ -141,6 +173,7 @@ TEST_F(SiteConnTest, PostedResultComesBackWithItsGhost)
     ScoreServer server(user.folder.path + "/scores.sqlite");
     ASSERT_NE(server.port, 0);
     SiteConn& conn = Connect(server.Url());
+    RecordRun(60);
     std::vector<uint8_t> recorded;
     replays.SaveReplayToFile(user.folder.path + "/expected.TzGhostBin");
     ASSERT_TRUE(Vo::GhostFile::ReadBytes(user.folder.path + "/expected.TzGhostBin", recorded));
@@ -261,12 +294,19 @@ TEST_F(SiteConnTest, ScoreTableFaultsEndInFailureText)
     EXPECT_EQ(Local().records[0].initials, "LOC");
 }
 
+// Each fault of a ghost download ends in the page's failure text and keeps the slot's old
+// ghost. A ghost the race would refuse is bad data however whole its file: under a kilobyte
+// (an error page or an empty reply), or naming a blueprint no replay can play.
 TEST_F(SiteConnTest, GhostFaultsKeepThePreviousGhost)
 {
     CannedServer canned;
     SiteConn& conn = Connect(canned.Url(), "GetGhostTransferTimeout=600");
     const std::string http = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
-    const std::string ghost = ShortGhost();
+    const std::string ghost = GhostOf("ghost_car", 40);
+    ASSERT_GE(ghost.size(), 1024u);
+    ASSERT_LT(ghost.size(), 5000u);
+    const std::string small = GhostOf("ghost_car", 27);
+    ASSERT_EQ(small.size(), 1016u);
     std::string huge = ghost;
     const uint32_t hugeCount = 0x7fffffff;
     std::memcpy(huge.data() + 4, &hugeCount, 4);
@@ -284,6 +324,9 @@ TEST_F(SiteConnTest, GhostFaultsKeepThePreviousGhost)
         {"truncated ghost", http + ghost.substr(0, ghost.size() - 3), 0, "Recevied bad ghost data."},
         {"huge counts", http + huge, 0, "Recevied bad ghost data."},
         {"an error page sent as 200", http + std::string(2048, 'x'), 0, "Recevied bad ghost data."},
+        {"a whole ghost of 1,016 bytes", http + small, 0, "Recevied bad ghost data."},
+        {"a whole ghost of the player's car", http + GhostOf("Car", 40), 0, "Recevied bad ghost data."},
+        {"a whole ghost of no blueprint", http + GhostOf("nothing", 40), 0, "Recevied bad ghost data."},
         {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + ghost, 0,
          "Ghost download failed.|Received only a partial file."},
         {"slower than the time-out", http + ghost, 1500, "Ghost download failed.|Timed out."},
@@ -303,7 +346,7 @@ TEST_F(SiteConnTest, GhostFaultsKeepThePreviousGhost)
         EXPECT_EQ(Local().records.size(), 1u);
     }
 
-    // A bad ghost drops the rest of the queue; a short valid one is kept.
+    // A bad ghost drops the rest of the queue; a whole one a race plays is kept.
     canned.Answer(http + ghost.substr(0, 10));
     conn.QueueGhostDownload(7, ghostPath);
     conn.QueueGhostDownload(8, ghostPath + ".second");
@@ -315,6 +358,45 @@ TEST_F(SiteConnTest, GhostFaultsKeepThePreviousGhost)
     conn.QueueGhostDownload(7, ghostPath);
     ASSERT_TRUE(GhostsArrive(conn));
     EXPECT_TRUE(conn.ghostDownloadsDone);
+    EXPECT_EQ(Ghost(), ghost);
+}
+
+// A race loads the ghosts of places 0 to 9 alone: a table of 46 rows fetches ten. A table of
+// fewer rows than the one before empties the places it no longer fills, so no ghost of the
+// older table is raced beside it.
+TEST_F(SiteConnTest, OnlyTheGhostsOfTheRowsARaceLoadsAreFetched)
+{
+    CannedServer canned;
+    SiteConn& conn = Connect(canned.Url());
+    const std::string http = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const std::string ghost = GhostOf("ghost_car", 40);
+    const auto placePath = [&](int place) { return scores.GetOnlineGhostPath(Level, place); };
+    std::string table = "<ScoreSet version=\"1\" style=\"1\"><String name=\"level_id\">a.xml</String>";
+    for (int row = 0; row < 46; ++row)
+        table += "<Score><Integer name=\"score_id\" value=\"" + std::to_string(100 + row) + "\" /></Score>";
+    table += "</ScoreSet>";
+    ASSERT_LT(table.size(), SiteConn::ReplySize);
+
+    canned.Answer(http + table);
+    ASSERT_TRUE(TableArrives(conn, true));
+    ASSERT_TRUE(conn.scoreTableSucceeded);
+    EXPECT_EQ(scores.GetScoreSet(Level, Vo::ScoreCategory_Online, false)->records.size(), 46u);
+    EXPECT_EQ(conn.GetQueuedGhostCount(), 10u);
+    canned.Answer(http + ghost);
+    ASSERT_TRUE(GhostsArrive(conn));
+    EXPECT_EQ(canned.requests.load(), 11);
+    for (int place = 0; place < 10; ++place)
+        EXPECT_EQ(UserHome::Read(placePath(place)), ghost) << place;
+    EXPECT_FALSE(std::filesystem::exists(placePath(10)));
+
+    canned.Answer(http + ScoreSetReply(Level, 5, 7));
+    ASSERT_TRUE(TableArrives(conn, true));
+    EXPECT_EQ(conn.GetQueuedGhostCount(), 1u);
+    for (int place = 1; place < 10; ++place)
+        EXPECT_FALSE(std::filesystem::exists(placePath(place))) << place;
+    canned.Answer(http + ghost);
+    ASSERT_TRUE(GhostsArrive(conn));
+    EXPECT_EQ(canned.requests.load(), 13);
     EXPECT_EQ(Ghost(), ghost);
 }
 

@@ -1,0 +1,195 @@
+// Makes one shipped ghost: the game races a level of the data tree with a recorded drive and
+// the run's ghost becomes a row's ghost of the level's Default table. The game runs headless
+// and undrawn at a fixed step on a tree of links to the data tree whose only level set holds
+// the level and which ships no score tables, so the run takes the first local place and its
+// ghost is written. With BRAKE above 0 the run is an honestly slower one: the drive is kept up
+// to frame STOP, on the last straight, where the car brakes for BRAKE frames, stands for WAIT
+// and then drives on, gas held, into the end tunnel. The race time goes to TIME_FILE, which the
+// tests compare with the table.
+// Usage: build_default_ghost GAME DATA_DIR SET_FILE LEVEL_KEY LEVEL_CLASS DRIVE STOP BRAKE WAIT
+//                            WORK_DIR GHOST_FILE TIME_FILE
+#include "levels/GhostFile.h"
+#include "levels/ReplayRecording.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The level set with the level's record alone, unlocked; the records are the set's children
+// indented by two spaces.
+std::string SetWithOnly(const std::string& setText, const std::string& key)
+{
+    std::istringstream in(setText);
+    std::string out, block;
+    bool inRecord = false;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!inRecord && line.rfind("  <Object ", 0) == 0)
+            inRecord = true;
+        if (!inRecord)
+        {
+            out += line + "\n";
+            continue;
+        }
+        block += line + "\n";
+        if (line.rfind("  </Object>", 0) != 0)
+            continue;
+        if (block.find(">" + key + ".xml<") != std::string::npos)
+        {
+            const std::string locked = "<Boolean name=\"unlocked\" value=\"0\" />";
+            if (const size_t at = block.find(locked); at != std::string::npos)
+                block.erase(at, locked.size());
+            out += block;
+        }
+        block.clear();
+        inRecord = false;
+    }
+    return out;
+}
+
+// Links to every entry of `from` but those named in `own`.
+void LinkAllBut(const fs::path& from, const fs::path& to, const std::vector<std::string>& own)
+{
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from))
+    {
+        const std::string name = entry.path().filename().string();
+        if (std::find(own.begin(), own.end(), name) == own.end())
+            fs::create_symlink(fs::absolute(entry.path()), to / name);
+    }
+}
+
+// The tree the game races on: the data tree's own files, but for the one-level set, the
+// start in the level's class without web traffic, and no shipped score tables.
+void MakeTree(const fs::path& data, const fs::path& tree, const std::string& setFile, const std::string& key,
+              const std::string& levelClass)
+{
+    LinkAllBut(data, tree, {"LevelSets", "config", "data"});
+    LinkAllBut(data / "data", tree / "data", {"default_scores"});
+    LinkAllBut(data / "config", tree / "config", {"tarvic.ini"});
+    fs::create_directories(tree / "LevelSets");
+    std::ofstream(tree / "LevelSets" / "levelsets.manifest")
+        << "PATH = \"LevelSets\"\nEXT = \"xml\"\n\"one\"\n";
+    std::ofstream(tree / "LevelSets" / "one.xml") << SetWithOnly(ReadText(data / "LevelSets" / setFile), key);
+    std::istringstream in(ReadText(data / "config" / "tarvic.ini"));
+    std::ofstream out(tree / "config" / "tarvic.ini");
+    for (std::string line; std::getline(in, line);)
+        out << (line.rfind("InitialLevel=", 0) == 0   ? "InitialLevel=" + levelClass
+                : line.rfind("AllowNetComm=", 0) == 0 ? std::string("AllowNetComm=false")
+                                                      : line)
+            << "\n";
+}
+
+// The drive without its comments, up to `stop` when `brake` is above 0, with the stop and the
+// gas to the end after it; the frame on which the run ends, or -1 when the drive holds none.
+int WriteDrive(const fs::path& drive, int stop, int brake, int wait, const fs::path& written)
+{
+    std::istringstream in(ReadText(drive));
+    std::ofstream out(written);
+    int last = -1;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        last = std::stoi(line.substr(0, line.find(' ')));
+        if (brake <= 0 || last < stop)
+            out << line << "\n";
+    }
+    if (brake <= 0 || last < 0)
+        return last;
+    out << stop << " key_S\n";
+    if (wait > 0)
+        out << stop + brake << "\n";
+    out << stop + brake + wait << " key_W\n";
+    // The drive's own end came after its finish: the slower run finishes later by the time the
+    // car stood and the seconds it takes to speed up again.
+    const int end = last + brake + wait + 600;
+    out << end << "\n";
+    return end;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 13)
+    {
+        std::fprintf(stderr,
+                     "usage: build_default_ghost GAME DATA_DIR SET_FILE LEVEL_KEY LEVEL_CLASS DRIVE STOP "
+                     "BRAKE WAIT WORK_DIR GHOST_FILE TIME_FILE\n");
+        return 2;
+    }
+    const fs::path game = argv[1], data = argv[2], drive = argv[6], work = argv[10], ghost = argv[11],
+                   timeFile = argv[12];
+    const std::string setFile = argv[3], key = argv[4], levelClass = argv[5];
+    const int stop = std::atoi(argv[7]), brake = std::atoi(argv[8]), wait = std::atoi(argv[9]);
+
+    fs::remove_all(work);
+    MakeTree(data, work / "data", setFile, key, levelClass);
+    const int frames = WriteDrive(drive, stop, brake, wait, work / "drive.txt");
+    if (frames <= 0)
+    {
+        std::fprintf(stderr, "%s: no frames in the drive\n", drive.c_str());
+        return 1;
+    }
+    const fs::path home = work / "home";
+    fs::create_directories(home);
+    const std::string command =
+        "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "share").string() + "' XDG_CONFIG_HOME='" +
+        (home / "config").string() +
+        "' SDL_VIDEODRIVER=offscreen TARVIC_NO_ERROR_BOX=1 ALSOFT_DRIVERS=null LP_NUM_THREADS=1 '" +
+        game.string() + "' --data '" + (work / "data").string() + "' --fixed-step --draw-every " +
+        std::to_string(frames + 1) + " --verbose --input '" + (work / "drive.txt").string() + "' --frames " +
+        std::to_string(frames) + " >'" + (work / "out.txt").string() + "' 2>'" + (work / "err.txt").string() +
+        "'";
+    if (std::system(command.c_str()) != 0)
+    {
+        std::fprintf(stderr, "%s: the game failed; see %s\n", key.c_str(), (work / "err.txt").c_str());
+        return 1;
+    }
+
+    std::smatch match;
+    const std::string log = ReadText(work / "out.txt");
+    if (!std::regex_search(log, match, std::regex(R"(\[level\] race time (\S+))")))
+    {
+        std::fprintf(stderr, "%s: the drive braked %d and waited %d frames did not finish; see %s\n",
+                     key.c_str(), brake, wait, (work / "out.txt").c_str());
+        return 1;
+    }
+    const fs::path run =
+        home / "share" / "morwick" / "tarvic" / "scores" / "temp" / "pending_local.TzGhostBin";
+    std::vector<uint8_t> bytes;
+    Vo::ReplayRecording recording;
+    std::string reason;
+    if (!Vo::GhostFile::ReadBytes(run.string(), bytes) ||
+        !Vo::GhostFile::Read(bytes.data(), bytes.size(), recording, reason))
+    {
+        std::fprintf(stderr, "%s: the run left no ghost at %s %s\n", key.c_str(), run.c_str(),
+                     reason.c_str());
+        return 1;
+    }
+    fs::create_directories(ghost.parent_path());
+    fs::copy_file(run, ghost, fs::copy_options::overwrite_existing);
+    std::ofstream(timeFile) << match[1] << "\n";
+    std::printf("%s braked %d and waited %d frames: %s\n", key.c_str(), brake, wait, match[1].str().c_str());
+    return 0;
+}

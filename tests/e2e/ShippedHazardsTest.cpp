@@ -73,7 +73,7 @@ const HazardLevel HazardLevels[] = {
      // The drone circles throwing sparks, the block slides, the stomper's foot comes down, the
      // mine darts at the car and falls behind, the pad cools it; the single beam's dot and a
      // dot of the wheel's fan jump onto the car as it crosses them; the spotlight follows the
-     // car all the way; the sphere at the kicker whooshes; the start tunnel's reverb is heard.
+     // car all the way; the sphere at the kicker whooshes.
      {{A::Moves, "ShockDrone", 5.0},
       {A::Appears, "sparkdead", 0.0, 3},
       {A::Moves, "SliderBlock", 1.0},
@@ -82,8 +82,7 @@ const HazardLevel HazardLevels[] = {
       {A::Logs, "[hazard] cooling pad: the car comes on"},
       {A::Moves, "LaserDot", 0.5, 2},
       {A::Moves, "ChaseSpotLight", 1000.0},
-      {A::Logs, "[sound] \"Play_Whoosh\" as the car comes within 8"},
-      {A::Logs, "[sound] tunnel reverb comes in"}},
+      {A::Logs, "[sound] \"Play_Whoosh\" as the car comes within 8"}},
      {{"shock_drone", 435}, {"single_laser", 680}, {"laser_wheel", 742}}},
     {"campaign_2",
      "campaign",
@@ -100,7 +99,7 @@ const HazardLevel HazardLevels[] = {
       {A::Appears, "ShardShockwave"},
       {A::Logs, "[hazard] cooling pad: the car comes on"},
       {A::Moves, "stomper_foot", 2.0},
-      {A::Moves, "AirMine", 0.5},
+      {A::Moves, "AirMine", 0.4},
       {A::Moves, "laser", 1.0, 6},
       {A::Moves, "choochoo", 100.0},
       {A::Moves, "choocaboose", 100.0}},
@@ -110,16 +109,17 @@ const HazardLevel HazardLevels[] = {
      "CampaignLevel",
      0,
      "[level] race time",
-     {"StaticSaw", "MortarGun", "BlockerLight1", "AirMine", "DropShip", "LaserGate", "Shard"},
+     {"StaticSaw", "MortarGun", "BlockerLight1", "AirMine", "DropShip", "LaserGate"},
      // The mortar's shell and its burst, whose pieces glow, dull and fade away within 3 s; the
-     // blocker's wall; the drop ship's landing; the mines bob; the shard building's six shards
-     // fly at the road behind the car, each marked first and landing with its shockwave.
+     // blocker's wall; the drop ship's landing; the mines bob; the shard building, which only a
+     // car within 35 of the road beside it sets off, flies its six shards at the road behind the
+     // car, each marked first and landing with its shockwave.
      {{A::Appears, "MortarMine"},
       {A::Appears, "MineExplosion2"},
       {A::Fades, "mineGib", 3.3},
       {A::Appears, "blocker1"},
       {A::Appears, "drop_block"},
-      {A::Moves, "AirMine", 0.5, 2},
+      {A::Moves, "AirMine", 0.4, 2},
       {A::Moves, "Shard", 20.0, 6},
       {A::Appears, "ShardTarget", 0.0, 6},
       {A::Appears, "ShardShockwave", 0.0, 6}},
@@ -140,8 +140,7 @@ const HazardLevel HazardLevels[] = {
       {A::Appears, "GunHumvee", 0.0, 2},
       {A::Moves, "GunHumvee", 20.0, 2},
       {A::Appears, "drop_block"},
-      {A::Appears, "ShardShockwave"},
-      {A::Logs, "[sound] tunnel reverb comes in"}},
+      {A::Appears, "ShardShockwave"}},
      {{"humvees", 3015}}},
     {"stunt_1",
      "stunts",

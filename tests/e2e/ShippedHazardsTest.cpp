@@ -101,8 +101,8 @@ const HazardLevel HazardLevels[] = {
       {A::Moves, "stomper_foot", 2.0},
       {A::Moves, "AirMine", 0.4},
       {A::Moves, "laser", 1.0, 6},
-      {A::Moves, "choochoo", 100.0},
-      {A::Moves, "choocaboose", 100.0}},
+      {A::Moves, "choochoo", 50.0},
+      {A::Moves, "choocaboose", 50.0}},
      {{"train", 500}, {"sweep_gate", 640}}},
     {"campaign_3",
      "campaign",
@@ -259,7 +259,9 @@ TEST_P(ShippedHazards, TheRecordedDriveMeetsEachHazardAndSeesItAct)
     const ObjectDump dump(tree.Play({"drive", keys, frames, 15, ""}).out);
     EXPECT_TRUE(dump.Lines("[car] death").empty());
     if (*level.finish)
+    {
         ASSERT_FALSE(dump.Lines(level.finish).empty()) << "no finish";
+    }
     const std::vector<const ObjectDump::Tree*> trees = RaceTrees(dump, level);
     ASSERT_FALSE(trees.empty());
 

@@ -149,11 +149,13 @@ void AudioLogic::UpdateTunnelReverb()
     {
         tunnelReverb.Start(0.0f, 1.0f, TunnelRampSeconds);
         tunnelReverbOn = true;
+        Debug::Verbose("[sound] tunnel reverb comes in");
     }
     else if (!inTunnel && tunnelReverbOn)
     {
         tunnelReverb.Start(1.0f, 0.0f, TunnelRampSeconds);
         tunnelReverbOn = false;
+        Debug::Verbose("[sound] tunnel reverb goes out");
     }
     if (system)
         system->SetGlobalRTPCValue(Snd::HashName(TunnelReverbParameter), tunnelReverb.GetValue());

@@ -1,6 +1,7 @@
 #include "audio/OneShotRadiusAudioLogic.h"
 
 #include "audio/GhostEngine_.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
@@ -34,8 +35,11 @@ void OneShotRadiusAudioLogic::VUpdate(float)
     if (radius * radius > apart.Dot(apart))
     {
         if (!inside)
+        {
             Hx::GhostEngine_::GetInstance()->PostEventByName(eventName.c_str(),
                                                              Hx::GhostEngine_::SoundObjectOf(owner));
+            Debug::Verbose("[sound] \"%s\" as the car comes within %g", eventName.c_str(), radius);
+        }
         inside = true;
     }
     else

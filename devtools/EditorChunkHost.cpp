@@ -67,7 +67,8 @@ void EditorChunkHost::ForgetObject(const Hx::GameObjectHandle& object)
         LevelEditor::ForgetObject(object, true);
 }
 
-void EditorChunkHost::MoveObject(Hx::GameObject& object, const Hx::Vec3& position, const Hx::Mtx33& orientation)
+void EditorChunkHost::MoveObject(Hx::GameObject& object, const Hx::Vec3& position,
+                                 const Hx::Mtx33& orientation)
 {
     EditorLogic::SetObjectPosition(position, &object);
     EditorLogic::SetObjectRotation(&object, orientation);

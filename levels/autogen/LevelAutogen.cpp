@@ -323,7 +323,8 @@ void LevelAutogen::JoinToPrevious(PlacedChunk& record)
         return;
     }
     const RoadData* road = RoadOf(record.object);
-    const RoadData::EndPoint& entry = road && !road->endPoints.empty() ? road->endPoints.front() : ControllerEntry;
+    const RoadData::EndPoint& entry =
+        road && !road->endPoints.empty() ? road->endPoints.front() : ControllerEntry;
     Hx::Vec3 position;
     Hx::Mtx33 orientation;
     RoadData::Join({previous.attachPosition, previous.attachOrientation}, entry, previous.scale, position,
@@ -335,10 +336,10 @@ void LevelAutogen::JoinToPrevious(PlacedChunk& record)
 void LevelAutogen::RecordAttachPoint(PlacedChunk& record)
 {
     const RoadData* road = RoadOf(record.object);
-    const RoadData::EndPoint exit = road && road->endPoints.size() > LevelChunkComponent::ExitEndPoint
-                                        ? road->endPoints[LevelChunkComponent::ExitEndPoint]
-                                        : RoadData::EndPoint{record.chunk->endSnapPosition,
-                                                             record.chunk->endSnapOrientation};
+    const RoadData::EndPoint exit =
+        road && road->endPoints.size() > LevelChunkComponent::ExitEndPoint
+            ? road->endPoints[LevelChunkComponent::ExitEndPoint]
+            : RoadData::EndPoint{record.chunk->endSnapPosition, record.chunk->endSnapOrientation};
     const RoadData::EndPoint world =
         RoadData::InWorld(exit, record.position, record.orientation, Hx::Vec3(record.scale));
     record.attachPosition = world.position;

@@ -45,8 +45,8 @@ bool RoadData::SetSnapPointData(int index, const Hx::Vec3& position, const Hx::M
     return true;
 }
 
-RoadData::EndPoint RoadData::InWorld(const EndPoint& point, const Hx::Vec3& position, const Hx::Mtx33& orientation,
-                                     const Hx::Vec3& scale)
+RoadData::EndPoint RoadData::InWorld(const EndPoint& point, const Hx::Vec3& position,
+                                     const Hx::Mtx33& orientation, const Hx::Vec3& scale)
 {
     return {position + orientation * (scale * point.position), orientation * point.orientation};
 }

@@ -1,6 +1,6 @@
 #include "hexmoor/levels/LevelLayer.h"
-#include "hexmoor/messages/SetColorFromPaletteMessage.h"
 #include "hexmoor/levels/LevelLayerFile.h"
+#include "hexmoor/messages/SetColorFromPaletteMessage.h"
 #include "levels/autogen/ChunkDatabase.h"
 #include "levels/autogen/LevelAutogen.h"
 #include "levels/autogen/LevelChunk.h"
@@ -11,8 +11,8 @@
 #include "tests/levels/Inbox.h"
 #include "tests/levels/autogen/ChunkFolder.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -223,7 +223,8 @@ TEST_F(LevelEditorAutogen, GenerateLevelLaysTheSeedsTrackOnTheNextFrame)
 
 Vo::LevelChunkComponent& ChunkComponent(Hx::GameObject* controller)
 {
-    return *static_cast<Vo::LevelChunkComponent*>(controller->GetComponent(Vo::LevelChunkComponent::ComponentId));
+    return *static_cast<Vo::LevelChunkComponent*>(
+        controller->GetComponent(Vo::LevelChunkComponent::ComponentId));
 }
 
 // What a generated track put into the level: each chunk's controller and objects, blueprint and
@@ -236,8 +237,8 @@ std::string TrackObjects(const Vo::LevelAutogen& generator)
     {
         Hx::Transform& transform = const_cast<Hx::GameObject*>(object)->GetTransform();
         const Hx::Vec3 at = transform.GetPos();
-        std::snprintf(line, sizeof line, "%s %a %a %a %a\n", object->GetBlueprintName().c_str(), at.x, at.y, at.z,
-                      transform.GetOrient().m[4]);
+        std::snprintf(line, sizeof line, "%s %a %a %a %a\n", object->GetBlueprintName().c_str(), at.x, at.y,
+                      at.z, transform.GetOrient().m[4]);
         text += line;
     };
     for (const Vo::PlacedChunk& record : generator.GetPlacedChunks())
@@ -355,9 +356,10 @@ TEST_F(LevelEditorAutogen, TheBuildSnapsControllersAndTheRevealShowsThem)
     for (int frame = 0; frame < 5 * 30 + 30; ++frame)
     {
         editor->VUpdate(1.0f / 60.0f);
-        const int shown = static_cast<int>(std::count_if(placed.begin(), placed.end(),
-                                                         [&](const Vo::PlacedChunk& record)
-                                                         { return !ChunkComponent(record.object.getNonConst()).GetObjects().empty(); }));
+        const int shown = static_cast<int>(
+            std::count_if(placed.begin(), placed.end(),
+                          [&](const Vo::PlacedChunk& record)
+                          { return !ChunkComponent(record.object.getNonConst()).GetObjects().empty(); }));
         EXPECT_EQ(shown, generator->GetRevealedCount());
     }
     EXPECT_EQ(generator->GetRevealedCount(), 5);

@@ -1,6 +1,6 @@
 #include "hexmoor/math/Random.h"
-#include "hexmoor/math/Rand.h"
 #include "hexmoor/data/RandomStream.h"
+#include "hexmoor/math/Rand.h"
 #include "hexmoor/math/Vec3.h"
 #include "hexmoor/math/WeightedAverage.h"
 

@@ -157,9 +157,10 @@ TEST(LevelAutogenCatalogue, PlacementIsTestedUnderTheAttachOrientation)
     const auto falling = [](int drop, int floor, const char* flag)
     {
         char text[2048];
-        std::snprintf(text, sizeof text,
-                      R"(<LevelChunk><AutogenData version="2"><BoundingBox><Vector3 name="min"><Float value="0" /><Float value="0" /><Float value="%d" /></Vector3><Vector3 name="max"><Float value="0" /><Float value="10" /><Float value="%d" /></Vector3></BoundingBox><EndSnap><Vector3 name="Pos"><Float value="0" /><Float value="10" /><Float value="%d" /></Vector3><Matrix3x3 name="Ori"><Float value="1" /><Float value="0" /><Float value="0" /><Float value="0" /><Float value="1" /><Float value="0" /><Float value="0" /><Float value="0" /><Float value="1" /></Matrix3x3></EndSnap><Metadata><Boolean name="checkpoint" value="0" />%s<Float name="difficulty" value="0.1" /></Metadata></AutogenData><GameObjects /></LevelChunk>)",
-                      floor, floor, -drop, flag);
+        std::snprintf(
+            text, sizeof text,
+            R"(<LevelChunk><AutogenData version="2"><BoundingBox><Vector3 name="min"><Float value="0" /><Float value="0" /><Float value="%d" /></Vector3><Vector3 name="max"><Float value="0" /><Float value="10" /><Float value="%d" /></Vector3></BoundingBox><EndSnap><Vector3 name="Pos"><Float value="0" /><Float value="10" /><Float value="%d" /></Vector3><Matrix3x3 name="Ori"><Float value="1" /><Float value="0" /><Float value="0" /><Float value="0" /><Float value="1" /><Float value="0" /><Float value="0" /><Float value="0" /><Float value="1" /></Matrix3x3></EndSnap><Metadata><Boolean name="checkpoint" value="0" />%s<Float name="difficulty" value="0.1" /></Metadata></AutogenData><GameObjects /></LevelChunk>)",
+            floor, floor, -drop, flag);
         return std::string(text);
     };
     folder.WriteChunk("start", falling(30, 0, R"(<Boolean name="start" value="1" />)"));

@@ -31,14 +31,44 @@ bool EditorChunkHost::GetSnapTargetPoint(Hx::Vec3& position, Hx::Mtx33& orientat
     return cursor && cursor->GetSnapTargetPoint(position, orientation);
 }
 
+bool EditorChunkHost::HasCursor() const
+{
+    // Outside the editor no cursor is made: its camera would take the race's place.
+    return LevelEditor::IsEditorMode() || LevelEditor::HasViewerCursor();
+}
+
 void EditorChunkHost::RegisterObject(const Hx::GameObjectHandle& object)
 {
-    // Outside the editor no cursor is made for them: its camera would take the race's place.
-    if (LevelEditor::IsEditorMode() || LevelEditor::HasViewerCursor())
+    if (HasCursor())
         LevelEditor::RegisterObject(object, true);
 }
 
-void EditorChunkHost::MoveObject(Hx::GameObject& object, const Hx::Vec3& position, const Hx::Mtx33& orientation)
+void EditorChunkHost::SelectObject(const Hx::GameObjectHandle& object)
+{
+    if (EditorLogic* cursor = HasCursor() ? LevelEditor::GetViewerCursor() : nullptr)
+        cursor->SelectObject(object);
+}
+
+void EditorChunkHost::UseSelectionAsSnapTarget()
+{
+    if (EditorLogic* cursor = HasCursor() ? LevelEditor::GetViewerCursor() : nullptr)
+        cursor->UseSelectionAsSnapTarget();
+}
+
+void EditorChunkHost::SnapSelectionToTarget()
+{
+    if (EditorLogic* cursor = HasCursor() ? LevelEditor::GetViewerCursor() : nullptr)
+        cursor->SnapSelectionToTarget();
+}
+
+void EditorChunkHost::ForgetObject(const Hx::GameObjectHandle& object)
+{
+    if (HasCursor())
+        LevelEditor::ForgetObject(object, true);
+}
+
+void EditorChunkHost::MoveObject(Hx::GameObject& object, const Hx::Vec3& position,
+                                 const Hx::Mtx33& orientation)
 {
     EditorLogic::SetObjectPosition(position, &object);
     EditorLogic::SetObjectRotation(&object, orientation);

@@ -41,11 +41,11 @@ bool EditorLogic::GetSnapTargetPoint(Hx::Vec3& position, Hx::Mtx33& orientation)
     const RoadData* road = RoadOf(snapTarget);
     if (!road || snapPointIndex < 0 || snapPointIndex >= static_cast<int>(road->endPoints.size()))
         return false;
-    const RoadData::EndPoint& point = road->endPoints[snapPointIndex];
     Hx::Transform& transform = snapTarget.getNonConst()->GetTransform();
-    const Hx::Mtx33 rotation = transform.GetWorldOrient();
-    position = transform.GetPos() + rotation * (transform.GetScale() * point.position);
-    orientation = rotation * point.orientation;
+    const RoadData::EndPoint point = RoadData::InWorld(road->endPoints[snapPointIndex], transform.GetPos(),
+                                                       transform.GetWorldOrient(), transform.GetScale());
+    position = point.position;
+    orientation = point.orientation;
     return true;
 }
 
@@ -57,15 +57,9 @@ void EditorLogic::SnapSelectionToTarget()
         return;
     if (snapPointIndex >= static_cast<int>(target->endPoints.size()))
         snapPointIndex = 0;
-    Hx::Vec3 at;
-    Hx::Mtx33 facing;
-    if (!GetSnapTargetPoint(at, facing))
+    RoadData::EndPoint at;
+    if (!GetSnapTargetPoint(at.position, at.orientation))
         return;
-    // The target's end point turned half a turn about its up axis: the joined point faces it.
-    facing.SetColumn(-facing.GetColumn(0), 0);
-    facing.SetColumn(-facing.GetColumn(1), 1);
-    facing.OrthogonalizeThis();
-
     // Each snap tries the selection's next end point.
     const size_t count = road->endPoints.size();
     const RoadData::EndPoint point = road->endPoints[static_cast<size_t>(road->currentPoint) % count];
@@ -74,9 +68,9 @@ void EditorLogic::SnapSelectionToTarget()
     Hx::GameObject* object = primary.getNonConst();
     const float scale = snapTarget.getNonConst()->GetTransform().GetScale().x;
     object->GetTransform().SetScale(Hx::Vec3(scale, scale, scale));
-    const Hx::Mtx33 back = point.orientation.Transpose();
-    Hx::Mtx33 orientation = facing * back;
-    orientation.OrthogonalizeThis();
+    Hx::Vec3 position;
+    Hx::Mtx33 orientation;
+    RoadData::Join(at, point, scale, position, orientation);
     SetObjectRotation(object, orientation);
-    SetObjectPosition(at + facing * (back * (point.position * -scale)), object);
+    SetObjectPosition(position, object);
 }

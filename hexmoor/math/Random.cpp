@@ -30,7 +30,8 @@ int Random::NextInt(int max)
     const int64_t divisor = static_cast<int64_t>(max) + 1;
     if (divisor == 0)
         return 0;
-    return static_cast<int>(Draw() % divisor);
+    const int64_t remainder = Draw() % divisor;
+    return static_cast<int>(remainder < 0 ? remainder + divisor : remainder);
 }
 
 float Random::NextFloat(float min, float max)

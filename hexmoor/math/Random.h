@@ -14,8 +14,9 @@ public:
 
     // (w << 16) + (z AND 0xFFFF).
     uint32_t NextU32();
-    // The signed remainder of r by max + 1, with -1 <= r <= 2^31 - 2, so the result has the
-    // sign of r. A max of -1 (a remainder by 0) gives 0.
+    // The remainder of r by max + 1, with -1 <= r <= 2^31 - 2, from 0 to max: the rare r of -1
+    // gives max, where a signed remainder would fall outside. A max of -1 (a remainder by 0)
+    // gives 0.
     int NextInt(int max);
     // min + (max - min) * r * 2^-31.
     float NextFloat(float min, float max);

@@ -29,7 +29,18 @@ public:
     // A chunk object the editor's cursor can pick, in the active layer.
     virtual void RegisterObject(const Hx::GameObjectHandle& object) = 0;
     // Resets the object's body and refreshes its collider where it now stands.
-    virtual void MoveObject(Hx::GameObject& object, const Hx::Vec3& position, const Hx::Mtx33& orientation) = 0;
+    virtual void MoveObject(Hx::GameObject& object, const Hx::Vec3& position,
+                            const Hx::Mtx33& orientation) = 0;
+
+    // The track generator lays its chunks with the editor's cursor, as a designer would: false
+    // where there is no cursor to work (a race on a generated track).
+    virtual bool HasCursor() const = 0;
+    // The object becomes the primary selection, the selection set emptied.
+    virtual void SelectObject(const Hx::GameObjectHandle& object) = 0;
+    virtual void UseSelectionAsSnapTarget() = 0;
+    virtual void SnapSelectionToTarget() = 0;
+    // The object leaves the cursor's selection, snap target and pick list, and the active layer.
+    virtual void ForgetObject(const Hx::GameObjectHandle& object) = 0;
 
     static ChunkEditorHost* Get() { return current; }
     static void Set(ChunkEditorHost* host) { current = host; }

@@ -8,8 +8,10 @@
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
 #include "levels/autogen/ChunkDatabase.h"
+#include "levels/autogen/ChunkEditorHost.h"
 #include "levels/autogen/LevelChunk.h"
 #include "levels/autogen/LevelChunkComponent.h"
+#include "levels/autogen/RoadData.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +72,23 @@ const DesireChange DesireChanges[ChunkKindCount][5] = {
      {DesireChange::Add, ChunkPitch, 0.0f, 0.0f, 0.05f}},
 };
 
+// A controller's entry, its blueprint's end point 0, for a layout laid without a game (a tool, a
+// benchmark), where there is no controller to ask.
+const RoadData::EndPoint ControllerEntry{Hx::Vec3(0.0f, 0.0f, 0.0f), Hx::Mtx33(-1, 0, 0, 0, -1, 0, 0, 0, 1)};
+
+LevelChunkComponent* ChunkComponentOf(const Hx::GameObjectHandle& handle)
+{
+    Hx::GameObject* object = handle.getNonConst();
+    return object ? static_cast<LevelChunkComponent*>(object->GetComponent(LevelChunkComponent::ComponentId))
+                  : nullptr;
+}
+
+RoadData* RoadOf(const Hx::GameObjectHandle& handle)
+{
+    Hx::GameObject* object = handle.getNonConst();
+    return object ? static_cast<RoadData*>(object->GetComponent(RoadData::ComponentId)) : nullptr;
+}
+
 } // namespace
 
 LevelAutogen::~LevelAutogen() = default;
@@ -119,9 +138,10 @@ void LevelAutogen::DestroyPlaced(PlacedChunk& record)
     Hx::GameObject* object = record.object.getNonConst();
     if (!object)
         return;
-    if (auto* component =
-            static_cast<LevelChunkComponent*>(object->GetComponent(LevelChunkComponent::ComponentId)))
+    if (LevelChunkComponent* component = ChunkComponentOf(record.object))
         component->DestroyObjects();
+    if (ChunkEditorHost* host = ChunkEditorHost::Get())
+        host->ForgetObject(record.object);
     object->Destroy();
     record.object = Hx::GameObjectHandle();
 }
@@ -209,6 +229,9 @@ void LevelAutogen::Build()
         "    %i roll chunks\n    %i pitch chunks\n    %i yaw chunks\n",
         startSet.size(), finishSet.size(), checkpointSet.size(), straightawaySet.size(), rollSet.size(),
         pitchSet.size(), yawSet.size());
+    ChunkEditorHost* host = ChunkEditorHost::Get();
+    editor = host && host->HasCursor() ? host : nullptr;
+    controllerMissingReported = false;
     attachPosition = Hx::Vec3(0.0f, 0.0f, 0.0f);
     attachOrientation = Hx::Mtx33::Identity();
     finished = false;
@@ -245,17 +268,90 @@ void LevelAutogen::Build()
             static_cast<int>(random.NextU32() % static_cast<uint32_t>(catalogue->GetPaletteCount()));
 }
 
-void LevelAutogen::Place(LevelChunk* chunk)
+PlacedChunk& LevelAutogen::AddChunk(LevelChunk* chunk)
 {
     PlacedChunk record;
     record.chunk = chunk;
-    record.position = attachPosition;
-    record.orientation = attachOrientation;
-    record.scale = placed.empty() ? TrackScale : placed.back().scale;
-    // The controller's exit is its end point 2, the chunk's end snap, under its transform.
-    record.attachPosition = record.position + record.orientation * (chunk->endSnapPosition * record.scale);
-    record.attachOrientation = record.orientation * chunk->endSnapOrientation;
+    if (Hx::GameObject* object = G::Factory ? G::Factory->CreateObject(ControllerBlueprint) : nullptr)
+    {
+        object->Initialize(0);
+        record.object = object->GetHandle();
+        if (LevelChunkComponent* component = ChunkComponentOf(record.object))
+            component->LinkChunk(chunk);
+    }
+    else if (G::Factory && !controllerMissingReported)
+    {
+        controllerMissingReported = true;
+        Debug::Warning(4, __FILE__, __LINE__, "Vo::LevelAutogen::AddChunk",
+                       "No blueprint [%s]: the generated track is not shown.", ControllerBlueprint);
+    }
     placed.push_back(record);
+    return placed.back();
+}
+
+void LevelAutogen::StandAt(PlacedChunk& record, const Hx::Vec3& position, const Hx::Mtx33& orientation,
+                           float scale)
+{
+    record.position = position;
+    record.orientation = orientation;
+    record.scale = scale;
+    if (Hx::GameObject* object = record.object.getNonConst())
+    {
+        Hx::Transform& transform = object->GetTransform();
+        transform.SetPos(position);
+        transform.SetOrient(orientation);
+        transform.SetScale(Hx::Vec3(scale, scale, scale));
+        transform.UpdateHierarchy();
+    }
+}
+
+// The new last chunk joined to the exit of the one before: by the editor's snapping where there
+// is a cursor, else by the same join on the controller's entry.
+void LevelAutogen::JoinToPrevious(PlacedChunk& record)
+{
+    const PlacedChunk& previous = placed[placed.size() - 2];
+    Hx::GameObject* object = record.object.getNonConst();
+    if (editor && object)
+    {
+        editor->SelectObject(record.object);
+        editor->SnapSelectionToTarget();
+        Hx::Transform& transform = object->GetTransform();
+        transform.UpdateHierarchy();
+        record.position = transform.GetPos();
+        record.orientation = transform.GetOrient();
+        record.scale = transform.GetScale().x;
+        return;
+    }
+    const RoadData* road = RoadOf(record.object);
+    const RoadData::EndPoint& entry =
+        road && !road->endPoints.empty() ? road->endPoints.front() : ControllerEntry;
+    Hx::Vec3 position;
+    Hx::Mtx33 orientation;
+    RoadData::Join({previous.attachPosition, previous.attachOrientation}, entry, previous.scale, position,
+                   orientation);
+    StandAt(record, position, orientation, previous.scale);
+}
+
+// The exit of the record's controller, its end point 2, in the world: where the next chunk goes.
+void LevelAutogen::RecordAttachPoint(PlacedChunk& record)
+{
+    const RoadData* road = RoadOf(record.object);
+    const RoadData::EndPoint exit =
+        road && road->endPoints.size() > LevelChunkComponent::ExitEndPoint
+            ? road->endPoints[LevelChunkComponent::ExitEndPoint]
+            : RoadData::EndPoint{record.chunk->endSnapPosition, record.chunk->endSnapOrientation};
+    const RoadData::EndPoint world =
+        RoadData::InWorld(exit, record.position, record.orientation, Hx::Vec3(record.scale));
+    record.attachPosition = world.position;
+    record.attachOrientation = world.orientation;
+}
+
+void LevelAutogen::MakeSnapTarget(const PlacedChunk& record)
+{
+    if (!editor)
+        return;
+    editor->SelectObject(record.object);
+    editor->UseSelectionAsSnapTarget();
 }
 
 void LevelAutogen::AttachToLast()
@@ -270,6 +366,8 @@ void LevelAutogen::BackUp()
         return;
     DestroyPlaced(placed.back());
     placed.pop_back();
+    if (!placed.empty())
+        MakeSnapTarget(placed.back());
 }
 
 bool LevelAutogen::PlaceStart()
@@ -279,10 +377,10 @@ bool LevelAutogen::PlaceStart()
     const Hx::Mtx33 startOrientation(-1, 0, 0, 0, -1, 0, 0, 0, 1);
     referenceOrientation = startOrientation;
     referenceDirection = startOrientation.GetColumn(1);
-    LevelChunk* chunk = startSet.GetChunk(random.NextInt(startSet.size() - 1));
-    attachPosition = Hx::Vec3(0.0f, 0.0f, 0.0f);
-    attachOrientation = startOrientation;
-    Place(chunk);
+    PlacedChunk& record = AddChunk(startSet.GetChunk(random.NextInt(startSet.size() - 1)));
+    StandAt(record, Hx::Vec3(0.0f, 0.0f, 0.0f), startOrientation, TrackScale);
+    MakeSnapTarget(record);
+    RecordAttachPoint(record);
     AttachToLast();
     targetDifficulty = minDifficulty;
     difficultyBudget = 0.0f;
@@ -291,8 +389,7 @@ bool LevelAutogen::PlaceStart()
 
 void LevelAutogen::PlaceFinish()
 {
-    ChunkDatabaseResult candidates =
-        catalogue->QueryByPlacement(attachPosition, attachOrientation * placed.back().scale);
+    ChunkDatabaseResult candidates = catalogue->QueryByPlacement(attachPosition, attachOrientation);
     candidates.Intersect(finishSet);
     if (candidates.empty())
     {
@@ -301,14 +398,13 @@ void LevelAutogen::PlaceFinish()
         AttachToLast();
         return;
     }
-    Place(candidates.GetChunk(random.NextInt(candidates.size() - 1)));
+    JoinToPrevious(AddChunk(candidates.GetChunk(random.NextInt(candidates.size() - 1))));
     finished = true;
 }
 
 ChunkDatabaseResult LevelAutogen::Candidates(ChunkKind kind)
 {
-    ChunkDatabaseResult candidates =
-        catalogue->QueryByPlacement(attachPosition, attachOrientation * placed.back().scale);
+    ChunkDatabaseResult candidates = catalogue->QueryByPlacement(attachPosition, attachOrientation);
     // After a climb or a fall only easy pieces follow, whatever the target.
     const bool pitched = LevelChunk::IsSet(placed.back().chunk->endSnapOrientation.m[7]);
     candidates.Intersect(catalogue->QueryByDifficulty(pitched ? 0.3f : targetDifficulty));
@@ -355,7 +451,10 @@ void LevelAutogen::PlaceMiddle()
         if (!candidates.empty())
         {
             LevelChunk* chunk = candidates.GetChunk(random.NextInt(candidates.size() - 1));
-            Place(chunk);
+            PlacedChunk& record = AddChunk(chunk);
+            JoinToPrevious(record);
+            MakeSnapTarget(record);
+            RecordAttachPoint(record);
             AttachToLast();
             AfterPlacing(kind, *chunk);
             return;
@@ -475,34 +574,17 @@ void LevelAutogen::Reveal(bool oneStep)
     bool stopped = false;
     while (revealedCount < static_cast<int>(placed.size()))
     {
-        PlacedChunk& record = placed[static_cast<size_t>(revealedCount++)];
-        Hx::GameObject* object = G::Factory ? G::Factory->CreateObject(ControllerBlueprint) : nullptr;
-        if (object)
-        {
-            Hx::Transform& transform = object->GetTransform();
-            transform.SetPos(record.position);
-            transform.SetOrient(record.orientation);
-            transform.SetScale(Hx::Vec3(record.scale));
-            object->Initialize(0);
-            record.object = object->GetHandle();
-            if (auto* component =
-                    static_cast<LevelChunkComponent*>(object->GetComponent(LevelChunkComponent::ComponentId)))
-            {
-                component->LinkChunk(record.chunk);
-                component->RebuildObjects();
-            }
-        }
-        else
-            Debug::Warning(4, __FILE__, __LINE__, "Vo::LevelAutogen::Reveal",
-                           "No blueprint [%s]: chunk %s not shown.", ControllerBlueprint,
-                           record.chunk->name.c_str());
+        const PlacedChunk& record = placed[static_cast<size_t>(revealedCount++)];
+        if (LevelChunkComponent* component = ChunkComponentOf(record.object))
+            component->RebuildObjects();
+        // Stepping shows one chunk a step and leaves the colours as they are.
         if (oneStep)
         {
-            stopped = revealedCount < static_cast<int>(placed.size());
+            stopped = true;
             break;
         }
     }
-    if (revealedCount > before && !stopped && revealedCount == static_cast<int>(placed.size()))
+    if (revealedCount > before && !stopped)
         if (const LevelColorPalette* palette = catalogue ? catalogue->GetPalette(paletteIndex) : nullptr)
             palette->Broadcast();
 }

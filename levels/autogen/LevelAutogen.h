@@ -16,6 +16,7 @@ namespace Vo
 {
 
 class ChunkDatabase;
+class ChunkEditorHost;
 
 // The kinds of middle chunks, and the desires that weigh them.
 enum ChunkKind : int
@@ -97,7 +98,13 @@ private:
     void DrawAttachPoints() const;
     void FillResultSets();
     void ClearResultSets();
-    void Place(LevelChunk* chunk);
+    // Appends the chunk's record with its controller, linked to the chunk, where there is a game.
+    PlacedChunk& AddChunk(LevelChunk* chunk);
+    void StandAt(PlacedChunk& record, const Hx::Vec3& position, const Hx::Mtx33& orientation, float scale);
+    void JoinToPrevious(PlacedChunk& record);
+    void RecordAttachPoint(PlacedChunk& record);
+    // The record's controller becomes the editor's selection and snap target.
+    void MakeSnapTarget(const PlacedChunk& record);
     void BackUp();
     void AttachToLast();
     void DestroyPlaced(PlacedChunk& record);
@@ -113,6 +120,9 @@ private:
     Hx::Random random{0};
     uint32_t seed = 0;
     ChunkDatabase* catalogue = nullptr;
+    // The editor whose cursor lays the chunks, looked up at each build; none in a race.
+    ChunkEditorHost* editor = nullptr;
+    bool controllerMissingReported = false;
     float stepTimer = 0.0f;
     bool generating = false;
     bool revealing = false;

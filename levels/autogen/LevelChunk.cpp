@@ -78,6 +78,22 @@ Hx::Mtx33 NormalisedColumns(const Hx::Mtx33& matrix)
     return result;
 }
 
+// An allowed orientation's columns made unit length. A column that already is, as far as a file's
+// six decimals tell, stays as written: normalised again it could move in the last decimal, and a
+// saved file would not read back the same.
+Hx::Mtx33 UnitColumns(const Hx::Mtx33& matrix)
+{
+    Hx::Mtx33 result = matrix;
+    for (int column = 0; column < 3; ++column)
+    {
+        const Hx::Vec3 axis = matrix.GetColumn(column);
+        const float lengthSq = axis.LengthSq();
+        if (lengthSq > 0.0f && std::fabs(lengthSq - 1.0f) > 1e-5f)
+            result.SetColumn(axis.Normalize(), column);
+    }
+    return result;
+}
+
 Hx::Vec3 Divide(const Hx::Vec3& a, const Hx::Vec3& b)
 {
     auto safe = [](float x, float y) { return y != 0.0f ? x / y : 0.0f; };
@@ -217,7 +233,7 @@ void LevelChunk::ReadMetadata(const Hx::HexialValue* metadata)
     {
         Hx::Mtx33 orientation;
         if (ReadMtx33(entry, orientation))
-            allowedOrientations.push_back(NormalisedColumns(orientation));
+            allowedOrientations.push_back(UnitColumns(orientation));
     }
     if (allowedOrientations.empty())
     {
@@ -509,7 +525,7 @@ void LevelChunk::GetBounds(Hx::Vec3& min, Hx::Vec3& max) const
 void LevelChunk::AddAllowedOrientation(const Hx::Mtx33& orientation)
 {
     limitOrientation = true;
-    allowedOrientations.push_back(NormalisedColumns(orientation));
+    allowedOrientations.push_back(UnitColumns(orientation));
 }
 
 } // namespace Vo

@@ -33,14 +33,26 @@ LevelChunk& LevelChunkComponent::EnsureChunk()
 
 void LevelChunkComponent::DestroyObjects()
 {
-    if (chunk)
-        chunk->DestroyObjects(objects);
+    if (!chunk)
+        return;
+    // A catalogue record is shared by every controller of its chunk and read by the next
+    // generation: its bounds and checkpoint flag stay those of its file.
+    const Hx::Vec3 low = chunk->boundsMin;
+    const Hx::Vec3 high = chunk->boundsMax;
+    const bool checkpoint = chunk->checkpoint;
+    chunk->DestroyObjects(objects);
+    if (chunk != ownChunk.get())
+    {
+        chunk->boundsMin = low;
+        chunk->boundsMax = high;
+        chunk->checkpoint = checkpoint;
+    }
 }
 
 void LevelChunkComponent::RebuildObjects()
 {
-    if (!objects.empty() && chunk)
-        chunk->DestroyObjects(objects);
+    if (!objects.empty())
+        DestroyObjects();
     if (!chunk || !owner)
         return;
     chunk->CreateObjects(objects);

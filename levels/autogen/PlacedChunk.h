@@ -8,9 +8,9 @@ namespace Vo
 
 class LevelChunk;
 
-// One chunk of a generated track, in track order: the catalogue chunk, where its origin stands
-// (the previous chunk's exit, at the track's scale), its exit in the world, where the next
-// chunk's origin goes, and the controller object that shows it once revealed.
+// One chunk of a generated track, in track order: the catalogue chunk, its controller object
+// (where there is a game) and where that stands (joined to the previous chunk's exit, at the
+// track's scale), and its exit in the world, where the next chunk's entry joins.
 struct PlacedChunk
 {
     LevelChunk* chunk = nullptr;

@@ -44,3 +44,23 @@ bool RoadData::SetSnapPointData(int index, const Hx::Vec3& position, const Hx::M
     endPoints[static_cast<size_t>(index)] = {position, orientation};
     return true;
 }
+
+RoadData::EndPoint RoadData::InWorld(const EndPoint& point, const Hx::Vec3& position,
+                                     const Hx::Mtx33& orientation, const Hx::Vec3& scale)
+{
+    return {position + orientation * (scale * point.position), orientation * point.orientation};
+}
+
+void RoadData::Join(const EndPoint& target, const EndPoint& own, float scale, Hx::Vec3& position,
+                    Hx::Mtx33& orientation)
+{
+    // The target's end point turned half a turn about its up axis: the joined point faces it.
+    Hx::Mtx33 facing = target.orientation;
+    facing.SetColumn(-facing.GetColumn(0), 0);
+    facing.SetColumn(-facing.GetColumn(1), 1);
+    facing.OrthogonalizeThis();
+    const Hx::Mtx33 back = own.orientation.Transpose();
+    orientation = facing * back;
+    orientation.OrthogonalizeThis();
+    position = target.position + facing * (back * (own.position * -scale));
+}

@@ -36,6 +36,14 @@ public:
     // False, reported, for an index not below the count.
     bool SetSnapPointData(int index, const Hx::Vec3& position, const Hx::Mtx33& orientation);
 
+    // An end point of a piece standing at that place, carried into the world.
+    static EndPoint InWorld(const EndPoint& point, const Hx::Vec3& position, const Hx::Mtx33& orientation,
+                            const Hx::Vec3& scale);
+    // Where a piece of that scale stands when its end point `own` joins `target` (in the world)
+    // facing it, as the editor's snapping joins road pieces.
+    static void Join(const EndPoint& target, const EndPoint& own, float scale, Hx::Vec3& position,
+                     Hx::Mtx33& orientation);
+
     int endPointCount = 0;
     std::vector<EndPoint> endPoints;
     int currentPoint = 0;

@@ -1,5 +1,6 @@
 #include "hexmoor/levels/LevelLayer.h"
 #include "hexmoor/levels/LevelLayerFile.h"
+#include "hexmoor/messages/SetColorFromPaletteMessage.h"
 #include "levels/autogen/ChunkDatabase.h"
 #include "levels/autogen/LevelAutogen.h"
 #include "levels/autogen/LevelChunk.h"
@@ -7,9 +8,11 @@
 #include "levels/autogen/RoadData.h"
 #include "tests/devtools/EditorFixture.h"
 #include "tests/hexmoor/ReadFile.h"
+#include "tests/levels/Inbox.h"
 #include "tests/levels/autogen/ChunkFolder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -168,19 +171,19 @@ TEST_F(ChunkAuthoring, LoadedChunkObjectsArePickableInTheLayerAndFollowTheirCont
     // A's placement of the gate: (0, 5, 0) from A, turned a quarter right, (5, 0, 0).
     EXPECT_VEC3_NEAR(Hx::Vec3(5.0f, 0.0f, 0.0f), PositionOf(copy.get()), 1e-4f);
 
-    // C's end point 0 (its origin, unturned) joins B's exit at (10, 70, 0), facing back into B:
-    // C turns half a turn about Z, and the gate 5 along C's X stands at (5, 70, 0).
+    // C's end point 0 (its origin, facing back) joins B's exit at (10, 70, 0), facing back into B:
+    // C continues B unturned, and the gate 5 along C's X stands at (15, 70, 0).
     logic->SelectObject(b->GetHandle());
     logic->UseSelectionAsSnapTarget();
     logic->SelectObject(c->GetHandle());
     Play("1 key_K\n3\n", 4);
     EXPECT_VEC3_NEAR(Hx::Vec3(10.0f, 70.0f, 0.0f), PositionOf(c), 1e-4f);
-    EXPECT_VEC3_NEAR(Hx::Vec3(-1.0f, 0.0f, 0.0f), c->GetTransform().GetOrient().GetColumn(0), 1e-5f);
-    EXPECT_VEC3_NEAR(Hx::Vec3(5.0f, 70.0f, 0.0f), PositionOf(copy.get()), 1e-4f);
-    // End point 1 of a controller faces back already, so the next K turns C round again.
-    Play("1 key_K\n3\n", 4);
     EXPECT_VEC3_NEAR(Hx::Vec3(1.0f, 0.0f, 0.0f), c->GetTransform().GetOrient().GetColumn(0), 1e-5f);
     EXPECT_VEC3_NEAR(Hx::Vec3(15.0f, 70.0f, 0.0f), PositionOf(copy.get()), 1e-4f);
+    // End point 1 of a controller faces ahead, so the next K turns C half a turn about Z.
+    Play("1 key_K\n3\n", 4);
+    EXPECT_VEC3_NEAR(Hx::Vec3(-1.0f, 0.0f, 0.0f), c->GetTransform().GetOrient().GetColumn(0), 1e-5f);
+    EXPECT_VEC3_NEAR(Hx::Vec3(5.0f, 70.0f, 0.0f), PositionOf(copy.get()), 1e-4f);
 }
 
 using LevelEditorAutogen = EditorFixture;
@@ -215,6 +218,159 @@ TEST_F(LevelEditorAutogen, GenerateLevelLaysTheSeedsTrackOnTheNextFrame)
     EXPECT_EQ(std::count(layout.begin(), layout.end(), '\n'), 5);
     EXPECT_EQ(layout, own.DescribeLayout());
     own.RemoveGenerated();
+    generator->RemoveGenerated();
+}
+
+Vo::LevelChunkComponent& ChunkComponent(Hx::GameObject* controller)
+{
+    return *static_cast<Vo::LevelChunkComponent*>(
+        controller->GetComponent(Vo::LevelChunkComponent::ComponentId));
+}
+
+// What a generated track put into the level: each chunk's controller and objects, blueprint and
+// place, in track order.
+std::string TrackObjects(const Vo::LevelAutogen& generator)
+{
+    std::string text;
+    char line[200];
+    const auto add = [&](const Hx::GameObject* object)
+    {
+        Hx::Transform& transform = const_cast<Hx::GameObject*>(object)->GetTransform();
+        const Hx::Vec3 at = transform.GetPos();
+        std::snprintf(line, sizeof line, "%s %a %a %a %a\n", object->GetBlueprintName().c_str(), at.x, at.y,
+                      at.z, transform.GetOrient().m[4]);
+        text += line;
+    };
+    for (const Vo::PlacedChunk& record : generator.GetPlacedChunks())
+    {
+        const Hx::GameObject* controller = record.object.get();
+        if (!controller)
+            return text + "no controller\n";
+        add(controller);
+        auto* chunk = static_cast<Vo::LevelChunkComponent*>(
+            const_cast<Hx::GameObject*>(controller)->GetComponent(Vo::LevelChunkComponent::ComponentId));
+        for (const Hx::GameObjectHandle& object : chunk->GetObjects())
+            if (object.get())
+                add(object.get());
+    }
+    return text;
+}
+
+// The same seed lays the same track however often it is generated, whatever was generated
+// before: "Generate Level" and "Remove Generated Objects" take the previous track's objects away
+// and leave the catalogue's chunks as their files have them. Seed 2 after seed 1 lays what a
+// fresh catalogue lays.
+TEST_F(LevelEditorAutogen, ASeedLaysTheSameTrackHoweverOftenItIsGenerated)
+{
+    Vo::LevelAutogen* generator = Vo::LevelEditor::GetGenerator();
+    ASSERT_NE(generator, nullptr);
+    const auto generate = [&](uint32_t seed)
+    {
+        generator->SetSeed(seed);
+        testing::internal::CaptureStdout();
+        generator->GenerateLevel();
+        editor->VUpdate(1.0f / 60.0f);
+        testing::internal::GetCapturedStdout();
+        factory->VUpdate(1.0f / 60.0f);
+        return TrackObjects(*generator);
+    };
+    const std::string one = generate(1);
+    const std::string two = generate(2);
+    EXPECT_EQ(generate(1), one);
+    generator->RemoveGenerated();
+    factory->VUpdate(1.0f / 60.0f);
+    EXPECT_EQ(generate(2), two);
+    const std::string layout = generator->DescribeLayout();
+    std::vector<const Vo::LevelChunk*> used;
+    for (const Vo::PlacedChunk& record : generator->GetPlacedChunks())
+        used.push_back(record.chunk);
+    generator->RemoveGenerated();
+
+    // The catalogue's chunks that the track used keep what their files say once its objects are gone.
+    Vo::ChunkDatabase catalogue;
+    catalogue.LoadChunkManifest();
+    for (const Vo::LevelChunk* chunk : used)
+        for (const Vo::LevelChunk* file : catalogue.GetAllChunks().GetChunks())
+            if (file->name == chunk->name)
+            {
+                SCOPED_TRACE(chunk->name);
+                EXPECT_EQ(chunk->boundsMin, file->boundsMin);
+                EXPECT_EQ(chunk->boundsMax, file->boundsMax);
+                EXPECT_EQ(chunk->checkpoint, file->checkpoint);
+            }
+    Vo::LevelAutogen fresh(&catalogue);
+    fresh.SetSeed(2);
+    testing::internal::CaptureStdout();
+    fresh.GenerateLevel();
+    fresh.GenerateTrack();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fresh.DescribeLayout(), layout);
+    EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 70) << one;
+    fresh.RemoveGenerated();
+}
+
+// The build lays every chunk with the editor's cursor: a controller per chunk from the first
+// frame, each joined to the one before by the snapping (its entry on the previous exit, at the
+// track's scale), the last middle chunk left as the selection and snap target. The reveal then
+// makes the objects: one chunk a step in step mode, with no palette after the last; at once,
+// followed by the palette, without.
+TEST_F(LevelEditorAutogen, TheBuildSnapsControllersAndTheRevealShowsThem)
+{
+    Vo::LevelAutogen* generator = Vo::LevelEditor::GetGenerator();
+    ASSERT_NE(generator, nullptr);
+    generator->SetSeed(9);
+    generator->lengthToGenerate = 5;
+    generator->stepGeneration = true;
+    generator->stepDelay = 0.5f;
+    Inbox<Vo::SetColorFromPaletteMessage> palette;
+    testing::internal::CaptureStdout();
+    generator->GenerateLevel();
+    editor->VUpdate(1.0f / 60.0f);
+    const std::vector<Vo::PlacedChunk>& placed = generator->GetPlacedChunks();
+    ASSERT_EQ(placed.size(), 5u);
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        Hx::GameObject* controller = placed[i].object.getNonConst();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->GetBlueprintName(), "LevelChunkController");
+        EXPECT_TRUE(ChunkComponent(controller).GetObjects().empty());
+        Hx::Transform& transform = controller->GetTransform();
+        EXPECT_VEC3_NEAR(Hx::Vec3(1.626708f, 1.626708f, 1.626708f), transform.GetScale(), 1e-6f);
+        if (i == 0)
+            continue;
+        // Its entry on the previous exit: standing there, facing as the exit faces.
+        EXPECT_VEC3_NEAR(placed[i - 1].attachPosition, transform.GetPos(), 1e-3f);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_VEC3_NEAR(placed[i - 1].attachOrientation.GetColumn(column),
+                             transform.GetOrient().GetColumn(column), 1e-4f);
+    }
+    // The finish is the primary selection; the chunk before it stays the snap target.
+    EXPECT_EQ(logic->GetPrimary(), placed[4].object);
+    Hx::Vec3 target;
+    Hx::Mtx33 facing;
+    ASSERT_TRUE(logic->GetSnapTargetPoint(target, facing));
+    EXPECT_VEC3_NEAR(placed[3].attachPosition, target, 1e-4f);
+
+    // Half a second a chunk.
+    for (int frame = 0; frame < 5 * 30 + 30; ++frame)
+    {
+        editor->VUpdate(1.0f / 60.0f);
+        const int shown = static_cast<int>(
+            std::count_if(placed.begin(), placed.end(),
+                          [&](const Vo::PlacedChunk& record)
+                          { return !ChunkComponent(record.object.getNonConst()).GetObjects().empty(); }));
+        EXPECT_EQ(shown, generator->GetRevealedCount());
+    }
+    EXPECT_EQ(generator->GetRevealedCount(), 5);
+    EXPECT_TRUE(palette.received.empty());
+
+    generator->stepGeneration = false;
+    generator->GenerateLevel();
+    editor->VUpdate(1.0f / 60.0f);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(generator->GetRevealedCount(), 5);
+    EXPECT_EQ(palette.received.size(), 12u);
     generator->RemoveGenerated();
 }
 

@@ -1,5 +1,7 @@
 #include "levels/autogen/ChunkDatabase.h"
 #include "levels/autogen/LevelAutogen.h"
+#include "tests/e2e/EditorRecording.h"
+#include "tests/e2e/EditorTree.h"
 #include "tests/e2e/LastFrame.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
@@ -141,6 +143,53 @@ TEST(GeneratedTrackLibrary, ALibraryThatMakesNoTrackLeavesForTheMenu)
     EXPECT_NE(log.find("The chunk catalogue cannot make a track; back to the main menu."), std::string::npos);
     EXPECT_NE(log.find("[level] entering MainMenuLevel"), std::string::npos);
     EXPECT_EQ(log.find("[level] race start"), std::string::npos);
+}
+
+// Where the "Level Editor" bar shows the generator's "Generate Level" button on a 1024x768 screen
+// once the groups above its "Level Autogen" group are closed.
+constexpr int GenerateButton[2] = {880, 282};
+
+// The chunk controllers and chunk objects of an object tree, blueprint and place, in tree order.
+std::string TrackIn(const ObjectDump::Tree& tree)
+{
+    std::string text;
+    for (const ObjectDump::Object& object : tree.objects)
+        if (object.blueprint == "LevelChunkController" || object.blueprint.rfind("Chunk_", 0) == 0 ||
+            object.blueprint == "tunnel2" || object.blueprint == "EndTunnel2")
+        {
+            char line[200];
+            std::snprintf(line, sizeof line, "%s %.3f %.3f %.3f\n", object.blueprint.c_str(), object.at.x,
+                          object.at.y, object.at.z);
+            text += line;
+        }
+    return text;
+}
+
+// In the editor, "Generate Level" lays the track of a seed it draws (the seed was 0) and keeps;
+// "Generate Level" again takes that track away and lays the same one: the same controllers and
+// chunk objects in the same places.
+TEST(GeneratedTrackEditor, GeneratingASeedAgainLaysTheSameTrack)
+{
+    const EditorTree tree("generated-editor");
+    EditorRecording keys(230, "200 key_ALT key_TILDA\n202\n");
+    // The groups above the generator's closed, from the lowest up.
+    for (const int header : {268, 159, 73, 33})
+        keys.Click(830, header).Wait(5);
+    keys.Wait(20).Click(GenerateButton[0], GenerateButton[1]);
+    keys.Wait(40);
+    const int first = keys.Frame() - keys.Frame() % 10;
+    keys.Click(GenerateButton[0], GenerateButton[1]).Wait(40);
+    const int second = keys.Frame() - keys.Frame() % 10;
+    const OneLevelTree::Output run =
+        tree.tree.Play({"generate", keys.Lines(), keys.Frame() + 10, 10, "generated_editor", "1024x768", 2});
+    const ObjectDump dump(run.out);
+    const ObjectDump::Tree* once = dump.At(first);
+    const ObjectDump::Tree* twice = dump.At(second);
+    ASSERT_NE(once, nullptr);
+    ASSERT_NE(twice, nullptr);
+    const std::string laid = TrackIn(*once);
+    EXPECT_GE(std::count(laid.begin(), laid.end(), '\n'), 35 * 2) << laid;
+    EXPECT_EQ(TrackIn(*twice), laid);
 }
 
 } // namespace

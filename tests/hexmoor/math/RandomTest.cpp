@@ -1,6 +1,6 @@
 #include "hexmoor/math/Random.h"
-#include "hexmoor/math/Rand.h"
 #include "hexmoor/data/RandomStream.h"
+#include "hexmoor/math/Rand.h"
 #include "hexmoor/math/Vec3.h"
 #include "hexmoor/math/WeightedAverage.h"
 
@@ -134,6 +134,21 @@ TEST(RandomTest, IntAndFloatDrawsComeFromTheSameStep)
     EXPECT_EQ(random.NextInt(99), 759032357 % 100);
     EXPECT_EQ(random.NextInt(0x7FFFFFFF), 1535934916);
     EXPECT_FLOAT_EQ(random.NextFloat(2.0f, 4.0f), 2.0f + 2.0f * 1904118331.0f * 4.656613e-10f);
+}
+
+// The one r of -1 in about 2^31 draws: seed 193759645 reaches it on its 87618th step (w ends in
+// sixteen zero bits where z's low bits, but the lowest, are zero). Every other draw keeps its
+// remainder.
+TEST(RandomTest, EveryIndexDrawIsInItsRange)
+{
+    Hx::Random random(193759645);
+    for (int i = 1; i < 87618; ++i)
+        random.NextU32();
+    Hx::Random same = random;
+    EXPECT_EQ(same.NextU32(), 0u);
+    EXPECT_EQ(random.NextInt(4), 4);
+    Hx::Random one(1);
+    EXPECT_EQ(one.NextInt(6), 759032357 % 7);
 }
 
 TEST(RandomTest, RemainderByZeroGivesZero)

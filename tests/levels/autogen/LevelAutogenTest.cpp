@@ -147,4 +147,41 @@ TEST(LevelAutogenCatalogue, NoTrackFromAnIncompleteCatalogue)
     EXPECT_LE(generator.GetPlacedChunks().size(), 34u);
 }
 
+// The placement test takes a candidate's exit under the attach orientation, at the chunk's own
+// size: after a start falling 30 (48.8 at the track's scale), a middle chunk falling 15 ends above
+// the floor (-70) there, though at the track's scale its exit lies at -73.2; a finish rising
+// from there, its box above its origin, closes the track.
+TEST(LevelAutogenCatalogue, PlacementIsTestedUnderTheAttachOrientation)
+{
+    ChunkFolder folder("autogen-falling");
+    const auto falling = [](int drop, int floor, const char* flag)
+    {
+        char text[2048];
+        std::snprintf(
+            text, sizeof text,
+            R"(<LevelChunk><AutogenData version="2"><BoundingBox><Vector3 name="min"><Float value="0" /><Float value="0" /><Float value="%d" /></Vector3><Vector3 name="max"><Float value="0" /><Float value="10" /><Float value="%d" /></Vector3></BoundingBox><EndSnap><Vector3 name="Pos"><Float value="0" /><Float value="10" /><Float value="%d" /></Vector3><Matrix3x3 name="Ori"><Float value="1" /><Float value="0" /><Float value="0" /><Float value="0" /><Float value="1" /><Float value="0" /><Float value="0" /><Float value="0" /><Float value="1" /></Matrix3x3></EndSnap><Metadata><Boolean name="checkpoint" value="0" />%s<Float name="difficulty" value="0.1" /></Metadata></AutogenData><GameObjects /></LevelChunk>)",
+            floor, floor, -drop, flag);
+        return std::string(text);
+    };
+    folder.WriteChunk("start", falling(30, 0, R"(<Boolean name="start" value="1" />)"));
+    folder.WriteChunk("down", falling(15, 0, ""));
+    folder.WriteChunk("finish", falling(-20, 10, R"(<Boolean name="finish" value="1" />)"));
+    folder.Write("Levels/AutogenChunks/simple.manifest",
+                 "PATH = \"Levels/AutogenChunks\"\nEXT = \"TzChunk\"\n\"start\"\n\"down\"\n\"finish\"\n");
+    Vo::ChunkDatabase catalogue;
+    catalogue.LoadChunkManifest();
+    Vo::LevelAutogen generator(&catalogue);
+    generator.SetSeed(5);
+    generator.lengthToGenerate = 3;
+    testing::internal::CaptureStdout();
+    generator.GenerateLevel();
+    generator.GenerateTrack();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(generator.HasFinish());
+    const std::vector<Vo::PlacedChunk>& placed = generator.GetPlacedChunks();
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[1].chunk->name, "down");
+    EXPECT_NEAR(placed[2].position.z, -45.0f * Vo::LevelAutogen::TrackScale, 1e-3f);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "levels/autogen/LevelChunk.h"
 #include "tests/levels/autogen/ChunkFolder.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -172,6 +173,47 @@ TEST_F(LevelChunkFileTest, SavedChunkReadsBackIdentically)
     ASSERT_EQ(back.allowedOrientations.size(), 1u);
     EXPECT_FLOAT_EQ(back.allowedOrientations[0].m[8], 1.0f);
     EXPECT_EQ(Saved(back), first);
+}
+
+// Every chunk file the reader accepts, among the fuzzer's seeds (the shipped kinds and what the
+// fuzzer found), writes a file that reads back to the same chunk: once the numbers are settled by
+// a first write, the second and third writes are the same bytes.
+TEST_F(LevelChunkFileTest, AcceptedFilesReadBackTheSame)
+{
+    const std::filesystem::path seeds = TARVIC_SOURCE_DIR "/fuzz/seeds/fuzz_chunk_file";
+    int accepted = 0;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(seeds))
+    {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        folder.WriteChunk("input", text.str());
+        Vo::LevelChunk chunk;
+        chunk.name = "input";
+        testing::internal::CaptureStderr();
+        const bool loads = chunk.Load();
+        testing::internal::GetCapturedStderr();
+        if (!loads)
+            continue;
+        ++accepted;
+        chunk.name = "again";
+        Saved(chunk);
+        Vo::LevelChunk back;
+        back.name = "again";
+        ASSERT_TRUE(back.Load());
+        EXPECT_EQ(back.checkpoint, chunk.checkpoint);
+        EXPECT_EQ(back.start, chunk.start);
+        EXPECT_EQ(back.finish, chunk.finish);
+        EXPECT_EQ(back.limitOrientation, chunk.limitOrientation);
+        EXPECT_EQ(back.allowedOrientations.size(), chunk.allowedOrientations.size());
+        const std::string second = Saved(back);
+        Vo::LevelChunk third;
+        third.name = "again";
+        ASSERT_TRUE(third.Load());
+        EXPECT_EQ(Saved(third), second);
+    }
+    EXPECT_GE(accepted, 4);
 }
 
 TEST(LevelChunkPlacement, FloorAndOrientationLimitDecide)

@@ -7,6 +7,7 @@
 #include "PeerRatioReporter.h"
 #include "online/LoudMultiplayerManager.h"
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <string>
@@ -110,7 +111,8 @@ void Hexmoor_HostileFullRapid(benchmark::State& state)
     {
         if (Vo::LoudMultiplayerManager::ParseDatagram(kept, reinterpret_cast<const uint8_t*>(bytes.data()),
                                                       bytes.size()))
-            manager.HandleRapidMessage(kept);
+            manager.HandleRapidMessage(kept, htonl(INADDR_LOOPBACK),
+                                       Vo::LoudMultiplayerManager::DefaultRapidUpdatePort);
         kept.Clear();
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -61,6 +61,8 @@ LevelEditor::~LevelEditor()
         ChunkEditorHost::Set(nullptr);
     if (published == this)
         published = nullptr;
+    if (current == this)
+        current = nullptr;
 }
 
 void LevelEditor::VInitialize()
@@ -74,6 +76,7 @@ void LevelEditor::VInitialize()
     instance = this;
     ChunkEditorHost::Set(&chunkHost);
     published = this;
+    current = this;
     if (editorMode && editorMode->GetInt() != 0)
         EnterEditMode();
     else
@@ -199,6 +202,12 @@ void LevelEditor::SetActiveLayer(Hx::LevelLayer* layer)
 bool LevelEditor::IsEditorMode()
 {
     return instance && instance->editorMode && instance->editorMode->GetInt() != 0;
+}
+
+bool LevelEditor::VIsObjectSelected(const Hx::GameObjectHandle& object) const
+{
+    const EditorLogic* logic = HasViewerCursor() ? GetViewerCursor() : nullptr;
+    return logic && (logic->GetPrimary() == object || logic->GetSelectionSet().count(object) > 0);
 }
 
 bool LevelEditor::IsObjectBarOpen(const Hx::GameObjectHandle& object)

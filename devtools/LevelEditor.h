@@ -1,6 +1,7 @@
 #pragma once
 #include "devtools/EditorChunkHost.h"
 #include "devtools/TweakBar.h"
+#include "gamecore/IDeveloperSelection.h"
 #include "gamecore/ILevelEditorPlacement.h"
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/objects/GameObjectHandle.h"
@@ -31,7 +32,7 @@ class LevelAutogen;
 // its own fly camera with the editor cursor, mutes sound effects, keeps the layer that
 // receives new objects and the objects whose tweak bars are open, and loads, creates and
 // clears level files. It answers icons dropped on a race while it lives.
-class LevelEditor : public Hx::ISystem, public ILevelEditorPlacement
+class LevelEditor : public Hx::ISystem, public ILevelEditorPlacement, public IDeveloperSelection
 {
 public:
     static constexpr const char* DefaultLevelFile = "Levels/an_menu_level.xml";
@@ -51,6 +52,11 @@ public:
     Hx::GameObject* VSpawnObjectAtCursor(const char* blueprintName) override;
     LevelAutogen* VGetTrackGenerator() override { return generator.get(); }
     void VRebuildLevelEditorBar() override;
+    bool VIsObjectBarOpen(const Hx::GameObjectHandle& object) const override
+    {
+        return IsObjectBarOpen(object);
+    }
+    bool VIsObjectSelected(const Hx::GameObjectHandle& object) const override;
 
     // The cursor's editor component; makes the cursor first when there is none.
     static EditorLogic* GetViewerCursor();

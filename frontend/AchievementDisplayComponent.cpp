@@ -74,7 +74,7 @@ void AchievementDisplayComponent::VUpdate(float dt)
         const float h = graphics ? graphics->backBufferSize[1] : 0.0f;
         const float bannerHeight = 0.08f * h;
         const float bannerWidth = 4.0f * bannerHeight;
-        Hx::Vec3 position(0.5f * w, 0.89f * h, 0.0f);
+        Hx::Vec3 position(BaseX * w, BaseY * h, 0.0f);
         if (!offsets.empty())
             position = Hx::Vec3(position.x + offsets.back().x, position.y + offsets.back().y, 0.0f);
         if (owner)
@@ -83,10 +83,7 @@ void AchievementDisplayComponent::VUpdate(float dt)
             owner->GetTransform().SetScale(Hx::Vec3(bannerWidth, bannerHeight, 1.0f));
         }
         if (Text* text = TextOf(owner))
-        {
-            text->offset = Hx::Vec3(-0.5f * bannerWidth, -0.01f * bannerHeight, 0.0f);
-            text->scale = Hx::Vec2(bannerWidth, bannerWidth);
-        }
+            PlaceTitle(*text, bannerWidth);
     }
     if (!showing && !queue.empty())
     {
@@ -95,6 +92,19 @@ void AchievementDisplayComponent::VUpdate(float dt)
         Show();
         queue.pop_front();
     }
+}
+
+// The picture's plate spans the banner with a rounded rim, and its emblem takes the right end
+// from 3/8 of the width on: the title starts inside the rim, its glyphs' middle on the banner's,
+// and a long one is narrowed to end before the emblem.
+void AchievementDisplayComponent::PlaceTitle(Text& text, float bannerWidth)
+{
+    constexpr float Start = -0.4375f;
+    constexpr float Room = 0.75f;
+    text.scale = Hx::Vec2(bannerWidth, bannerWidth);
+    if (text.width > Room)
+        text.scale.x = Room * bannerWidth / text.width;
+    text.offset = Hx::Vec3(Start * bannerWidth, -0.5f * (text.top + text.bottom) * text.scale.y, 0.0f);
 }
 
 void AchievementDisplayComponent::VReflect(Hx::ReflectionVisitorInterface* visitor)
@@ -157,6 +167,14 @@ void AchievementDisplayComponent::SetPicture(int kind)
     graphics->GetMaterialLibrary()
         .GetMaterial(mesh->materialNames.front())
         ->SetTexture("Diffuse1", Pictures[kind]);
+}
+
+Hx::Vec3 AchievementDisplayComponent::OffsetTo(float x, float y)
+{
+    const GraphicsManager_* graphics = GraphicsManager_::GetInstance();
+    const float w = graphics ? graphics->backBufferSize[0] : 0.0f;
+    const float h = graphics ? graphics->backBufferSize[1] : 0.0f;
+    return Hx::Vec3(x - BaseX * w, y - BaseY * h, 0.0f);
 }
 
 void AchievementDisplayComponent::PushOffset(const Hx::Vec3& offset)

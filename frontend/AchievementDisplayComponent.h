@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class Text;
+
 namespace Hx
 {
 class IMessage;
@@ -62,6 +64,8 @@ public:
     // The picture of the kind; other kinds, or a banner without a material, keep the picture.
     void SetPicture(int kind);
     void PushOffset(const Hx::Vec3& offset) override;
+    // The offset that brings the banner's middle to (x, y), in pixels of the back buffer.
+    static Hx::Vec3 OffsetTo(float x, float y);
     void PopOffset() override;
     void OnAchievementMessage(Hx::IMessage* message);
 
@@ -74,6 +78,12 @@ public:
     float displayDuration = 3.3f;
 
 private:
+    // Where the banner's middle stands without an offset, in fractions of the width and height.
+    static constexpr float BaseX = 0.5f;
+    static constexpr float BaseY = 0.89f;
+
+    static void PlaceTitle(Text& text, float bannerWidth);
+
     std::deque<Entry> queue;
     std::vector<Hx::Vec3> offsets;
 };

@@ -5,6 +5,7 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
+#include "graphics/materials/RenderMaterial.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
@@ -71,6 +72,7 @@ void HudLogic::VInitialize(int arg)
                                 ShowWarning(warning->text, warning->seconds);
                             });
     scoreGroupShown = timerGroupShown = speedGroupShown = true;
+    ShowFrame(true);
     warningTime = -1.0f;
     heatGauge = CreateChild("hud_heat_new", owner, false);
     flame = CreateChild("hud_flame", owner, false);
@@ -100,6 +102,27 @@ void HudLogic::ShowWarning(const std::string& text, float seconds)
 {
     SetElementText(ElementWarning, text);
     warningTime = seconds;
+}
+
+void HudLogic::SetTimerGroupShown(bool shown)
+{
+    timerGroupShown = shown;
+    if (shown != frameTimed)
+        ShowFrame(shown);
+}
+
+void HudLogic::ShowFrame(bool timed)
+{
+    frameTimed = timed;
+    auto* mesh = owner ? static_cast<RenderMesh*>(owner->GetComponent(RenderMesh::ComponentId)) : nullptr;
+    Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
+    if (!mesh || mesh->materialNames.empty() || !graphics)
+        return;
+    // The frame's material is the HUD's own: its picture changes nothing else. A material that
+    // does not load stands in as the shared default, which keeps its own.
+    Vo::RenderMaterial* material = graphics->GetMaterialLibrary().GetMaterial(mesh->materialNames.front());
+    if (material->name == mesh->materialNames.front())
+        material->SetTexture("Diffuse1", timed ? "hud_frame.png" : "hud_frame_untimed.png");
 }
 
 void HudLogic::SetElementVisible(int index, bool visible)

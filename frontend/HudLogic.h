@@ -33,7 +33,8 @@ public:
     // The HUD object, gauge, flame and heat lines, and the texts of the groups that belong to
     // the HUD; hiding also hides the car's wrong-way sign, which the car shows again itself.
     void SetHudVisible(bool show) override;
-    void SetTimerGroupShown(bool shown) override { timerGroupShown = shown; }
+    // Without the race time the frame loses its middle panel too.
+    void SetTimerGroupShown(bool shown) override;
 
     Hx::GameObjectHandle heatGauge;
     Hx::GameObjectHandle heatLines;
@@ -47,4 +48,8 @@ public:
 
 private:
     void UpdateHeatTint(float heatShare, float boostForce, float heatMultiplier);
+    void ShowFrame(bool timed);
+
+    // Whether the frame's picture has the race time's panel.
+    bool frameTimed = true;
 };

@@ -80,6 +80,8 @@ void MenuManager_::VInitialize()
     pendingAction = 0;
     direction = lastHeldDirection = NoDirection;
     idleLimit = 15.0f;
+    const Hx::Input_::Pad* pad = Hx::Input_::GetPad(0);
+    padUsedLast = pad && pad->connected;
     BindMenuInputs();
 }
 
@@ -111,6 +113,8 @@ void MenuManager_::BindMenuInputs()
 void MenuManager_::VUpdate(float dt)
 {
     frameTime = dt;
+    if (const int key = Hx::Input_::GetFirstTriggeredKey())
+        padUsedLast = key >= Hx::xpad1_DPAD_U;
     UpdateIdle(dt);
     activeButtons.ForEach([dt](Hx::Component* button) { static_cast<MenuButton*>(button)->VUpdate(dt); });
     if (!pages.empty())
@@ -316,6 +320,7 @@ void MenuManager_::FadeOutLowerPages(float dt)
     for (size_t i = 0; i + 1 < pages.size(); ++i)
     {
         MenuPage& page = pages[i];
+        page.settled = false;
         if (page.alpha > 0.0f)
             page.alpha = std::max(0.0f, page.alpha - 5.0f * dt);
         for (const Hx::GameObjectHandle& item : page.items)
@@ -333,14 +338,19 @@ void MenuManager_::Activate()
     MenuPage* top = GetTopPage();
     if (!top)
         return;
-    if (Hx::Input_::GetDigitalTriggered("MenuClick"))
+    const bool shown = top->alpha >= 1.0f && top->opacity >= 1.0f;
+    const bool settled = top->settled && shown;
+    top->settled = shown;
+    if (settled && Hx::Input_::GetDigitalTriggered("MenuClick"))
         top->clickArmed = true;
+    if (settled && inMainMenu && Hx::Input_::GetDigitalTriggered("MenuStart"))
+        top->startArmed = true;
     const bool clicked = top->clickArmed && Hx::Input_::GetDigitalReleased("MenuClick");
-    const bool started = Hx::Input_::GetDigitalReleased("MenuStart") && inMainMenu;
+    const bool started = top->startArmed && Hx::Input_::GetDigitalReleased("MenuStart") && inMainMenu;
     MenuButton* focused = FocusedButton(*top);
-    if ((clicked || started) && top->alpha > 0.4f && focused && !focused->disabled)
+    if ((clicked || started) && focused && !focused->disabled)
     {
-        top->clickArmed = false;
+        top->clickArmed = top->startArmed = false;
         if (focused->kind == MenuButton::KindToggle)
             lastToggleState = focused->ToggleValue();
         // The action may replace the whole stack: nothing of the page is touched after it.
@@ -348,7 +358,7 @@ void MenuManager_::Activate()
             DoAction(focused->action);
         return;
     }
-    if (Hx::Input_::GetDigitalTriggered("MenuBack"))
+    if (settled && Hx::Input_::GetDigitalTriggered("MenuBack"))
         top->backArmed = true;
     if (top->backArmed && Hx::Input_::GetDigitalReleased("MenuBack"))
     {
@@ -455,6 +465,7 @@ void MenuManager_::SetTopPageColor(const Hx::Vec4& rgba)
     MenuPage* top = GetTopPage();
     if (!top)
         return;
+    top->opacity = rgba.w;
     for (const Hx::GameObjectHandle& item : top->items)
     {
         Hx::GameObject* object = item.getNonConst();

@@ -6,6 +6,7 @@
 #include "hexmoor/math/Vec4.h"
 #include "hexmoor/objects/Component.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     // Directions of the frame: the neighbour indices of MenuButton.
     static constexpr int NoDirection = -1;
     static constexpr int LastActionCode = 103;
+    // The sound of a choice the menus refuse.
+    static constexpr uint32_t RefusalSound = 0x7104EC82;
 
     MenuManager_();
     ~MenuManager_() override;
@@ -223,6 +226,10 @@ public:
 
     Hx::ComponentList activeButtons;
     bool mouseMode = false;
+    // Whether the last key or button that went down was the pad's, and which of the two the
+    // results page's category buttons name.
+    bool padUsedLast = false;
+    bool categoryButtonsForPad = false;
     int lastHeldDirection = NoDirection;
     int direction = NoDirection;
     float holdTime = 0.0f;
@@ -251,6 +258,9 @@ public:
     bool uploadSucceeded = false;
     bool scoreTableReceived = false;
     bool onlineTableShown = false;
+    // The level select's level whose "Go" was refused: its words stand where the set's do until
+    // another level or set is shown; -1 for none.
+    int refusedLevel = -1;
 
     // The achievement list's mouse dwell.
     float achievementScrollDelay = 0.2f;

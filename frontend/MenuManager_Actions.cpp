@@ -705,13 +705,27 @@ bool MenuManager_::LeaveForLevel(int code)
     return true;
 }
 
-// Go: a locked level does not start; the ghosts to race are chosen first when they are on.
+// Go: a locked level does not start, and the page says so with the refusal sound and what
+// unlocks it (finishing the level before it, which unlocks the next); the ghosts to race are
+// chosen first when they are on.
 void MenuManager_::StartArcadeLevel()
 {
     const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
     const Vo::LevelData* level = levels ? levels->GetCurrentLevelData() : nullptr;
-    if (!level || !Vo::AllLevelData::IsLevelUnlocked(*level))
+    if (!level)
         return;
+    if (!Vo::AllLevelData::IsLevelUnlocked(*level))
+    {
+        PostSound(RefusalSound);
+        refusedLevel = levels->GetCurrentLevel();
+        const Vo::LevelSet* set = levels->GetCurrentLevelSet();
+        const int before = refusedLevel - 1;
+        ShowText("Selected LevelSet Description",
+                 set && before >= 0 && before < static_cast<int>(set->levels.size())
+                     ? "Locked: finish " + set->levels[static_cast<size_t>(before)].name + " to unlock it."
+                     : std::string("Locked: finish the levels before it to unlock it."));
+        return;
+    }
     if (Vo::LocalScores* scores = Vo::LocalScores::GetInstance())
         scores->GetScoreSet(level->fileKey, Vo::ScoreCategory_Local);
     SetVariable("In Story Mode", "0", "0");

@@ -14,7 +14,6 @@ namespace
 {
 
 constexpr size_t GroupLength = 29;
-constexpr uint32_t RefusalSound = 0x7104EC82;
 constexpr Snd::GameObjectId MenuSoundObject = 100;
 const char* const EntryName = "Friend Group Text Entry";
 const char* const HelpText =

@@ -9,6 +9,7 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
@@ -339,11 +340,18 @@ void MenuManager_::UpdateScoreCategoryButtons()
                 previous = item.getNonConst();
         }
     const int category = scores->scoreCategory;
-    SetText(next,
-            "%RB " + std::string(Vo::LocalScores::GetCategoryName(scores->NextCategory(category, 1))) + " >");
-    SetText(previous, "< " +
-                          std::string(Vo::LocalScores::GetCategoryName(scores->NextCategory(category, -1))) +
-                          " %LB");
+    // The shoulder buttons' glyphs for a pad player, the keys that do the same for the keyboard.
+    categoryButtonsForPad = padUsedLast;
+    const std::string nextKey = padUsedLast ? "%RB" : "PgDn";
+    const std::string previousKey = padUsedLast ? "%LB" : "PgUp";
+    const std::string nextText =
+        nextKey + " " + Vo::LocalScores::GetCategoryName(scores->NextCategory(category, 1)) + " >";
+    const std::string previousText =
+        "< " + std::string(Vo::LocalScores::GetCategoryName(scores->NextCategory(category, -1))) + " " +
+        previousKey;
+    SetText(next, nextText);
+    SetText(previous, previousText);
+    Debug::Verbose("[menu] score category buttons \"%s\" and \"%s\"", previousText.c_str(), nextText.c_str());
     SetText("results_category", std::string(Vo::LocalScores::GetCategoryName(category)) + " Scores");
 }
 
@@ -355,6 +363,8 @@ void MenuManager_::UpdateResultsPage()
     Hx::GameObject* note = G::Factory ? G::Factory->GetGameObject("FriendText") : nullptr;
     if (Text* text = TextOf(note))
         text->drawMode = scores && scores->scoreCategory == Vo::ScoreCategory_Online ? Text::DrawHud : 0;
+    if (categoryButtonsForPad != padUsedLast)
+        UpdateScoreCategoryButtons();
     if (UpdateOnlineResults())
         return;
     if (Hx::Input_::GetDigitalTriggered("Next Results Page"))

@@ -1,5 +1,6 @@
 #include "frontend/MenuManager_.h"
 
+#include "frontend/AchievementDisplayComponent.h"
 #include "frontend/PlayerData.h"
 #include "frontend/VehicleList.h"
 #include "frontend/menus/MenuButton.h"
@@ -348,7 +349,14 @@ void MenuManager_::CreateLevelSelectMenu()
     Register(AddDescription(*this, "Level Description"), "Selected LevelSet Description");
     if (Text* focused = TextOf(top.focus.getNonConst()))
         UpdateLevelSelectMenu(std::string(focused->text));
-    PushPopupOffset(-0.2f);
+    // The banner waits in the free slot of the set column, between "Stunt Mode" and "Back", where
+    // it covers neither the page's title nor its picture; the column is laid out in heights.
+    if (Vo::AchievementDisplayComponent* banner = Vo::AchievementDisplayComponent::Get())
+    {
+        const Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
+        const float height = graphics ? graphics->backBufferSize[1] : 0.0f;
+        banner->PushOffset(Vo::AchievementDisplayComponent::OffsetTo(0.264f * height, 0.156f * height));
+    }
 }
 
 void MenuManager_::UpdateLevelSelectMenu(const std::string& levelSetName)
@@ -357,6 +365,7 @@ void MenuManager_::UpdateLevelSelectMenu(const std::string& levelSetName)
     Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
     if (!levels || !levels->SetCurrentLevelSet(levelSetName))
         return;
+    refusedLevel = -1;
     ShowText("Selected Level Set Title", levelSetName);
     const Vo::LevelSet* set = levels->GetCurrentLevelSet();
     if (set->levels.empty())
@@ -386,6 +395,13 @@ void MenuManager_::UpdateLevelSelectMenu(int levelNumber)
                                          std::to_string(levels->GetNumLevelsInCurrentSet()) + ")");
     ShowPicture("Selected Level Image", level->imgFile);
     ShowMesh("Level Locked Image", !Vo::AllLevelData::IsLevelUnlocked(*level));
+    // Another level: what a refused "Go" said of the last one gives way to the set's words.
+    if (refusedLevel >= 0 && refusedLevel != levelNumber)
+    {
+        refusedLevel = -1;
+        if (const Vo::LevelSet* set = levels->GetCurrentLevelSet())
+            ShowText("Selected LevelSet Description", set->description);
+    }
 }
 
 void MenuManager_::CreateVehicleSelectMenu()

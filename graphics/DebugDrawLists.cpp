@@ -1,5 +1,8 @@
 #include "graphics/DebugDrawLists.h"
 
+#include "hexmoor/core/Debug.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace Vo
@@ -70,6 +73,10 @@ void DebugDrawLists::VAddScreenText(const char* text, const Hx::Vec4& colour, fl
     slot->velocityX = 0.0f;
     slot->velocityY = 0.0f;
     slot->text = text ? text : "";
+    // Told as the announcer tells its lines, so that a run shows any other text a player saw.
+    std::string said = slot->text;
+    std::replace(said.begin(), said.end(), '\n', '/');
+    Debug::Verbose("[screen text] \"%s\"", said.c_str());
 }
 
 void DebugDrawLists::AgeScreenTexts(float dt)

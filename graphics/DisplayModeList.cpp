@@ -57,8 +57,10 @@ void DisplayModeList::Add(const Gfx::DisplayMode& mode)
         resolution.name = name;
         found = resolutions.emplace(key, resolution).first;
     }
-    char text[16];
-    std::snprintf(text, sizeof(text), "%u", mode.refreshRate);
+    // A display that reports no rate (0) is shown what it runs at: its own default.
+    char text[16] = "Default";
+    if (mode.refreshRate > 0)
+        std::snprintf(text, sizeof(text), "%u", mode.refreshRate);
     found->second.refreshRates.push_back(mode.refreshRate);
     found->second.refreshTexts.push_back(text);
 }

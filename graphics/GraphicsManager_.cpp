@@ -213,6 +213,7 @@ void GraphicsManager_::VUpdate(float dt)
     UpdateStereo(false);
     if (drawing)
     {
+        NoteDrawingsInPlay();
         BeginFrame();
         materials.RunFrameSteps();
         EndFrame();

@@ -341,6 +341,7 @@ private:
     void AdaptUndrawn();
     void DrawFinalComposite();
     void DrawDebugLists();
+    void NoteDrawingsInPlay();
     void DrawDebugShape(const char* meshName, const Hx::Vec3& color, bool lines);
     // Every pass of the effect's set technique over all of the mesh's triangles; false when
     // the effect does not begin.
@@ -364,6 +365,7 @@ private:
     std::unordered_set<std::string> reportedFonts;
     std::vector<TextVertex> screenTextVertices;
     DebugDrawLists debugLists;
+    bool drawingsInPlayTold = false;
     std::unique_ptr<StaticCullTree> staticCullTree;
 
     std::unique_ptr<Gfx::Texture> stereoTexture;

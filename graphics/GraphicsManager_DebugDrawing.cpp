@@ -4,12 +4,30 @@
 #include "graphics/resources/EffectResource.h"
 #include "graphics/resources/MeshResource.h"
 #include "graphics/resources/ResourceManager_.h"
+#include "hexmoor/core/Debug.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/objects/GameObject.h"
 
 #include <algorithm>
 
 namespace Vo
 {
+
+// Developer drawings belong to developer pause and the developer switches; one drawn in play is
+// a diagnosis left on for the player, told once so that a run shows it.
+void GraphicsManager_::NoteDrawingsInPlay()
+{
+    if (drawingsInPlayTold || Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationDevPause)
+        return;
+    const size_t lines = (debugLists.worldLines.size() + debugLists.overlayLines.size()) / 2;
+    const size_t shapes = debugLists.circles.size() + debugLists.selectBoxes.size() + debugLists.spots.size();
+    const size_t points = debugLists.points.size();
+    if (lines + shapes + points == 0)
+        return;
+    drawingsInPlayTold = true;
+    Debug::Verbose("[graphics] developer drawings outside developer pause: %zu lines, %zu points, %zu shapes",
+                   lines, points, shapes);
+}
 
 // Circles, select boxes, spot markers and points one record at a time, then the world lines;
 // every list is emptied.

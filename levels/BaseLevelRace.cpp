@@ -9,13 +9,13 @@
 #include "gamecore/IScoreStore.h"
 #include "gamecore/ScoreCategory.h"
 #include "gameplay/cameras/ChaseCameraLogic.h"
+#include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
 #include "graphics/components/Text.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/input/Input_.h"
-#include "hexmoor/input/Window_.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/messages/ChangeMusicMessage.h"
@@ -226,17 +226,24 @@ void BaseLevel::ParkCarAboveIntroCar()
         PutBodyAt(*body, intro->GetTransform().GetPos() + Hx::Vec3(0.0f, 0.0f, 100.0f));
 }
 
-// The numbers stand in the middle of the screen, whatever its size.
+// The numbers stand in the middle of the screen, whatever its size: in the HUD's pixels, which are
+// the back buffer's (the window can report another size than the one drawn, and at Low quality
+// the scene is drawn smaller still), with the glyphs' middle on the centre.
 void BaseLevel::CreateCountdownObject(const char* name)
 {
     if (G::Factory->GetGameObject(name))
         return;
-    if (Hx::GameObject* number = CreateNamed(name, true))
-        if (const Hx::Window_* window = Hx::Window_::GetInstance())
-        {
-            number->GetTransform().SetPosX(0.5f * static_cast<float>(window->GetClientWidth()));
-            number->GetTransform().SetPosY(0.5f * static_cast<float>(window->GetClientHeight()));
-        }
+    Hx::GameObject* number = CreateNamed(name, true);
+    const GraphicsManager_* graphics = GraphicsManager_::GetInstance();
+    if (!number || !graphics)
+        return;
+    number->GetTransform().SetPosX(0.5f * graphics->backBufferSize[0]);
+    number->GetTransform().SetPosY(0.5f * graphics->backBufferSize[1]);
+    if (Text* text = static_cast<Text*>(number->GetComponent(Text::ComponentId)))
+    {
+        text->centred = true;
+        text->offset.y = -0.5f * (text->top + text->bottom) * text->scale.y;
+    }
 }
 
 void BaseLevel::RaceStart()

@@ -244,19 +244,46 @@ void LoudMultiplayerManager::SendDiscovery()
     outgoingSlow.Clear();
 }
 
+// What a flood sends beyond the bound waits in the system's socket buffer, which drops what it
+// cannot hold.
 void LoudMultiplayerManager::ReceiveSlowMessage()
 {
-    size_t size = sizeof buffer;
-    uint32_t source = 0;
-    if (!slowSocket.Receive(buffer, size, source))
-        return;
     LoudMultiplayer::SlowMessage message;
-    if (ParseDatagram(message, buffer, size))
-        HandleSlowMessage(message, source);
+    for (int count = 0; count < MaxDatagramsPerFrame; ++count)
+    {
+        size_t size = sizeof buffer;
+        uint32_t source = 0;
+        if (!slowSocket.Receive(buffer, size, source))
+            return;
+        if (ParseDatagram(message, buffer, size))
+            HandleSlowMessage(message, source);
+        message.Clear();
+    }
 }
 
+bool LoudMultiplayerManager::IsAcceptedSource(uint32_t source) const
+{
+    const WinsockManager* winsock = WinsockManager::GetInstance();
+    if (winsock && winsock->IsOnLocalNetwork(source))
+        return true;
+    const std::string sourceText = AddressText(source);
+    return std::any_of(extraAddresses.begin(), extraAddresses.end(),
+                       [&](const ClientRecord& extra) { return extra.address == sourceText; });
+}
+
+bool LoudMultiplayerManager::IsInterestedClient(uint32_t source) const
+{
+    const std::string sourceText = AddressText(source);
+    return std::any_of(interestedClients.begin(), interestedClients.end(),
+                       [&](const ClientRecord& client) { return client.address == sourceText; });
+}
+
+// A UDP source can be forged: one from outside the local networks would make this copy send car
+// states across the internet to whoever it names.
 void LoudMultiplayerManager::HandleSlowMessage(const LoudMultiplayer::SlowMessage& message, uint32_t source)
 {
+    if (!IsAcceptedSource(source))
+        return;
     if (!message.has_discovery() || !message.has_clientid() || message.clientid() == clientId)
         return;
     if (raceRunning && !interestedClients.empty())
@@ -304,33 +331,41 @@ bool LoudMultiplayerManager::ParseDatagram(google::protobuf::MessageLite& messag
     return message.ParsePartialFromArray(bytes, static_cast<int>(size)) && message.IsInitialized();
 }
 
+// Only the interested clients' datagrams are parsed: a stranger's flood costs a read each.
 void LoudMultiplayerManager::ReceiveRapidMessage()
 {
-    size_t size = sizeof buffer;
-    uint32_t source = 0;
-    if (!rapidSocket.Receive(buffer, size, source))
-        return;
-    if (ParseDatagram(incomingRapid, buffer, size))
-        HandleRapidMessage(incomingRapid);
-    incomingRapid.Clear();
+    for (int count = 0; count < MaxDatagramsPerFrame; ++count)
+    {
+        size_t size = sizeof buffer;
+        uint32_t source = 0;
+        uint16_t sourcePort = 0;
+        if (!rapidSocket.Receive(buffer, size, source, sourcePort))
+            return;
+        if (IsInterestedClient(source) && ParseDatagram(incomingRapid, buffer, size))
+            HandleRapidMessage(incomingRapid, source, sourcePort);
+        incomingRapid.Clear();
+    }
 }
 
-void LoudMultiplayerManager::HandleRapidMessage(const LoudMultiplayer::RapidMessage& message)
+void LoudMultiplayerManager::HandleRapidMessage(const LoudMultiplayer::RapidMessage& message, uint32_t source,
+                                                uint16_t sourcePort)
 {
     if (message.clientid() == clientId)
         return;
+    const NetDummyComponent::Sender sender{source, sourcePort, message.clientid()};
     for (const LoudMultiplayer::ObjectData& record : message.objectdata())
-        ProcessObjectData(record, message.clientid());
+        ProcessObjectData(record, sender);
 }
 
-void LoudMultiplayerManager::ProcessObjectData(const LoudMultiplayer::ObjectData& record, int32_t senderId)
+void LoudMultiplayerManager::ProcessObjectData(const LoudMultiplayer::ObjectData& record,
+                                               const NetDummyComponent::Sender& sender)
 {
     if (!IsUsableRecord(record))
         return;
     for (NetDummyComponent* dummy : dummies)
-        if (dummy->ApplyObjectData(record))
+        if (dummy->ApplyObjectData(record, sender))
             return;
-    CreateRemoteCar(record, senderId);
+    CreateRemoteCar(record, sender);
 }
 
 bool LoudMultiplayerManager::IsUsableRecord(const LoudMultiplayer::ObjectData& record)
@@ -357,15 +392,16 @@ bool LoudMultiplayerManager::IsDummyBlueprint(const std::string& blueprint)
     return false;
 }
 
+// The client id is the sender's to choose: the cap per sender counts by address.
 NetDummyComponent* LoudMultiplayerManager::CreateRemoteCar(const LoudMultiplayer::ObjectData& record,
-                                                           int32_t senderId)
+                                                           const NetDummyComponent::Sender& sender)
 {
     if (!record.has_blueprint() || !record.has_objectid() || !G::Factory ||
         !IsDummyBlueprint(record.blueprint()))
         return nullptr;
-    const auto fromSender =
-        std::count_if(dummies.begin(), dummies.end(),
-                      [&](const NetDummyComponent* dummy) { return dummy->senderId == senderId; });
+    const auto fromSender = std::count_if(dummies.begin(), dummies.end(),
+                                          [&](const NetDummyComponent* dummy)
+                                          { return dummy->sender.address == sender.address; });
     if (dummies.size() >= MaxRemoteCars || static_cast<size_t>(fromSender) >= MaxRemoteCarsPerClient)
         return nullptr;
     Hx::GameObject* object = G::Factory->CreateObject(record.blueprint().c_str());
@@ -382,10 +418,10 @@ NetDummyComponent* LoudMultiplayerManager::CreateRemoteCar(const LoudMultiplayer
     StripRemoteCarComponents(object);
     object->Initialize(0);
     dummy->objectId = record.objectid();
-    dummy->senderId = senderId;
-    dummy->ApplyObjectData(record);
-    Debug::Verbose("[lan] remote car %u of client %d from %s", dummy->objectId, senderId,
-                   record.blueprint().c_str());
+    dummy->sender = sender;
+    dummy->ApplyObjectData(record, sender);
+    Debug::Verbose("[lan] remote car %u of client %d at %s from %s", dummy->objectId, sender.clientId,
+                   AddressText(sender.address).c_str(), record.blueprint().c_str());
     return dummy;
 }
 
@@ -488,7 +524,7 @@ void LoudMultiplayerManager::UpdateCoolers(float dt)
             nearestDistance = d2;
         }
     }
-    if (!nearest)
+    if (!nearest || !G::Factory->GetGameObject(indicator))
         return;
     if (TargetIndicator* pointer = Indicator(indicator))
     {
@@ -503,10 +539,16 @@ void LoudMultiplayerManager::UpdateCoolers(float dt)
         return;
     const float rate = car->HeatRateForStep(dt);
     const float cool = nearest->GetCoolFactor(nearestDistance);
+    const float heat = nearest->GetHeatFactor(nearestDistance);
     if (cool > 0.0f)
         car->Cool(cool * rate);
-    else
-        car->SetHeat(car->GetHeat() + nearest->GetHeatFactor(nearestDistance) * rate);
+    else if (heat > 0.0f)
+    {
+        car->SetHeat(car->GetHeat() + heat * rate);
+        // A car that does not boost cools by itself and would hang just under the limit.
+        if (car->GetHeat() >= 0.98f * car->GetHeatMax())
+            car->Overheat();
+    }
 }
 
 } // namespace Vo

@@ -2,6 +2,7 @@
 #include "LoudMultiplayer.pb.h"
 #include "hexmoor/core/ISystem.h"
 #include "hexmoor/objects/GameObjectHandle.h"
+#include "online/NetDummyComponent.h"
 #include "online/UdpSocket.h"
 
 #include <cstdint>
@@ -18,7 +19,6 @@ class Level;
 namespace Vo
 {
 
-class NetDummyComponent;
 class ProximityCarCooler;
 
 // LAN play without a server: every copy announces itself and its level by broadcast every 2 s
@@ -27,10 +27,14 @@ class ProximityCarCooler;
 // states drive remote-car dummies that vanish after 2 s of silence. It also runs the proximity
 // coolers: the target indicator points at the nearest one, which cools or heats the car.
 //
-// Peers are outside input. Car states go only to the address a discovery came from, at this
-// copy's own rapid-update port; a discovery whose body names another address is dropped. The
-// interested clients and the remote cars are capped, and a remote car is made only from a
-// vehicle's dummy blueprint, from records whose numbers are finite.
+// Peers are outside input. Discoveries are taken only from the machine's own networks and the
+// extra addresses, car states go only to the address a discovery came from, at this copy's own
+// rapid-update port, and a discovery whose body names another address is dropped. Car states are
+// taken only from addresses that announced themselves in this level, and a remote car follows
+// only its own sender (address, port and client id). The interested clients and the remote cars
+// are capped, per address and in all, and a remote car is made only from a vehicle's dummy
+// blueprint, from records whose numbers are finite. Each socket yields at most a bounded number
+// of datagrams a frame, so a flood neither stalls a frame nor hides a peer for long.
 class LoudMultiplayerManager : public Hx::ISystem
 {
 public:
@@ -43,6 +47,7 @@ public:
     static constexpr size_t MaxRemoteCarsPerClient = 4;
     static constexpr size_t MaxRemoteCars = 32;
     static constexpr size_t MaxInitialsLength = 16;
+    static constexpr int MaxDatagramsPerFrame = 256;
     // A vehicle's remote car is its object file's blueprint with this ending.
     static constexpr const char* DummySuffix = "NetDummy";
     static constexpr int LanPartyAchievement = 48;
@@ -103,10 +108,17 @@ public:
     static bool ParseDatagram(google::protobuf::MessageLite& message, const uint8_t* bytes, size_t size);
     // What one datagram from `source` (network byte order) does.
     void HandleSlowMessage(const LoudMultiplayer::SlowMessage& message, uint32_t source);
-    void HandleRapidMessage(const LoudMultiplayer::RapidMessage& message);
+    // A rapid message that came from an interested client's address, from that port.
+    void HandleRapidMessage(const LoudMultiplayer::RapidMessage& message, uint32_t source,
+                            uint16_t sourcePort);
     // Offers the record to the dummies; a record none takes may make a remote car of the sender.
-    void ProcessObjectData(const LoudMultiplayer::ObjectData& record, int32_t senderId);
-    NetDummyComponent* CreateRemoteCar(const LoudMultiplayer::ObjectData& record, int32_t senderId);
+    void ProcessObjectData(const LoudMultiplayer::ObjectData& record,
+                           const NetDummyComponent::Sender& sender);
+    NetDummyComponent* CreateRemoteCar(const LoudMultiplayer::ObjectData& record,
+                                       const NetDummyComponent::Sender& sender);
+    // A discovery may come from here: the machine's own networks or an extra address.
+    bool IsAcceptedSource(uint32_t source) const;
+    bool IsInterestedClient(uint32_t source) const;
     static void StripRemoteCarComponents(Hx::GameObject* object);
     // The blueprint is some vehicle's dummy blueprint.
     static bool IsDummyBlueprint(const std::string& blueprint);

@@ -30,6 +30,7 @@ NetDummyComponent::NetDummyComponent() : targetPosition(0.0f, 0.0f, 0.0f), previ
 void NetDummyComponent::VInitialize(int)
 {
     objectId = 0;
+    sender = Sender();
     Hx::GameObject* owner = GetOwner();
     if (owner)
     {
@@ -57,9 +58,9 @@ void NetDummyComponent::VDeactivate()
     registered = false;
 }
 
-bool NetDummyComponent::ApplyObjectData(const LoudMultiplayer::ObjectData& record)
+bool NetDummyComponent::ApplyObjectData(const LoudMultiplayer::ObjectData& record, const Sender& from)
 {
-    if (record.objectid() != objectId)
+    if (record.objectid() != objectId || !(from == sender))
         return false;
     const auto sequence = static_cast<int32_t>(record.seqnum());
     if (sequence < lastSequence)

@@ -11,9 +11,10 @@ namespace Vo
 {
 
 // Sits on a remote car that the LAN manager made from a received record: it takes the records
-// of its sender's car, moves smoothly from one received state to the next over the sender's
-// 1/15 s, shows the sender's initials on the name tag, and removes its object 2 s after the
-// last record. The manager updates it, not the component manager.
+// of its sender's car (its object id from the same address, port and client id), moves smoothly
+// from one received state to the next over the sender's 1/15 s, shows the sender's initials on
+// the name tag, and removes its object 2 s after the last record. The manager updates it, not the component
+// manager.
 class NetDummyComponent : public Hx::Component
 {
 public:
@@ -21,6 +22,19 @@ public:
     static constexpr float Lifetime = 2.0f;
     // Reaches a new state 1/15 s after its record.
     static constexpr float StepRate = 14.999999f;
+
+    // Where a car's records come from: another sender reusing its object id is another car.
+    struct Sender
+    {
+        uint32_t address = 0; // network byte order
+        uint16_t port = 0;
+        int32_t clientId = 0;
+
+        bool operator==(const Sender& other) const
+        {
+            return address == other.address && port == other.port && clientId == other.clientId;
+        }
+    };
 
     NetDummyComponent();
 
@@ -31,8 +45,9 @@ public:
     void VDeactivate() override;
     virtual void Update(float dt);
 
-    // True when the record belongs to this dummy, taken or ignored as old.
-    bool ApplyObjectData(const LoudMultiplayer::ObjectData& record);
+    // True when the record belongs to this dummy (its object id, from its sender), taken or
+    // ignored as old.
+    bool ApplyObjectData(const LoudMultiplayer::ObjectData& record, const Sender& from);
     void Interpolate(float t);
     void ShowInitials(const LoudMultiplayer::ObjectData& record);
 
@@ -43,8 +58,8 @@ public:
     Hx::Vec3 previousPosition;
     Hx::Quat targetRotation;
     Hx::Quat previousRotation;
-    // The client id of the copy whose car this is, for the manager's caps.
-    int32_t senderId = 0;
+    // The copy whose car this is; the manager counts its caps by the address.
+    Sender sender;
 
 private:
     bool registered = false;

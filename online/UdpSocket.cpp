@@ -90,6 +90,12 @@ bool UdpSocket::SendBroadcast(const void* data, size_t length, uint32_t address,
 
 bool UdpSocket::Receive(void* buffer, size_t& size, uint32_t& source)
 {
+    uint16_t sourcePort = 0;
+    return Receive(buffer, size, source, sourcePort);
+}
+
+bool UdpSocket::Receive(void* buffer, size_t& size, uint32_t& source, uint16_t& sourcePort)
+{
     if (handle < 0)
         return false;
     sockaddr_in from{};
@@ -107,6 +113,7 @@ bool UdpSocket::Receive(void* buffer, size_t& size, uint32_t& source)
         return false;
     size = static_cast<size_t>(got);
     source = from.sin_addr.s_addr;
+    sourcePort = ntohs(from.sin_port);
     return true;
 }
 

@@ -23,6 +23,8 @@ public:
     bool SendBroadcast(const void* data, size_t length, uint32_t address, uint16_t port);
     // A datagram longer than the buffer is read and dropped whole, never cut.
     bool Receive(void* buffer, size_t& size, uint32_t& source) override;
+    // The same, with the sender's port as well.
+    bool Receive(void* buffer, size_t& size, uint32_t& source, uint16_t& sourcePort);
     void Close();
     bool IsOpen() const { return handle >= 0; }
 

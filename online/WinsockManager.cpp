@@ -64,6 +64,7 @@ WinsockManager::Address WinsockManager::MakeAddress(uint32_t value)
 void WinsockManager::CollectNetworkInterfaceData()
 {
     interfaces.clear();
+    localNetworks.clear();
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0)
     {
@@ -82,6 +83,8 @@ void WinsockManager::CollectNetworkInterfaceData()
             continue;
         std::printf("\n");
         const unsigned flags = entry->ifa_flags;
+        if (flags & IFF_UP)
+            localNetworks.push_back({AddressOf(entry->ifa_addr), AddressOf(entry->ifa_netmask)});
         if (!(flags & IFF_BROADCAST) || (flags & IFF_LOOPBACK))
             continue;
         NetworkInterface record;
@@ -105,6 +108,14 @@ void WinsockManager::CollectNetworkInterfaceData()
         interfaces.push_back(record);
     }
     ::freeifaddrs(list);
+}
+
+bool WinsockManager::IsOnLocalNetwork(uint32_t address) const
+{
+    for (const LocalNetwork& network : localNetworks)
+        if ((address & network.netmask) == (network.address & network.netmask))
+            return true;
+    return false;
 }
 
 } // namespace Vo

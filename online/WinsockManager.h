@@ -36,6 +36,13 @@ public:
         bool canMulticast = false;
     };
 
+    // An IPv4 network this machine is on, loopback included (network byte order).
+    struct LocalNetwork
+    {
+        uint32_t address = 0;
+        uint32_t netmask = 0;
+    };
+
     WinsockManager();
     ~WinsockManager();
     WinsockManager(const WinsockManager&) = delete;
@@ -57,11 +64,15 @@ public:
 
     bool IsDisabled() const { return disabled; }
     const std::vector<NetworkInterface>& GetInterfaces() const { return interfaces; }
+    // The address (network byte order) is on the network of one of the machine's interfaces
+    // that are up, as listed at start.
+    bool IsOnLocalNetwork(uint32_t address) const;
 
 private:
     static WinsockManager* instance;
     bool disabled = false;
     std::vector<NetworkInterface> interfaces;
+    std::vector<LocalNetwork> localNetworks;
 };
 
 } // namespace Vo

@@ -1,10 +1,11 @@
 // Builds the menu's and the HUD's pictures into the data tree: textures/menu_button.png, a
 // rounded plate with a bright rim whose left and right halves are the button's end caps (the
-// menu effect stretches the middle column), textures/menu_knob.png, the slider's round knob,
+// menu effect stretches the middle column), textures/menu_knob.png, the slider's knob,
 // textures/hud_white.png, a plain white square that HUD materials tint, and the HUD's pictures,
 // white on transparent so that the HUD's tint and effects colour them: textures/hud_frame.png,
 // the three panels along the bottom of the screen (heat gauge and score on the left, race time
-// in the middle, speed on the right) over a band one eighth of the window width high;
+// in the middle, speed on the right) over a band one eighth of the window width high, and
+// textures/hud_frame_untimed.png, the same without the middle one;
 // textures/hud_gauge.png, the heat gauge's outline with its ticks; textures/hud_heatlines.png,
 // the gauge's slanted fill lines; textures/hud_flame.png, the flame beside the gauge.
 // The achievement pop-up's banners, dark and four times as wide as high, with a rim in the
@@ -179,17 +180,21 @@ Texel Plate(float distance, float texel, float rimWidth)
     return t;
 }
 
-Texel Frame(float x, float y, float texel)
+// The middle panel holds the race time; a race without a clock has a frame without it.
+Texel Frame(float x, float y, float texel, bool timed)
 {
     struct Panel
     {
         float cx, cy, hx, hy;
+        bool clock;
     };
-    const Panel panels[] = {{0.17f, 0.06f, 0.155f, 0.045f}, {0.5f, 0.0425f, 0.09f, 0.0275f},
-                            {0.8725f, 0.0525f, 0.1125f, 0.0375f}};
+    const Panel panels[] = {{0.17f, 0.06f, 0.155f, 0.045f, false},
+                            {0.5f, 0.0425f, 0.09f, 0.0275f, true},
+                            {0.8725f, 0.0525f, 0.1125f, 0.0375f, false}};
     float distance = 1.0f;
     for (const Panel& p : panels)
-        distance = std::min(distance, Box(x, y, p.cx, p.cy, p.hx, p.hy, 0.02f));
+        if (timed || !p.clock)
+            distance = std::min(distance, Box(x, y, p.cx, p.cy, p.hx, p.hy, 0.02f));
     return Plate(distance, texel, 0.0025f);
 }
 
@@ -251,20 +256,25 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(textures, error);
 
     const auto plate = [](float x, float y) { return RoundedSquare(x, y, 0.94f, 0.45f); };
-    const auto knob = [](float x, float y) { return std::sqrt(x * x + y * y) - 0.9f; };
+    // The knob is drawn tall and narrow over its bar: a rounded square becomes an upright handle.
+    const auto knob = [](float x, float y) { return RoundedSquare(x, y, 0.9f, 0.5f); };
     const std::vector<uint8_t> white(4 * 4 * 4, 255);
-    const bool written = Write(textures / "menu_button.png", Side, Side, Picture(plate)) &&
-                         Write(textures / "menu_knob.png", Side, Side, Picture(knob)) &&
-                         Write(textures / "hud_white.png", 4, 4, white) &&
-                         Write(textures / "achievement_unlocked.png", BannerWidth, BannerHeight,
-                               Banner({1.0f, 0.8f, 0.2f}, Star)) &&
-                         Write(textures / "new_level_unlocked.png", BannerWidth, BannerHeight,
-                               Banner({0.35f, 0.95f, 0.4f}, Flag)) &&
-                         Write(textures / "vehicle_unlocked.png", BannerWidth, BannerHeight,
-                               Banner({0.35f, 0.65f, 1.0f}, Wheel)) &&
-                         Write(textures / "hud_frame.png", 1024, 128, Paint(1024, 128, Frame)) &&
-                         Write(textures / "hud_gauge.png", 256, 32, Paint(256, 32, Gauge)) &&
-                         Write(textures / "hud_heatlines.png", 256, 32, Paint(256, 32, HeatLines)) &&
-                         Write(textures / "hud_flame.png", 64, 64, Paint(64, 64, Flame));
+    const bool written =
+        Write(textures / "menu_button.png", Side, Side, Picture(plate)) &&
+        Write(textures / "menu_knob.png", Side, Side, Picture(knob)) &&
+        Write(textures / "hud_white.png", 4, 4, white) &&
+        Write(textures / "achievement_unlocked.png", BannerWidth, BannerHeight,
+              Banner({1.0f, 0.8f, 0.2f}, Star)) &&
+        Write(textures / "new_level_unlocked.png", BannerWidth, BannerHeight,
+              Banner({0.35f, 0.95f, 0.4f}, Flag)) &&
+        Write(textures / "vehicle_unlocked.png", BannerWidth, BannerHeight,
+              Banner({0.35f, 0.65f, 1.0f}, Wheel)) &&
+        Write(textures / "hud_frame.png", 1024, 128,
+              Paint(1024, 128, [](float x, float y, float t) { return Frame(x, y, t, true); })) &&
+        Write(textures / "hud_frame_untimed.png", 1024, 128,
+              Paint(1024, 128, [](float x, float y, float t) { return Frame(x, y, t, false); })) &&
+        Write(textures / "hud_gauge.png", 256, 32, Paint(256, 32, Gauge)) &&
+        Write(textures / "hud_heatlines.png", 256, 32, Paint(256, 32, HeatLines)) &&
+        Write(textures / "hud_flame.png", 64, 64, Paint(64, 64, Flame));
     return written ? 0 : 1;
 }

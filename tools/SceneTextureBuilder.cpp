@@ -1,7 +1,8 @@
 // Builds the pictures of the scene levels into the data tree: the four splash logos, the three
-// story pages with their text pictures, the main menu's title and the scrolling credits, set
-// from the data tree's credits file through the game's own reader. Shapes are drawn here; the
-// words are set in the DejaVu faces the game's fonts are built from.
+// story pages with their text pictures, the main menu's title, the print of the race banners
+// and the scrolling credits, set from the data tree's credits file through the game's own
+// reader. Shapes are drawn here; the words are set in the DejaVu faces the game's fonts are
+// built from.
 // Usage: build_scene_textures DATA_DIR FONT_DIR
 #include "hexmoor/core/GlobalLogger.h"
 #include "levels/CreditsLevel2.h"
@@ -107,6 +108,24 @@ Picture MenuTitle(const Face& bold, const Face& plain)
     Picture p(1024, 512);
     bold.Draw(p, "TARVIC", 200.0f, 512.0f, 300.0f, Amber, 8, {0.1f, 0.05f, 0.0f, 0.9f});
     plain.Draw(p, "STUNT RACING", 44.0f, 512.0f, 365.0f, White, 3, {0, 0, 0, 0.9f});
+    return p;
+}
+
+// The print of the banners over the start and the finish, for their 8 by 4 cloth: the game's
+// name across red cloth with a chequered hem top and bottom, a race banner from the road.
+Picture BannerPrint(const Face& bold, const Face& plain)
+{
+    Picture p(512, 256);
+    p.Gradient({0.78f, 0.12f, 0.09f, 1}, {0.6f, 0.08f, 0.06f, 1});
+    for (int x = 0; x < p.width; x += 16)
+        for (const int y : {8, 232})
+        {
+            const bool dark = (x / 16) % 2 == 0;
+            p.Fill(x, y, x + 16, y + 8, dark ? Black : White);
+            p.Fill(x, y + 8, x + 16, y + 16, dark ? White : Black);
+        }
+    bold.Draw(p, "TARVIC", 120.0f, 256.0f, 168.0f, White, 5, {0.2f, 0.02f, 0.0f, 1});
+    plain.Draw(p, "STUNT RACING", 30.0f, 256.0f, 212.0f, Amber, 2, {0.2f, 0.02f, 0.0f, 1});
     return p;
 }
 
@@ -250,6 +269,7 @@ int main(int argc, char** argv)
     written = ControllerScreen(bold, plain).Write(folder / "logo_controller.png") && written;
     written = TitleCard(bold, plain).Write(folder / "logo_title_card.png") && written;
     written = MenuTitle(bold, plain).Write(folder / "tarvic_title.png") && written;
+    written = BannerPrint(bold, plain).Write(folder / "banner_print.png") && written;
     Debug::GlobalLogger logger;
     Vo::CreditsLevel2 reader;
     reader.LoadCredits((std::filesystem::path(argv[1]) / Vo::CreditsLevel2::CreditsFile).string());

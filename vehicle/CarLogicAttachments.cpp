@@ -480,7 +480,9 @@ void CarLogic::UpdateGroundMarker()
 }
 
 // "wrongway" shows while the car drives against the track's direction; "press_back" once it
-// has left the track's corridor by more than about 70.7 (squared 5000).
+// has left the track's corridor by more than about 70.7 (squared 5000) and stands or drives
+// there. A car that is wrecked, righting itself or falling needs no reset from the player: it
+// is put back or lands by itself, so the hint waits.
 void CarLogic::UpdateTrackHints(const Hx::Vec3& position, const Hx::Vec3& velocity, const Hx::Vec3& forward)
 {
     Hx::GameObject* wrongway = wrongwayObject.getNonConst();
@@ -501,6 +503,7 @@ void CarLogic::UpdateTrackHints(const Hx::Vec3& position, const Hx::Vec3& veloci
     if (!path || carState != StateDriving)
     {
         ShowText(wrongway, false);
+        ShowText(pressBack, false);
         return;
     }
     const Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
@@ -518,7 +521,9 @@ void CarLogic::UpdateTrackHints(const Hx::Vec3& position, const Hx::Vec3& veloci
     }
     else
         ShowText(wrongway, false);
-    if (!projection.inside && (position - projection.closestPoint).LengthSq() > 5000.0f)
+    // Wheels that touch while the car still drops fast touch what it falls onto.
+    const bool grounded = (WheelsTouching() > 0 && velocity.z > -5.0f) || velocity.LengthSq() < 1.0f;
+    if (!projection.inside && (position - projection.closestPoint).LengthSq() > 5000.0f && grounded)
     {
         ShowPressBack(width, height);
         return;

@@ -129,6 +129,10 @@ void MenuButton::Layout()
         {
             text->centred = false;
             text->offset.x = sy - sx;
+            // A long caption is narrowed to end half a height inside the plate's right edge.
+            const float room = 2.0f * sx - 1.5f * sy;
+            if (text->width * text->scale.x > room && text->width > 0.0f && room > 0.0f)
+                text->scale.x = room / text->width;
         }
         else
             text->centred = true;

@@ -17,7 +17,13 @@ struct MenuPage
     bool locked = false;
     // A press seen while this page was on top: only its release acts.
     bool clickArmed = false;
+    bool startArmed = false;
     bool backArmed = false;
+    // The alpha of the page's words as the scene under it fades them in (the main menu's).
+    float opacity = 1.0f;
+    // Set once the page has stood on top, faded in, for a whole frame: only a press that begins
+    // after that arms it, so that a key held or mashed through what came before does not act.
+    bool settled = false;
     // The black square behind the page, which stays drawn while pages lie over it.
     Hx::GameObjectHandle backdrop;
     // While another page lies over this one: the meshes and texts of this page that were drawn

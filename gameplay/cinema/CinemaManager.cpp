@@ -152,7 +152,7 @@ void CinemaManager::ResetOutro()
     float2Timer = float3Timer = 0.0f;
     float2RiseTime = RiseTime;
     float3FallTime = FallTime;
-    currentScene = previousScene = NoScene;
+    currentScene = NoScene;
     lineIndex = 0;
     if (RenderMesh* mesh = EffectMesh())
         SetPostProcess(*mesh, 0.0f, FallStart);
@@ -163,7 +163,7 @@ void CinemaManager::StartScenes()
     lineTimer = 0.0f;
     lineDuration = std::numeric_limits<float>::max();
     blinkPeriod = 0.35f;
-    currentScene = previousScene = NoScene;
+    currentScene = NoScene;
 }
 
 void CinemaManager::CreateRows()
@@ -282,6 +282,16 @@ void CinemaManager::SelectScene(int scene)
 {
     if (scene == currentScene || scene < 0 || scene >= SceneCount)
         return;
+    // The line the last scene began in the typing row, even one cut short, moves up whole
+    // before this scene types its first line there.
+    if (currentScene >= 0 && currentScene < SceneCount && lineTimer > 0.0f && lineIndex < lineCount &&
+        static_cast<size_t>(lineIndex) < scenes[currentScene].lines.size() && !rows.empty())
+        if (Text* typing = TextOf(rows.back()))
+        {
+            const std::string& line = scenes[currentScene].lines[lineIndex];
+            SetText(*typing, line == "|" ? std::string() : line);
+            ScrollRows();
+        }
     currentScene = scene;
     lineTimer = blinkTimer = 0.0f;
     cursorVisible = false;
@@ -308,20 +318,28 @@ void CinemaManager::AdvanceLine(int line)
     if (line >= lineCount)
         return;
     lineIndex = line;
+    ScrollRows();
+    lineTimer = blinkTimer = 0.0f;
+    cursorVisible = false;
+}
+
+void CinemaManager::ScrollRows()
+{
+    std::string moved;
     for (size_t b = 0; b + 1 < rows.size(); ++b)
     {
         Text* below = TextOf(rows[b + 1]);
-        std::string moved = below ? below->text : std::string();
-        if (below && !moved.empty() && moved.back() == '_')
-        {
+        moved = below ? below->text : std::string();
+        if (!moved.empty() && moved.back() == '_')
             moved.pop_back();
-            SetText(*below, moved);
-        }
         if (Text* row = TextOf(rows[b]))
             SetText(*row, moved);
     }
-    lineTimer = blinkTimer = 0.0f;
-    cursorVisible = false;
+    // The next line starts on an empty row, so the one that moved up is never seen twice.
+    if (!rows.empty())
+        if (Text* typing = TextOf(rows.back()))
+            SetText(*typing, "");
+    Debug::Verbose("[cinema] line moved up: \"%s\"", moved.c_str());
 }
 
 void CinemaManager::UpdateTextLines(float dt)
@@ -344,6 +362,7 @@ void CinemaManager::UpdateTextLines(float dt)
     // An empty line is revealed at once: it must not divide by its zero duration.
     const float progress = lineDuration > 0.0f ? Clamp01(lineTimer / lineDuration) : 1.0f;
     std::string shown;
+    bool typingLine = false;
     // A scene with no lines types nothing, as no scene does.
     if (currentScene >= 0 && currentScene < SceneCount && lineIndex < lineCount &&
         static_cast<size_t>(lineIndex) < scenes[currentScene].lines.size())
@@ -352,6 +371,7 @@ void CinemaManager::UpdateTextLines(float dt)
         lineTimer += dt;
         lineDuration = scenes[currentScene].textSpeed * static_cast<float>(line.size());
         shown = line.substr(0, static_cast<size_t>(progress * static_cast<float>(line.size())));
+        typingLine = true;
     }
     if (progress > 0.9999f)
     {
@@ -361,23 +381,17 @@ void CinemaManager::UpdateTextLines(float dt)
             cursorVisible = !cursorVisible;
             blinkTimer = 0.0f;
         }
-        if (lineTimer > lineDuration + LineHold && !shown.empty())
+        // The last line of a scene stays in the typing row until the next scene moves it up.
+        if (lineTimer > lineDuration + LineHold && lineIndex + 1 < lineCount)
         {
+            SetText(*typing, shown == "|" ? std::string() : shown);
             AdvanceLine(lineIndex + 1);
-            SetText(*typing, shown == "|" ? std::string() : shown);
+            return;
         }
-        if (lineIndex == 0 && currentScene != UpTheBlueBuilding && currentScene != CityRestoring &&
-            currentScene != previousScene)
-        {
-            // The line scrolls up whole: the row holds only what the last frame revealed.
-            SetText(*typing, shown == "|" ? std::string() : shown);
-            AdvanceLine(0);
-        }
-        previousScene = currentScene;
         if (cursorVisible)
             shown += '_';
     }
-    if (!shown.empty())
+    if (typingLine)
         SetText(*typing, shown == "|" ? std::string() : shown);
 }
 
@@ -549,14 +563,8 @@ void CinemaManager::UpdateOutroPostProcess(float dt)
         float3Timer += dt;
         float3 = std::max(0.0f, FallStart - FallStart * float3Timer / float3FallTime);
     }
-    if (b > 0.98f && currentScene != CityRestoring)
-    {
-        currentScene = CityRestoring;
-        lineTimer = blinkTimer = 0.0f;
-        cursorVisible = false;
-        lineIndex = 0;
-        lineCount = scenes[CityRestoring].numLines;
-    }
+    if (b > 0.98f)
+        SelectScene(CityRestoring);
     SetPostProcess(*mesh, float2, float3);
 }
 

@@ -92,7 +92,6 @@ public:
     float blinkPeriod = 0.0f;
     bool cursorVisible = false;
     int currentScene = 0;
-    int previousScene = 0;
     int lineCount = 0;
     int lineIndex = 0;
     std::vector<Hx::GameObjectHandle> rows;
@@ -106,6 +105,8 @@ public:
 private:
     void StartScenes();
     void CreateRows();
+    // Every row takes the text of the one below it, without its cursor; the typing row empties.
+    void ScrollRows();
     // The "postprocessintro" mesh and the current camera's stages, both or neither.
     bool FindPostProcess(RenderMesh*& mesh, const ISpinFocusStages*& camera) const;
     static void SetPostProcess(RenderMesh& mesh, float float2, float float3);

@@ -1,9 +1,11 @@
 #include "gameplay/hazards/BarrelSpawnerLogic.h"
 
 #include "gamecore/CurrentCarName.h"
+#include "gamecore/IDeveloperSelection.h"
 #include "gameplay/hazards/BarrelLogic.h"
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/Debug.h"
+#include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/levels/GameStateManager_.h"
@@ -74,6 +76,7 @@ void BarrelSpawnerLogic::VUpdate(float dt)
     const int mode = Hx::GameStateManager_::GetCurrentMode();
     if (mode == Hx::ActivationDevPause)
     {
+        DrawReach();
         triggerDistanceSq = triggerDistance * triggerDistance;
         return;
     }
@@ -88,6 +91,20 @@ void BarrelSpawnerLogic::VUpdate(float dt)
             SpawnBarrel();
     }
     timer += dt;
+}
+
+// How near the car must come before barrels roll, shown round the spawner the editor's cursor
+// has selected.
+void BarrelSpawnerLogic::DrawReach() const
+{
+    const Vo::IDeveloperSelection* editor = Vo::IDeveloperSelection::GetInstance();
+    if (!owner || !editor || !editor->VIsObjectSelected(owner->GetHandle()))
+        return;
+    const Hx::Vec3 at = owner->GetTransform().GetPos();
+    DebugSetShapeColor(Hx::Vec3(0.8f, 0.8f, 0.8f));
+    for (const Hx::Vec3& normal :
+         {Hx::Vec3(1.0f, 0.0f, 0.0f), Hx::Vec3(0.0f, 1.0f, 0.0f), Hx::Vec3(0.0f, 0.0f, 1.0f)})
+        DebugDrawCircle(at, normal, triggerDistance);
 }
 
 void BarrelSpawnerLogic::SpawnBarrel()

@@ -48,6 +48,7 @@ public:
 
 private:
     void ReportOnce(const char* fault);
+    void DrawReach() const;
 
     bool subscribed = false;
     bool reported = false;

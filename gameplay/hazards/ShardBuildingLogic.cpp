@@ -2,9 +2,11 @@
 
 #include "audio/GhostEngine_.h"
 #include "gamecore/CurrentCarName.h"
+#include "gamecore/IDeveloperSelection.h"
 #include "gameplay/hazards/HazardBody.h"
 #include "gameplay/hazards/ShardLogic.h"
 #include "graphics/components/RenderMesh.h"
+#include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"
@@ -273,10 +275,31 @@ Hx::Vec3 ShardBuildingLogic::PickAreaPoint() const
     return point;
 }
 
+// Where the car wakes the building and, when limited, the area its shards aim at; shown while the
+// developer has the building's bar open.
+void ShardBuildingLogic::DrawAreas() const
+{
+    const Vo::IDeveloperSelection* editor = Vo::IDeveloperSelection::GetInstance();
+    if (!editor || !editor->VIsObjectBarOpen(owner->GetHandle()))
+        return;
+    const Hx::Vec3 building = owner->GetTransform().GetPos();
+    const Hx::Vec3 trigger = building + triggerAreaOffset;
+    DebugSetShapeColor(Hx::Vec3(1.0f, 1.0f, 0.0f));
+    for (const Hx::Vec3& normal :
+         {Hx::Vec3(0.0f, 0.0f, 1.0f), Hx::Vec3(0.0f, 1.0f, 0.0f), Hx::Vec3(1.0f, 0.0f, 0.0f)})
+        DebugDrawCircle(trigger, normal, triggerDistance);
+    if (!usesLimitedTargetingArea)
+        return;
+    DebugSetShapeColor(Hx::Vec3(0.0f, 1.0f, 0.0f));
+    DebugDrawCircle(building + limitedTargetingAreaCenter, Hx::Vec3(0.0f, 0.0f, 1.0f),
+                    limitedTargetingAreaRadius);
+}
+
 void ShardBuildingLogic::VUpdate(float dt)
 {
     if (!owner)
         return;
+    DrawAreas();
     if (Hx::GameStateManager_::GetCurrentMode() == DeveloperPause)
     {
         if (stage == NotSetUp)

@@ -72,6 +72,7 @@ private:
     void Warn(float dt);
     void TryShot(int shard);
     void ShowColor(const Hx::Vec4& color);
+    void DrawAreas() const;
 
     bool subscribed = false;
 };

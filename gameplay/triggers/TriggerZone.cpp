@@ -1,5 +1,6 @@
 #include "gameplay/triggers/TriggerZone.h"
 
+#include "gamecore/IDeveloperSelection.h"
 #include "gameplay/triggers/TriggerManager.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/Factory.h"
@@ -34,7 +35,8 @@ void TriggerZone::VUpdate(float dt)
     if (!owner)
         return;
     const Hx::Vec3 centre = owner->GetTransform().GetPos();
-    if ((dt == 0.0f && barOpenQuery && barOpenQuery(owner->GetHandle())) || AlwaysDraws())
+    const IDeveloperSelection* editor = IDeveloperSelection::GetInstance();
+    if ((dt == 0.0f && editor && editor->VIsObjectBarOpen(owner->GetHandle())) || AlwaysDraws())
         DrawOutline(centre);
 
     recheckTimer += dt;

@@ -3,9 +3,8 @@
 
 namespace Hx
 {
-class GameObjectHandle;
 class Vec3;
-} // namespace Hx
+}
 
 namespace Vo
 {
@@ -16,10 +15,6 @@ namespace Vo
 class TriggerZone : public TriggerBase
 {
 public:
-    // Whether the developer tools have the object's tweak bar open; the level editor sets it.
-    using BarOpenQuery = bool (*)(const Hx::GameObjectHandle& object);
-    static void SetBarOpenQuery(BarOpenQuery query) { barOpenQuery = query; }
-
     void VActivate() override;
     void VDeactivate() override;
     void VUpdate(float dt) override;
@@ -39,9 +34,6 @@ protected:
     // "Recheck Delay" and "OnEntryOnly", which every zone writes after its shape.
     void SerializeTiming(Hx::IStream* stream);
     void ReflectTiming(Hx::ReflectionVisitorInterface* visitor);
-
-private:
-    static inline BarOpenQuery barOpenQuery = nullptr;
 };
 
 } // namespace Vo

@@ -6,6 +6,7 @@
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/meta/ReflectionVisitorInterface.h"
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
@@ -87,7 +88,10 @@ void Jov_IK_Logic::VUpdate(float dtArgument)
     const float dt = core ? static_cast<float>(core->GetSmoothedFrameTime()) : dtArgument;
     auto* armature = static_cast<Armature*>(owner->GetComponent(Hx::CID_Armature));
     auto* solver = static_cast<Jov_InverseKinematics*>(owner->GetComponent(Hx::CID_Jov_InverseKinematics));
-    Hx::IDebugDraw* draw = Hx::IDebugDraw::GetCurrent();
+    // The targets and the walk are the developer's marks: seen while laying them out, never in play.
+    Hx::IDebugDraw* draw = Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationDevPause
+                               ? Hx::IDebugDraw::GetCurrent()
+                               : nullptr;
     if (draw && !targets.empty())
     {
         draw->VSetShapeColor(Hx::Vec3(1, 1, 0));

@@ -413,6 +413,29 @@ TEST_F(AudioContentTest, TheCarsParametersStatesAndNamedEventsAreThere)
 // Every menu action that posts a sound (Story, Controls, Options, Credits, Quit Game, the
 // tutorial's start, High Scores, the feedback page, Arcade, Achievements, Main Menu) finds
 // its event in the banks.
+// Every state an event sets belongs to a group of the loaded banks: the race's music pause
+// toggle once named a group no bank holds, and each pause and each leaving of a race logged it.
+TEST_F(AudioContentTest, EveryStateAnEventSetsIsInItsGroup)
+{
+    int set = 0;
+    for (const auto& loaded : Catalog().GetBanks())
+        for (const Snd::Bank::Event& event : loaded->bank.events)
+            for (const Snd::Bank::Action& action : event.actions)
+            {
+                if (action.type != Snd::Bank::ActionType::SetState)
+                    continue;
+                ++set;
+                const Snd::Bank::StateGroup* group = Catalog().FindStateGroup(action.target);
+                ASSERT_NE(group, nullptr) << event.name;
+                EXPECT_TRUE(std::any_of(group->states.begin(), group->states.end(),
+                                        [&](const Snd::Bank::State& state) {
+                                            return state.id == action.detail || state.nameId == action.detail;
+                                        }))
+                    << event.name;
+            }
+    EXPECT_GT(set, 0);
+}
+
 TEST_F(AudioContentTest, EveryMenuActionsSoundIsInTheBanks)
 {
     for (const Snd::EventId id :

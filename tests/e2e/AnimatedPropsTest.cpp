@@ -1,3 +1,4 @@
+#include "tests/e2e/DeveloperDrawings.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
@@ -106,6 +107,7 @@ TEST(AnimatedProps, TheStartStraightShowsClothBirdsAndSerpents)
     ASSERT_FALSE(run.trees.empty()) << run.log.substr(0, 4000);
     const ObjectDump::Tree& last = run.trees.back();
     EXPECT_EQ(UnreadablePositions(run.log), 0);
+    EXPECT_EQ(DeveloperDrawings::InPlay(run.log), "");
     EXPECT_EQ(last.All("ClothBanner").size(), 2u);
     EXPECT_EQ(last.All("ClothFlag").size(), 2u);
     const std::optional<Point> car = last.Car();
@@ -126,7 +128,8 @@ TEST(AnimatedProps, TheStartStraightShowsClothBirdsAndSerpents)
 }
 
 // The recorded drive passes the serpents: the one on the curve path slithers along the left
-// shoulder just ahead of the car, the striking one stands raised on the right further on.
+// shoulder just ahead of the car, the striking one stands raised on the right further on; neither
+// draws its developer marks (the striker's targets and walk line) for the player.
 // Kept as build/test-artifacts/animated_serpents.png.
 TEST(AnimatedProps, TheDrivePassesBothSerpents)
 {
@@ -136,6 +139,7 @@ TEST(AnimatedProps, TheDrivePassesBothSerpents)
     ASSERT_FALSE(run.trees.empty()) << run.log.substr(0, 4000);
     const ObjectDump::Tree& last = run.trees.back();
     EXPECT_EQ(UnreadablePositions(run.log), 0);
+    EXPECT_EQ(DeveloperDrawings::InPlay(run.log), "");
     const std::optional<Point> car = last.Car();
     ASSERT_TRUE(car.has_value());
     const ObjectDump::Object* slither = last.First("PathSerpent");
@@ -162,6 +166,7 @@ TEST(AnimatedProps, TheFlockFollowsTheCarToTheFinishBanner)
     ASSERT_FALSE(run.trees.empty()) << run.log.substr(0, 4000);
     const ObjectDump::Tree& last = run.trees.back();
     EXPECT_EQ(UnreadablePositions(run.log), 0);
+    EXPECT_EQ(DeveloperDrawings::InPlay(run.log), "");
     const std::optional<Point> car = last.Car();
     ASSERT_TRUE(car.has_value());
     EXPECT_GT(car->y, 1400.0);
@@ -185,6 +190,7 @@ TEST(AnimatedProps, TenThousandFramesKeepEveryPositionFiniteAndMemoryFlat)
     ASSERT_FALSE(run.trees.empty()) << run.log.substr(0, 4000);
     EXPECT_EQ(run.trees.back().frame, 10000);
     EXPECT_EQ(UnreadablePositions(run.log), 0);
+    EXPECT_EQ(DeveloperDrawings::InPlay(run.log), "");
     for (const ObjectDump::Tree& sample : run.trees)
     {
         EXPECT_EQ(sample.All("Bird").size(), 16u) << sample.frame;

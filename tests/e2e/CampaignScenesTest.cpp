@@ -2,6 +2,7 @@
 #include "tests/hexmoor/ReadFile.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <stb_image.h>
 #include <string>
@@ -134,6 +135,82 @@ TEST(CampaignScenes, PicturesOfTheIntrosStages)
     const Picture text = Look("intro_text");
     EXPECT_LT(text.meanLight, 5.0) << "the scene has not faded";
     EXPECT_GT(text.textPixels, 100) << "no story text over the black";
+}
+
+// The intro's lines in cinema_config's order, scene by scene: "|" is an empty row.
+std::vector<std::string> IntroLines()
+{
+    const std::string config = ReadFile(TARVIC_SOURCE_DIR "/content/config/cinema_config.ini");
+    std::vector<std::string> lines;
+    for (const char* scene : {"UpTheBlueBuilding", "CoreEyeTurnOn", "ZoomBackThroughCity", "ExplainingCar"})
+    {
+        const std::regex count(std::string("\n") + scene + " *NumLines *= *([0-9]+)");
+        std::smatch match;
+        EXPECT_TRUE(std::regex_search(config, match, count)) << scene;
+        for (int i = 0; i < (match.empty() ? 0 : std::stoi(match[1])); ++i)
+        {
+            const std::regex line(std::string("\n") + scene + std::to_string(i) + " *= *([^\n]*)");
+            std::smatch text;
+            EXPECT_TRUE(std::regex_search(config, text, line)) << scene << i;
+            lines.push_back(text.empty() || text[1] == "|" ? "" : text[1].str());
+        }
+    }
+    return lines;
+}
+
+// The lines the log says moved up the column, with the frame of the object tree before each.
+std::vector<std::pair<int, std::string>> MovedUp(const std::string& log)
+{
+    static const std::regex moved(R"re(\[cinema\] line moved up: "(.*)")re");
+    std::vector<std::pair<int, std::string>> lines;
+    std::istringstream in(log);
+    int frame = 0;
+    std::smatch match;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("After frame ", 0) == 0)
+            frame = std::stoi(line.substr(12));
+        else if (std::regex_search(line, match, moved))
+            lines.emplace_back(frame, match[1]);
+    return lines;
+}
+
+// The intro's story as the player reads it, from the intro's start into the race: every line of
+// its four scenes moves up the column once, whole, in cinema_config's order, none lost at a
+// scene change and none typed twice; only the last scene's last line stays in the typing row.
+// The frames a second after the two scene changes the pictures kept: the eye's first line
+// under the tower's last one (build/test-artifacts/intro_lines_eye.png) and the car's first
+// line under the street's last (intro_lines_car.png), at 1280x720.
+TEST(CampaignScenes, TheIntrosLinesEachShowOnceWholeInOrder)
+{
+    const OneLevelTree tree("campaign-intro-lines", "CampaignIntroLevel", "story", StorySet());
+    const OneLevelTree::Output run = tree.Play({"lines", "1\n", 2700, 10, ""});
+    const std::vector<std::pair<int, std::string>> moved = MovedUp(run.out);
+    std::vector<std::string> expected = IntroLines();
+    ASSERT_FALSE(expected.empty());
+    expected.pop_back();
+    std::vector<std::string> seen;
+    for (const auto& [frame, line] : moved)
+        seen.push_back(line);
+    EXPECT_EQ(seen, expected);
+
+    const struct
+    {
+        const char* picture;
+        const char* firstOfScene;
+    } changes[] = {{"intro_lines_eye", "> searching for a carrier..."},
+                   {"intro_lines_car", "> carrier found in the lower garages"}};
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE(change.picture);
+        int at = -1;
+        for (const auto& [frame, line] : moved)
+            if (line == change.firstOfScene)
+                at = frame;
+        ASSERT_GT(at, 0);
+        tree.Play({change.picture, "1\n", at + 70, 600, change.picture, "1280x720"});
+        const Picture picture = Look(change.picture);
+        EXPECT_GT(picture.textPixels, 100) << "no story text at the lower left";
+    }
 }
 
 // The outro from its start: the flight out of the street past the core, the core blowing up,

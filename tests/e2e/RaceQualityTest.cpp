@@ -1,3 +1,4 @@
+#include "tests/e2e/DeveloperDrawings.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
 
@@ -63,6 +64,7 @@ TEST(RaceQuality, ALowQualityRaceShowsTheHighPictureStretched)
         << "the test expects the software rasteriser\n"
         << low.out.substr(0, 3000);
     EXPECT_NE(low.out.find("the scene drawn at 320x180 of 640x360"), std::string::npos);
+    EXPECT_EQ(DeveloperDrawings::InPlay(low.out), "");
 
     const fs::path saves = tree.root / "high" / "home" / ".local/share/morwick/tarvic";
     fs::create_directories(saves);
@@ -73,6 +75,7 @@ TEST(RaceQuality, ALowQualityRaceShowsTheHighPictureStretched)
     EXPECT_NE(high.out.find("[graphics] quality High on llvmpipe"), std::string::npos)
         << high.out.substr(0, 3000);
     EXPECT_NE(high.out.find("the scene drawn at 640x360 of 640x360"), std::string::npos);
+    EXPECT_EQ(DeveloperDrawings::InPlay(high.out), "");
 
     const BlockPicture lowPicture(TARVIC_ARTIFACT_DIR "/race_quality_low.png");
     const BlockPicture highPicture(TARVIC_ARTIFACT_DIR "/race_quality_high.png");

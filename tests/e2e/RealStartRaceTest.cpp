@@ -549,23 +549,23 @@ TEST(RealStartWreck, TheWrecksPiecesSparkAndEachSparkFadesAway)
 }
 
 // Boosted off the side of the first race's climb (tests/data/e2e/campaign_1_off_the_side.txt),
-// the car falls more than about 70.7 from its track's corridor before it reaches the kill plane,
-// and "Press T to Reset" comes up: on the 320x240 screen at (0.97 x 320, 0.15 x 320) =
-// (310.4, 48), never placed while the car was on the road. The frame before the wreck is kept
-// as build/test-artifacts/press_back_campaign_1.png (the hint's letters stand small above the
-// speed, its scale 0.3 x 240).
-TEST(RealStartTrackHints, FallingFarFromTheTrackShowsTheResetHint)
+// the car falls more than about 70.7 from its track's corridor onto the kill plane 60 below
+// (about frame 2095), lies wrecked for 2 s and is put back at its checkpoint by itself. No reset
+// is needed on the way: "Press T to Reset" is never placed (it would stand at (0.97 x 320,
+// 0.15 x 320) on the 320x240 screen), neither in the fall nor over the wreck. A frame of the
+// wreck's wait is kept as build/test-artifacts/press_back_campaign_1.png.
+TEST(RealStartTrackHints, FallingToAWreckFarFromTheTrackShowsNoResetHint)
 {
     const RaceTree tree(RaceLevels[0]);
     std::filesystem::create_directories(TARVIC_ARTIFACT_DIR);
     const std::string picture = TARVIC_ARTIFACT_DIR "/press_back_campaign_1.png";
     std::filesystem::remove(picture);
     const std::string log =
-        tree.Play("press_back", TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1_off_the_side.txt", 2085, 10,
-                  "--screenshot '" + picture + "'");
+        tree.Play("press_back", TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1_off_the_side.txt", 2300, 10,
+                  "--screenshot-at 2160 --screenshot '" + picture + "'");
     ASSERT_GT(RaceStartFrame(log), 0) << log.substr(0, 4000);
-    EXPECT_EQ(Count(log, "[car] death"), 0);
-    EXPECT_GT(FirstPlacedFrom(log, "press_back", 310.4, 48.0, 1860), 1860) << "never shown";
+    EXPECT_EQ(Count(log, "[car] death"), 1);
+    EXPECT_EQ(FirstPlacedFrom(log, "press_back", 310.4, 48.0, 2300), -1) << "shown";
     EXPECT_TRUE(std::filesystem::exists(picture));
 }
 

@@ -1,3 +1,4 @@
+#include "tests/e2e/DeveloperDrawings.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
@@ -92,6 +93,7 @@ TEST(SceneLights, TheLampsLightTheFirstStraight)
     ASSERT_NE(run.log.find("[level] CampaignLevel loads Levels/campaign_1.xml"), std::string::npos)
         << run.log.substr(0, 4000);
     EXPECT_EQ(output.err.find("warning in function"), std::string::npos) << output.err.substr(0, 4000);
+    EXPECT_EQ(DeveloperDrawings::InPlay(output.out), "");
 
     // The lights' random draws come from the engine's stream: a second run places every object
     // the same and draws the same picture.

@@ -1,3 +1,4 @@
+#include "tests/e2e/DeveloperDrawings.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/e2e/SmallScreen.h"
@@ -150,8 +151,9 @@ class TrackPictures : public testing::TestWithParam<PictureLevel>
 // Each race level started in its own class as a player starts it, pictured where a player looks
 // at its track: 1.5 s after "GO!" with the car out of the start tunnel, in the air over its
 // jump, and on its recorded drive's last sampled frame before the finish (the stunt park: before
-// its time is up), each run ending where the whole drive's object tree showed the car. The
-// pictures are kept as build/test-artifacts/track_KEY_{start,jump,finish}.png.
+// its time is up), each run ending where the whole drive's object tree showed the car. No
+// developer mark is drawn on the whole drive. The pictures are kept as
+// build/test-artifacts/track_KEY_{start,jump,finish}.png.
 TEST_P(TrackPictures, StartJumpAndFinishAreKept)
 {
     const PictureLevel& level = GetParam();
@@ -168,6 +170,7 @@ TEST_P(TrackPictures, StartJumpAndFinishAreKept)
     const ObjectDump drive = Play(tree, "drive", race, last);
     const int go = RaceStartFrame(drive.log);
     ASSERT_GT(go, 0) << drive.log.substr(0, 4000);
+    EXPECT_EQ(DeveloperDrawings::InPlay(drive.log), "");
     const size_t finishLine = drive.log.find(stunt ? "[level] stunt time is up" : "[level] race time");
     const ObjectDump::Tree* finishing = drive.Before(finishLine);
     ASSERT_NE(finishing, nullptr) << "the drive never finished";

@@ -100,7 +100,8 @@ TEST_F(AchievementDisplayTest, OffsetsMoveTheBanner)
     display->VUpdate(0.0f);
     ASSERT_TRUE(display->showing);
     Hx::Transform& place = display->GetOwner()->GetTransform();
-    // 1280 x 720: the banner is 0.08 H high and four times as wide, at (W / 2, 0.89 H).
+    // 1280 x 720: the banner is 0.08 H high and four times as wide, at (W / 2, 0.89 H); the
+    // title starts inside the picture's rim, 7/16 of the width left of the middle.
     const auto at = [&](float x, float y)
     {
         display->VUpdate(1.0f);
@@ -108,7 +109,7 @@ TEST_F(AchievementDisplayTest, OffsetsMoveTheBanner)
         EXPECT_FLOAT_EQ(place.GetPos().y, y);
         EXPECT_FLOAT_EQ(place.GetScale().x, 230.4f);
         EXPECT_FLOAT_EQ(place.GetScale().y, 57.6f);
-        EXPECT_FLOAT_EQ(TextOf(*display).offset.x, -115.2f);
+        EXPECT_FLOAT_EQ(TextOf(*display).offset.x, -100.8f);
     };
     at(640.0f, 640.8f);
     CaptureStdout();

@@ -131,12 +131,14 @@ TEST_F(MenuNavigation, DisabledItemsAreGreyedPassedOverAndNeverAct)
     EXPECT_EQ(FocusIndex(), 0);
 }
 
-// Enter arms the page it is pressed on and acts on release: a page opened while Enter is down
-// does not see that press, so releasing it does not resume; a fresh press and release does.
+// Enter arms the page it is pressed on (once the page has stood a frame) and acts on release: a
+// page opened while Enter is down does not see that press, so releasing it does not resume; a
+// fresh press and release does.
 TEST_F(MenuNavigation, APressOnOnePageNeverActivatesTheNextPagesItem)
 {
     menus.CreateMainMenu();
-    Replay("1 key_RETURN\n3\n5 key_RETURN\n6\n");
+    Replay("2 key_RETURN\n4\n6 key_RETURN\n7\n");
+    Frame();
     Frame();
     ASSERT_TRUE(Top().clickArmed);
     menus.CreatePauseMenu();
@@ -153,36 +155,41 @@ TEST_F(MenuNavigation, APressOnOnePageNeverActivatesTheNextPagesItem)
 }
 
 // Backspace (and the pad's B and Back) arm on press and close the page on release; the main
-// menu is never closed by Back.
+// menu is never closed by Back, also once it has faded back in whole (in 4 frames) and stood.
 TEST_F(MenuNavigation, BackClosesEveryPageButTheMainMenu)
 {
     menus.CreateMainMenu();
     menus.CreatePauseMenu();
-    Replay("1 key_BACK\n2\n3 xpad1_B\n4 xpad1_CONNECTED\n");
+    Replay("2 key_BACK\n3\n10 xpad1_B\n11 xpad1_CONNECTED\n");
+    Frame();
     Frame();
     EXPECT_EQ(menus.GetPages().size(), 2u);
     Frame();
     EXPECT_EQ(menus.GetPages().size(), 1u);
-    Frame();
-    Frame();
+    for (int frame = 4; frame <= 12; ++frame)
+        Frame();
     EXPECT_EQ(menus.GetPages().size(), 1u);
 }
 
-// A click while the top page is still fading in (alpha at most 0.4) does nothing; at 0.02 s a
-// frame the page gains 0.16 a frame.
-TEST_F(MenuNavigation, AClickWhileThePageFadesInDoesNothing)
+// A click that begins while the top page fades in does nothing, even let go once the page is
+// whole: only one that begins after the page has stood whole for a frame acts. At 0.02 s a
+// frame the page gains 0.16 a frame and is whole in the 7th.
+TEST_F(MenuNavigation, AClickThatBeginsWhileThePageFadesInDoesNothing)
 {
     menus.CreateMainMenu();
     PushColumn(menus, 2, 11, true);
     Top().alpha = 0.0f;
-    Replay("1 key_RETURN\n2\n3 key_RETURN\n4\n");
+    Replay("1 key_RETURN\n2\n3 key_RETURN\n9\n12 key_RETURN\n13\n");
     Frame(0.02f);
     Frame(0.02f);
     EXPECT_NEAR(Top().alpha, 0.32f, 1e-5f);
     EXPECT_EQ(menus.GetPages().size(), 2u);
+    for (int frame = 3; frame <= 12; ++frame)
+        Frame(0.02f);
+    EXPECT_EQ(Top().alpha, 1.0f);
+    EXPECT_EQ(menus.GetPages().size(), 2u) << "a press begun at 0.48 acts on nothing";
     Frame(0.02f);
-    Frame(0.02f);
-    EXPECT_EQ(menus.GetPages().size(), 1u) << "at 0.64 the click acts";
+    EXPECT_EQ(menus.GetPages().size(), 1u) << "a fresh press acts";
 }
 
 // The top page fades in by 8 a second, the pages below out by 5 a second, and the items'
@@ -239,8 +246,9 @@ TEST_F(MenuNavigation, TogglesFlipAndSlidersStepBeforeTheirActions)
     menus.CreateMainMenu();
     Hx::GameObject* toggle = PushColumn(menus, 1, 0, false);
     MenuManager_::MakeToggle(toggle, false);
-    Replay("1 key_RETURN\n2\n3 key_RETURN\n4\n");
+    Replay("2 key_RETURN\n3\n4 key_RETURN\n5\n");
     testing::internal::CaptureStdout();
+    Frame();
     Frame();
     Frame();
     EXPECT_EQ(Button(toggle)->value, 1.0f);

@@ -61,10 +61,11 @@ protected:
     }
     float Value(int item) { return Button(Item(item))->value; }
 
-    // A key pressed in one frame and let go in the next.
+    // A key pressed in a frame after the page has stood one, and let go in the next.
     void Key(const char* key)
     {
-        Replay(std::string("1 ") + key + "\n2\n");
+        Replay(std::string("2 ") + key + "\n3\n");
+        Frame();
         Frame();
         Frame();
     }
@@ -141,6 +142,23 @@ TEST_F(SelectPages, LevelSelectBrowsesTheLevelsOfTheSet)
     Frame();
     EXPECT_EQ(TextOf("Selected Level Title"), "Bravo (2/7)");
     EXPECT_FALSE(Shown("Level Locked Image"));
+}
+
+// "Go" on a locked level starts nothing: the page says what unlocks it (the level before it)
+// where the set's words stand, until another level is shown.
+TEST_F(SelectPages, GoOnALockedLevelSaysWhatUnlocksIt)
+{
+    menus.CreateLevelSelectMenu();
+    menus.DoAction(73);
+    Frame();
+    ASSERT_TRUE(Shown("Level Locked Image"));
+    menus.DoAction(74);
+    Frame();
+    EXPECT_EQ(menus.GetPages().size(), 1u) << "no ghost choice for a locked level";
+    EXPECT_EQ(TextOf("Selected LevelSet Description"), "Locked: finish Alpha to unlock it.");
+    menus.DoAction(73);
+    Frame();
+    EXPECT_EQ(TextOf("Selected LevelSet Description"), "Seven levels to browse");
 }
 
 // Keys move the focus along the page's links: from the set column right to "< Previous", down

@@ -86,6 +86,20 @@ TEST(DisplayModeList, BrowsingWrapsAndApplyingReportsChanges)
     EXPECT_FALSE(list.ApplyCursor());
 }
 
+// A display that reports no rate (an X server without one) offers its mode at its own default
+// rate: the options page says so rather than "0".
+TEST(DisplayModeList, AModeWithoutARateIsNamedDefault)
+{
+    Vo::DisplayModeList list;
+    list.Build(Mode(1280, 720, 0), {Mode(1280, 720, 0), Mode(1024, 768, 60)});
+    Gfx::DisplayMode requested = Mode(1280, 720, 0);
+    EXPECT_TRUE(list.SelectClosest(requested));
+    EXPECT_STREQ(list.GetRefreshRateName(), "Default");
+    EXPECT_EQ(list.GetAppliedMode().refreshRate, 0u);
+    list.PrevResolution();
+    EXPECT_STREQ(list.GetRefreshRateName(), "60");
+}
+
 TEST(DisplayModeList, AnEmptyListSelectsNothingAndAppliesTheDesktop)
 {
     Vo::DisplayModeList list;

@@ -1,9 +1,8 @@
 #include "LoudMultiplayer.pb.h"
 #include "online/UdpSocket.h"
 #include "tests/e2e/ObjectDump.h"
-#include "tests/e2e/OneLevelTree.h"
 #include "tests/e2e/ShiftedDrive.h"
-#include "tests/hexmoor/ReadFile.h"
+#include "tests/lan/LanGameTree.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -112,25 +111,9 @@ std::vector<Datagram> HostileDatagrams(const std::string& level)
 // object but the capped dummies, and sends nothing to the address the lies name.
 TEST(LanHostilePeer, TheGameFinishesItsRaceAndObeysItsCaps)
 {
-    const OneLevelTree tree("lan-hostile", "CampaignLevel", "one",
-                            OneLevelTree::SetWithOnly(
-                                ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml"), "campaign_1"));
-    const std::filesystem::path config = tree.root / "data" / "config" / "core_config.ini";
-    std::string text = ReadFile(config.string());
-    const std::string off = "[LoudMultiplayer]\nEnabled=false\n";
-    ASSERT_NE(text.find(off), std::string::npos);
-    text.replace(text.find(off), off.size(),
-                 "[LoudMultiplayer]\nEnabled=true\nDiscoveryPort=" + std::to_string(SlowPort) +
-                     "\nRapidUpdatePort=" + std::to_string(RapidPort) + "\nBindAddress=" + Game + "\n");
-    std::filesystem::remove(config);
-    std::ofstream(config) << text;
-
-    // The level's record name, as the game announces it.
-    const std::string set = ReadFile((tree.root / "data" / "LevelSets" / "one.xml").string());
-    const size_t object = set.find("<Object name=\"", set.find("<Object name=\"") + 1);
-    ASSERT_NE(object, std::string::npos);
-    const size_t nameStart = object + 14;
-    const std::string level = set.substr(nameStart, set.find('"', nameStart) - nameStart);
+    const LanGameTree game("lan-hostile", Game, SlowPort, RapidPort);
+    const std::string& level = game.level;
+    ASSERT_FALSE(level.empty());
 
     std::vector<std::unique_ptr<Vo::UdpSocket>> peers;
     for (int index = 0; index < 24; ++index)
@@ -162,9 +145,10 @@ TEST(LanHostilePeer, TheGameFinishesItsRaceAndObeysItsCaps)
         });
     const std::string keys = ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1.txt", 0);
     int frames = 0;
-    for (std::istringstream in(keys); std::getline(in, text);)
-        frames = std::stoi(text.substr(0, text.find(' ')));
-    const OneLevelTree::Output out = tree.Play({"drive", keys, frames, 30, ""});
+    std::string line;
+    for (std::istringstream in(keys); std::getline(in, line);)
+        frames = std::stoi(line.substr(0, line.find(' ')));
+    const OneLevelTree::Output out = game.tree.Play({"drive", keys, frames, 30, ""});
     done = true;
     peer.join();
     EXPECT_GT(sent, 1000);

@@ -454,7 +454,8 @@ TEST_F(AllLevelDataTest, LoadingTheLevelFileReplacesEveryObjectAndAnnouncesTheNe
     factory.VShutdown();
 }
 
-// The shipped sets, read from the game's own data tree (the tests' working directory).
+// The shipped sets, read from the game's own data tree (the tests' working directory). Every
+// level has a picture of its own for the level select, built from its track.
 TEST(ShippedLevelSets, TheStoryArcadeAndChallengeSetsNameTheirLevelsAndClasses)
 {
     if (!std::filesystem::exists("Levels/campaign_1.xml"))
@@ -502,6 +503,9 @@ TEST(ShippedLevelSets, TheStoryArcadeAndChallengeSetsNameTheirLevelsAndClasses)
             EXPECT_EQ(set.levels[level].fileKey, expected[i].levels[level].first);
             EXPECT_EQ(set.levels[level].levelType, expected[i].levels[level].second);
             EXPECT_TRUE(set.levels[level].wingsEnabled);
+            const std::string& picture = set.levels[level].imgFile;
+            EXPECT_NE(picture, "levelimage_none.tga") << set.levels[level].fileKey;
+            EXPECT_TRUE(std::filesystem::exists("textures/" + picture)) << picture;
         }
     }
     EXPECT_EQ(catalogue.GetCurrentLevelFile(), "tutorial_1.xml");

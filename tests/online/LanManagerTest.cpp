@@ -148,18 +148,18 @@ TEST_F(LanManager, LanPartyNeedsARaceAndAKnownClient)
 // Records make a remote car on first sight, and then drive it.
 TEST_F(LanManager, RecordsMakeAndDriveRemoteCars)
 {
-    manager->ProcessObjectData(Record(77, 1, "CarNetDummy"), 11);
+    manager->ProcessObjectData(Record(77, 1, "CarNetDummy"), kit);
     ASSERT_EQ(manager->GetDummies().size(), 1u);
     Vo::NetDummyComponent* dummy = manager->GetDummies()[0];
     EXPECT_EQ(dummy->objectId, 77u);
     EXPECT_EQ(dummy->GetOwner()->GetBlueprintName(), "CarNetDummy");
     for (int id : {Hx::CID_BodyRigid, Hx::CID_ColliderOrientedBox, Hx::CID_NetControllerComponent})
         EXPECT_EQ(dummy->GetOwner()->GetComponent(id), nullptr) << id;
-    manager->ProcessObjectData(Record(77, 2, "CarNetDummy"), 11);
+    manager->ProcessObjectData(Record(77, 2, "CarNetDummy"), kit);
     EXPECT_EQ(manager->GetDummies().size(), 1u);
     EXPECT_EQ(dummy->lastSequence, 2);
     // Unknown id without a blueprint: nothing.
-    manager->ProcessObjectData(Record(78, 1, ""), 11);
+    manager->ProcessObjectData(Record(78, 1, ""), kit);
     EXPECT_EQ(manager->GetDummies().size(), 1u);
 }
 
@@ -194,7 +194,7 @@ TEST_F(LanManager, HostileRecordsMakeNothing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        manager->ProcessObjectData(c.record, 11);
+        manager->ProcessObjectData(c.record, kit);
         EXPECT_TRUE(manager->GetDummies().empty());
         EXPECT_EQ(CountObjects(c.what), 0);
     }
@@ -202,11 +202,12 @@ TEST_F(LanManager, HostileRecordsMakeNothing)
 
     // Thousands of ids from one sender, then from many: the caps hold.
     for (uint32_t id = 1; id <= 2000; ++id)
-        manager->ProcessObjectData(Record(1000 + id, 1, "CarNetDummy"), 11);
+        manager->ProcessObjectData(Record(1000 + id, 1, "CarNetDummy"), kit);
     EXPECT_EQ(manager->GetDummies().size(), Vo::LoudMultiplayerManager::MaxRemoteCarsPerClient);
     for (int sender = 0; sender < 100; ++sender)
         for (uint32_t id = 1; id <= 10; ++id)
-            manager->ProcessObjectData(Record(100000 + sender * 100 + id, 1, "CarNetDummy"), 20 + sender);
+            manager->ProcessObjectData(Record(100000 + sender * 100 + id, 1, "CarNetDummy"),
+                                       SenderAt(Loopback(30 + sender), 20 + sender));
     EXPECT_EQ(manager->GetDummies().size(), Vo::LoudMultiplayerManager::MaxRemoteCars);
     EXPECT_EQ(CountObjects("CarNetDummy"), static_cast<int>(Vo::LoudMultiplayerManager::MaxRemoteCars));
 }
@@ -273,9 +274,122 @@ TEST_F(LanManager, BrokenAndOversizedDatagramsAreDropped)
     RapidMessage one;
     one.set_clientid(11);
     *one.add_objectdata() = Record(9, 1, "CarNetDummy");
+    Announce(*peer, 11, levelName);
     SendTo(peer->rapid, one, RapidPort);
     manager->ReceiveRapidMessage();
     EXPECT_EQ(manager->GetDummies().size(), 1u);
+}
+
+RapidMessage States(int32_t clientId, const std::vector<ObjectData>& records)
+{
+    RapidMessage message;
+    message.set_clientid(clientId);
+    for (const ObjectData& record : records)
+        *message.add_objectdata() = record;
+    return message;
+}
+
+// A peer streams object 5000 as "KIT"; another address reusing the id with the highest sequence
+// number, or KIT's own address under another client id, neither moves nor renames KIT's car.
+// Car states count only from addresses announced in this level.
+TEST_F(LanManager, ARemoteCarFollowsOnlyItsOwnSender)
+{
+    auto kitPeer = MakePeer(2);
+    auto evil = MakePeer(3);
+    auto stranger = MakePeer(4);
+    auto elsewhere = MakePeer(5);
+    Announce(*kitPeer, 11, levelName);
+    Announce(*evil, 66, levelName);
+    Announce(*elsewhere, 55, "Some Other Level");
+    ObjectData kitRecord = Record(5000, 1, "CarNetDummy");
+    kitRecord.set_playerinitials("KIT");
+    SendTo(kitPeer->rapid, States(11, {kitRecord}), RapidPort);
+    manager->ReceiveRapidMessage();
+    ASSERT_EQ(manager->GetDummies().size(), 1u);
+    Vo::NetDummyComponent* car = manager->GetDummies()[0];
+
+    ObjectData lie = Record(5000, 0x7FFFFFFF, "CarNetDummy");
+    lie.mutable_position()->set_x(500.0f);
+    lie.set_playerinitials("EVIL");
+    SendTo(evil->rapid, States(66, {lie}), RapidPort);
+    SendTo(kitPeer->rapid, States(12, {lie}), RapidPort);
+    SendTo(stranger->rapid, States(44, {Record(6000, 1, "CarNetDummy")}), RapidPort);
+    SendTo(elsewhere->rapid, States(55, {Record(7000, 1, "CarNetDummy")}), RapidPort);
+    manager->ReceiveRapidMessage();
+    EXPECT_EQ(car->lastSequence, 1);
+    EXPECT_FLOAT_EQ(car->targetPosition.x, 1.0f);
+    // The liars' own cars, one for each sender, and none for the unannounced.
+    EXPECT_EQ(manager->GetDummies().size(), 3u);
+
+    kitRecord.set_seqnum(2);
+    kitRecord.mutable_position()->set_x(4.0f);
+    SendTo(kitPeer->rapid, States(11, {kitRecord}), RapidPort);
+    manager->ReceiveRapidMessage();
+    EXPECT_EQ(car->lastSequence, 2);
+    EXPECT_FLOAT_EQ(car->targetPosition.x, 4.0f);
+}
+
+// One address under client ids 300-307 gets 4 cars in all; another peer still gets its car.
+TEST_F(LanManager, TheCapPerSenderCountsByAddress)
+{
+    auto greedy = MakePeer(2);
+    auto honest = MakePeer(3);
+    Announce(*greedy, 300, levelName);
+    Announce(*honest, 11, levelName);
+    uint32_t id = 1;
+    for (int32_t clientId = 300; clientId < 308; ++clientId)
+        for (int car = 0; car < 4; ++car)
+        {
+            SendTo(greedy->rapid, States(clientId, {Record(id++, 1, "CarNetDummy")}), RapidPort);
+            manager->ReceiveRapidMessage();
+        }
+    EXPECT_EQ(manager->GetDummies().size(), Vo::LoudMultiplayerManager::MaxRemoteCarsPerClient);
+    SendTo(honest->rapid, States(11, {Record(id++, 1, "CarNetDummy")}), RapidPort);
+    manager->ReceiveRapidMessage();
+    EXPECT_EQ(manager->GetDummies().size(), Vo::LoudMultiplayerManager::MaxRemoteCarsPerClient + 1);
+}
+
+// A discovery whose source is on none of the machine's networks is dropped, body and source
+// agreeing or not, unless the address is an extra address; one address holds one client slot
+// whatever client ids it sends.
+TEST_F(LanManager, DiscoveriesComeOnlyFromTheMachinesNetworksOrExtraAddresses)
+{
+    const std::string far = "198.51.100.7";
+    if (winsock.IsOnLocalNetwork(inet_addr(far.c_str())))
+        GTEST_SKIP() << "this machine is on " << far << "'s network";
+    EXPECT_TRUE(winsock.IsOnLocalNetwork(inet_addr(self.c_str())));
+    manager->HandleSlowMessage(Discovery(11, levelName, far), inet_addr(far.c_str()));
+    EXPECT_TRUE(manager->GetInterestedClients().empty());
+
+    Configure("ExtraAddresses=" + far + "," + self);
+    manager->HandleSlowMessage(Discovery(11, levelName, far), inet_addr(far.c_str()));
+    EXPECT_TRUE(Knows(*manager, far));
+
+    auto peer = MakePeer(2);
+    for (int clientId = 100; clientId < 120; ++clientId)
+        Announce(*peer, clientId, levelName);
+    EXPECT_EQ(manager->GetInterestedClients().size(), 2u);
+}
+
+// Every datagram waiting is read in one frame: a peer behind a hundred others is heard at once.
+TEST_F(LanManager, AFrameReadsEveryWaitingDatagram)
+{
+    auto noisy = MakePeer(2);
+    auto peer = MakePeer(3);
+    Announce(*peer, 11, levelName);
+    for (int junk = 0; junk < 100; ++junk)
+    {
+        SendTo(noisy->slow, Discovery(12, "Some Other Level", noisy->address), SlowPort);
+        SendTo(noisy->rapid, States(12, {Record(9, 1, "CarNetDummy")}), RapidPort);
+    }
+    SendTo(peer->rapid, States(11, {Record(10, 1, "CarNetDummy")}), RapidPort);
+    auto late = MakePeer(4);
+    SendTo(late->slow, Discovery(13, levelName, late->address), SlowPort);
+    manager->ReceiveSlowMessage();
+    manager->ReceiveRapidMessage();
+    EXPECT_TRUE(Knows(*manager, late->address));
+    ASSERT_EQ(manager->GetDummies().size(), 1u);
+    EXPECT_EQ(manager->GetDummies()[0]->objectId, 10u);
 }
 
 // The coolers work with LAN play off, as the game ships.

@@ -75,6 +75,8 @@ protected:
         levels.SetCurrentLevelNumber(0);
         ASSERT_NE(levels.SetCurrentLevelData(), nullptr);
         levelName = levels.GetCurrentLevelData()->name;
+        // The machine's networks, loopback among them, as the game lists them at start.
+        winsock.CollectNetworkInterfaceData();
         Configure("");
     }
 
@@ -160,6 +162,12 @@ protected:
         return record;
     }
 
+    // Car states as the manager hears them from a peer: its address, its rapid port, a client id.
+    static Vo::NetDummyComponent::Sender SenderAt(const std::string& address, int32_t clientId)
+    {
+        return {inet_addr(address.c_str()), RapidPort, clientId};
+    }
+
     // The datagram waiting on the socket, or "" when none is.
     static std::string Waiting(Vo::UdpSocket& socket, uint32_t* source = nullptr)
     {
@@ -200,6 +208,7 @@ protected:
     std::unique_ptr<Vo::LoudMultiplayerManager> manager;
     std::string levelName;
     const std::string self = Loopback(1);
+    const Vo::NetDummyComponent::Sender kit = SenderAt(Loopback(2), 11);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tarvic-lan-" + std::to_string(::getpid()));
 };

@@ -38,7 +38,7 @@ std::string LabelText(Vo::NetDummyComponent& dummy)
 // counter wraps to 0.
 TEST_F(NetComponents, OlderRecordsAreTakenButIgnored)
 {
-    manager->ProcessObjectData(Record(7, 10, "CarNetDummy"), 11);
+    manager->ProcessObjectData(Record(7, 10, "CarNetDummy"), kit);
     ASSERT_EQ(manager->GetDummies().size(), 1u);
     Vo::NetDummyComponent& dummy = *manager->GetDummies()[0];
     struct Case
@@ -55,11 +55,11 @@ TEST_F(NetComponents, OlderRecordsAreTakenButIgnored)
         SCOPED_TRACE(c.seqNum);
         ObjectData record = Record(c.objectId, c.seqNum, "");
         record.mutable_position()->set_x(c.seqNum == 12 ? 4.0f : 5.0f);
-        EXPECT_EQ(dummy.ApplyObjectData(record), c.taken);
+        EXPECT_EQ(dummy.ApplyObjectData(record, kit), c.taken);
         EXPECT_EQ(dummy.lastSequence, c.lastSequence);
         EXPECT_FLOAT_EQ(dummy.targetPosition.x, c.x);
     }
-    manager->ProcessObjectData(Record(7, 1, "CarNetDummy"), 11);
+    manager->ProcessObjectData(Record(7, 1, "CarNetDummy"), kit);
     EXPECT_EQ(manager->GetDummies().size(), 1u) << "an old record makes no second car";
 }
 
@@ -71,7 +71,7 @@ TEST_F(NetComponents, TheDummyMovesFromTheLastStateToTheNew)
     SetVec(first.mutable_position(), 0.0f, 0.0f, 0.0f);
     SetVec(first.mutable_rightvec(), 1.0f, 0.0f, 0.0f);
     SetVec(first.mutable_forwardvec(), 0.0f, 1.0f, 0.0f);
-    manager->ProcessObjectData(first, 11);
+    manager->ProcessObjectData(first, kit);
     ASSERT_EQ(manager->GetDummies().size(), 1u);
     Vo::NetDummyComponent& dummy = *manager->GetDummies()[0];
     Hx::Transform& transform = dummy.GetOwner()->GetTransform();
@@ -81,7 +81,7 @@ TEST_F(NetComponents, TheDummyMovesFromTheLastStateToTheNew)
     SetVec(second.mutable_position(), 10.0f, -4.0f, 2.0f);
     SetVec(second.mutable_rightvec(), 0.0f, 1.0f, 0.0f);
     SetVec(second.mutable_forwardvec(), -1.0f, 0.0f, 0.0f);
-    ASSERT_TRUE(dummy.ApplyObjectData(second));
+    ASSERT_TRUE(dummy.ApplyObjectData(second, kit));
     dummy.Interpolate(0.5f);
     ExpectNear(transform.GetLocalPos(), Hx::Vec3(5.0f, -2.0f, 1.0f));
     const float h = std::sqrt(0.5f);
@@ -94,7 +94,7 @@ TEST_F(NetComponents, TheDummyMovesFromTheLastStateToTheNew)
     ObjectData third = Record(7, 3, "");
     SetVec(third.mutable_position(), 20.0f, 0.0f, 0.0f);
     SetVec(third.mutable_rightvec(), 1.0f, 0.0f, 0.0f);
-    ASSERT_TRUE(dummy.ApplyObjectData(third));
+    ASSERT_TRUE(dummy.ApplyObjectData(third, kit));
     dummy.Interpolate(1.0f);
     ExpectNear(transform.GetLocalPos(), Hx::Vec3(20.0f, 0.0f, 0.0f));
     ExpectNear(transform.GetOrient().GetColumn(0), Hx::Vec3(0.0f, 1.0f, 0.0f));
@@ -103,7 +103,7 @@ TEST_F(NetComponents, TheDummyMovesFromTheLastStateToTheNew)
     // and the new state reached once 1/15 s has passed.
     ObjectData fourth = Record(7, 4, "");
     SetVec(fourth.mutable_position(), 20.0f, 6.0f, 0.0f);
-    ASSERT_TRUE(dummy.ApplyObjectData(fourth));
+    ASSERT_TRUE(dummy.ApplyObjectData(fourth, kit));
     const float T = static_cast<float>(core->GetSmoothedFrameTime());
     ASSERT_LT(T * 15.0f, 1.0f);
     dummy.Update(0.0f);
@@ -118,11 +118,11 @@ TEST_F(NetComponents, TheDummyShowsTheSendersInitials)
 {
     ObjectData first = Record(7, 1, "CarNetDummy");
     first.set_playerinitials("KIT");
-    manager->ProcessObjectData(first, 11);
+    manager->ProcessObjectData(first, kit);
     ASSERT_EQ(manager->GetDummies().size(), 1u);
     Vo::NetDummyComponent& dummy = *manager->GetDummies()[0];
     EXPECT_EQ(LabelText(dummy), "KIT");
-    ASSERT_TRUE(dummy.ApplyObjectData(Record(7, 2, "")));
+    ASSERT_TRUE(dummy.ApplyObjectData(Record(7, 2, ""), kit));
     EXPECT_EQ(LabelText(dummy), "KIT");
 }
 
@@ -130,7 +130,7 @@ TEST_F(NetComponents, TheDummyShowsTheSendersInitials)
 // without a name tag works all the same.
 TEST_F(NetComponents, ASilentRemoteCarGoesAfterTwoSeconds)
 {
-    manager->ProcessObjectData(Record(7, 1, "CarNetDummy"), 11);
+    manager->ProcessObjectData(Record(7, 1, "CarNetDummy"), kit);
     ASSERT_EQ(CountObjects("CarNetDummy"), 1);
     const float T = static_cast<float>(core->GetSmoothedFrameTime());
     const int frames = static_cast<int>(2.0f / T);
@@ -149,7 +149,7 @@ TEST_F(NetComponents, ASilentRemoteCarGoesAfterTwoSeconds)
     auto* dummy = static_cast<Vo::NetDummyComponent*>(bare->GetComponent(Vo::NetDummyComponent::ComponentId));
     ObjectData record = Record(0, 1, "");
     record.set_playerinitials("KIT");
-    EXPECT_TRUE(dummy->ApplyObjectData(record));
+    EXPECT_TRUE(dummy->ApplyObjectData(record, Vo::NetDummyComponent::Sender()));
     dummy->Interpolate(1.0f);
     ExpectNear(bare->GetTransform().GetLocalPos(), Hx::Vec3(1.0f, 2.0f, 3.0f));
 }

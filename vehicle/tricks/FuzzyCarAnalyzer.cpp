@@ -192,8 +192,11 @@ void FuzzyCarAnalyzer::VUpdate(float frameTime)
     recentRotationalVelocity =
         spin * recentVelocityFactor + recentRotationalVelocity * (1.0f - recentVelocityFactor);
     rotationAccumulator += spin * dt;
-    const Hx::Vec3 position = transform.GetPos();
-    DebugDrawLine(position, position + orientation * (rotationAccumulator * 10.0f));
+    if (debugDisplay)
+    {
+        const Hx::Vec3 position = transform.GetPos();
+        DebugDrawLine(position, position + orientation * (rotationAccumulator * 10.0f));
+    }
 
     const Hx::Vec3& v = recentRotationalVelocity;
     Accept(RollingRight, Spinning(v.y));

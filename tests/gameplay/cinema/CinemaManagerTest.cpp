@@ -274,7 +274,7 @@ TEST_F(CinemaManagerTest, AMissingOrBrokenConfigGivesDefaultsAndOneMessage)
 
 // At 0.02 s a character a 50-character line is whole after 1.0 s (frame 65 starts at 64/64 s),
 // stays 0.14 s more in the typing row and scrolls up in the first frame past 1.14 s (frame 73),
-// while the next line starts typing.
+// leaving the typing row empty for the next line, which starts typing.
 TEST_F(CinemaManagerTest, ALineTypesInItsTimeHoldsThenScrolls)
 {
     const std::string line(50, 'x');
@@ -287,6 +287,7 @@ TEST_F(CinemaManagerTest, ALineTypesInItsTimeHoldsThenScrolls)
     EXPECT_EQ(Row(6)->text, "");
     Run(1);
     EXPECT_EQ(Row(6)->text, line);
+    EXPECT_EQ(Row(7)->text, "") << "the line moved up is not shown twice";
     EXPECT_EQ(cinema.lineIndex, 1);
     Run(3);
     EXPECT_EQ(Row(7)->text, "n");
@@ -305,7 +306,8 @@ TEST_F(CinemaManagerTest, ALongFrameRevealsAtMostAFifteenthOfASecond)
 }
 
 // "|" is an empty row: as the last line of its scene it stays in the typing row reading "|_"
-// (an empty line over the cursor) and "" by turns. A row scrolled up loses its cursor.
+// (an empty line over the cursor) and "" by turns. A row scrolled up loses its cursor, and the
+// typing row is emptied for the next line.
 TEST_F(CinemaManagerTest, ABarLineIsAnEmptyRowWithABlinkingCursor)
 {
     TypeLines({"ab", "|"}, 0.02f);
@@ -326,25 +328,41 @@ TEST_F(CinemaManagerTest, ABarLineIsAnEmptyRowWithABlinkingCursor)
     cinema.lineCount = 3;
     cinema.AdvanceLine(2);
     EXPECT_EQ(Row(6)->text, "cd");
-    EXPECT_EQ(Row(7)->text, "cd");
+    EXPECT_EQ(Row(7)->text, "");
     EXPECT_EQ(Row(5)->text, "ab");
 }
 
-// A scene chosen after another (scene 1 here) shows its first line, scrolls it at once and types
-// it again; the outro's last scene, started when the camera passes 98 % of its path, does not:
-// its first line waits its 0.14 s and the second line follows.
-TEST_F(CinemaManagerTest, OnlyTheMiddleScenesRepeatTheirFirstLine)
+// A scene chosen after another moves the line left in the typing row up whole (without its
+// cursor) and types each of its own lines once: "first" whole in frame 8 (0.1 s), up in frame 16
+// (past 0.24 s). A scene chosen while a line is half typed moves that line up whole. The outro's
+// last scene, started when the camera passes 98 % of its path, starts on empty rows.
+TEST_F(CinemaManagerTest, ANewSceneMovesTheLastLineUpAndTypesEachOfItsLinesOnce)
 {
     cinema.scenes[1] = {0.02f, 2, {"first", "second"}};
+    cinema.scenes[2] = {0.02f, 1, {"third"}};
     cinema.scenes[4] = {0.02f, 2, {"first", "second"}};
     TypeLines({"a"}, 0.02f);
-    Run(20);
+    Run(40);
     cinema.SelectScene(1);
+    EXPECT_EQ(Row(6)->text, "a");
+    EXPECT_EQ(Row(7)->text, "");
+    Run(8);
+    EXPECT_EQ(Row(7)->text, "first");
+    EXPECT_EQ(Row(6)->text, "a");
+    EXPECT_EQ(Row(5)->text, "");
     Run(8);
     EXPECT_EQ(Row(6)->text, "first");
-    EXPECT_EQ(cinema.lineIndex, 0);
+    EXPECT_EQ(Row(5)->text, "a");
+    EXPECT_EQ(cinema.lineIndex, 1);
     Run(3);
-    EXPECT_EQ(Row(7)->text, "f");
+    EXPECT_EQ(Row(7)->text, "s");
+    cinema.SelectScene(2);
+    const std::vector<std::string> expected = {"", "", "", "", "a", "first", "second", ""};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Row(i)->text, expected[static_cast<size_t>(i)]) << i;
+    Run(40);
+    EXPECT_EQ(Row(6)->text, "second");
+    EXPECT_EQ(Row(7)->text.substr(0, 5), "third");
     cinema.DestroyIntroObjects();
 
     cinema.ResetOutro();

@@ -504,6 +504,36 @@ TEST_F(CarAttachments, LeavingTheTrackShowsTheResetHintWithTheDevicesKey)
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+// Far from the track the reset hint waits while the car falls (it lands by itself) and while it
+// lies wrecked (it is put back by itself); standing there again shows it.
+TEST_F(CarAttachments, TheResetHintWaitsWhileTheCarFallsOrLiesWrecked)
+{
+    EnterAndSettle();
+    Text* pressBack = HintText("press_back");
+    ASSERT_NE(pressBack, nullptr);
+    Track(Position() + Axis(0) * 80.0f - Axis(1) * 50.0f - Vec3(0, 0, 1), Axis(1), 100.0f);
+    Run(1);
+    ASSERT_EQ(pressBack->drawMode, Text::DrawHud);
+
+    body->SetPosition(Position() + Vec3(0.0f, 0.0f, 8.0f));
+    body->SaveState();
+    body->SetVelocity(Vec3(0.0f, 0.0f, -12.0f));
+    Run(1);
+    EXPECT_EQ(pressBack->drawMode, 0) << "falling";
+    Run(120);
+    ASSERT_EQ(car->GetState(), CarLogic::StateDriving);
+    EXPECT_EQ(pressBack->drawMode, Text::DrawHud) << "landed";
+
+    car->SetHeat(55.0f);
+    Run(1);
+    ASSERT_EQ(car->GetState(), CarLogic::StateWrecked);
+    for (int frame = 0; frame < 100 && car->GetState() == CarLogic::StateWrecked; ++frame)
+    {
+        EXPECT_EQ(pressBack->drawMode, 0) << frame;
+        Run(1);
+    }
+}
+
 // Opening the wings in the air unfolds the wings' parent and, once they are out, the tips
 // trail vapour at half the squared speed (at most 2000); closing folds them again.
 TEST_F(CarAttachments, TheWingsUnfoldAndTheirTipsTrailWithTheSpeed)

@@ -290,6 +290,55 @@ TEST_F(CoolersWithTheLanManager, TheNearestCoolerCoolsOrHeatsTheCarWhenTheSettin
     EXPECT_NEAR(car->GetHeat(), 17.0f, 1e-3f);
 }
 
+// Full heating above 90 % of the maximum of 50 adds 2.75 per second: 0.275 in 0.1 s. The car
+// overheats once the heat reaches 98 % (49), not before.
+TEST_F(CoolersWithTheLanManager, HeatingToNinetyEightPercentOverheatsTheCar)
+{
+    manager.heatsAndCools = true;
+    PutCoolerAt(Hx::Vec3(0.0f, 0.0f, 900.0f));
+    car->SetHeat(48.5f);
+    manager.VUpdate(0.1f);
+    EXPECT_NEAR(car->GetHeat(), 48.775f, 1e-3f);
+    EXPECT_NE(car->GetState(), CarLogic::StateWrecked);
+    manager.VUpdate(0.1f);
+    EXPECT_EQ(car->GetState(), CarLogic::StateWrecked) << "49.05 of 50";
+    EXPECT_EQ(car->GetHeat(), 0.0f);
+}
+
+// A car that does not boost loses 2 a second by itself; full heating adds 2.75 a second up to
+// 99 % and 1.125 above, so on its own the heat would settle at 99 %, under the car's own limit.
+// The cooler's check at 98 % wrecks it within a few seconds.
+TEST_F(CoolersWithTheLanManager, ACarThatDoesNotBoostOverheatsFarFromTheCooler)
+{
+    manager.heatsAndCools = true;
+    PutCoolerAt(Hx::Vec3(0.0f, 0.0f, 900.0f));
+    Run(30);
+    car->SetHeat(46.0f);
+    bool wrecked = false;
+    for (int frame = 0; frame < 600 && !wrecked; ++frame)
+    {
+        Run(1);
+        manager.VUpdate(1.0f / 60.0f);
+        wrecked = car->GetState() == CarLogic::StateWrecked;
+    }
+    EXPECT_TRUE(wrecked) << "the heat hangs at " << car->GetHeat();
+}
+
+// Without the indicator the coolers do nothing.
+TEST_F(CoolersWithTheLanManager, WithoutTheIndicatorTheHeatStays)
+{
+    manager.heatsAndCools = true;
+    PutCoolerAt(Hx::Vec3(0.0f, 0.0f, 900.0f));
+    Hx::GameObject* pointer = factory->GetGameObject(Vo::LoudMultiplayerManager::GetIndicator());
+    ASSERT_NE(pointer, nullptr);
+    pointer->Destroy();
+    Run(1);
+    ASSERT_EQ(factory->GetGameObject(Vo::LoudMultiplayerManager::GetIndicator()), nullptr);
+    car->SetHeat(20.0f);
+    manager.VUpdate(0.5f);
+    EXPECT_FLOAT_EQ(car->GetHeat(), 20.0f);
+}
+
 TEST_F(CoolersWithTheLanManager, WithTheSettingOffTheHeatStays)
 {
     PutCoolerAt(Hx::Vec3(0.0f, 0.0f, 900.0f));

@@ -155,9 +155,16 @@ void Hexmoor_Flock(benchmark::State& state)
         member->target = Hx::Vec3(1000, 1000, 10);
         members.push_back(member);
     }
+    double neighbours = 0;
     for (auto _ : state)
         for (Flocking* member : members)
+        {
             member->VUpdate(FrameTime);
+            neighbours += static_cast<double>(Flocking::neighbours.size());
+        }
+    // Neighbours per member and frame (straight ahead counting three times): the work a member
+    // does beyond its own steering.
+    state.counters["neighbours"] = neighbours / static_cast<double>(state.iterations() * count);
     state.SetItemsProcessed(state.iterations() * count);
 }
 
@@ -340,11 +347,12 @@ void Plain_Chain(benchmark::State& state)
 }
 
 BENCHMARK(Hexmoor_Cloth)->Unit(benchmark::kMicrosecond);
-// A flock's cost follows how it has gathered since the start, so both flocks fly the same
-// frames: ten seconds of 500 members, one of 5,000.
-BENCHMARK(Hexmoor_Flock)->Arg(500)->Iterations(600)->Unit(benchmark::kMicrosecond);
+// A flock's cost follows how it has spread since the start (a flock of 500 flying ten seconds
+// costs a fifth less a frame than in its first second), so both flocks fly the same first
+// second.
+BENCHMARK(Hexmoor_Flock)->Arg(500)->Iterations(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Hexmoor_Flock)->Arg(5000)->Iterations(60)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Plain_Flock)->Arg(500)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Plain_Flock)->Arg(500)->Iterations(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Plain_Flock)->Arg(5000)->Iterations(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Hexmoor_Chain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Plain_Chain)->Unit(benchmark::kMicrosecond);

@@ -119,8 +119,9 @@ double MedianSecondsOf(void (*run)())
 }
 
 // Our reader (file read, pugixml's parse, the checks that it read as TinyXML would, tree
-// build), with its time over a bare load of the same file by each peer as the counters
-// "x_pugixml" and "x_tinyxml", the peers timed in the same run.
+// build, the tree freed), with its time over a bare load of the same file by each peer (its
+// document freed likewise) as the counters "x_pugixml" and "x_tinyxml", the peers timed in the
+// same run.
 void DataMapReadFile(benchmark::State& state)
 {
     const double tinyXml = MedianSecondsOf(&TinyXmlLoad);
@@ -128,9 +129,12 @@ void DataMapReadFile(benchmark::State& state)
     double ours = 0;
     for (auto _ : state)
     {
+        // Freed inside the clock, as the peers free their documents.
         const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::createFromFile(File().path.c_str()));
-        benchmark::DoNotOptimize(map.get());
+        {
+            std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::createFromFile(File().path.c_str()));
+            benchmark::DoNotOptimize(map.get());
+        }
         ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double perLoad = ours / static_cast<double>(state.iterations());

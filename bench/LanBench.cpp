@@ -1,6 +1,7 @@
 // The LAN datagrams: a full rapid message (as near 4,096 bytes as whole records go) encoded and
 // decoded the way the LAN manager does it, into its one buffer and its kept messages, against
-// protobuf's own everyday calls on the same bytes (a new string, a new message). Then what a
+// protobuf's own calls on the same bytes, reusing a kept string and a kept message as the
+// manager reuses its own, so that neither side allocates anew. Then what a
 // hostile datagram costs a frame: a full message of records the manager drops.
 #include "LoudMultiplayer.pb.h"
 #include "PeerRatioReporter.h"
@@ -65,8 +66,12 @@ void Hexmoor_EncodeFullRapid(benchmark::State& state)
 void Protobuf_EncodeFullRapid(benchmark::State& state)
 {
     const RapidMessage message = FullMessage();
+    std::string kept;
     for (auto _ : state)
-        benchmark::DoNotOptimize(message.SerializeAsString());
+    {
+        benchmark::DoNotOptimize(message.SerializeToString(&kept));
+        benchmark::ClobberMemory();
+    }
     state.SetBytesProcessed(state.iterations() * message.ByteSizeLong());
 }
 
@@ -86,10 +91,11 @@ void Hexmoor_DecodeFullRapid(benchmark::State& state)
 void Protobuf_DecodeFullRapid(benchmark::State& state)
 {
     const std::string bytes = FullMessage().SerializeAsString();
+    RapidMessage kept;
     for (auto _ : state)
     {
-        RapidMessage fresh;
-        benchmark::DoNotOptimize(fresh.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())));
+        benchmark::DoNotOptimize(kept.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())));
+        kept.Clear();
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }

@@ -3,10 +3,10 @@
 // through the same support mappings, with libccd held to our refinement tolerance and
 // iteration budget, so the portal search alone differs), and our box separating-axis test
 // against Bullet's box-box detector. About half the pairs touch. Our box test gives one
-// contact point per touching pair; Bullet's is held to one point per pair as well ("Bullet"),
-// and runs as its collision dispatch runs it, up to four, beside ("BulletUpToFour"); all
-// report contact points per second beside their time. After the usual table it prints our
-// time over the peer's per operation.
+// contact point per touching pair; Bullet's runs as its collision dispatch runs it, up to four
+// points (held to fewer, it culls its clipped points with an angle each, work it does not do
+// on its usual path); both report contact points per second beside their time. After the
+// usual table it prints our time over the peer's per operation.
 #include "PeerRatioReporter.h"
 
 #include "physics/PhysicsMesh.h"
@@ -26,8 +26,7 @@
 #include <random>
 #include <vector>
 
-// btBoxBoxDetector's own routine, which its getClosestPoints calls for up to four points:
-// called here for one, so that both sides find the same number of points per pair.
+// btBoxBoxDetector's own routine, called as its getClosestPoints calls it.
 struct dContactGeom;
 int dBoxBox2(const btVector3& p1, const btScalar* R1, const btVector3& side1, const btVector3& p2,
              const btScalar* R2, const btVector3& side2, btVector3& normal, btScalar* depth, int* return_code,
@@ -285,9 +284,11 @@ void BulletRotation(const btTransform& transform, btScalar (&r)[12])
     }
 }
 
-// Bullet's box-box test, at most `points` contact points per pair.
-void BulletBoxBox(benchmark::State& state, int most)
+// Bullet's box-box test as its collision dispatch runs it (btBoxBoxDetector::getClosestPoints):
+// up to four contact points per pair.
+void Bullet_BoxBox(benchmark::State& state)
 {
+    constexpr int most = 4;
     const std::vector<BoxPair> pairs = BoxPairs();
     const Hx::Vec3 size = pairs[0].a.halfExtents;
     const btBoxShape shape(btVector3(size.x, size.y, size.z));
@@ -327,18 +328,6 @@ void BulletBoxBox(benchmark::State& state, int most)
     CountBoxContacts(state, touching, points);
 }
 
-// The same number of points as ours: one per touching pair.
-void Bullet_BoxBox(benchmark::State& state)
-{
-    BulletBoxBox(state, 1);
-}
-
-// As Bullet's collision dispatch calls it (btBoxBoxDetector::getClosestPoints): up to four.
-void BulletUpToFour_BoxBox(benchmark::State& state)
-{
-    BulletBoxBox(state, 4);
-}
-
 BENCHMARK(Hexmoor_PillBox);
 BENCHMARK(Libccd_PillBox);
 BENCHMARK(Hexmoor_CylinderHull8);
@@ -347,7 +336,6 @@ BENCHMARK(Hexmoor_CylinderHull64);
 BENCHMARK(Libccd_CylinderHull64);
 BENCHMARK(Hexmoor_BoxBox);
 BENCHMARK(Bullet_BoxBox);
-BENCHMARK(BulletUpToFour_BoxBox);
 
 } // namespace
 

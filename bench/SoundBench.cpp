@@ -150,6 +150,16 @@ void OpenAL_Run(benchmark::State& state, bool mix, bool batch = false)
                                  0};
     ALCcontext* context = alcCreateContext(device, attributes);
     alcMakeContextCurrent(context);
+    // Current for this thread as well, as the layer makes it, so that neither side takes the
+    // process-wide context's lock in every call.
+    auto setThreadContext =
+        reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(device, "alcSetThreadContext"));
+    if (!alcIsExtensionPresent(device, "ALC_EXT_thread_local_context") || !setThreadContext)
+    {
+        state.SkipWithError("no thread-local context");
+        return;
+    }
+    setThreadContext(context);
     alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
@@ -194,6 +204,7 @@ void OpenAL_Run(benchmark::State& state, bool mix, bool batch = false)
     }
     alDeleteSources(Voices, sources);
     alDeleteBuffers(1, &buffer);
+    setThreadContext(nullptr);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);

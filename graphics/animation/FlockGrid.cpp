@@ -83,6 +83,7 @@ void FlockGrid::Add(const Hx::Vec3& position)
     const size_t words = (positions.size() + 63) / 64;
     foundBits.resize(words, 0);
     straightBits.resize(words, 0);
+    wordBits.resize((words + 63) / 64, 0);
     if (positions.size() > buckets.size() * 2)
         Rebin(buckets.size() * 2);
     else
@@ -177,8 +178,8 @@ void FlockGrid::FindAhead(size_t self, const Hx::Vec3& position, const Hx::Vec3&
             for (int y = lo[1]; y <= hi[1]; ++y)
                 for (int z = lo[2]; z <= hi[2]; ++z)
                     test(buckets[BucketOfCell(x, y, z)]);
-    size_t firstWord = foundBits.size();
-    size_t endWord = 0;
+    size_t firstGroup = wordBits.size();
+    size_t endGroup = 0;
     for (size_t i = 0; i < kept; ++i)
     {
         const Candidate& c = candidates[i];
@@ -186,20 +187,26 @@ void FlockGrid::FindAhead(size_t self, const Hx::Vec3& position, const Hx::Vec3&
         const uint64_t bit = uint64_t{1} << (c.index % 64);
         foundBits[word] |= bit;
         straightBits[word] |= static_cast<uint64_t>(c.along / std::sqrt(c.lengthSq) > 0.9f) * bit;
-        firstWord = std::min(firstWord, word);
-        endWord = std::max(endWord, word + 1);
+        wordBits[word / 64] |= uint64_t{1} << (word % 64);
+        firstGroup = std::min(firstGroup, word / 64);
+        endGroup = std::max(endGroup, word / 64 + 1);
     }
 
     // Cubes sharing a bucket may test a member twice; the bits keep it once, in index order.
-    for (size_t word = firstWord; word < endWord; ++word)
+    for (size_t group = firstGroup; group < endGroup; ++group)
     {
-        for (uint64_t bits = foundBits[word]; bits; bits &= bits - 1)
+        for (uint64_t words = wordBits[group]; words; words &= words - 1)
         {
-            const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
-            found.push_back(
-                Ahead{static_cast<uint32_t>(word * 64 + bit), ((straightBits[word] >> bit) & 1) != 0});
+            const size_t word = group * 64 + static_cast<unsigned>(std::countr_zero(words));
+            for (uint64_t bits = foundBits[word]; bits; bits &= bits - 1)
+            {
+                const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
+                found.push_back(
+                    Ahead{static_cast<uint32_t>(word * 64 + bit), ((straightBits[word] >> bit) & 1) != 0});
+            }
+            foundBits[word] = 0;
+            straightBits[word] = 0;
         }
-        foundBits[word] = 0;
-        straightBits[word] = 0;
+        wordBits[group] = 0;
     }
 }

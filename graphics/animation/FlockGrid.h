@@ -72,7 +72,10 @@ private:
     std::vector<Hx::Vec3> positions;
     std::vector<Place> places;
     std::vector<Candidate> candidates;
-    // One bit per member for a search: found, and found nearly straight ahead.
+    // One bit per member for a search: found, and found nearly straight ahead; and one bit per
+    // word of those that holds any, so that a search reads the words it found something in rather
+    // than every word between its first and last find (a share of the whole flock).
     std::vector<uint64_t> foundBits;
     std::vector<uint64_t> straightBits;
+    std::vector<uint64_t> wordBits;
 };

@@ -162,6 +162,30 @@ TEST_F(FlockingTest, TheGridFindsWhatALookAtEveryMemberFinds)
         EXPECT_TRUE(Finite(TransformOf(member).GetLocalPos()));
 }
 
+// Past 4,096 members the found members' words are kept in more than one word of their own: a
+// cluster whose members are numbered on both sides of that line and at both ends of the flock
+// still finds them all, once each, in order.
+TEST_F(FlockingTest, AFlockOfThousandsFindsNeighboursNumberedFarApart)
+{
+    const auto inCluster = [](int i) { return i < 8 || (i >= 4090 && i < 4100) || i >= 4192; };
+    std::vector<Flocking*> cluster;
+    for (int i = 0; i < 4200; ++i)
+    {
+        const float k = static_cast<float>(i);
+        Flocking* member = inCluster(i)
+                               ? Member(Hx::Vec3(std::fmod(k * 1.7f, 6.0f), std::fmod(k * 2.3f, 6.0f), 0))
+                               : Member(Hx::Vec3(1000.0f + k * 50.0f, 0, 0));
+        if (inCluster(i))
+            cluster.push_back(member);
+    }
+    for (Flocking* member : cluster)
+    {
+        const std::vector<Hx::Transform*> expected = AllPairs(&TransformOf(member));
+        member->VUpdate(1.0f / 60.0f);
+        ASSERT_EQ(Flocking::neighbours, expected);
+    }
+}
+
 // The shared radius is on the tweak bar: any value, a member nowhere or at the far end of the
 // floats, is searched as the all-pairs look searches.
 TEST_F(FlockingTest, TheGridFollowsAnyRadiusAndAnyPosition)

@@ -89,7 +89,11 @@ run_target() {
     options+=(-max_total_time="$SECONDS_EACH" -timeout=10)
     inputs=("$corpus" "${seeds[@]}")
   fi
-  if "$target" "${options[@]}" "${inputs[@]}" >"$log" 2>&1; then
+  # Without address randomisation: a target's coverage may follow where things lie in memory
+  # (a hash of a pointer), and the regression run's exploration would then differ between runs.
+  local launch=()
+  [ "$MODE" = regression ] && setarch "$(uname -m)" -R true 2>/dev/null && launch=(setarch "$(uname -m)" -R)
+  if "${launch[@]}" "$target" "${options[@]}" "${inputs[@]}" >"$log" 2>&1; then
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
     rate="$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
     if [ "$MODE" = regression ]; then

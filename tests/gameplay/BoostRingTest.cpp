@@ -177,10 +177,10 @@ TEST_F(BoostRing, ACarWithoutABodyIsReportedOnceByARing)
 {
     car->GetOwner()->RemoveComponent(body);
     body = nullptr;
-    StartLog();
+    testing::internal::CaptureStderr();
     for (int frame = 0; frame < 3; ++frame)
         ring->VUpdate(1.0f / 60.0f);
-    const std::string log = StopLog();
+    const std::string log = testing::internal::GetCapturedStderr();
     const std::string warning = "Rigid Body Component not found";
     const size_t first = log.find(warning);
     EXPECT_NE(first, std::string::npos) << log;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test through CTest, then the fuzz targets for a
-# minute each, side by side.
+# Installs what is missing, builds, runs every test through CTest, then every fuzz target's
+# regression run (its seeds and a fixed number of inputs from a fixed seed), side by side. The
+# same commit gives the same verdict on every run; open-ended fuzzing is scripts/fuzz.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,20 +21,23 @@ ctest --test-dir build --output-on-failure -j "$(nproc)" 2>&1 | tee "$SANDBOX/ct
 ctest_status=${PIPESTATUS[0]}
 set -e
 
-# The fuzz targets, half a minute each and side by side (the whole run stays under 20 minutes on
-# eight cores), where clang's fuzzer runtime is installed.
+# The fuzz targets' regression run, where clang's fuzzer runtime is installed (about a minute
+# on eight cores once the targets are built).
 fuzz_status=0
 if command -v clang++-14 >/dev/null &&
   [ -f "$(clang++-14 -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ]; then
-  ./scripts/fuzz.sh 30 || fuzz_status=$?
+  set +e
+  ./scripts/fuzz.sh --regression 2>&1 | tee "$SANDBOX/fuzz.log"
+  fuzz_status=${PIPESTATUS[0]}
+  set -e
+  fuzz_verdict="$(grep "^fuzz: .* targets passed, " "$SANDBOX/fuzz.log" | tail -n 1 || true)"
+  [ -n "$fuzz_verdict" ] || fuzz_verdict="fuzz: the targets did not build or run (exit $fuzz_status)"
 else
-  echo "fuzz: skipped (clang-14 and libclang-rt-14-dev are not installed)"
+  fuzz_verdict="fuzz: skipped (clang-14 and libclang-rt-14-dev are not installed)"
 fi
 
-# ctest's verdict closes the run; a fuzz failure adds its own line after it.
+# The two verdicts close the run: ctest's, then the fuzz targets'.
 echo
 sed -n '/tests passed, .* tests failed out of/,$p' "$SANDBOX/ctest.log"
-if [ "$fuzz_status" -ne 0 ]; then
-  echo "fuzz: 0 passed, 1 failed"
-fi
+echo "$fuzz_verdict"
 [ "$ctest_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]

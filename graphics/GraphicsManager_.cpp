@@ -127,14 +127,15 @@ void GraphicsManager_::VInitialize()
                                Element(1, 52, DeclType_Float3, DeclUsage_TexCoord, 6)});
     }
     RegisterPredefinedParameters();
+    // The built-in resources first: the "Default" material's pass draws with the built-in
+    // "Default" effect, which is no file.
+    Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance();
+    if (resources)
+        resources->CreateDefaultResources();
     materials.instancingThreshold = 2;
     materials.CreateDefaultMaterial();
     materials.RegisterPasses();
     materials.BuildFrameSteps();
-
-    Hx::ResourceManager_* resources = Hx::ResourceManager_::GetInstance();
-    if (resources)
-        resources->CreateDefaultResources();
 
     device->Clear(Gfx::Clear_ZBuffer | Gfx::Clear_Stencil, 0xFFC80100, 1.0f, 0);
     device->BeginScene();

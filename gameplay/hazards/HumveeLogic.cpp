@@ -17,7 +17,6 @@
 #include "physics/BodyRigid.h"
 #include "physics/CollisionInfoCollector.h"
 #include "physics/colliders/ColliderAbstract.h"
-#include "physics/colliders/ColliderOrientedBox.h"
 #include "platform/sound/NameHash.h"
 #include "vehicle/CarLogic.h"
 #include "vehicle/CarWheelLogic.h"
@@ -331,8 +330,7 @@ void HumveeLogic::Fire(float dt)
         // The shot flies along its own Z: the gun's forward.
         shot->GetTransform().SetOrient(Hx::Mtx33(g.GetColumn(2), g.GetColumn(0), g.GetColumn(1)));
         if (auto* phaser = static_cast<Vo::PhaserLogic*>(shot->GetComponent(Vo::PhaserLogic::ComponentId)))
-            phaser->ignoredCollider =
-                static_cast<Vo::ColliderAbstract*>(owner->GetComponent(Vo::ColliderOrientedBox::ComponentId));
+            phaser->shooter = owner->GetHandle();
         shot->Initialize(0);
     }
     if (Vo::BodyRigid* body = Body())

@@ -9,6 +9,7 @@
 #include "hexmoor/objects/GameObject.h"
 #include "physics/PhysicsManager_.h"
 #include "physics/RayCastHit.h"
+#include "physics/colliders/ColliderAbstract.h"
 
 namespace Vo
 {
@@ -62,7 +63,7 @@ void PhaserLogic::VUpdate(float dt)
     const Hx::Vec3 step = transform.GetOrient().GetColumn(2) * (speed * dt);
     RayCastHit hit;
     PhysicsManager_* physics = PhysicsManager_::GetInstance();
-    if (physics && physics->RayCast(position, step, ignoredCollider, hit))
+    if (physics && physics->RayCast(position, step, FindObjectCollider(shooter.getNonConst()), hit))
     {
         if (Hx::GameObject* explosion = G::Factory->CreateObject("PhaserExplosion"))
         {

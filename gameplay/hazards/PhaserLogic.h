@@ -1,5 +1,6 @@
 #pragma once
 #include "hexmoor/objects/ComponentID.h"
+#include "hexmoor/objects/GameObjectHandle.h"
 #include "hexmoor/objects/IUpdateComponent.h"
 
 namespace Hx
@@ -9,8 +10,6 @@ class IMessage;
 
 namespace Vo
 {
-
-class ColliderAbstract;
 
 // A shot that flies straight along its own Z axis and bursts into a "PhaserExplosion" on the
 // first thing its path meets, never on the collider of whoever fired it. Shots go with the
@@ -35,8 +34,10 @@ public:
     void OnPlayerReset(Hx::IMessage* message);
 
     float speed = 0.0f;
-    // The shooter's, not owned; set by the shooter before the shot is initialised.
-    ColliderAbstract* ignoredCollider = nullptr;
+    // Whoever fired it, set before the shot is initialised. A handle, not its collider: the
+    // shooter may be wrecked and gone while the shot flies, and its collider's memory then
+    // taken by another that the shot must not pass through.
+    Hx::GameObjectHandle shooter;
     float flightTime = 0.0f;
 
 private:

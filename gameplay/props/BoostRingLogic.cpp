@@ -80,7 +80,9 @@ void BoostRingLogic::VUpdate(float dt)
         return;
     if (!car->GetBody())
     {
-        Debug::Warning(2, __FILE__, __LINE__, "BoostRingLogic::VUpdate", "Rigid Body Component not found");
+        if (!reportedNoBody)
+            Debug::Warning(2, __FILE__, __LINE__, "BoostRingLogic::VUpdate", "Rigid Body Component not found");
+        reportedNoBody = true;
         return;
     }
     if (car->GetState() != CarLogic::StateDriving)

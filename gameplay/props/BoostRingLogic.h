@@ -45,6 +45,9 @@ public:
     Hx::Vec3 boostDirection;
 
 private:
+    // A car without a body is reported once a ring, not every frame.
+    bool reportedNoBody = false;
+
     void PullTowardAxis(CarLogic& car, const Hx::Vec3& local, float dt);
     void OnCarPassed(CarLogic& car, float dt);
     void ApplyBoostImpulse(CarLogic& car, float dt);

@@ -54,11 +54,9 @@ bool ChunkReader::OpenFile(const char* path)
 bool ChunkReader::NextChunk(Chunk& chunk)
 {
     const uint8_t* end = buffer + bufferSize;
+    // The end of the data after a whole chunk is where every good file ends: nothing to say.
     if (cursor == end)
-    {
-        std::printf("end of file\n");
         return false;
-    }
     const size_t left = static_cast<size_t>(end - cursor);
     const void* nul = std::memchr(cursor, 0, std::min(left, MaxChunkName + 1));
     if (!nul)

@@ -150,11 +150,17 @@ public:
     }
 
     // Appends a delegate of the handler bound to the listener; subscribing twice delivers
-    // twice.
-    template <typename X>
-    void Subscribe(X* listener, std::type_identity_t<void (X::*)(IMessage*)> handler, int type)
+    // twice. The handler may be a member of a base of the listener's class.
+    template <typename X, typename Declaring>
+    void Subscribe(X* listener, void (Declaring::*handler)(IMessage*), int type)
     {
-        Append(type, {&DeliverTo<X>, listener, reinterpret_cast<AnyHandler>(handler),
+        static_assert(std::is_base_of_v<Declaring, X>,
+                      "the handler is a member of the listener's class or of one of its bases");
+        // The entry keeps the part of the listener that declares the handler, so the call in
+        // DeliverTo is made on an object of exactly the class the handler belongs to; a
+        // handler of a second base then needs no adjustment of the object at the call.
+        Declaring* part = listener;
+        Append(type, {&DeliverTo<Declaring>, part, reinterpret_cast<AnyHandler>(handler),
                       new MFCore::Delegate_1Parameters<void, X, IMessage*>(handler, listener)});
     }
 

@@ -172,4 +172,20 @@ TEST_F(BoostRing, ACarThatIsNotDrivingIsIgnoredAndTheRingRestsAfterwards)
     EXPECT_EQ(ring->state, BoostRingLogic::StateCoolingDown);
 }
 
+// A car without a body is a broken blueprint: each ring says so once, not every frame.
+TEST_F(BoostRing, ACarWithoutABodyIsReportedOnceByARing)
+{
+    car->GetOwner()->RemoveComponent(body);
+    body = nullptr;
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame)
+        ring->VUpdate(1.0f / 60.0f);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string warning = "Rigid Body Component not found";
+    const size_t first = log.find(warning);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(warning, first + 1), std::string::npos) << log;
+    EXPECT_EQ(ring->state, BoostRingLogic::StateArmed);
+}
+
 } // namespace

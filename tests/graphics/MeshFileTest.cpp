@@ -120,7 +120,7 @@ TEST_F(MeshFileTest, AChunkMeshFilesItsOwnVertexFormat)
     folder.Write("meshes/arm.mop", ValidChunkMesh());
     Hx::MeshResource* arm = nullptr;
     const std::string output = Printed([&] { arm = resources->GetMesh("arm.mop"); });
-    EXPECT_EQ(output, "end of file\n");
+    EXPECT_EQ(output, "");
     EXPECT_TRUE(arm->fromFile);
     EXPECT_EQ(arm->format->code, "Pf3Nf3Uf2");
     EXPECT_EQ(arm->stride, 32u);
@@ -149,9 +149,9 @@ TEST(ChunkReaderTest, ReadsChunksToTheEndAndStopsAtBadHeaders)
         size_t chunks;
         const char* message;
     } cases[] = {
-        {"ends exactly", Chunk("A", "xy") + Chunk("B", ""), 2, "end of file\n"},
-        {"empty file", "", 0, "end of file\n"},
-        {"256-character name", Chunk(std::string(256, 'n'), "z"), 1, "end of file\n"},
+        {"ends exactly", Chunk("A", "xy") + Chunk("B", ""), 2, ""},
+        {"empty file", "", 0, ""},
+        {"256-character name", Chunk(std::string(256, 'n'), "z"), 1, ""},
         {"257-character name", Chunk(std::string(257, 'n'), "z"), 0, "bad chunk name size\n"},
         {"size past the end", Chunk("A", "1") + std::string("VDATA\0\x64\0\0\0abc", 12), 1,
          "bad chunk size: 100, VDATA\n"},
@@ -185,7 +185,7 @@ TEST(ChunkReaderTest, MeshChunksAreParsedWithWhatTheyHold)
     testing::internal::CaptureStdout();
     EXPECT_TRUE(data.Parse(reader));
     const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(output, "index size currently unsupported (4 != 2)\nhuh? : FOO\nend of file\n");
+    EXPECT_EQ(output, "index size currently unsupported (4 != 2)\nhuh? : FOO\n");
     EXPECT_EQ(data.indexCount, 0u);
     EXPECT_EQ(data.attributeCode, "Nf3Wf4");
     EXPECT_EQ(data.attributes[1].typeCode, 7);
@@ -210,7 +210,7 @@ TEST(ChunkReaderTest, OpensAFileOfItsOwn)
     ASSERT_TRUE(reader.NextChunk(chunk));
     EXPECT_EQ(chunk.name, "B");
     EXPECT_FALSE(reader.NextChunk(chunk));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "failed to open: missing.arm\nend of file\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "failed to open: missing.arm\n");
 }
 
 // Every cut of a good file and every hostile count or index ends in the "Default" mesh

@@ -33,10 +33,8 @@ TEST_F(ResourceManagerTest, StartUpPreloadsEveryListFromItsFile)
     EXPECT_TRUE(Contains(startup, "resource init\nTextures load time: ")) << startup;
     EXPECT_TRUE(Contains(startup, "Meshes load time: ")) << startup;
     EXPECT_TRUE(Contains(startup, "Shaders load time: ")) << startup;
-    // Only the "Default" material's early request for the built-in effect misses its file.
-    const std::string early = "failed to open: effects/Default\nfailed to open shader: <Default>\n";
-    EXPECT_TRUE(Contains(startup, early)) << startup;
-    EXPECT_FALSE(Contains(startup.substr(startup.find(early) + early.size()), "failed to open")) << startup;
+    // Every shipped file loads, and the built-in "Default" effect is asked of no file.
+    EXPECT_FALSE(Contains(startup, "failed to open")) << startup;
     // The meshes were built at build time: nothing is converted at start-up.
     EXPECT_FALSE(Contains(startup, "max angle")) << startup;
 

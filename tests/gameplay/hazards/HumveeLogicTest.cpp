@@ -8,7 +8,6 @@
 #include "hexmoor/messages/PlayerResetAtCheckpointMessage.h"
 #include "physics/CollisionInfoCollector.h"
 #include "physics/colliders/ColliderAbstract.h"
-#include "physics/colliders/ColliderOrientedBox.h"
 #include "tests/gameplay/hazards/HazardChecks.h"
 #include "tests/gameplay/hazards/HumveeWorld.h"
 #include "vehicle/CarWheelLogic.h"
@@ -280,8 +279,7 @@ TEST_F(Humvee, FiringSendsAShotAlongTheGunAndHoldsOffAWreck)
     ExpectNear(shot.GetPos(), gun->GetTransform().GetPos() + aim * 1.5f);
     ExpectNear(shot.GetOrient().GetColumn(2), aim);
     const auto* phaser = static_cast<Vo::PhaserLogic*>(shots[0]->GetComponent(Vo::PhaserLogic::ComponentId));
-    EXPECT_EQ(phaser->ignoredCollider,
-              humvee->GetOwner()->GetComponent(Vo::ColliderOrientedBox::ComponentId));
+    EXPECT_TRUE(phaser->shooter == humvee->GetOwner()->GetHandle());
     EXPECT_EQ(phaser->speed, 60.0f);
     ExpectNear(BodyOf(humvee)->GetLinearVelocity(), aim * -0.5f);
 

@@ -1,7 +1,6 @@
 #include "gameplay/hazards/PhaserLogic.h"
 #include "hexmoor/messages/Message_System.h"
 #include "hexmoor/messages/PlayerResetAtCheckpointMessage.h"
-#include "physics/colliders/ColliderAbstract.h"
 #include "tests/gameplay/hazards/HumveeWorld.h"
 
 namespace
@@ -70,10 +69,31 @@ TEST_F(Phaser, AShotPassesThroughItsShootersCollider)
 {
     Vo::PhaserLogic* shot = Shoot(Hx::Vec3(40.0f, -44.0f, 1.0f), Hx::Vec3(0.0f, 1.0f, 0.0f));
     ASSERT_NE(shot, nullptr);
-    shot->ignoredCollider = Vo::FindObjectCollider(wall);
+    shot->shooter = wall->GetHandle();
     shot->VUpdate(0.1f);
     EXPECT_NEAR(PositionOf(shot).y, -38.0f, 1e-4f);
     EXPECT_EQ(Count("PhaserExplosion"), 0);
+}
+
+// A shooter wrecked and gone while its shot flies no longer shields anything: a wall built
+// where it stood (whose collider may take the gone one's memory) stops the shot at its face.
+TEST_F(Phaser, AShotWhoseShooterIsGoneBurstsOnWhatStandsInItsPlace)
+{
+    const Hx::GameObjectHandle gone = wall->GetHandle();
+    wall->Destroy();
+    Flush();
+    Hx::GameObject* rebuilt = factory->CreateObject("CrashWall");
+    ASSERT_NE(rebuilt, nullptr);
+    rebuilt->GetTransform().SetPos(Hx::Vec3(40.0f, -40.0f, 1.0f));
+    rebuilt->Initialize(0);
+    Run(1);
+    Vo::PhaserLogic* shot = Shoot(Hx::Vec3(40.0f, -44.0f, 1.0f), Hx::Vec3(0.0f, 1.0f, 0.0f));
+    ASSERT_NE(shot, nullptr);
+    shot->shooter = gone;
+    shot->VUpdate(0.1f);
+    const std::vector<Hx::GameObject*> bursts = Objects("PhaserExplosion");
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_NEAR(bursts[0]->GetTransform().GetPos().y, -41.0f, 1e-4f);
 }
 
 // A shot that meets nothing is let go after 10 s of flight; a player reset takes the others.

@@ -68,14 +68,13 @@ const HazardLevel HazardLevels[] = {
      "CampaignLevel",
      0,
      "[level] race time",
-     {"ShockDrone", "SliderBlock", "Stomper", "AirMine", "CooldownPad", "SingleLaser", "SpinningLaser",
+     {"Drone", "SliderBlock", "Stomper", "AirMine", "CooldownPad", "SingleLaser", "SpinningLaser",
       "WhooshSphere"},
-     // The drone circles throwing sparks, the block slides, the stomper's foot comes down, the
+     // The drone circles, the block slides, the stomper's foot comes down, the
      // mine darts at the car and falls behind, the pad cools it; the single beam's dot and a
      // dot of the wheel's fan jump onto the car as it crosses them; the spotlight follows the
      // car all the way; the sphere at the kicker whooshes.
-     {{A::Moves, "ShockDrone", 5.0},
-      {A::Appears, "sparkdead", 0.0, 3},
+     {{A::Moves, "Drone", 5.0},
       {A::Moves, "SliderBlock", 1.0},
       {A::Moves, "stomper_foot", 2.0},
       {A::Moves, "AirMine", 3.0},
@@ -83,7 +82,7 @@ const HazardLevel HazardLevels[] = {
       {A::Moves, "LaserDot", 0.5, 2},
       {A::Moves, "ChaseSpotLight", 1000.0},
       {A::Logs, "[sound] \"Play_Whoosh\" as the car comes within 8"}},
-     {{"shock_drone", 435}, {"single_laser", 680}, {"laser_wheel", 742}}},
+     {{"drone", 435}, {"single_laser", 680}, {"laser_wheel", 742}}},
     {"campaign_2",
      "campaign",
      "CampaignLevel",

@@ -261,8 +261,8 @@ TEST_F(ResultsPages, CategoriesAreBrowsed)
     menus.CreateResultsMenu(Vo::ScoreCategory_Local, -1, false);
     Frame();
     EXPECT_EQ(Named("results_category"), "Local Scores");
-    EXPECT_EQ(TextOf(ItemWithAction(64))->text, "%RB Online >");
-    EXPECT_EQ(TextOf(ItemWithAction(65))->text, "< Online %LB");
+    EXPECT_EQ(TextOf(ItemWithAction(64))->text, "PgDn Online >");
+    EXPECT_EQ(TextOf(ItemWithAction(65))->text, "< Online PgUp");
     EXPECT_EQ(TextOf(factory.GetGameObject("FriendText"))->drawMode, 0);
     const size_t items = Top().items.size();
 
@@ -270,7 +270,7 @@ TEST_F(ResultsPages, CategoriesAreBrowsed)
     Frame();
     EXPECT_EQ(scores.scoreCategory, Vo::ScoreCategory_Online);
     EXPECT_EQ(Named("results_category"), "Online Scores");
-    EXPECT_EQ(TextOf(ItemWithAction(64))->text, "%RB Local >");
+    EXPECT_EQ(TextOf(ItemWithAction(64))->text, "PgDn Local >");
     ASSERT_EQ(Rows().size(), 2u);
     EXPECT_EQ(Rows()[1].place, "2nd. WEB");
     EXPECT_EQ(Top().items.size(), items);
@@ -294,8 +294,8 @@ TEST_F(ResultsPages, TheViewFromTheLevelSelectOffersOnlyTablesThatExist)
     menus.CreateResultsMenu(scores.ghostCategory, -1, true);
     Frame();
     EXPECT_EQ(Named("results_category"), "Local Scores");
-    EXPECT_EQ(TextOf(ItemWithAction(64))->text, "%RB Online >");
-    EXPECT_EQ(TextOf(ItemWithAction(65))->text, "< Online %LB");
+    EXPECT_EQ(TextOf(ItemWithAction(64))->text, "PgDn Online >");
+    EXPECT_EQ(TextOf(ItemWithAction(65))->text, "< Online PgUp");
     for (const int code : {64, 65})
     {
         menus.DoAction(code);

@@ -199,8 +199,8 @@ TEST_F(RaceFlow, ThePausePageResumesTheRaceAndLeavesIt)
     RunWithMenus(*drive, menus, 2);
     EXPECT_EQ(Race()->GetRaceClock(), secondPauseAt);
     ASSERT_EQ(menus.GetTopPage()->kind, MenuManager_::PageQuitToMainMenu);
-    ASSERT_TRUE(drive->Load("1 key_RETURN\n2\n"));
-    RunWithMenus(*drive, menus, 2);
+    ASSERT_TRUE(drive->Load("1\n2 key_RETURN\n3\n"));
+    RunWithMenus(*drive, menus, 3);
     EXPECT_FALSE(menus.pauseBlocked);
     ASSERT_TRUE(RunUntil([this] { return states->GetCurrentLevel()->GetName() == "MainMenuLevel"; }, 300));
 }
@@ -274,8 +274,8 @@ TEST_F(RaceFlow, RestartFromThePausePageThroughTheGhostChoice)
         EXPECT_EQ(TopTexts(menus),
                   (std::vector<std::string>{"Restart Current Level?", "Yes, Restart", "No"}));
         EXPECT_TRUE(menus.GetTopPage()->focus == menus.GetTopPage()->items[1]);
-        ASSERT_TRUE(drive->Load("1 key_RETURN\n2\n"));
-        RunWithMenus(*drive, menus, 2);
+        ASSERT_TRUE(drive->Load("1\n2 key_RETURN\n3\n"));
+        RunWithMenus(*drive, menus, 3);
         if (!story)
         {
             ASSERT_FALSE(menus.IsPageStackEmpty());
@@ -283,8 +283,8 @@ TEST_F(RaceFlow, RestartFromThePausePageThroughTheGhostChoice)
             EXPECT_EQ(TopTexts(menus),
                       (std::vector<std::string>{"Select Ghosts to Challenge", "Local", "Online", "Back"}));
             EXPECT_EQ(RaceState(), Vo::BaseLevel::RaceRacing) << "paused while the ghosts are chosen";
-            ASSERT_TRUE(drive->Load("1 key_RETURN\n2\n"));
-            RunWithMenus(*drive, menus, 2);
+            ASSERT_TRUE(drive->Load("1\n2 key_RETURN\n3\n"));
+            RunWithMenus(*drive, menus, 3);
             EXPECT_EQ(scores.ghostCategory, 1);
         }
         EXPECT_TRUE(menus.IsPageStackEmpty());

@@ -10,6 +10,7 @@
 //                            WORK_DIR GHOST_FILE TIME_FILE
 #include "levels/GhostFile.h"
 #include "levels/ReplayRecording.h"
+#include "tools/OneLevelSet.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,38 +33,6 @@ std::string ReadText(const fs::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The level set with the level's record alone, unlocked; the records are the set's children
-// indented by two spaces.
-std::string SetWithOnly(const std::string& setText, const std::string& key)
-{
-    std::istringstream in(setText);
-    std::string out, block;
-    bool inRecord = false;
-    for (std::string line; std::getline(in, line);)
-    {
-        if (!inRecord && line.rfind("  <Object ", 0) == 0)
-            inRecord = true;
-        if (!inRecord)
-        {
-            out += line + "\n";
-            continue;
-        }
-        block += line + "\n";
-        if (line.rfind("  </Object>", 0) != 0)
-            continue;
-        if (block.find(">" + key + ".xml<") != std::string::npos)
-        {
-            const std::string locked = "<Boolean name=\"unlocked\" value=\"0\" />";
-            if (const size_t at = block.find(locked); at != std::string::npos)
-                block.erase(at, locked.size());
-            out += block;
-        }
-        block.clear();
-        inRecord = false;
-    }
-    return out;
 }
 
 // Links to every entry of `from` but those named in `own`.
@@ -89,7 +58,7 @@ void MakeTree(const fs::path& data, const fs::path& tree, const std::string& set
     fs::create_directories(tree / "LevelSets");
     std::ofstream(tree / "LevelSets" / "levelsets.manifest")
         << "PATH = \"LevelSets\"\nEXT = \"xml\"\n\"one\"\n";
-    std::ofstream(tree / "LevelSets" / "one.xml") << SetWithOnly(ReadText(data / "LevelSets" / setFile), key);
+    std::ofstream(tree / "LevelSets" / "one.xml") << OneLevelSet::From(ReadText(data / "LevelSets" / setFile), key);
     std::istringstream in(ReadText(data / "config" / "tarvic.ini"));
     std::ofstream out(tree / "config" / "tarvic.ini");
     for (std::string line; std::getline(in, line);)

@@ -1,6 +1,7 @@
 #pragma once
 #include "tests/e2e/SmallScreen.h"
 #include "tests/hexmoor/ReadFile.h"
+#include "tools/OneLevelSet.h"
 
 #include <filesystem>
 #include <fstream>
@@ -101,36 +102,10 @@ public:
         std::ofstream(config) << settings;
     }
 
-    // The shipped set file with only the level's record left (unlocked), so that the set starts
-    // at it: the game's own record, music and scoring.
+    // The shipped set file with only the level's record left (unlocked).
     static std::string SetWithOnly(const std::string& setText, const std::string& key)
     {
-        std::istringstream in(setText);
-        std::string out, block;
-        bool inRecord = false;
-        for (std::string line; std::getline(in, line);)
-        {
-            if (!inRecord && line.rfind("  <Object ", 0) == 0)
-                inRecord = true;
-            if (!inRecord)
-            {
-                out += line + "\n";
-                continue;
-            }
-            block += line + "\n";
-            if (line.rfind("  </Object>", 0) != 0)
-                continue;
-            if (block.find(">" + key + ".xml<") != std::string::npos)
-            {
-                const std::string locked = "<Boolean name=\"unlocked\" value=\"0\" />";
-                if (const size_t at = block.find(locked); at != std::string::npos)
-                    block.erase(at, locked.size());
-                out += block;
-            }
-            block.clear();
-            inRecord = false;
-        }
-        return out;
+        return OneLevelSet::From(setText, key);
     }
 
     // A level set whose one race is `xmlFile` (named from Levels/), unlocked, under `title`.

@@ -4,6 +4,7 @@
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
+#include "hexmoor/core/Debug.h"
 #include "hexmoor/levels/Factory.h"
 #include "hexmoor/messages/AchievementMessage.h"
 #include "hexmoor/messages/Message_System.h"
@@ -90,6 +91,7 @@ void AchievementDisplayComponent::VUpdate(float dt)
         SetText(queue.front().text);
         SetPicture(queue.front().kind);
         Show();
+        Debug::Verbose("[pop-up] kind %d: %s", queue.front().kind, queue.front().text.c_str());
         queue.pop_front();
     }
 }

@@ -1,6 +1,11 @@
 #include "frontend/MenuManager_.h"
 
+#include "frontend/PlayerData.h"
+#include "frontend/PlayerFeedbackTracking.h"
 #include "frontend/menus/MenuTexts.h"
+#include "gamecore/AchievementTitles.h"
+#include "gamecore/GameEventDispatcher.h"
+#include "gamecore/VehicleUnlockedEvent.h"
 #include "hexmoor/input/Window_.h"
 #include "hexmoor/objects/GameObject.h"
 
@@ -29,6 +34,21 @@ Hx::GameObject* AddColumn(MenuManager_& menus, Hx::GameObject* first,
             last = next;
     MenuManager_::LinkVertical(last, first);
     return last;
+}
+
+// A save that holds every listed achievement earns the reward car, even one whose last award
+// came before the reward existed or went by without the tracker.
+void GrantRewardVehicle()
+{
+    const Vo::PlayerData* player = Vo::PlayerData::GetInstance();
+    const char* reward = Vo::PlayerFeedbackTracking::TopVehicle;
+    if (!player || !player->AreAllAchievementsDone(GetListedAchievementCount()) ||
+        player->IsVehicleUnlocked(reward))
+        return;
+    if (Vo::GameEventDispatcher* events = Vo::GameEventDispatcher::GetInstance())
+        events->RaiseEvent(new Vo::VehicleUnlockedEvent(reward), true);
+    if (Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance())
+        tracking->ShowPendingVehicleUnlocks();
 }
 
 void FocusDefault(MenuPage& page)
@@ -64,6 +84,7 @@ void MenuManager_::CreateMainMenu()
     PushPopupOffset(0.25f);
     AddSiteNotice(story);
     OfferUpdateNotice();
+    GrantRewardVehicle();
 }
 
 void MenuManager_::CreatePauseMenu(bool offerHighScores)

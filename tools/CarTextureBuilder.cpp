@@ -5,6 +5,8 @@
 //   and a pair of white stripes along the middle of each face), 1 glass (a sky reflection with
 //   two slanted highlights), 2 trim (dark carbon weave with grille slats), 3 lamp lens
 //   (a bright reflector).
+// - car_gold.png: the reward car's, as car_body.png but its paint is polished gold of its own
+//   (alpha 0: no object colour dulls it), with dark bronze stripes.
 // - car_parts.png: 0 tyre side (tread blocks in the middle of the profile, sidewall and rim lip
 //   toward its ends), 1 wheel face (five spokes on a rim, a hub), 2 brushed metal, 3 the glow
 //   of a nozzle.
@@ -81,6 +83,21 @@ Rgba Paint(float u, float v)
     const float stripe = Smooth(0.035f, 0.028f, std::fabs(d - 0.06f));
     const Rgba white = {0.95f * cloud, 0.95f * cloud, 0.93f * cloud, 0.0f};
     return Mix(colour, white, stripe);
+}
+
+// Gold: warm metal with fine sparkle and a bright band where a polished panel catches the sky;
+// the stripes are bronze.
+Rgba GoldPaint(float u, float v)
+{
+    const float sparkle = 0.9f + 0.1f * Hash(static_cast<int>(u * 512.0f), static_cast<int>(v * 256.0f));
+    const float edge = Smooth(0.0f, 0.12f, std::min({u, 1.0f - u, v, 1.0f - v}));
+    const float sheen = 0.35f * Smooth(0.22f, 0.0f, std::fabs(v - 0.3f));
+    const float shade = sparkle * (0.7f + 0.3f * edge);
+    const Rgba gold = {std::min(1.0f, 0.98f * shade + sheen), std::min(1.0f, 0.74f * shade + sheen),
+                       std::min(1.0f, 0.24f * shade + 0.6f * sheen), 0.0f};
+    const float d = std::fabs(v - 0.5f);
+    const float stripe = Smooth(0.035f, 0.028f, std::fabs(d - 0.06f));
+    return Mix(gold, Rgba{0.3f, 0.18f, 0.06f, 0.0f}, stripe);
 }
 
 // Glass: the sky's reflection, pale at the top and dark below, with two slanted highlights.
@@ -210,6 +227,7 @@ int main(int argc, char** argv)
     std::error_code fault;
     std::filesystem::create_directories(folder, fault);
     bool written = Build(folder / "car_body.png", {Paint, Glass, Trim, Lens});
+    written = Build(folder / "car_gold.png", {GoldPaint, Glass, Trim, Lens}) && written;
     written = Build(folder / "car_parts.png", {TyreSide, WheelFace, Metal, Glow}) && written;
     return written ? 0 : 1;
 }

@@ -43,6 +43,7 @@ struct Car
 const Car Cars[] = {
     {"vizaviroziv", "car_body", {0.75f, 0.12f, 0.08f}, 0.3f},
     {"zuviraz", "van_body", {0.24f, 0.47f, 0.82f}, 0.65f},
+    {"vuvarizerare", "car_body", {0.98f, 0.74f, 0.24f}, 0.3f},
 };
 
 // The wheel centres under a body, as the menu's dummies place them.

@@ -35,7 +35,7 @@ protected:
         ASSERT_EQ(levels.GetLevelSets().size(), 2u);
         ASSERT_TRUE(levels.SetCurrentLevelSet(0));
         vehicles.Load(TARVIC_SOURCE_DIR "/content/VehicleData/VehicleData.xml");
-        ASSERT_EQ(vehicles.GetVehicleCount(), 2);
+        ASSERT_EQ(vehicles.GetVehicleCount(), 3);
     }
 
     std::string TextOf(const char* name)
@@ -231,8 +231,8 @@ TEST_F(SelectPages, VehiclePageShowsLockedCarsAndKeepsTheCurrentOne)
     const Vo::VehicleInfo& car = vehicles.vehicles[0];
     const Vo::VehicleInfo& van = vehicles.vehicles[1];
     EXPECT_EQ(TopTexts(menus),
-              (std::vector<std::string>{"Options", " Vizaviroziv", " Zuviraz", "Back", "Vizaviroziv",
-                                        "Vehicles", car.unlocked_description}));
+              (std::vector<std::string>{"Options", " Vizaviroziv", " Zuviraz", " Vuvarizerare", "Back",
+                                        "Vizaviroziv", "Vehicles", car.unlocked_description}));
     EXPECT_EQ(Top().kind, MenuManager_::PageVehicleSelect);
     EXPECT_EQ(FocusIndex(), 1);
     EXPECT_EQ(Picture("Selected Vehicle Image Name"), "vehicle_vizaviroziv.tga");
@@ -255,7 +255,12 @@ TEST_F(SelectPages, VehiclePageShowsLockedCarsAndKeepsTheCurrentOne)
     EXPECT_EQ(Value(2), 0.0f);
 
     Key("key_DOWN");
-    EXPECT_EQ(FocusIndex(), 3) << "Back";
+    EXPECT_EQ(FocusIndex(), 3);
+    EXPECT_EQ(TextOf("Selected Vehicle Name"), "Vuvarizerare");
+    EXPECT_EQ(Picture("Selected Vehicle Image Name"), "vehicle_vuvarizerare_locked.tga");
+    EXPECT_TRUE(Shown("Vehicle Locked Image"));
+    Key("key_DOWN");
+    EXPECT_EQ(FocusIndex(), 4) << "Back";
     Key("key_DOWN");
     EXPECT_EQ(FocusIndex(), 1) << "round to the first car";
     EXPECT_EQ(TextOf("Selected Vehicle Name"), "Vizaviroziv");

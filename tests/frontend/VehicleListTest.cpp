@@ -82,6 +82,11 @@ TEST(VehicleList, TheShippedListUnlocksAndChoosesTheDefaultCar)
     const int van = shipped.FindVehicle("Zuviraz");
     ASSERT_GE(van, 0);
     EXPECT_FALSE(shipped.vehicles[static_cast<size_t>(van)].unlocked);
+    // The reward car is locked until earned and races its own gold blueprint.
+    const int gold = shipped.FindVehicle("Vuvarizerare");
+    ASSERT_GE(gold, 0);
+    EXPECT_FALSE(shipped.vehicles[static_cast<size_t>(gold)].unlocked);
+    EXPECT_EQ(shipped.vehicles[static_cast<size_t>(gold)].object_file, "Car_Gold");
 
     // The save data asks the list first, then its own names; leading blanks of a toggle label go.
     Vo::PlayerData player;

@@ -74,7 +74,6 @@ constexpr std::pair<const char*, const char*> NamedBlueprints[] = {
     {"EndTunnel", "EndTunnel"},
     {"SkyBox", "skybox"},
     {"hud_heat", "hud_heat"},
-    {"Tutorial_Display", "Tutorial_Display"},
     {"track", "track"},
 };
 

@@ -23,7 +23,6 @@ public:
         {"StartTunnel", "StartTunnel"},
         {"EndTunnel", "EndTunnel"},
         {"SkyBox", "skybox"},
-        {"Tutorial_Display", "Tutorial_Display"},
         {"track", "track"}};
 
     static void NameObjects(const Hx::LevelLayerFile& file)

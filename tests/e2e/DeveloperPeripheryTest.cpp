@@ -327,4 +327,25 @@ TEST(DeveloperPeriphery, KelvarLevelShowsAndPicksItsThreeTestObjects)
     EXPECT_LT(sceneWhite, labels / 10);
 }
 
+// The picked object's bar shows its mesh colour as an HLS field: hue, lightness and saturation
+// sliders under a swatch. A click in the middle of the hue slider (row 467, grab from x 37 to 195)
+// turns the orange kip (hue 26) to hue 180, cyan, at its lightness and saturation: its blue and
+// green stand well above its red, a colour nothing else in the scene has.
+TEST(DeveloperPeriphery, KelvarBarsHlsFieldRecoloursThePickedObject)
+{
+    const OneLevelTree tree("dev-kelvar-hls", "KelvarLevel", "gallery", CampaignSet);
+    TurnOnDeveloperSwitches(tree);
+    const std::string keys = "60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n80 key_TAB\n81\n"
+                             "90 mouse=116,467\n92 mouse_BUTTON1 mouse=116,467\n94 mouse=116,467\n";
+    const OneLevelTree::Output output =
+        tree.Play({"hls", keys, 110, 0, "kelvar-hls", "1024x768", 2});
+    EXPECT_EQ(output.err, "");
+    const int cyan = KeptPicture::Count("kelvar-hls", [](int x, int, int, int, const unsigned char* p)
+                                        { return x >= 225 && p[2] > p[0] + 60 && p[1] > p[0] + 60; });
+    const int orange = KeptPicture::Count("kelvar-hls", [](int x, int, int, int, const unsigned char* p)
+                                          { return x >= 225 && p[0] > p[1] + 60 && p[1] > p[2] + 20; });
+    EXPECT_GT(cyan, 2000);
+    EXPECT_LT(orange, 100);
+}
+
 } // namespace

@@ -320,14 +320,15 @@ TEST_F(TweakBars, ACallbackVariableIsReadThroughItsGetterAndWrittenThroughItsSet
     EXPECT_EQ(TwAddVarCB(bar, "Blind", TW_TYPE_BOOLCPP, nullptr, nullptr, nullptr, ""), 0);
 }
 
-// Tab while no field is edited is the game's: a bar made after it (the game opens bars with Tab)
-// does not then take it as a move into its first field, which would take the next keys too.
-TEST_F(TweakBars, ATabLeftToTheGameDoesNotFocusABarMadeAfterIt)
+// Tab while no field is edited is the game's (it opens and closes bars): the bar on show does not
+// also take it as a move into its first field, which would then take the next keys too.
+TEST_F(TweakBars, ATabLeftToTheGameDoesNotFocusAField)
 {
-    EXPECT_EQ(TwKeyPressed(TW_KEY_TAB, TW_KMOD_NONE), 0);
     float speed = 1.0f;
     TwBar* bar = CornerBar("Bar");
     ASSERT_EQ(TwAddVarRW(bar, "Speed", TW_TYPE_FLOAT, &speed, ""), 1);
+    TwDraw();
+    EXPECT_EQ(TwKeyPressed(TW_KEY_TAB, TW_KMOD_NONE), 0);
     TwDraw();
     TwDraw();
     EXPECT_EQ(TwKeyPressed('5', TW_KMOD_NONE), 0);

@@ -68,7 +68,8 @@ bool TweakBarEntry::DrawHls(const char* label, float rgb[3], float* alpha)
     ImGui::TextUnformatted(label);
     // Each slider spans the row with its name inside: a bar is too narrow for these labels beside.
     ImGui::PushItemWidth(-FLT_MIN);
-    bool changed = ImGui::SliderFloat("##hue", &hls.hue, 0.0f, 360.0f, "Hue %.0f", ImGuiSliderFlags_AlwaysClamp);
+    bool changed =
+        ImGui::SliderFloat("##hue", &hls.hue, 0.0f, 360.0f, "Hue %.0f", ImGuiSliderFlags_AlwaysClamp);
     changed = ImGui::SliderFloat("##lightness", &hls.lightness, 0.0f, 1.0f, "Lightness %.3f",
                                  ImGuiSliderFlags_AlwaysClamp) ||
               changed;
@@ -82,7 +83,8 @@ bool TweakBarEntry::DrawHls(const char* label, float rgb[3], float* alpha)
         std::copy(shown, shown + 3, rgb);
     if (alpha)
         changed =
-            ImGui::SliderFloat("##alpha", alpha, 0.0f, 1.0f, "Alpha %.3f", ImGuiSliderFlags_AlwaysClamp) || changed;
+            ImGui::SliderFloat("##alpha", alpha, 0.0f, 1.0f, "Alpha %.3f", ImGuiSliderFlags_AlwaysClamp) ||
+            changed;
     ImGui::PopItemWidth();
     return changed;
 }
@@ -176,11 +178,11 @@ bool TweakBarEntry::DrawValue(void* value, const TweakBarTypes& types)
         uint32_t& packed = *static_cast<uint32_t*>(value);
         float rgba[4] = {((packed >> 16) & 0xFF) / 255.0f, ((packed >> 8) & 0xFF) / 255.0f,
                          (packed & 0xFF) / 255.0f, ((packed >> 24) & 0xFF) / 255.0f};
-        const bool changed =
-            hlsColor ? DrawHls(label, rgba, colorAlpha ? &rgba[3] : nullptr)
-                     : ImGui::ColorEdit4(label, rgba,
-                                         (colorFlags & ~ImGuiColorEditFlags_Float) |
-                                             (colorAlpha ? ImGuiColorEditFlags_AlphaBar : ImGuiColorEditFlags_NoAlpha));
+        const bool changed = hlsColor ? DrawHls(label, rgba, colorAlpha ? &rgba[3] : nullptr)
+                                      : ImGui::ColorEdit4(label, rgba,
+                                                          (colorFlags & ~ImGuiColorEditFlags_Float) |
+                                                              (colorAlpha ? ImGuiColorEditFlags_AlphaBar
+                                                                          : ImGuiColorEditFlags_NoAlpha));
         if (changed)
         {
             auto byte = [](float c) { return static_cast<uint32_t>(c * 255.0f + 0.5f) & 0xFF; };

@@ -195,9 +195,8 @@ TEST_F(ChunkEditorSession, ARoadShowsItsSnapTargetAndTheAxesOfItsEndPoints)
     keys.Drop("icons/Chunk_straight_30_road.png").Wait(5).Tap("key_J").Tap("key_J").Wait(20);
     const std::string log = Play("snap", keys, "editor_snap_target");
     EXPECT_EQ(log.find("ERROR:"), std::string::npos) << log.substr(log.size() - 3000);
-    const int orange = KeptPicture::Count(
-        "editor_snap_target", [](int, int, int, int, const unsigned char* p)
-        { return p[0] > 220 && p[1] > 100 && p[1] < 160 && p[2] < 60; });
+    const int orange = KeptPicture::Count("editor_snap_target", [](int, int, int, int, const unsigned char* p)
+                                          { return p[0] > 220 && p[1] > 100 && p[1] < 160 && p[2] < 60; });
     EXPECT_GT(orange, 30);
 }
 

@@ -309,16 +309,20 @@ TEST(DeveloperPeriphery, KelvarLevelShowsAndPicksItsThreeTestObjects)
 
     const auto barPixels = [](int left)
     {
-        const auto inBar = [left](int x, int y) { return x >= left && x < left + 225 && y >= 300 && y < 620; };
+        const auto inBar = [left](int x, int y)
+        { return x >= left && x < left + 225 && y >= 300 && y < 620; };
         return std::pair(KeptPicture::Count("kelvar-level",
                                             [&](int x, int y, int, int, const unsigned char* p)
                                             {
                                                 const int brightest = std::max({p[0], p[1], p[2]});
                                                 const int darkest = std::min({p[0], p[1], p[2]});
-                                                return inBar(x, y) && brightest < 60 && brightest - darkest < 10;
+                                                return inBar(x, y) && brightest < 60 &&
+                                                       brightest - darkest < 10;
                                             }),
-                         KeptPicture::Count("kelvar-level", [&](int x, int y, int, int, const unsigned char* p)
-                                            { return inBar(x, y) && std::min({p[0], p[1], p[2]}) >= 250; }));
+                         KeptPicture::Count("kelvar-level",
+                                            [&](int x, int y, int, int, const unsigned char* p) {
+                                                return inBar(x, y) && std::min({p[0], p[1], p[2]}) >= 250;
+                                            }));
     };
     const auto [panel, labels] = barPixels(0);
     const int sceneWhite = barPixels(1024 - 225).second;
@@ -337,8 +341,7 @@ TEST(DeveloperPeriphery, KelvarBarsHlsFieldRecoloursThePickedObject)
     TurnOnDeveloperSwitches(tree);
     const std::string keys = "60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n80 key_TAB\n81\n"
                              "90 mouse=116,467\n92 mouse_BUTTON1 mouse=116,467\n94 mouse=116,467\n";
-    const OneLevelTree::Output output =
-        tree.Play({"hls", keys, 110, 0, "kelvar-hls", "1024x768", 2});
+    const OneLevelTree::Output output = tree.Play({"hls", keys, 110, 0, "kelvar-hls", "1024x768", 2});
     EXPECT_EQ(output.err, "");
     const int cyan = KeptPicture::Count("kelvar-hls", [](int x, int, int, int, const unsigned char* p)
                                         { return x >= 225 && p[2] > p[0] + 60 && p[1] > p[0] + 60; });

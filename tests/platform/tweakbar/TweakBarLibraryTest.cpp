@@ -337,10 +337,10 @@ TEST_F(TweakBars, ATabLeftToTheGameDoesNotFocusAField)
 }
 
 // An HLS colour field shows a swatch and label row, then hue, lightness and saturation sliders a
-// row (23 pixels) each, across the bar (x 8 to 217; the grab's centre runs from 16 to 209). Red is hue 0, lightness 0.5, saturation 1: lightness
-// clicked at the slider's right end makes white, at its left end black, and in its middle red
-// again, since the hue and saturation that white and black cannot hold are kept. The value
-// stays RGB.
+// row (23 pixels) each, across the bar (x 8 to 217; the grab's centre runs from 16 to 209). Red is hue 0,
+// lightness 0.5, saturation 1: lightness clicked at the slider's right end makes white, at its left end
+// black, and in its middle red again, since the hue and saturation that white and black cannot hold are kept.
+// The value stays RGB.
 TEST_F(TweakBars, AnHlsColourFieldEditsHueLightnessAndSaturation)
 {
     float colour[3] = {1.0f, 0.0f, 0.0f};

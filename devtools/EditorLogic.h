@@ -138,6 +138,7 @@ private:
     Hx::GameObject* CameraObject() const;
     Camera* CameraComponent() const;
     FreeCameraLogic* FreeCamera() const;
+    void DrawSnapTarget() const;
     void DrawLightGizmo(Hx::GameObject* object) const;
     void DrawBoxCrosshair() const;
     void DrawBoxOutline() const;

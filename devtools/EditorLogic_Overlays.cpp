@@ -8,7 +8,9 @@
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/input/Window_.h"
 #include "hexmoor/objects/GameObject.h"
+#include "levels/autogen/RoadData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -25,16 +27,23 @@ Light* LightOf(Hx::GameObject* object)
     return object ? static_cast<Light*>(object->GetComponent(Light::ComponentId)) : nullptr;
 }
 
+// The register takes any float: a value past a byte's range must stay at its end, not wrap
+// round to the other.
+uint32_t SaturatedByte(float scaled)
+{
+    return static_cast<uint32_t>(std::clamp(scaled, 0.0f, 255.0f));
+}
+
 // Colour bytes are blue, green, red, fourth from the low byte up.
 uint32_t WithColourBytes(uint32_t packed, float r, float g, float b)
 {
-    auto byteOf = [](float v) { return static_cast<uint32_t>(static_cast<int>(v * 255.0f)) & 0xFFu; };
-    return (packed & 0xFF000000u) | (byteOf(r) << 16) | (byteOf(g) << 8) | byteOf(b);
+    return (packed & 0xFF000000u) | (SaturatedByte(r * 255.0f) << 16) | (SaturatedByte(g * 255.0f) << 8) |
+           SaturatedByte(b * 255.0f);
 }
 
 uint32_t WithFourthByte(uint32_t packed, float w)
 {
-    return (packed & 0x00FFFFFFu) | ((static_cast<uint32_t>(static_cast<int>(w * 10.0f)) & 0xFFu) << 24);
+    return (packed & 0x00FFFFFFu) | (SaturatedByte(w * 10.0f) << 24);
 }
 
 float ScreenHeight()
@@ -58,15 +67,20 @@ void EditorLogic::DrawOverlays() const
     DebugDrawCircle(p, viewer->GetTransform().GetWorldOrient().GetColumn(2), 2.0f);
     DebugDrawLine(p + axes.GetColumn(0) * 3.0f, p - axes.GetColumn(0) * 3.0f);
     DebugDrawLine(p + axes.GetColumn(1) * 3.0f, p - axes.GetColumn(1) * 3.0f);
+    DrawSnapTarget();
 
     Hx::IDebugDraw* drawer = Hx::IDebugDraw::GetCurrent();
     if (Hx::GameObject* object = primary.getNonConst())
     {
-        DebugDrawAxes(object->GetTransform().GetWorld());
+        const Hx::Mtx44& world = object->GetTransform().GetWorld();
+        DebugDrawAxes(world);
         DebugSetShapeColor(Hx::Vec3(0.6f, 1.0f, 0.6f));
         if (drawer)
             drawer->VDrawSelectBox(primary);
         DrawLightGizmo(object);
+        if (const auto* road = static_cast<const RoadData*>(object->GetComponent(RoadData::ComponentId)))
+            for (const RoadData::EndPoint& point : road->endPoints)
+                DebugDrawAxes(world * Hx::Mtx44(point.orientation, point.position));
     }
     DebugSetShapeColor(Hx::Vec3(0.1f, 1.0f, 0.1f));
     for (const Hx::GameObjectHandle& member : selection)
@@ -77,6 +91,16 @@ void EditorLogic::DrawOverlays() const
     for (const Hx::GameObjectHandle& handle : pickList)
         if (Hx::GameObject* object = handle.getNonConst())
             DebugDrawPoint(object->GetTransform().GetPos());
+}
+
+void EditorLogic::DrawSnapTarget() const
+{
+    Hx::Vec3 position;
+    Hx::Mtx33 orientation;
+    if (!GetSnapTargetPoint(position, orientation))
+        return;
+    DebugSetShapeColor(Hx::Vec3(1.0f, 0.5f, 0.1f));
+    DebugDrawCircle(position, orientation.GetColumn(1), 3.0f);
 }
 
 void EditorLogic::DrawLightGizmo(Hx::GameObject* object) const

@@ -1,6 +1,7 @@
 #include "devtools/KelvarLevel.h"
 
 #include "devtools/TweakBar.h"
+#include "frontend/GuiManager.h"
 #include "gameplay/cameras/CameraPanLogic.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Camera.h"
@@ -64,6 +65,8 @@ void KelvarLevel::VLoad()
         graphics->frameCaptureFlag = true;
     if (Hx::GameStateManager_* states = Hx::GameStateManager_::GetInstance())
         states->SetActiveState(2);
+    // Tweak bars draw only in the editor's GUI mode: without it Tab would open a bar nobody sees.
+    Vo::GuiManager::SetMode(Vo::GuiManager::ModeEditor);
     if (Hx::LevelLayerManager* layers = Hx::LevelLayerManager::GetInstance())
         layers->LoadLayerFile("Levels/kelvarlevel.xml");
     for (const char* name : {"kip", "crow", "salamander"})
@@ -104,6 +107,8 @@ void KelvarLevel::VOnUpdate(float)
         if (Hx::IDebugDraw* drawer = Hx::IDebugDraw::GetCurrent())
             drawer->VDrawSelectBox(testObjects[selected]);
     }
+    if (!Hx::Input_::GetDevKeysEnabled())
+        return;
     if (Hx::Input_::GetKeyStateTriggered(Hx::mouse_BUTTON2))
         PickObjectUnderCursor();
     if (Hx::Input_::GetKeyStateTriggered(Hx::key_TAB))

@@ -70,12 +70,8 @@ constexpr double HourPlayedMinutes = 60.0;
 // Level objects the race finds by name carry no name in the layer file: they take it from
 // their blueprint.
 constexpr std::pair<const char*, const char*> NamedBlueprints[] = {
-    {"StartTunnel", "StartTunnel"},
-    {"EndTunnel", "EndTunnel"},
-    {"SkyBox", "skybox"},
-    {"hud_heat", "hud_heat"},
-    {"Tutorial_Display", "Tutorial_Display"},
-    {"track", "track"},
+    {"StartTunnel", "StartTunnel"}, {"EndTunnel", "EndTunnel"}, {"SkyBox", "skybox"},
+    {"hud_heat", "hud_heat"},       {"track", "track"},
 };
 
 void PostSound(Snd::EventId event)

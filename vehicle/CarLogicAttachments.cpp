@@ -205,6 +205,12 @@ void CarLogic::CreateTrackHintTexts()
         pressBack->Initialize(0);
     }
     pressBackObject = pressBack ? pressBack->GetHandle() : Hx::GameObjectHandle();
+    // The tutorial's triggers find the prompt by this name, whatever the level.
+    if (Hx::GameObject* tutorial = G::Factory->CreateObject("tutorialinfodisplay"))
+    {
+        tutorial->NameObject("Tutorial_Display");
+        tutorial->Initialize(0);
+    }
 }
 
 void CarLogic::SetBrakeLights(float x)

@@ -396,9 +396,14 @@ int TweakBarContext::KeyPressed(int key, int modifiers)
 {
     if (!initialized)
         return 0;
-    Queue({false, 0, false, pointerX, pointerY, key, modifiers});
     ImGui::SetCurrentContext(imgui);
-    return ImGui::GetIO().WantCaptureKeyboard ? 1 : 0;
+    const bool taken = ImGui::GetIO().WantCaptureKeyboard;
+    // A Tab the bars leave to the game (it may open a bar with it) must not also move the focus
+    // into a field of that bar at the next draw.
+    if (key == TW_KEY_TAB && !taken)
+        return 0;
+    Queue({false, 0, false, pointerX, pointerY, key, modifiers});
+    return taken ? 1 : 0;
 }
 
 } // namespace Platform

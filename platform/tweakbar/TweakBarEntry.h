@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/tweakbar/HlsColour.h"
 #include "platform/tweakbar/TweakBarLibrary.h"
 
 #include <memory>
@@ -69,11 +70,18 @@ public:
     // A value fetched through the getter: plain bytes, or the text of a string variable.
     std::vector<unsigned char> scratch;
     std::string text;
+    // An HLS field's last shown value and the colour it stood for: while the colour stays, the
+    // hue of a grey and the saturation of black or white survive the round trip through RGB.
+    HlsColour hls;
+    float hlsShownRgb[3] = {-1.0f, -1.0f, -1.0f};
 
 private:
     void DrawVariable(const TweakBarTypes& types, TwCopyStdStringToClient copyString);
     // Draws the value at `value` (the variable, or a copy of it); true when the user changed it.
     bool DrawValue(void* value, const TweakBarTypes& types);
+    // Hue, lightness and saturation sliders beside a swatch (and an alpha slider when `alpha` is
+    // given); true when the user changed the colour.
+    bool DrawHls(const char* label, float rgb[3], float* alpha);
     void ShowHelp() const;
 };
 

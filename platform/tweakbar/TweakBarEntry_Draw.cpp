@@ -2,8 +2,10 @@
 
 #include "platform/tweakbar/TweakBarTypes.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <imgui.h>
 
@@ -50,6 +52,42 @@ std::string FloatFormat(int precision)
 }
 
 } // namespace
+
+bool TweakBarEntry::DrawHls(const char* label, float rgb[3], float* alpha)
+{
+    // The sliders cover colours 0 to 1; a brighter value is left as it is until it is edited.
+    float shown[3];
+    for (int i = 0; i < 3; ++i)
+        shown[i] = std::clamp(rgb[i], 0.0f, 1.0f);
+    // Within half a byte: a packed colour comes back rounded.
+    if (!std::equal(shown, shown + 3, hlsShownRgb,
+                    [](float now, float before) { return std::abs(now - before) <= 0.5f / 255.0f; }))
+        hls = HlsColour::FromRgb(shown);
+    ImGui::ColorButton("##swatch", ImVec4(shown[0], shown[1], shown[2], 1.0f), ImGuiColorEditFlags_NoTooltip);
+    ImGui::SameLine();
+    ImGui::TextUnformatted(label);
+    // Each slider spans the row with its name inside: a bar is too narrow for these labels beside.
+    ImGui::PushItemWidth(-FLT_MIN);
+    bool changed =
+        ImGui::SliderFloat("##hue", &hls.hue, 0.0f, 360.0f, "Hue %.0f", ImGuiSliderFlags_AlwaysClamp);
+    changed = ImGui::SliderFloat("##lightness", &hls.lightness, 0.0f, 1.0f, "Lightness %.3f",
+                                 ImGuiSliderFlags_AlwaysClamp) ||
+              changed;
+    changed = ImGui::SliderFloat("##saturation", &hls.saturation, 0.0f, 1.0f, "Saturation %.3f",
+                                 ImGuiSliderFlags_AlwaysClamp) ||
+              changed;
+    if (changed)
+        hls.ToRgb(shown);
+    std::copy(shown, shown + 3, hlsShownRgb);
+    if (changed)
+        std::copy(shown, shown + 3, rgb);
+    if (alpha)
+        changed =
+            ImGui::SliderFloat("##alpha", alpha, 0.0f, 1.0f, "Alpha %.3f", ImGuiSliderFlags_AlwaysClamp) ||
+            changed;
+    ImGui::PopItemWidth();
+    return changed;
+}
 
 void TweakBarEntry::ShowHelp() const
 {
@@ -117,9 +155,7 @@ void TweakBarEntry::DrawVariable(const TweakBarTypes& types, TwCopyStdStringToCl
 bool TweakBarEntry::DrawValue(void* value, const TweakBarTypes& types)
 {
     const char* label = Shown().c_str();
-    const ImGuiColorEditFlags colorFlags =
-        (hlsColor ? ImGuiColorEditFlags_DisplayHSV : ImGuiColorEditFlags_DisplayRGB) |
-        ImGuiColorEditFlags_Float;
+    const ImGuiColorEditFlags colorFlags = ImGuiColorEditFlags_DisplayRGB | ImGuiColorEditFlags_Float;
     switch (type)
     {
     case TW_TYPE_BOOLCPP:
@@ -142,10 +178,11 @@ bool TweakBarEntry::DrawValue(void* value, const TweakBarTypes& types)
         uint32_t& packed = *static_cast<uint32_t*>(value);
         float rgba[4] = {((packed >> 16) & 0xFF) / 255.0f, ((packed >> 8) & 0xFF) / 255.0f,
                          (packed & 0xFF) / 255.0f, ((packed >> 24) & 0xFF) / 255.0f};
-        const bool changed =
-            ImGui::ColorEdit4(label, rgba,
-                              (colorFlags & ~ImGuiColorEditFlags_Float) |
-                                  (colorAlpha ? ImGuiColorEditFlags_AlphaBar : ImGuiColorEditFlags_NoAlpha));
+        const bool changed = hlsColor ? DrawHls(label, rgba, colorAlpha ? &rgba[3] : nullptr)
+                                      : ImGui::ColorEdit4(label, rgba,
+                                                          (colorFlags & ~ImGuiColorEditFlags_Float) |
+                                                              (colorAlpha ? ImGuiColorEditFlags_AlphaBar
+                                                                          : ImGuiColorEditFlags_NoAlpha));
         if (changed)
         {
             auto byte = [](float c) { return static_cast<uint32_t>(c * 255.0f + 0.5f) & 0xFF; };
@@ -154,8 +191,12 @@ bool TweakBarEntry::DrawValue(void* value, const TweakBarTypes& types)
         return changed;
     }
     case TW_TYPE_COLOR3F:
+        if (hlsColor)
+            return DrawHls(label, static_cast<float*>(value), nullptr);
         return ImGui::ColorEdit3(label, static_cast<float*>(value), colorFlags);
     case TW_TYPE_COLOR4F:
+        if (hlsColor)
+            return DrawHls(label, static_cast<float*>(value), static_cast<float*>(value) + 3);
         return ImGui::ColorEdit4(label, static_cast<float*>(value),
                                  colorFlags | ImGuiColorEditFlags_AlphaBar);
     default:

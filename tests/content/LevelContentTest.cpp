@@ -50,7 +50,7 @@ struct MusicRequests
 // Every race level loads without a report and holds what a race looks up: the start tunnel,
 // the end tunnel with its level switch, the level data that asks for the level's music, at
 // least three checkpoints, a light, its own sky, far skyline and ground, its track (whose road and trim
-// collide through their physics meshes) and a kill plane; the tutorial also holds the prompt display, a
+// collide through their physics meshes) and a kill plane; the tutorial also holds a
 // distance check for each of its five prompted lessons and the wall ride's tutorial text. The tunnels' mouths
 // and every checkpoint stand on the track's road: a ray cast straight down from above each meets the road
 // within a few metres.
@@ -97,7 +97,8 @@ TEST_P(RaceLevel, LoadsQuietlyWithWhatTheRaceLooksUp)
     EXPECT_GE(made["KillPlane"], 1);
     EXPECT_GE(components[std::to_string(Hx::CID_CheckpointLogic)], 3);
     EXPECT_GE(components[std::to_string(Hx::CID_Light)], 1);
-    EXPECT_EQ(made["Tutorial_Display"], c.tutorial ? 1 : 0);
+    // The car brings the tutorial's prompt; a placed one would make two.
+    EXPECT_EQ(made["tutorialinfodisplay"], 0);
     EXPECT_EQ(components[std::to_string(Hx::CID_TutorialDistanceCheck)], c.tutorial ? 5 : 0);
     EXPECT_EQ(components[std::to_string(Hx::CID_TriggerTutorialText)], c.tutorial ? 1 : 0);
 

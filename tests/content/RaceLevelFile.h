@@ -20,11 +20,7 @@ public:
     // Blueprints and the names their objects take; the sky box's name makes the renderer keep
     // it around the camera.
     static constexpr std::pair<const char*, const char*> NamedBlueprints[] = {
-        {"StartTunnel", "StartTunnel"},
-        {"EndTunnel", "EndTunnel"},
-        {"SkyBox", "skybox"},
-        {"Tutorial_Display", "Tutorial_Display"},
-        {"track", "track"}};
+        {"StartTunnel", "StartTunnel"}, {"EndTunnel", "EndTunnel"}, {"SkyBox", "skybox"}, {"track", "track"}};
 
     static void NameObjects(const Hx::LevelLayerFile& file)
     {

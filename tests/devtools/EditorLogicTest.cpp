@@ -2,6 +2,7 @@
 #include "graphics/components/RenderMesh.h"
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/levels/LevelLayer.h"
+#include "levels/autogen/RoadData.h"
 #include "tests/devtools/EditorFixture.h"
 
 #include <vector>
@@ -178,25 +179,44 @@ TEST_F(EditorCursor, MeshColoursCopyAndPasteThroughTheRegister)
     EXPECT_FLOAT_EQ(logic->GetColourRegister()[3], 2.0f);
 }
 
+// A register past a byte's range pastes the nearest byte: 1.5 red is 255 (not 382 wrapped to
+// 126), -0.2 green is 0 (not -51 wrapped to 205), 0.5 blue 127, and a fourth value of 30 is 255.
+TEST_F(EditorCursor, PastedColourBytesSaturate)
+{
+    Hx::GameObject* object = factory->CreateGameObject();
+    auto* render = object->AddComponent<RenderMesh>();
+    render->color1 = render->color2 = 0x05102030u;
+    logic->SelectObject(object->GetHandle());
+    logic->SetColourRegister(1.5f, -0.2f, 0.5f, 30.0f);
+    logic->PasteMeshColour();
+    EXPECT_EQ(render->color1, 0x05FF007Fu);
+    EXPECT_EQ(render->color2, 0x05FF007Fu);
+    logic->PasteMeshAlpha();
+    EXPECT_EQ(render->color1, 0xFFFF007Fu);
+    EXPECT_EQ(render->color2, 0xFFFF007Fu);
+}
+
 // Lines drawn, for checking where the grid lies.
 class LineRecorder : public Hx::IDebugDraw
 {
 public:
     void VSetLineColor(const Hx::Vec3&) override {}
     void VDrawLine(const Hx::Vec3& from, const Hx::Vec3& to) override { lines.push_back({from, to}); }
-    void VSetShapeColor(const Hx::Vec3&) override {}
+    void VSetShapeColor(const Hx::Vec3& rgb) override { shapeColour = rgb; }
     void VDrawPoint(const Hx::Vec3&) override {}
     void VDrawCircle(const Hx::Vec3& normal, const Hx::Vec3& centre, float radius) override
     {
-        circles.push_back({normal, centre, radius});
+        circles.push_back({normal, centre, radius, shapeColour});
     }
     struct Circle
     {
         Hx::Vec3 normal, centre;
         float radius;
+        Hx::Vec3 colour;
     };
     std::vector<std::pair<Hx::Vec3, Hx::Vec3>> lines;
     std::vector<Circle> circles;
+    Hx::Vec3 shapeColour;
 };
 
 // A point light of far range 10 and near range 2 shows two circles of those radii about it,
@@ -222,6 +242,50 @@ TEST_F(EditorCursor, APointLightShowsItsRangesFacingTheCamera)
         EXPECT_FLOAT_EQ(circle.radius, radii[i]);
         EXPECT_VEC3_NEAR(Hx::Vec3(3.0f, 4.0f, 5.0f), circle.centre, 1e-5f);
         EXPECT_VEC3_NEAR(Hx::Vec3(0.0f, -1.0f, 0.0f), circle.normal, 1e-5f);
+    }
+}
+
+// A road piece at (10, 0, 0) turned a quarter left (its right axis +Y, its up axis -X) with end
+// point 0 at (0, 5, 0) (axes Z, X, Y) and end point 1 at (0, -5, 0) (unturned), primary and snap
+// target at end point 0. The snap target shows an orange circle of radius 3 at that end point in
+// the world, (5, 0, 0), about the end point's up axis in the world, R x (1, 0, 0) = (0, 1, 0).
+// After the cursor's two lines and the piece's own axes come one set of axes per end point: at
+// (5, 0, 0) towards +Z, +Y and -X, and at (15, 0, 0) towards +Y, -X and +Z.
+TEST_F(EditorCursor, ARoadPieceShowsItsSnapPointAndTheAxesOfItsEndPoints)
+{
+    Hx::GameObject* piece = factory->CreateGameObject();
+    auto* road = piece->AddComponent<RoadData>();
+    const Hx::Vec3 x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f), z(0.0f, 0.0f, 1.0f);
+    road->endPoints = {{Hx::Vec3(0.0f, 5.0f, 0.0f), Hx::Mtx33(z, x, y)},
+                       {Hx::Vec3(0.0f, -5.0f, 0.0f), Hx::Mtx33::Identity()}};
+    road->endPointCount = 2;
+    piece->GetTransform().SetPos(Hx::Vec3(10.0f, 0.0f, 0.0f));
+    piece->GetTransform().SetOrient(Hx::Mtx33(y, -x, z));
+    piece->GetTransform().ComputeWorldMatrix();
+    logic->SelectObject(piece->GetHandle());
+    logic->UseSelectionAsSnapTarget();
+
+    LineRecorder recorder;
+    Hx::IDebugDraw::SetCurrent(&recorder);
+    logic->DrawOverlays();
+    Hx::IDebugDraw::SetCurrent(nullptr);
+
+    ASSERT_EQ(recorder.circles.size(), 2u);
+    const LineRecorder::Circle& snap = recorder.circles[1];
+    EXPECT_FLOAT_EQ(snap.radius, 3.0f);
+    EXPECT_VEC3_NEAR(Hx::Vec3(5.0f, 0.0f, 0.0f), snap.centre, 1e-5f);
+    EXPECT_VEC3_NEAR(y, snap.normal, 1e-5f);
+    EXPECT_VEC3_NEAR(Hx::Vec3(1.0f, 0.5f, 0.1f), snap.colour, 1e-6f);
+
+    ASSERT_EQ(recorder.lines.size(), 2u + 3u + 6u);
+    const Hx::Vec3 ends[6] = {Hx::Vec3(5.0f, 0.0f, 1.0f),  Hx::Vec3(5.0f, 1.0f, 0.0f),
+                              Hx::Vec3(4.0f, 0.0f, 0.0f),  Hx::Vec3(15.0f, 1.0f, 0.0f),
+                              Hx::Vec3(14.0f, 0.0f, 0.0f), Hx::Vec3(15.0f, 0.0f, 1.0f)};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_VEC3_NEAR(i < 3 ? Hx::Vec3(5.0f, 0.0f, 0.0f) : Hx::Vec3(15.0f, 0.0f, 0.0f),
+                         recorder.lines[5 + i].first, 1e-5f);
+        EXPECT_VEC3_NEAR(ends[i], recorder.lines[5 + i].second, 1e-5f);
     }
 }
 

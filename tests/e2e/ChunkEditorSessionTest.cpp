@@ -1,6 +1,7 @@
 #include "hexmoor/data/HexialDataMap.h"
 #include "levels/autogen/LevelChunk.h"
 #include "tests/e2e/EditorRecording.h"
+#include "tests/e2e/KeptPicture.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
@@ -183,6 +184,20 @@ TEST_F(ChunkEditorSession, AChunkMadeInTheEditorLoadsBackIdentically)
     EXPECT_EQ(last.All("Chunk_straight_30_road").size(), 1u);
     EXPECT_NE(last.Near("Chunk_straight_30_road", {0, 30, 0}), nullptr);
     EXPECT_NE(last.First("LevelChunkController"), nullptr);
+}
+
+// A road dropped at the cursor and J twice: its exit (its second end point, 30 ahead) is the snap
+// target, drawn as an orange circle (1, 0.5, 0.1) of radius 3 about the road's up axis, and the
+// road, the primary selection, shows red, green and blue axes at each of its two end points.
+TEST_F(ChunkEditorSession, ARoadShowsItsSnapTargetAndTheAxesOfItsEndPoints)
+{
+    EditorRecording keys(80, "60 key_ALT\n62 key_ALT key_TILDA\n64\n");
+    keys.Drop("icons/Chunk_straight_30_road.png").Wait(5).Tap("key_J").Tap("key_J").Wait(20);
+    const std::string log = Play("snap", keys, "editor_snap_target");
+    EXPECT_EQ(log.find("ERROR:"), std::string::npos) << log.substr(log.size() - 3000);
+    const int orange = KeptPicture::Count("editor_snap_target", [](int, int, int, int, const unsigned char* p)
+                                          { return p[0] > 220 && p[1] > 100 && p[1] < 160 && p[2] < 60; });
+    EXPECT_GT(orange, 30);
 }
 
 } // namespace

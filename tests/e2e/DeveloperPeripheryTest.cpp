@@ -1,13 +1,16 @@
+#include "tests/e2e/KeptPicture.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -273,13 +276,16 @@ TEST(DeveloperPeriphery, ObjectViewerTurnsAndRemovesADroppedBlueprint)
 }
 
 // The course test level from its start: the camera and the three test objects stand in its
-// scene, in developer pause; two right clicks on the same spot pick two objects in turn.
+// scene, in developer pause; two right clicks on the same spot pick two objects in turn, and Tab
+// opens the picked object's bar at (0, 300), where it is seen: the bars' near-black panel with
+// its white labels, 225 wide, in the left-hand column below the middle of the 1024x768 screen.
 TEST(DeveloperPeriphery, KelvarLevelShowsAndPicksItsThreeTestObjects)
 {
     const OneLevelTree tree("dev-kelvar", "KelvarLevel", "gallery", CampaignSet);
     TurnOnDeveloperSwitches(tree);
-    const OneLevelTree::Output output = tree.Play(
-        {"kelvar", "60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n80 key_TAB\n81\n", 120, 30, "kelvar-level"});
+    const OneLevelTree::Output output =
+        tree.Play({"kelvar", "60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n80 key_TAB\n81\n", 120, 30,
+                   "kelvar-level", "1024x768"});
     // The scene and the test objects build without a warning.
     EXPECT_EQ(output.err, "");
     const ObjectDump run(output.out);
@@ -300,6 +306,49 @@ TEST(DeveloperPeriphery, KelvarLevelShowsAndPicksItsThreeTestObjects)
     EXPECT_NE(picked[0], picked[1]);
     for (const std::string& name : picked)
         EXPECT_NE(name, "nothing");
+
+    const auto barPixels = [](int left)
+    {
+        const auto inBar = [left](int x, int y)
+        { return x >= left && x < left + 225 && y >= 300 && y < 620; };
+        return std::pair(KeptPicture::Count("kelvar-level",
+                                            [&](int x, int y, int, int, const unsigned char* p)
+                                            {
+                                                const int brightest = std::max({p[0], p[1], p[2]});
+                                                const int darkest = std::min({p[0], p[1], p[2]});
+                                                return inBar(x, y) && brightest < 60 &&
+                                                       brightest - darkest < 10;
+                                            }),
+                         KeptPicture::Count("kelvar-level",
+                                            [&](int x, int y, int, int, const unsigned char* p) {
+                                                return inBar(x, y) && std::min({p[0], p[1], p[2]}) >= 250;
+                                            }));
+    };
+    const auto [panel, labels] = barPixels(0);
+    const int sceneWhite = barPixels(1024 - 225).second;
+    EXPECT_GT(panel, 225 * 200);
+    EXPECT_GT(labels, 1000);
+    EXPECT_LT(sceneWhite, labels / 10);
+}
+
+// The picked object's bar shows its mesh colour as an HLS field: hue, lightness and saturation
+// sliders under a swatch. A click in the middle of the hue slider (row 467, grab from x 37 to 195)
+// turns the orange kip (hue 26) to hue 180, cyan, at its lightness and saturation: its blue and
+// green stand well above its red, a colour nothing else in the scene has.
+TEST(DeveloperPeriphery, KelvarBarsHlsFieldRecoloursThePickedObject)
+{
+    const OneLevelTree tree("dev-kelvar-hls", "KelvarLevel", "gallery", CampaignSet);
+    TurnOnDeveloperSwitches(tree);
+    const std::string keys = "60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n80 key_TAB\n81\n"
+                             "90 mouse=116,467\n92 mouse_BUTTON1 mouse=116,467\n94 mouse=116,467\n";
+    const OneLevelTree::Output output = tree.Play({"hls", keys, 110, 0, "kelvar-hls", "1024x768", 2});
+    EXPECT_EQ(output.err, "");
+    const int cyan = KeptPicture::Count("kelvar-hls", [](int x, int, int, int, const unsigned char* p)
+                                        { return x >= 225 && p[2] > p[0] + 60 && p[1] > p[0] + 60; });
+    const int orange = KeptPicture::Count("kelvar-hls", [](int x, int, int, int, const unsigned char* p)
+                                          { return x >= 225 && p[0] > p[1] + 60 && p[1] > p[2] + 20; });
+    EXPECT_GT(cyan, 2000);
+    EXPECT_LT(orange, 100);
 }
 
 } // namespace

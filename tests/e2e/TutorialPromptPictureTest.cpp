@@ -1,3 +1,4 @@
+#include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
 
@@ -19,6 +20,18 @@ TEST(TutorialPromptPicture, TheFirstPromptStandsInTheTopMiddle)
     const OneLevelTree::Output run = tree.Play(
         {"prompt", ReadFile(TARVIC_SOURCE_DIR "/tests/data/e2e/tutorial_1.txt"), 350, 60, "tutorial_prompt"});
     EXPECT_NE(run.out.find("[announcer] 0x4FC21801"), std::string::npos) << run.out.substr(0, 4000);
+
+    // The prompt is the car's: one display in the race, made from its blueprint.
+    const ObjectDump dump(run.out);
+    ASSERT_FALSE(dump.trees.empty());
+    int displays = 0;
+    for (const ObjectDump::Object& object : dump.trees.back().objects)
+        if (object.name == "Tutorial_Display")
+        {
+            ++displays;
+            EXPECT_EQ(object.blueprint, "tutorialinfodisplay");
+        }
+    EXPECT_EQ(displays, 1);
 
     const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/tutorial_prompt.png";
     int width = 0;

@@ -320,6 +320,47 @@ TEST_F(TweakBars, ACallbackVariableIsReadThroughItsGetterAndWrittenThroughItsSet
     EXPECT_EQ(TwAddVarCB(bar, "Blind", TW_TYPE_BOOLCPP, nullptr, nullptr, nullptr, ""), 0);
 }
 
+// Tab while no field is edited is the game's (it opens and closes bars): the bar on show does not
+// also take it as a move into its first field, which would then take the next keys too.
+TEST_F(TweakBars, ATabLeftToTheGameDoesNotFocusAField)
+{
+    float speed = 1.0f;
+    TwBar* bar = CornerBar("Bar");
+    ASSERT_EQ(TwAddVarRW(bar, "Speed", TW_TYPE_FLOAT, &speed, ""), 1);
+    TwDraw();
+    EXPECT_EQ(TwKeyPressed(TW_KEY_TAB, TW_KMOD_NONE), 0);
+    TwDraw();
+    TwDraw();
+    EXPECT_EQ(TwKeyPressed('5', TW_KMOD_NONE), 0);
+    TwDraw();
+    EXPECT_EQ(speed, 1.0f);
+}
+
+// An HLS colour field shows a swatch and label row, then hue, lightness and saturation sliders a
+// row (23 pixels) each, across the bar (x 8 to 217; the grab's centre runs from 16 to 209). Red is hue 0,
+// lightness 0.5, saturation 1: lightness clicked at the slider's right end makes white, at its left end
+// black, and in its middle red again, since the hue and saturation that white and black cannot hold are kept.
+// The value stays RGB.
+TEST_F(TweakBars, AnHlsColourFieldEditsHueLightnessAndSaturation)
+{
+    float colour[3] = {1.0f, 0.0f, 0.0f};
+    TwBar* bar = CornerBar("Bar");
+    ASSERT_EQ(TwAddVarRW(bar, "Tint", TW_TYPE_COLOR3F, colour, " colormode=hls "), 1);
+    constexpr int LightnessY = FirstRowY + 2 * 23;
+    struct Step
+    {
+        int x;
+        float rgb[3];
+    };
+    const Step steps[] = {{214, {1.0f, 1.0f, 1.0f}}, {10, {0.0f, 0.0f, 0.0f}}, {113, {1.0f, 0.0f, 0.0f}}};
+    for (const Step& step : steps)
+    {
+        Click(step.x, LightnessY);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(colour[i], step.rgb[i], 0.05f) << "clicked at " << step.x << ", channel " << i;
+    }
+}
+
 TEST(TweakBarLibrary, EveryCallFailsCleanlyBeforeTheLibraryStarts)
 {
     float value = 0;

@@ -69,11 +69,13 @@ const HazardLevel HazardLevels[] = {
      0,
      "[level] race time",
      {"Drone", "SliderBlock", "Stomper", "AirMine", "CooldownPad", "SingleLaser", "SpinningLaser",
-      "WhooshSphere"},
+      "WhooshSphere", "ShockDrone"},
      // The drone circles, the block slides, the stomper's foot comes down, the
      // mine darts at the car and falls behind, the pad cools it; the single beam's dot and a
      // dot of the wheel's fan jump onto the car as it crosses them; the spotlight follows the
-     // car all the way; the sphere at the kicker whooshes.
+     // car all the way; the sphere at the kicker whooshes; the charged drone over the climb
+     // after the pad circles throwing sparks at the road; the reverb comes in at the start and
+     // again at the end tunnel.
      {{A::Moves, "Drone", 5.0},
       {A::Moves, "SliderBlock", 1.0},
       {A::Moves, "stomper_foot", 2.0},
@@ -81,8 +83,11 @@ const HazardLevel HazardLevels[] = {
       {A::Logs, "[hazard] cooling pad: the car comes on"},
       {A::Moves, "LaserDot", 0.5, 2},
       {A::Moves, "ChaseSpotLight", 1000.0},
-      {A::Logs, "[sound] \"Play_Whoosh\" as the car comes within 8"}},
-     {{"drone", 435}, {"single_laser", 680}, {"laser_wheel", 742}}},
+      {A::Logs, "[sound] \"Play_Whoosh\" as the car comes within 8"},
+      {A::Moves, "ShockDrone", 5.0},
+      {A::Appears, "sparkdead", 0.0, 3},
+      {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
+     {{"drone", 435}, {"single_laser", 680}, {"laser_wheel", 742}, {"shock_drone", 2470}}},
     {"campaign_2",
      "campaign",
      "CampaignLevel",
@@ -91,7 +96,8 @@ const HazardLevel HazardLevels[] = {
      {"Drone", "StaticSaw", "DropShip", "CooldownPad", "Stomper", "AirMine", "SweepLaserGate", "choochoo"},
      // The drone circles, the drop ship brings its block and it lands with its shockwave, the pad
      // cools the car, the stomper's foot comes down, the mine bobs on its float; the sweeping
-     // gate's beams tumble and slide; the train runs its loop beside the half-pipe.
+     // gate's beams tumble and slide; the train runs its loop beside the half-pipe; the reverb
+     // comes in at the start and again at the end tunnel.
      {{A::Moves, "Drone", 5.0},
       {A::Appears, "drop_ship"},
       {A::Appears, "drop_block"},
@@ -101,7 +107,8 @@ const HazardLevel HazardLevels[] = {
       {A::Moves, "AirMine", 0.4},
       {A::Moves, "laser", 1.0, 6},
       {A::Moves, "choochoo", 50.0},
-      {A::Moves, "choocaboose", 50.0}},
+      {A::Moves, "choocaboose", 50.0},
+      {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
      {{"train", 500}, {"sweep_gate", 640}}},
     {"campaign_3",
      "campaign",
@@ -109,10 +116,12 @@ const HazardLevel HazardLevels[] = {
      0,
      "[level] race time",
      {"StaticSaw", "MortarGun", "BlockerLight1", "AirMine", "DropShip", "LaserGate"},
-     // The mortar's shell and its burst, whose pieces glow, dull and fade away within 3 s; the
-     // blocker's wall; the drop ship's landing; the mines bob; the shard building, which only a
-     // car within 35 of the road beside it sets off, flies its six shards at the road behind the
-     // car, each marked first and landing with its shockwave.
+     // The mortar's shell, lobbed ahead beside the road, and its burst, whose pieces glow, dull
+     // and fade away within 3 s; the blocker's wall; the drop ship's landing; the mines bob; the
+     // shard building, which only a car within 35 of the road beside it sets off, flies its six
+     // shards at the road behind the car, each marked first and landing with its shockwave; the
+     // laser gate fires as the car nears and shuts down once it is far behind; the reverb comes
+     // in at the start and again at the end tunnel.
      {{A::Appears, "MortarMine"},
       {A::Appears, "MineExplosion2"},
       {A::Fades, "mineGib", 3.3},
@@ -121,8 +130,11 @@ const HazardLevel HazardLevels[] = {
       {A::Moves, "AirMine", 0.4, 2},
       {A::Moves, "Shard", 20.0, 6},
       {A::Appears, "ShardTarget", 0.0, 6},
-      {A::Appears, "ShardShockwave", 0.0, 6}},
-     {{"shard_building", 2530}}},
+      {A::Appears, "ShardShockwave", 0.0, 6},
+      {A::Logs, "[hazard] laser gate fires"},
+      {A::Logs, "[hazard] laser gate shuts down"},
+      {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
+     {{"shard_building", 2530}, {"mortar_debris", 2465}}},
     {"challenge_1",
      "challenges",
      "ChallengeLevel",
@@ -130,17 +142,22 @@ const HazardLevel HazardLevels[] = {
      "[level] race time",
      {"LaserGate", "AirMine", "Stomper", "BackAndForthSaw", "BarrelSpawner", "StaticSaw", "Garage", "DropShip"},
      // The mines dart at the car, the stomper's foot comes down, the saw swings, the barrel
-     // gate rolls its barrels, the garage lets out its two humvees that chase the car, the drop
-     // ship's block lands behind it.
+     // gate rolls its barrels, the garage lets out its two humvees onto the road ahead of the
+     // car, which turn after it as it passes, the drop ship's block lands behind it; both laser
+     // gates fire as the car nears and shut down once it is far behind; the reverb comes in at
+     // the start and again at the end tunnel.
      {{A::Moves, "AirMine", 3.0, 2},
       {A::Moves, "stomper_foot", 2.0},
       {A::Moves, "BackAndForthSaw", 2.0},
       {A::Appears, "spike_barrel", 0.0, 2},
       {A::Appears, "GunHumvee", 0.0, 2},
-      {A::Moves, "GunHumvee", 20.0, 2},
+      {A::Moves, "GunHumvee", 10.0, 2},
       {A::Appears, "drop_block"},
-      {A::Appears, "ShardShockwave"}},
-     {{"humvees", 3015}}},
+      {A::Appears, "ShardShockwave"},
+      {A::Logs, "[hazard] laser gate fires", 0.0, 2},
+      {A::Logs, "[hazard] laser gate shuts down", 0.0, 2},
+      {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
+     {{"humvees", 3010}}},
     {"stunt_1",
      "stunts",
      "StuntLevel",
@@ -243,9 +260,11 @@ void ExpectAction(const ObjectDump& dump, const std::vector<const ObjectDump::Tr
 // player's view) at a sampled frame, and what each does shows in the object trees or the log.
 // The drive still finishes without a death. Runs of the same drive that end on the frames the
 // table names keep a picture of each kind of hazard at work, as build/test-artifacts/hazard_NAME.png:
-// the drone's sparks under it, the beam across the road, the wheel's fan ahead, the train running
-// ahead on the right, the tumbling gate on the left, the shard building flaring red, the humvees
-// leaving their garage and the car thrown high off the flipper.
+// the drone over the first straight, the beam across the road, the wheel's fan ahead, the train running
+// ahead on the right, the tumbling gate on the left, the shard building flaring red, the burst
+// mortar shell's glowing pieces ahead on the right, the humvees rolling out of their garage ahead
+// on the left, the charged drone's spark striking the road on the left and the car thrown high
+// off the flipper.
 TEST_P(ShippedHazards, TheRecordedDriveMeetsEachHazardAndSeesItAct)
 {
     const HazardLevel& level = GetParam();

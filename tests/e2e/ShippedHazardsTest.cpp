@@ -69,12 +69,11 @@ const HazardLevel HazardLevels[] = {
      0,
      "[level] race time",
      {"Drone", "SliderBlock", "Stomper", "AirMine", "CooldownPad", "SingleLaser", "SpinningLaser",
-      "WhooshSphere", "ShockDrone"},
+      "WhooshSphere"},
      // The drone circles, the block slides, the stomper's foot comes down, the
      // mine darts at the car and falls behind, the pad cools it; the single beam's dot and a
      // dot of the wheel's fan jump onto the car as it crosses them; the spotlight follows the
-     // car all the way; the sphere at the kicker whooshes; the charged drone over the climb
-     // after the pad circles throwing sparks at the road; the reverb comes in at the start and
+     // car all the way; the sphere at the kicker whooshes; the reverb comes in at the start and
      // again at the end tunnel.
      {{A::Moves, "Drone", 5.0},
       {A::Moves, "SliderBlock", 1.0},
@@ -84,20 +83,20 @@ const HazardLevel HazardLevels[] = {
       {A::Moves, "LaserDot", 0.5, 2},
       {A::Moves, "ChaseSpotLight", 1000.0},
       {A::Logs, "[sound] \"Play_Whoosh\" as the car comes within 8"},
-      {A::Moves, "ShockDrone", 5.0},
-      {A::Appears, "sparkdead", 0.0, 3},
       {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
-     {{"drone", 435}, {"single_laser", 680}, {"laser_wheel", 742}, {"shock_drone", 2470}}},
+     {{"drone", 435}, {"single_laser", 680}, {"laser_wheel", 742}}},
     {"campaign_2",
      "campaign",
      "CampaignLevel",
      0,
      "[level] race time",
-     {"Drone", "StaticSaw", "DropShip", "CooldownPad", "Stomper", "AirMine", "SweepLaserGate", "choochoo"},
+     {"Drone", "StaticSaw", "DropShip", "CooldownPad", "Stomper", "AirMine", "SweepLaserGate", "choochoo",
+      "ShockDrone"},
      // The drone circles, the drop ship brings its block and it lands with its shockwave, the pad
      // cools the car, the stomper's foot comes down, the mine bobs on its float; the sweeping
-     // gate's beams tumble and slide; the train runs its loop beside the half-pipe; the reverb
-     // comes in at the start and again at the end tunnel.
+     // gate's beams tumble and slide; the train runs its loop beside the half-pipe; the charged
+     // drone over the long canal straight circles throwing sparks at the road and walls; the
+     // reverb comes in at the start and again at the end tunnel.
      {{A::Moves, "Drone", 5.0},
       {A::Appears, "drop_ship"},
       {A::Appears, "drop_block"},
@@ -108,8 +107,10 @@ const HazardLevel HazardLevels[] = {
       {A::Moves, "laser", 1.0, 6},
       {A::Moves, "choochoo", 50.0},
       {A::Moves, "choocaboose", 50.0},
+      {A::Moves, "ShockDrone", 5.0},
+      {A::Appears, "sparkdead", 0.0, 3},
       {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
-     {{"train", 500}, {"sweep_gate", 640}}},
+     {{"train", 500}, {"sweep_gate", 640}, {"shock_drone", 2160}}},
     {"campaign_3",
      "campaign",
      "CampaignLevel",
@@ -260,11 +261,11 @@ void ExpectAction(const ObjectDump& dump, const std::vector<const ObjectDump::Tr
 // player's view) at a sampled frame, and what each does shows in the object trees or the log.
 // The drive still finishes without a death. Runs of the same drive that end on the frames the
 // table names keep a picture of each kind of hazard at work, as build/test-artifacts/hazard_NAME.png:
-// the drone over the first straight, the beam across the road, the wheel's fan ahead, the train running
-// ahead on the right, the tumbling gate on the left, the shard building flaring red, the burst
-// mortar shell's glowing pieces ahead on the right, the humvees rolling out of their garage ahead
-// on the left, the charged drone's spark striking the road on the left and the car thrown high
-// off the flipper.
+// the drone over the first straight, the beam across the road, the wheel's fan ahead, the train
+// running ahead on the right, the tumbling gate on the left, the charged drone's spark striking
+// the canal's wall on the right, the shard building flaring red, the burst mortar shell's glowing
+// pieces ahead on the right, the humvees rolling out of their garage ahead on the left and the car
+// thrown high off the flipper.
 TEST_P(ShippedHazards, TheRecordedDriveMeetsEachHazardAndSeesItAct)
 {
     const HazardLevel& level = GetParam();

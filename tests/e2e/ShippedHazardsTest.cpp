@@ -95,8 +95,8 @@ const HazardLevel HazardLevels[] = {
      // The drone circles, the drop ship brings its block and it lands with its shockwave, the pad
      // cools the car, the stomper's foot comes down, the mine bobs on its float; the sweeping
      // gate's beams tumble and slide; the train runs its loop beside the half-pipe; the charged
-     // drone over the long canal straight circles throwing sparks at the road and walls; the
-     // reverb comes in at the start and again at the end tunnel.
+     // drone over the long canal straight circles throwing sparks at the road and walls; the saw
+     // blade turns; the reverb comes in at the start and again at the end tunnel.
      {{A::Moves, "Drone", 5.0},
       {A::Appears, "drop_ship"},
       {A::Appears, "drop_block"},
@@ -109,6 +109,7 @@ const HazardLevel HazardLevels[] = {
       {A::Moves, "choocaboose", 50.0},
       {A::Moves, "ShockDrone", 5.0},
       {A::Appears, "sparkdead", 0.0, 3},
+      {A::Logs, "[hazard] static saw turns"},
       {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
      {{"train", 500}, {"sweep_gate", 640}, {"shock_drone", 2160}}},
     {"campaign_3",
@@ -121,8 +122,8 @@ const HazardLevel HazardLevels[] = {
      // and fade away within 3 s; the blocker's wall; the drop ship's landing; the mines bob; the
      // shard building, which only a car within 35 of the road beside it sets off, flies its six
      // shards at the road behind the car, each marked first and landing with its shockwave; the
-     // laser gate fires as the car nears and shuts down once it is far behind; the reverb comes
-     // in at the start and again at the end tunnel.
+     // laser gate fires as the car nears and shuts down once it is far behind; the saw blade
+     // turns; the reverb comes in at the start and again at the end tunnel.
      {{A::Appears, "MortarMine"},
       {A::Appears, "MineExplosion2"},
       {A::Fades, "mineGib", 3.3},
@@ -134,6 +135,7 @@ const HazardLevel HazardLevels[] = {
       {A::Appears, "ShardShockwave", 0.0, 6},
       {A::Logs, "[hazard] laser gate fires"},
       {A::Logs, "[hazard] laser gate shuts down"},
+      {A::Logs, "[hazard] static saw turns"},
       {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
      {{"shard_building", 2530}, {"mortar_debris", 2465}}},
     {"challenge_1",
@@ -145,8 +147,8 @@ const HazardLevel HazardLevels[] = {
      // The mines dart at the car, the stomper's foot comes down, the saw swings, the barrel
      // gate rolls its barrels, the garage lets out its two humvees onto the road ahead of the
      // car, which turn after it as it passes, the drop ship's block lands behind it; both laser
-     // gates fire as the car nears and shut down once it is far behind; the reverb comes in at
-     // the start and again at the end tunnel.
+     // gates fire as the car nears and shut down once it is far behind; both saw blades turn;
+     // the reverb comes in at the start and again at the end tunnel.
      {{A::Moves, "AirMine", 3.0, 2},
       {A::Moves, "stomper_foot", 2.0},
       {A::Moves, "BackAndForthSaw", 2.0},
@@ -157,6 +159,7 @@ const HazardLevel HazardLevels[] = {
       {A::Appears, "ShardShockwave"},
       {A::Logs, "[hazard] laser gate fires", 0.0, 2},
       {A::Logs, "[hazard] laser gate shuts down", 0.0, 2},
+      {A::Logs, "[hazard] static saw turns", 0.0, 2},
       {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
      {{"humvees", 3010}}},
     {"stunt_1",

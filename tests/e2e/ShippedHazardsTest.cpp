@@ -26,6 +26,11 @@ struct Action
         Appears,
         // At least `count` lines of the log start with the text.
         Logs,
+        // At least `count` lines of the log start with the text while the car is within `amount`
+        // along the ground of an object of the blueprint `near` (in the tree printed last before
+        // the line, or the first after it when none was printed before; the countdown holds the
+        // car high over the start).
+        LogsNear,
         // Objects whose blueprint starts with the text appear after "GO!" and each is gone
         // within `amount` seconds of its first sighting.
         Fades,
@@ -34,6 +39,7 @@ struct Action
     std::string what;
     double amount = 0.0;
     int count = 1;
+    std::string near = "";
 };
 
 // A picture kept from a run of the drive that ends on that frame.
@@ -83,7 +89,8 @@ const HazardLevel HazardLevels[] = {
       {A::Moves, "LaserDot", 0.5, 2},
       {A::Moves, "ChaseSpotLight", 1000.0},
       {A::Logs, "[sound] \"Play_Whoosh\" as the car comes within 8"},
-      {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "StartTunnel"},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "EndTunnel"}},
      {{"drone", 435}, {"single_laser", 680}, {"laser_wheel", 742}}},
     {"campaign_2",
      "campaign",
@@ -110,7 +117,8 @@ const HazardLevel HazardLevels[] = {
       {A::Moves, "ShockDrone", 5.0},
       {A::Appears, "sparkdead", 0.0, 3},
       {A::Logs, "[hazard] static saw turns"},
-      {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "StartTunnel"},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "EndTunnel"}},
      {{"train", 500}, {"sweep_gate", 640}, {"shock_drone", 2160}}},
     {"campaign_3",
      "campaign",
@@ -136,7 +144,8 @@ const HazardLevel HazardLevels[] = {
       {A::Logs, "[hazard] laser gate fires"},
       {A::Logs, "[hazard] laser gate shuts down"},
       {A::Logs, "[hazard] static saw turns"},
-      {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "StartTunnel"},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "EndTunnel"}},
      {{"shard_building", 2530}, {"mortar_debris", 2465}}},
     {"challenge_1",
      "challenges",
@@ -160,7 +169,8 @@ const HazardLevel HazardLevels[] = {
       {A::Logs, "[hazard] laser gate fires", 0.0, 2},
       {A::Logs, "[hazard] laser gate shuts down", 0.0, 2},
       {A::Logs, "[hazard] static saw turns", 0.0, 2},
-      {A::Logs, "[sound] tunnel reverb comes in", 0.0, 2}},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "StartTunnel"},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "EndTunnel"}},
      {{"humvees", 3010}}},
     {"stunt_1",
      "stunts",
@@ -206,6 +216,25 @@ std::vector<const ObjectDump::Tree*> RaceTrees(const ObjectDump& dump, const Haz
 void ExpectAction(const ObjectDump& dump, const std::vector<const ObjectDump::Tree*>& trees,
                   const Action& action)
 {
+    if (action.kind == Action::LogsNear)
+    {
+        int count = 0;
+        for (const ObjectDump::Line& line : dump.Lines(action.what))
+        {
+            const ObjectDump::Tree* tree = dump.Before(line.start);
+            if (!tree)
+                tree = dump.After(line.start);
+            const std::optional<ObjectDump::Point> car = tree ? tree->Car() : std::nullopt;
+            if (!car)
+                continue;
+            bool near = false;
+            for (const ObjectDump::Object* object : tree->All(action.near))
+                near = near || object->at.FlatDistanceTo(*car) < action.amount;
+            count += near;
+        }
+        EXPECT_GE(count, action.count) << "\"" << action.what << "\" near " << action.near;
+        return;
+    }
     if (action.kind == Action::Logs)
     {
         EXPECT_GE(dump.Lines(action.what).size(), static_cast<size_t>(action.count))
@@ -253,6 +282,7 @@ void ExpectAction(const ObjectDump& dump, const std::vector<const ObjectDump::Tr
             EXPECT_LT(sighting.last, trees.back()->frame) << action.what << " #" << id << " never went";
             break;
         case Action::Logs:
+        case Action::LogsNear:
             break;
         }
     EXPECT_GE(count, action.count) << action.what << (action.kind == Action::Moves ? " moving" : " appearing");

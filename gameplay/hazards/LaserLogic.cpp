@@ -137,7 +137,11 @@ void LaserLogic::VUpdate(float dt)
         if (auto* car = static_cast<CarLogic*>(carObject->GetComponent(CarLogic::ComponentId)))
             Debug::Verbose("[hazard] laser gate: %d beams on the car, heat %.1f", std::popcount(mask),
                            static_cast<double>(car->GetHeat()));
+    const LaserState before = state;
     UpdateLaserState(timer, state, duration, owner);
+    if (state != before && (state == LaserFire || state == LaserShutDown))
+        Debug::Verbose("[hazard] laser gate %s (#%d)", state == LaserFire ? "fires" : "shuts down",
+                       owner ? owner->GetObjectId() : 0);
 }
 
 unsigned LaserLogic::FindBeamsOnCar(Hx::GameObject& carObject)

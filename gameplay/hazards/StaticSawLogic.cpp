@@ -44,11 +44,25 @@ void StaticSawLogic::VInitialize(int)
         Spin(restOrientation.GetColumn(SawAxis::Checked(rotAxis, axisReported, "StaticSawLogic")) * rotSpeed);
 }
 
+void StaticSawLogic::ReportFirstTurn()
+{
+    if (turnReported || !owner)
+        return;
+    const Hx::Mtx33& now = owner->GetTransform().GetOrient();
+    for (int i = 0; i < 3 && !turnReported; ++i)
+        turnReported = (now.GetColumn(i) - restOrientation.GetColumn(i)).LengthSq() > 1e-6f;
+    if (turnReported)
+        Debug::Verbose("[hazard] static saw turns (#%d)", owner->GetObjectId());
+}
+
 void StaticSawLogic::VUpdate(float)
 {
     // The editor's arrows step past either end; the axis wraps around.
     if (Hx::GameStateManager_::GetCurrentMode() != Hx::ActivationDevPause)
+    {
+        ReportFirstTurn();
         return;
+    }
     if (rotAxis < 0)
         rotAxis = 2;
     else if (rotAxis > 2)
@@ -68,5 +82,6 @@ void StaticSawLogic::VOnDevPauseEnd()
     if (!owner)
         return;
     restOrientation = owner->GetTransform().GetOrient();
+    turnReported = false;
     Spin(restOrientation.GetColumn(SawAxis::Checked(rotAxis, axisReported, "StaticSawLogic")) * rotSpeed);
 }

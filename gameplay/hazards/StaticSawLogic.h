@@ -27,6 +27,9 @@ public:
 
 private:
     void Spin(const Hx::Vec3& angularVelocity);
+    // Logs once per run of play the first frame the blade stands turned from its rest pose.
+    void ReportFirstTurn();
     bool axisReported = false;
     bool bodyReported = false;
+    bool turnReported = false;
 };

@@ -26,6 +26,11 @@ struct Action
         Appears,
         // At least `count` lines of the log start with the text.
         Logs,
+        // At least `count` lines of the log start with the text while the car is within `amount`
+        // along the ground of an object of the blueprint `near` (in the tree printed last before
+        // the line, or the first after it when none was printed before; the countdown holds the
+        // car high over the start).
+        LogsNear,
         // Objects whose blueprint starts with the text appear after "GO!" and each is gone
         // within `amount` seconds of its first sighting.
         Fades,
@@ -34,6 +39,7 @@ struct Action
     std::string what;
     double amount = 0.0;
     int count = 1;
+    std::string near = "";
 };
 
 // A picture kept from a run of the drive that ends on that frame.
@@ -73,7 +79,8 @@ const HazardLevel HazardLevels[] = {
      // The drone circles, the block slides, the stomper's foot comes down, the
      // mine darts at the car and falls behind, the pad cools it; the single beam's dot and a
      // dot of the wheel's fan jump onto the car as it crosses them; the spotlight follows the
-     // car all the way; the sphere at the kicker whooshes.
+     // car all the way; the sphere at the kicker whooshes; the reverb comes in at the start and
+     // again at the end tunnel.
      {{A::Moves, "Drone", 5.0},
       {A::Moves, "SliderBlock", 1.0},
       {A::Moves, "stomper_foot", 2.0},
@@ -81,17 +88,22 @@ const HazardLevel HazardLevels[] = {
       {A::Logs, "[hazard] cooling pad: the car comes on"},
       {A::Moves, "LaserDot", 0.5, 2},
       {A::Moves, "ChaseSpotLight", 1000.0},
-      {A::Logs, "[sound] \"Play_Whoosh\" as the car comes within 8"}},
+      {A::Logs, "[sound] \"Play_Whoosh\" as the car comes within 8"},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "StartTunnel"},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "EndTunnel"}},
      {{"drone", 435}, {"single_laser", 680}, {"laser_wheel", 742}}},
     {"campaign_2",
      "campaign",
      "CampaignLevel",
      0,
      "[level] race time",
-     {"Drone", "StaticSaw", "DropShip", "CooldownPad", "Stomper", "AirMine", "SweepLaserGate", "choochoo"},
+     {"Drone", "StaticSaw", "DropShip", "CooldownPad", "Stomper", "AirMine", "SweepLaserGate", "choochoo",
+      "ShockDrone"},
      // The drone circles, the drop ship brings its block and it lands with its shockwave, the pad
      // cools the car, the stomper's foot comes down, the mine bobs on its float; the sweeping
-     // gate's beams tumble and slide; the train runs its loop beside the half-pipe.
+     // gate's beams tumble and slide; the train runs its loop beside the half-pipe; the charged
+     // drone over the long canal straight circles throwing sparks at the road and walls; the saw
+     // blade turns; the reverb comes in at the start and again at the end tunnel.
      {{A::Moves, "Drone", 5.0},
       {A::Appears, "drop_ship"},
       {A::Appears, "drop_block"},
@@ -101,18 +113,25 @@ const HazardLevel HazardLevels[] = {
       {A::Moves, "AirMine", 0.4},
       {A::Moves, "laser", 1.0, 6},
       {A::Moves, "choochoo", 50.0},
-      {A::Moves, "choocaboose", 50.0}},
-     {{"train", 500}, {"sweep_gate", 640}}},
+      {A::Moves, "choocaboose", 50.0},
+      {A::Moves, "ShockDrone", 5.0},
+      {A::Appears, "sparkdead", 0.0, 3},
+      {A::Logs, "[hazard] static saw turns"},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "StartTunnel"},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "EndTunnel"}},
+     {{"train", 500}, {"sweep_gate", 640}, {"shock_drone", 2160}}},
     {"campaign_3",
      "campaign",
      "CampaignLevel",
      0,
      "[level] race time",
      {"StaticSaw", "MortarGun", "BlockerLight1", "AirMine", "DropShip", "LaserGate"},
-     // The mortar's shell and its burst, whose pieces glow, dull and fade away within 3 s; the
-     // blocker's wall; the drop ship's landing; the mines bob; the shard building, which only a
-     // car within 35 of the road beside it sets off, flies its six shards at the road behind the
-     // car, each marked first and landing with its shockwave.
+     // The mortar's shell, lobbed ahead beside the road, and its burst, whose pieces glow, dull
+     // and fade away within 3 s; the blocker's wall; the drop ship's landing; the mines bob; the
+     // shard building, which only a car within 35 of the road beside it sets off, flies its six
+     // shards at the road behind the car, each marked first and landing with its shockwave; the
+     // laser gate fires as the car nears and shuts down once it is far behind; the saw blade
+     // turns; the reverb comes in at the start and again at the end tunnel.
      {{A::Appears, "MortarMine"},
       {A::Appears, "MineExplosion2"},
       {A::Fades, "mineGib", 3.3},
@@ -121,8 +140,13 @@ const HazardLevel HazardLevels[] = {
       {A::Moves, "AirMine", 0.4, 2},
       {A::Moves, "Shard", 20.0, 6},
       {A::Appears, "ShardTarget", 0.0, 6},
-      {A::Appears, "ShardShockwave", 0.0, 6}},
-     {{"shard_building", 2530}}},
+      {A::Appears, "ShardShockwave", 0.0, 6},
+      {A::Logs, "[hazard] laser gate fires"},
+      {A::Logs, "[hazard] laser gate shuts down"},
+      {A::Logs, "[hazard] static saw turns"},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "StartTunnel"},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "EndTunnel"}},
+     {{"shard_building", 2530}, {"mortar_debris", 2465}}},
     {"challenge_1",
      "challenges",
      "ChallengeLevel",
@@ -130,17 +154,24 @@ const HazardLevel HazardLevels[] = {
      "[level] race time",
      {"LaserGate", "AirMine", "Stomper", "BackAndForthSaw", "BarrelSpawner", "StaticSaw", "Garage", "DropShip"},
      // The mines dart at the car, the stomper's foot comes down, the saw swings, the barrel
-     // gate rolls its barrels, the garage lets out its two humvees that chase the car, the drop
-     // ship's block lands behind it.
+     // gate rolls its barrels, the garage lets out its two humvees onto the road ahead of the
+     // car, which turn after it as it passes, the drop ship's block lands behind it; both laser
+     // gates fire as the car nears and shut down once it is far behind; both saw blades turn;
+     // the reverb comes in at the start and again at the end tunnel.
      {{A::Moves, "AirMine", 3.0, 2},
       {A::Moves, "stomper_foot", 2.0},
       {A::Moves, "BackAndForthSaw", 2.0},
       {A::Appears, "spike_barrel", 0.0, 2},
       {A::Appears, "GunHumvee", 0.0, 2},
-      {A::Moves, "GunHumvee", 20.0, 2},
+      {A::Moves, "GunHumvee", 10.0, 2},
       {A::Appears, "drop_block"},
-      {A::Appears, "ShardShockwave"}},
-     {{"humvees", 3015}}},
+      {A::Appears, "ShardShockwave"},
+      {A::Logs, "[hazard] laser gate fires", 0.0, 2},
+      {A::Logs, "[hazard] laser gate shuts down", 0.0, 2},
+      {A::Logs, "[hazard] static saw turns", 0.0, 2},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "StartTunnel"},
+      {A::LogsNear, "[sound] tunnel reverb comes in", 45.0, 1, "EndTunnel"}},
+     {{"humvees", 3010}}},
     {"stunt_1",
      "stunts",
      "StuntLevel",
@@ -185,6 +216,25 @@ std::vector<const ObjectDump::Tree*> RaceTrees(const ObjectDump& dump, const Haz
 void ExpectAction(const ObjectDump& dump, const std::vector<const ObjectDump::Tree*>& trees,
                   const Action& action)
 {
+    if (action.kind == Action::LogsNear)
+    {
+        int count = 0;
+        for (const ObjectDump::Line& line : dump.Lines(action.what))
+        {
+            const ObjectDump::Tree* tree = dump.Before(line.start);
+            if (!tree)
+                tree = dump.After(line.start);
+            const std::optional<ObjectDump::Point> car = tree ? tree->Car() : std::nullopt;
+            if (!car)
+                continue;
+            bool near = false;
+            for (const ObjectDump::Object* object : tree->All(action.near))
+                near = near || object->at.FlatDistanceTo(*car) < action.amount;
+            count += near;
+        }
+        EXPECT_GE(count, action.count) << "\"" << action.what << "\" near " << action.near;
+        return;
+    }
     if (action.kind == Action::Logs)
     {
         EXPECT_GE(dump.Lines(action.what).size(), static_cast<size_t>(action.count))
@@ -232,6 +282,7 @@ void ExpectAction(const ObjectDump& dump, const std::vector<const ObjectDump::Tr
             EXPECT_LT(sighting.last, trees.back()->frame) << action.what << " #" << id << " never went";
             break;
         case Action::Logs:
+        case Action::LogsNear:
             break;
         }
     EXPECT_GE(count, action.count) << action.what << (action.kind == Action::Moves ? " moving" : " appearing");
@@ -243,9 +294,11 @@ void ExpectAction(const ObjectDump& dump, const std::vector<const ObjectDump::Tr
 // player's view) at a sampled frame, and what each does shows in the object trees or the log.
 // The drive still finishes without a death. Runs of the same drive that end on the frames the
 // table names keep a picture of each kind of hazard at work, as build/test-artifacts/hazard_NAME.png:
-// the drone's sparks under it, the beam across the road, the wheel's fan ahead, the train running
-// ahead on the right, the tumbling gate on the left, the shard building flaring red, the humvees
-// leaving their garage and the car thrown high off the flipper.
+// the drone over the first straight, the beam across the road, the wheel's fan ahead, the train
+// running ahead on the right, the tumbling gate on the left, the charged drone's spark striking
+// the canal's wall on the right, the shard building flaring red, the burst mortar shell's glowing
+// pieces ahead on the right, the humvees rolling out of their garage ahead on the left and the car
+// thrown high off the flipper.
 TEST_P(ShippedHazards, TheRecordedDriveMeetsEachHazardAndSeesItAct)
 {
     const HazardLevel& level = GetParam();

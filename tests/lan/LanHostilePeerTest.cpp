@@ -84,8 +84,10 @@ std::vector<Datagram> HostileDatagrams(const std::string& level)
         slow(flood % 24, Discovery(1000 + flood % 24, PeerAddress(flood % 24), SlowPort, RapidPort));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     uint32_t id = 1;
+    // Which 16 of the 24 addresses hold the client slots depends on where in the turn the game
+    // starts listening, so every address sends dummies: some always come from a slot holder.
     for (const char* blueprint : {"EndTunnel", "Car", "CarGhost", "LevelSwitch", "CarNetDummy"})
-        for (int batch = 0; batch < 8; ++batch)
+        for (int batch = 0; batch < (std::strcmp(blueprint, "CarNetDummy") ? 8 : 24); ++batch)
         {
             RapidMessage message;
             message.set_clientid(2000 + batch);

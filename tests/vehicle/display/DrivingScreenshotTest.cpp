@@ -197,8 +197,7 @@ TEST_F(DrivingScene, TheWreckLiesOnTheGroundAfterAnOverheat)
         << int(wreck[0]) << " " << int(wreck[1]) << " " << int(wreck[2]);
 }
 
-// Every blueprint of the car's and the driving level's files builds, and quietly but for the
-// spark streak of the props, which is not built yet and is reported once by its name.
+// Every blueprint of the car's and the driving level's files builds, and quietly.
 TEST_F(DrivingScene, EveryVehicleAndDrivingBlueprintBuilds)
 {
     testing::internal::CaptureStdout();
@@ -216,16 +215,13 @@ TEST_F(DrivingScene, EveryVehicleAndDrivingBlueprintBuilds)
     Drive(0.1f, 0.0f, 0.0f, 0.0f);
     const std::string printed =
         testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-    EXPECT_EQ(count, 24);
+    EXPECT_EQ(count, 25);
     std::string rest = printed;
     for (size_t at = rest.find('\n'); at != std::string::npos; at = rest.find('\n'))
     {
         const std::string line = rest.substr(0, at);
         rest.erase(0, at + 1);
-        if (line.find("SparkBetweenLogic") == std::string::npos)
-        {
-            EXPECT_EQ(line.find("arning"), std::string::npos) << line;
-        }
+        EXPECT_EQ(line.find("arning"), std::string::npos) << line;
     }
 }
 

@@ -116,6 +116,7 @@ seed_files() {
     fuzz_armature_file) find content content-src -name '*.arm' ;;
     fuzz_bank_reader) find content -name '*.bnk' ;;
     fuzz_bitmap_font) find content -name '*.fnt' ;;
+    fuzz_chunk_file) find content -name '*.TzChunk' ;;
     fuzz_data_map | fuzz_level_layer | fuzz_render_data | fuzz_triggers | fuzz_level_car)
       find content -name '*.xml' -size -64k ;;
     fuzz_level_sets) find content/LevelSets -name '*.xml' ;;

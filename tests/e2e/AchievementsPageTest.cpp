@@ -1,4 +1,5 @@
 #include "tests/e2e/OneLevelTree.h"
+#include "tests/e2e/SeededSave.h"
 #include "tests/e2e/SmallScreen.h"
 #include "tests/hexmoor/ReadFile.h"
 #include "tests/levels/GameRun.h"
@@ -18,24 +19,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-// A home whose save, the game's default one, has these achievements earned.
-void SeedSave(const fs::path& home, const std::vector<std::pair<int, std::string>>& earned)
-{
-    const fs::path folder = home / ".local/share/morwick/tarvic";
-    fs::create_directories(folder);
-    std::string save = ReadFile(TARVIC_SOURCE_DIR "/content/data/default_userdata.xml");
-    std::string achievements = "<Achievements name=\"Achievements\">\n";
-    for (const auto& [id, title] : earned)
-        achievements += "<Achievement name=\"" + title + "\" id=\"" + std::to_string(id) +
-                        "\"><Boolean name=\"status\" value=\"1\" /></Achievement>\n";
-    achievements += "</Achievements>";
-    const std::string empty = "<Achievements name=\"Achievements\" />";
-    const size_t at = save.find(empty);
-    ASSERT_NE(at, std::string::npos);
-    save.replace(at, empty.size(), achievements);
-    std::ofstream(folder / "userdata.xml") << save;
-}
 
 // The ids of the achievements the home's save marks earned.
 std::vector<int> EarnedInSave(const fs::path& home)

@@ -1,10 +1,10 @@
 #include "tests/e2e/OneLevelTree.h"
+#include "tests/e2e/SeededSave.h"
 #include "tests/hexmoor/ReadFile.h"
 #include "tests/levels/GameRun.h"
 #include "tests/levels/MenuKeys.h"
 
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <string>
@@ -23,22 +23,13 @@ constexpr const char* GoldCar = "Vuvarizerare";
 constexpr const char* UnlockPopUp = "[pop-up] kind 2: Vuvarizerare";
 
 // The home of the run `run` in the tree, its save the game's default one with these
-// achievements earned (the save reads them by id).
-void SeedSave(const OneLevelTree& tree, const std::string& run, const std::vector<int>& earned)
+// achievements earned.
+void SeedRun(const OneLevelTree& tree, const std::string& run, const std::vector<int>& earned)
 {
-    const fs::path folder = tree.root / run / "home" / ".local/share/morwick/tarvic";
-    fs::create_directories(folder);
-    std::string save = ReadFile(TARVIC_SOURCE_DIR "/content/data/default_userdata.xml");
-    std::string achievements = "<Achievements name=\"Achievements\">\n";
+    std::vector<std::pair<int, std::string>> named;
     for (int id : earned)
-        achievements += "<Achievement name=\"earned\" id=\"" + std::to_string(id) +
-                        "\"><Boolean name=\"status\" value=\"1\" /></Achievement>\n";
-    achievements += "</Achievements>";
-    const std::string empty = "<Achievements name=\"Achievements\" />";
-    const size_t at = save.find(empty);
-    ASSERT_NE(at, std::string::npos);
-    save.replace(at, empty.size(), achievements);
-    std::ofstream(folder / "userdata.xml") << save;
+        named.emplace_back(id, "earned");
+    SeedSave(tree.root / run / "home", named);
 }
 
 std::string SavedVehicles(const OneLevelTree::Output& run)
@@ -67,7 +58,7 @@ OneLevelTree CampaignTree(const std::string& name)
 TEST(RewardCar, AFullSaveUnlocksTheGoldCarOnTheMainMenuOnce)
 {
     const OneLevelTree tree = CampaignTree("reward-full");
-    SeedSave(tree, "first", Listed);
+    SeedRun(tree, "first", Listed);
     const OneLevelTree::Output first = tree.Play({.run = "first",
                                                   .keys = "",
                                                   .frames = 90,
@@ -177,7 +168,7 @@ TEST(RewardCar, TheLastAchievementEarnedInARaceBringsTheGoldCarToPickAndRace)
     std::vector<std::future<OneLevelTree::Output>> played;
     for (const auto& run : runs)
     {
-        SeedSave(tree, run.picture, oneShort);
+        SeedRun(tree, run.picture, oneShort);
         played.push_back(std::async(std::launch::async,
                                     [&tree, &drive, run]
                                     {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -598,20 +599,35 @@ TEST_F(LocalScoresTest, TheResultRanksInEveryCategoryFromACopyOfItsTable)
     EXPECT_EQ(scores.GetCurrentResultRank(Vo::ScoreCategory_Developer), -1);
 }
 
-// The shipped tables, read from the game's own data tree (the tests' working directory): every
-// level that keeps scores has a full Default table and a Developer one, in ranking order.
-TEST(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
+// The shipped tables, read from the game's own data tree (the tests' working directory), with a
+// save folder of the test's own.
+class ShippedScoreTables : public testing::Test
 {
-    if (!std::filesystem::exists("data/default_scores"))
-        GTEST_SKIP() << "not run in the data tree";
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists("data/default_scores"))
+            GTEST_SKIP() << "not run in the data tree";
+        ASSERT_NE(mkdtemp(home), nullptr);
+        setenv("XDG_DATA_HOME", home, 1);
+        folders.SetUp();
+    }
+    void TearDown() override
+    {
+        if (home[std::strlen(home) - 1] != 'X')
+            std::filesystem::remove_all(home);
+    }
+
     Debug::GlobalLogger logger;
-    char home[] = "/tmp/tarvic-scores-home-XXXXXX";
-    ASSERT_NE(mkdtemp(home), nullptr);
-    setenv("XDG_DATA_HOME", home, 1);
+    char home[31] = "/tmp/tarvic-scores-home-XXXXXX";
     Vo::UserFolders folders;
-    folders.SetUp();
     LocalScores scores;
     Vo::AllLevelData catalogue;
+};
+
+// Every level that keeps scores has a full Default table and a Developer one, in ranking order.
+TEST_F(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
+{
     CaptureStderr();
     catalogue.LoadLevelSets();
     const std::string reported = GetCapturedStderr();
@@ -638,24 +654,13 @@ TEST(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
             }
         }
     EXPECT_EQ(scored.size(), 5u);
-    std::filesystem::remove_all(home);
 }
 
 // The shipped ghosts: every row of a time-ranked Default table has the ghost of its run, a
 // whole ghost file of the ghost car, and the row's time is the time that run drove when the
 // build raced it.
-TEST(ShippedScoreTables, EveryTimedDefaultRowHasTheGhostOfItsRun)
+TEST_F(ShippedScoreTables, EveryTimedDefaultRowHasTheGhostOfItsRun)
 {
-    if (!std::filesystem::exists("data/default_scores"))
-        GTEST_SKIP() << "not run in the data tree";
-    Debug::GlobalLogger logger;
-    char home[] = "/tmp/tarvic-scores-home-XXXXXX";
-    ASSERT_NE(mkdtemp(home), nullptr);
-    setenv("XDG_DATA_HOME", home, 1);
-    Vo::UserFolders folders;
-    folders.SetUp();
-    LocalScores scores;
-    Vo::AllLevelData catalogue;
     catalogue.LoadLevelSets();
     std::set<std::string> timed;
     for (const Vo::LevelSet& set : catalogue.GetLevelSets())
@@ -684,7 +689,6 @@ TEST(ShippedScoreTables, EveryTimedDefaultRowHasTheGhostOfItsRun)
         }
     EXPECT_EQ(timed, (std::set<std::string>{"campaign_1.xml", "campaign_2.xml", "campaign_3.xml",
                                             "challenge_1.xml"}));
-    std::filesystem::remove_all(home);
 }
 
 TEST(LocalScoresText, NamesPlacesAndMonths)

@@ -4,8 +4,6 @@
 #include "frontend/PlayerFeedbackTracking.h"
 #include "frontend/menus/MenuTexts.h"
 #include "gamecore/AchievementTitles.h"
-#include "gamecore/GameEventDispatcher.h"
-#include "gamecore/VehicleUnlockedEvent.h"
 #include "hexmoor/input/Window_.h"
 #include "hexmoor/objects/GameObject.h"
 
@@ -41,14 +39,9 @@ Hx::GameObject* AddColumn(MenuManager_& menus, Hx::GameObject* first,
 void GrantRewardVehicle()
 {
     const Vo::PlayerData* player = Vo::PlayerData::GetInstance();
-    const char* reward = Vo::PlayerFeedbackTracking::TopVehicle;
-    if (!player || !player->AreAllAchievementsDone(GetListedAchievementCount()) ||
-        player->IsVehicleUnlocked(reward))
-        return;
-    if (Vo::GameEventDispatcher* events = Vo::GameEventDispatcher::GetInstance())
-        events->RaiseEvent(new Vo::VehicleUnlockedEvent(reward), true);
-    if (Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance())
-        tracking->ShowPendingVehicleUnlocks();
+    Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance();
+    if (player && tracking && player->AreAllAchievementsDone(GetListedAchievementCount()))
+        tracking->UnlockTopVehicle();
 }
 
 void FocusDefault(MenuPage& page)

@@ -185,14 +185,19 @@ void PlayerFeedbackTracking::AwardAchievement(int index)
     Hx::Message_System::GetInstance()->Send(&message);
     if (CountAwarded() >= 10)
         AwardAchievement(BleepBloop);
-    // The award of "Bleep Bloop" above may have unlocked the vehicle already.
+    if (CountAwarded() == ListedCountForTopVehicle)
+        UnlockTopVehicle();
+}
+
+void PlayerFeedbackTracking::UnlockTopVehicle()
+{
+    // An earlier award (or an earlier visit to the main menu) may have unlocked it already.
     const PlayerData* player = PlayerData::GetInstance();
-    if (CountAwarded() == ListedCountForTopVehicle && !(player && player->IsVehicleUnlocked(TopVehicle)))
-    {
-        if (auto* events = GameEventDispatcher::GetInstance())
-            events->RaiseEvent(new VehicleUnlockedEvent(TopVehicle), true);
-        ShowPendingVehicleUnlocks();
-    }
+    if (player && player->IsVehicleUnlocked(TopVehicle))
+        return;
+    if (auto* events = GameEventDispatcher::GetInstance())
+        events->RaiseEvent(new VehicleUnlockedEvent(TopVehicle), true);
+    ShowPendingVehicleUnlocks();
 }
 
 bool PlayerFeedbackTracking::IsAwarded(int index) const

@@ -43,6 +43,8 @@ public:
     void AwardAchievement(int index) override;
     // The save data is the store of record; without it the tracker remembers for itself.
     bool IsAwarded(int index) const;
+    // Unlocks the reward car, unless the save has it, and pops up its banner.
+    void UnlockTopVehicle();
 
     void OnTestEvent(GameEvent* event);
     void OnRaceStart(GameEvent* event);

@@ -59,26 +59,25 @@ TEST(RewardCar, AFullSaveUnlocksTheGoldCarOnTheMainMenuOnce)
 {
     const OneLevelTree tree = CampaignTree("reward-full");
     SeedRun(tree, "first", Listed);
-    const OneLevelTree::Output first = tree.Play({.run = "first",
-                                                  .keys = "",
-                                                  .frames = 90,
-                                                  .dumpEvery = 0,
-                                                  .picture = "reward_unlock_main_menu",
-                                                  .screen = "1280x720",
-                                                  .drawEvery = 0});
+    // A start left on the main menu, untouched.
+    auto idle = [&tree](const char* run, int frames, const char* picture, const char* screen)
+    {
+        return tree.Play({.run = run,
+                          .keys = "",
+                          .frames = frames,
+                          .dumpEvery = 0,
+                          .picture = picture,
+                          .screen = screen,
+                          .drawEvery = 0});
+    };
+    const OneLevelTree::Output first = idle("first", 90, "reward_unlock_main_menu", "1280x720");
     EXPECT_EQ(Count(first.out, UnlockPopUp), 1u) << first.out.substr(0, 6000);
     EXPECT_NE(SavedVehicles(first).find(GoldCar), std::string::npos) << SavedVehicles(first);
 
     const fs::path again = tree.root / "again" / "home";
     fs::create_directories(again);
     fs::copy(first.home, again, fs::copy_options::recursive);
-    const OneLevelTree::Output second = tree.Play({.run = "again",
-                                                   .keys = "",
-                                                   .frames = 300,
-                                                   .dumpEvery = 0,
-                                                   .picture = "",
-                                                   .screen = "320x240",
-                                                   .drawEvery = 0});
+    const OneLevelTree::Output second = idle("again", 300, "", "320x240");
     EXPECT_NE(second.out.find("[level] entering MainMenuLevel"), std::string::npos);
     EXPECT_EQ(Count(second.out, UnlockPopUp), 0u);
     EXPECT_NE(SavedVehicles(second).find(GoldCar), std::string::npos);

@@ -245,7 +245,8 @@ void LoudMultiplayerManager::SendDiscovery()
 }
 
 // What a flood sends beyond the bound waits in the system's socket buffer, which drops what it
-// cannot hold.
+// cannot hold. A dropped datagram counts towards the bound but never ends the reading: one empty
+// datagram in every other would otherwise hold the socket to a datagram or two a frame.
 void LoudMultiplayerManager::ReceiveSlowMessage()
 {
     LoudMultiplayer::SlowMessage message;
@@ -253,9 +254,11 @@ void LoudMultiplayerManager::ReceiveSlowMessage()
     {
         size_t size = sizeof buffer;
         uint32_t source = 0;
-        if (!slowSocket.Receive(buffer, size, source))
+        uint16_t sourcePort = 0;
+        const UdpSocket::Received got = slowSocket.ReceiveFrom(buffer, size, source, sourcePort);
+        if (got == UdpSocket::Received::Nothing)
             return;
-        if (ParseDatagram(message, buffer, size))
+        if (got == UdpSocket::Received::Datagram && ParseDatagram(message, buffer, size))
             HandleSlowMessage(message, source);
         message.Clear();
     }
@@ -339,9 +342,11 @@ void LoudMultiplayerManager::ReceiveRapidMessage()
         size_t size = sizeof buffer;
         uint32_t source = 0;
         uint16_t sourcePort = 0;
-        if (!rapidSocket.Receive(buffer, size, source, sourcePort))
+        const UdpSocket::Received got = rapidSocket.ReceiveFrom(buffer, size, source, sourcePort);
+        if (got == UdpSocket::Received::Nothing)
             return;
-        if (IsInterestedClient(source) && ParseDatagram(incomingRapid, buffer, size))
+        if (got == UdpSocket::Received::Datagram && IsInterestedClient(source) &&
+            ParseDatagram(incomingRapid, buffer, size))
             HandleRapidMessage(incomingRapid, source, sourcePort);
         incomingRapid.Clear();
     }

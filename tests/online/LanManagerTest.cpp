@@ -255,29 +255,38 @@ TEST_F(LanManager, SpoofedDiscoveriesAndFloodsAreDropped)
     EXPECT_FALSE(Knows(*manager, crowd.back()->address));
 }
 
-// Datagrams that do not parse, or are longer than 4096 bytes, are dropped and the next is read.
-TEST_F(LanManager, BrokenAndOversizedDatagramsAreDropped)
+// A datagram that is empty, does not parse or is longer than 4096 bytes is dropped and the next
+// one is read in the same frame: only an empty socket ends a frame's reading.
+TEST_F(LanManager, BrokenEmptyAndOversizedDatagramsAreDroppedAndTheNextIsRead)
 {
     auto peer = MakePeer(2);
+    auto late = MakePeer(3);
+    Announce(*peer, 11, levelName);
     RapidMessage big;
     big.set_clientid(11);
     for (uint32_t id = 1; big.ByteSizeLong() <= 4096; ++id)
         *big.add_objectdata() = Record(id, 1, "CarNetDummy");
-    std::string bytes = big.SerializeAsString();
+    const std::string bytes = big.SerializeAsString();
     ASSERT_GT(bytes.size(), 4096u);
-    ASSERT_TRUE(peer->rapid.Send(bytes.data(), bytes.size(), self, RapidPort));
-    ASSERT_TRUE(peer->rapid.Send(bytes.data(), 100, self, RapidPort));
-    manager->ReceiveRapidMessage();
-    manager->ReceiveRapidMessage();
-    EXPECT_TRUE(manager->GetDummies().empty());
-
+    for (Vo::UdpSocket* socket : {&peer->slow, &peer->rapid})
+    {
+        const uint16_t port = socket == &peer->slow ? SlowPort : RapidPort;
+        ASSERT_TRUE(socket->Send(bytes.data(), bytes.size(), self, port));
+        ASSERT_TRUE(socket->Send(bytes.data(), 0, self, port));
+        ASSERT_TRUE(socket->Send(bytes.data(), 100, self, port));
+        ASSERT_TRUE(socket->Send(bytes.data(), 0, self, port));
+    }
+    SendTo(late->slow, Discovery(13, levelName, late->address), SlowPort);
     RapidMessage one;
     one.set_clientid(11);
     *one.add_objectdata() = Record(9, 1, "CarNetDummy");
-    Announce(*peer, 11, levelName);
     SendTo(peer->rapid, one, RapidPort);
+
+    manager->ReceiveSlowMessage();
     manager->ReceiveRapidMessage();
-    EXPECT_EQ(manager->GetDummies().size(), 1u);
+    EXPECT_TRUE(Knows(*manager, late->address));
+    ASSERT_EQ(manager->GetDummies().size(), 1u);
+    EXPECT_EQ(manager->GetDummies()[0]->objectId, 9u);
 }
 
 RapidMessage States(int32_t clientId, const std::vector<ObjectData>& records)

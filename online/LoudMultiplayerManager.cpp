@@ -267,6 +267,9 @@ void LoudMultiplayerManager::ReceiveSlowMessage()
 bool LoudMultiplayerManager::IsAcceptedSource(uint32_t source) const
 {
     const WinsockManager* winsock = WinsockManager::GetInstance();
+    // Such a source is forged, and car states sent back to it would go to every host there.
+    if (winsock && winsock->IsNetworkOrBroadcast(source))
+        return false;
     if (winsock && winsock->IsOnLocalNetwork(source))
         return true;
     const std::string sourceText = AddressText(source);
@@ -476,7 +479,8 @@ void LoudMultiplayerManager::SendRapidUpdates()
     outgoingRapid.set_clientid(clientId);
     if (outgoingRapid.SerializeToArray(buffer, sizeof buffer))
         for (const ClientRecord& client : interestedClients)
-            rapidSocket.Send(buffer, outgoingRapid.GetCachedSize(), client.address, client.portB);
+            if (client.secondsSinceHeard <= StatesWindow)
+                rapidSocket.Send(buffer, outgoingRapid.GetCachedSize(), client.address, client.portB);
     outgoingRapid.Clear();
 }
 

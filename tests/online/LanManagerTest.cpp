@@ -380,6 +380,56 @@ TEST_F(LanManager, DiscoveriesComeOnlyFromTheMachinesNetworksOrExtraAddresses)
     EXPECT_EQ(manager->GetInterestedClients().size(), 2u);
 }
 
+// No host sends from a network's own address or its broadcast address: a discovery from one is
+// forged, and car states sent back would go to every host there. Hosts of those networks are
+// still heard.
+TEST_F(LanManager, DiscoveriesFromNetworkOrBroadcastAddressesAreRefused)
+{
+    std::vector<std::string> refused = {"127.0.0.0", "127.255.255.255", "255.255.255.255", "0.0.0.0"};
+    for (const Vo::WinsockManager::NetworkInterface& network : winsock.GetInterfaces())
+        if (ntohl(~network.netmask.value) >= 3)
+        {
+            const uint32_t base = network.address.value & network.netmask.value;
+            refused.push_back(Vo::WinsockManager::MakeAddress(base).text);
+            refused.push_back(Vo::WinsockManager::MakeAddress(base | ~network.netmask.value).text);
+        }
+    for (const std::string& source : refused)
+    {
+        SCOPED_TRACE(source);
+        manager->HandleSlowMessage(Discovery(11, levelName, source), inet_addr(source.c_str()));
+        EXPECT_FALSE(Knows(*manager, source));
+    }
+    for (const char* host : {"127.0.0.1", "127.0.88.9", "127.255.255.254", "127.0.0.255", "127.1.0.0"})
+    {
+        SCOPED_TRACE(host);
+        manager->HandleSlowMessage(Discovery(11, levelName, host), inet_addr(host));
+        EXPECT_TRUE(Knows(*manager, host));
+    }
+}
+
+// A client is kept for 15 s after its last discovery, but is sent car states only for 5 s of
+// them: one forged discovery buys a few seconds of states, and a peer that still announces
+// itself every 2 s never misses one.
+TEST_F(LanManager, CarStatesGoOnlyToClientsHeardInTheLastFiveSeconds)
+{
+    auto peer = MakePeer(2);
+    Announce(*peer, 11, levelName);
+    manager->OnRaceStart();
+    auto sendOne = [&](uint32_t seqNum)
+    {
+        manager->QueueObjectData(Record(5, seqNum, "CarNetDummy"));
+        manager->SendRapidUpdates();
+        return Waiting(peer->rapid);
+    };
+    manager->RemoveUnheardFromInterestedClients(4.9f);
+    EXPECT_NE(sendOne(1), "");
+    manager->RemoveUnheardFromInterestedClients(0.2f);
+    EXPECT_EQ(sendOne(2), "");
+    EXPECT_TRUE(Knows(*manager, peer->address));
+    Announce(*peer, 11, levelName);
+    EXPECT_NE(sendOne(3), "");
+}
+
 // Every datagram waiting is read in one frame: a peer behind a hundred others is heard at once.
 TEST_F(LanManager, AFrameReadsEveryWaitingDatagram)
 {

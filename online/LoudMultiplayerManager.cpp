@@ -17,6 +17,7 @@
 #include "online/ProximityCarCooler.h"
 #include "online/WinsockManager.h"
 #include "vehicle/CarLogic.h"
+#include "vehicle/RespawnPoint.h"
 #include "vehicle/TargetIndicator.h"
 
 #include <algorithm>
@@ -63,6 +64,12 @@ Hx::Level* RunningLevel()
 bool IsFinite(const LoudMultiplayer::Vec3& v)
 {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+bool IsInWorld(const LoudMultiplayer::Vec3& v)
+{
+    const float limit = LoudMultiplayerManager::WorldLimit;
+    return std::fabs(v.x()) <= limit && std::fabs(v.y()) <= limit && std::fabs(v.z()) <= limit;
 }
 
 std::string AddressText(uint32_t address)
@@ -378,11 +385,15 @@ void LoudMultiplayerManager::ProcessObjectData(const LoudMultiplayer::ObjectData
 
 bool LoudMultiplayerManager::IsUsableRecord(const LoudMultiplayer::ObjectData& record)
 {
-    if (record.has_position() && !IsFinite(record.position()))
+    if (record.has_position() && !IsInWorld(record.position()))
         return false;
     if (record.has_forwardvec() && !IsFinite(record.forwardvec()))
         return false;
     if (record.has_rightvec() && !IsFinite(record.rightvec()))
+        return false;
+    // Zero or parallel axes would turn the car into no rotation at all.
+    if (record.has_forwardvec() && record.has_rightvec() &&
+        !RespawnPoint::RotationLike(NetDummyComponent::Orientation(record)))
         return false;
     if (record.has_scale() && !IsFinite(record.scale()))
         return false;
@@ -427,6 +438,8 @@ NetDummyComponent* LoudMultiplayerManager::CreateRemoteCar(const LoudMultiplayer
     object->Initialize(0);
     dummy->objectId = record.objectid();
     dummy->sender = sender;
+    // A car first seen mid-race starts from its first record's number, however far that is.
+    dummy->lastSequence = static_cast<int32_t>(record.seqnum());
     dummy->ApplyObjectData(record, sender);
     Debug::Verbose("[lan] remote car %u of client %d at %s from %s", dummy->objectId, sender.clientId,
                    AddressText(sender.address).c_str(), record.blueprint().c_str());

@@ -52,6 +52,9 @@ public:
     static constexpr size_t MaxRemoteCarsPerClient = 4;
     static constexpr size_t MaxRemoteCars = 32;
     static constexpr size_t MaxInitialsLength = 16;
+    // The levels stand within a few thousand units of their origin. A remote car beyond this is
+    // in no level, and near the float's limit its name tag's projection overflows to NaN.
+    static constexpr float WorldLimit = 100000.0f;
     static constexpr int MaxDatagramsPerFrame = 256;
     // A vehicle's remote car is its object file's blueprint with this ending.
     static constexpr const char* DummySuffix = "NetDummy";
@@ -127,7 +130,8 @@ public:
     static void StripRemoteCarComponents(Hx::GameObject* object);
     // The blueprint is some vehicle's dummy blueprint.
     static bool IsDummyBlueprint(const std::string& blueprint);
-    // Every number finite, the initials short.
+    // Every number finite, the position within the world, the axes those of a rotation, the
+    // initials short.
     static bool IsUsableRecord(const LoudMultiplayer::ObjectData& record);
 
     bool IsDisabled() const { return disabled; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -210,6 +211,51 @@ TEST_F(LanManager, HostileRecordsMakeNothing)
                                        SenderAt(Loopback(30 + sender), 20 + sender));
     EXPECT_EQ(manager->GetDummies().size(), Vo::LoudMultiplayerManager::MaxRemoteCars);
     EXPECT_EQ(CountObjects("CarNetDummy"), static_cast<int>(Vo::LoudMultiplayerManager::MaxRemoteCars));
+}
+
+// Finite numbers beyond the world (100,000 units from the origin on an axis), or axes that
+// make no rotation, neither make a car nor move one; a car at the world's edge is taken.
+TEST_F(LanManager, RecordsOutsideTheWorldNeitherMakeNorMoveACar)
+{
+    manager->ProcessObjectData(Record(7, 1, "CarNetDummy"), kit);
+    ASSERT_EQ(manager->GetDummies().size(), 1u);
+    const Vo::NetDummyComponent& car = *manager->GetDummies()[0];
+    struct Case
+    {
+        const char* what;
+        Hx::Vec3 at, right, forward;
+    };
+    auto shaped = [](uint32_t objectId, uint32_t seqNum, const Case& c)
+    {
+        ObjectData record = Record(objectId, seqNum, "CarNetDummy");
+        for (auto [to, from] :
+             {std::pair{record.mutable_position(), c.at}, std::pair{record.mutable_rightvec(), c.right},
+              std::pair{record.mutable_forwardvec(), c.forward}})
+        {
+            to->set_x(from.x);
+            to->set_y(from.y);
+            to->set_z(from.z);
+        }
+        return record;
+    };
+    const Hx::Vec3 x(1, 0, 0), y(0, 1, 0), zero(0, 0, 0), somewhere(1, 2, 3);
+    uint32_t id = 100;
+    for (const Case& c : {Case{"at the float's limit", Hx::Vec3(3.4e38f, 0, 0), x, y},
+                          Case{"just beyond the world", Hx::Vec3(0, 0, -100001.0f), x, y},
+                          Case{"zero axes", somewhere, zero, zero}, Case{"a zero axis", somewhere, x, zero},
+                          Case{"parallel axes", somewhere, y, y * -2.0f}})
+    {
+        SCOPED_TRACE(c.what);
+        manager->ProcessObjectData(shaped(id++, 1, c), kit);
+        EXPECT_EQ(manager->GetDummies().size(), 1u);
+        manager->ProcessObjectData(shaped(7, 2, c), kit);
+        EXPECT_EQ(car.lastSequence, 1);
+        EXPECT_FLOAT_EQ(car.targetPosition.x, 1.0f);
+    }
+    manager->ProcessObjectData(
+        shaped(7, 2, {"at the world's edge", Hx::Vec3(-100000.0f, 100000.0f, 0), y, x * -1.0f}), kit);
+    EXPECT_EQ(car.lastSequence, 2);
+    EXPECT_FLOAT_EQ(car.targetPosition.y, 100000.0f);
 }
 
 // A discovery naming an address other than its own source, or other ports, is dropped, and the

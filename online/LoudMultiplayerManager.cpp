@@ -391,7 +391,7 @@ bool LoudMultiplayerManager::IsUsableRecord(const LoudMultiplayer::ObjectData& r
         return false;
     if (record.has_rightvec() && !IsFinite(record.rightvec()))
         return false;
-    // Zero or parallel axes would turn the car into no rotation at all.
+    // Zero or parallel axes span no rotation: the car would take whatever the conversion made of them.
     if (record.has_forwardvec() && record.has_rightvec() &&
         !RespawnPoint::RotationLike(NetDummyComponent::Orientation(record)))
         return false;

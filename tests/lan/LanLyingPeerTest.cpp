@@ -16,8 +16,9 @@
 #include <vector>
 
 // Peers that lie to a game racing campaign_1: about whose car a record moves, about how many
-// senders they are, about where a discovery comes from; and a flood. Every game and peer is on
-// loopback; the forged sources live in a network namespace of the test's own.
+// senders they are, about where a discovery comes from; and floods. Every game and peer is on
+// loopback; the forged sources live in a network namespace of the test's own, or are written
+// into the headers by a raw socket.
 namespace
 {
 

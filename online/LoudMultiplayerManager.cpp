@@ -17,6 +17,7 @@
 #include "online/ProximityCarCooler.h"
 #include "online/WinsockManager.h"
 #include "vehicle/CarLogic.h"
+#include "vehicle/RespawnPoint.h"
 #include "vehicle/TargetIndicator.h"
 
 #include <algorithm>
@@ -63,6 +64,12 @@ Hx::Level* RunningLevel()
 bool IsFinite(const LoudMultiplayer::Vec3& v)
 {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+bool IsInWorld(const LoudMultiplayer::Vec3& v)
+{
+    const float limit = LoudMultiplayerManager::WorldLimit;
+    return std::fabs(v.x()) <= limit && std::fabs(v.y()) <= limit && std::fabs(v.z()) <= limit;
 }
 
 std::string AddressText(uint32_t address)
@@ -245,7 +252,8 @@ void LoudMultiplayerManager::SendDiscovery()
 }
 
 // What a flood sends beyond the bound waits in the system's socket buffer, which drops what it
-// cannot hold.
+// cannot hold. A dropped datagram counts towards the bound but never ends the reading: one empty
+// datagram in every other would otherwise hold the socket to a datagram or two a frame.
 void LoudMultiplayerManager::ReceiveSlowMessage()
 {
     LoudMultiplayer::SlowMessage message;
@@ -253,9 +261,11 @@ void LoudMultiplayerManager::ReceiveSlowMessage()
     {
         size_t size = sizeof buffer;
         uint32_t source = 0;
-        if (!slowSocket.Receive(buffer, size, source))
+        uint16_t sourcePort = 0;
+        const UdpSocket::Received got = slowSocket.ReceiveFrom(buffer, size, source, sourcePort);
+        if (got == UdpSocket::Received::Nothing)
             return;
-        if (ParseDatagram(message, buffer, size))
+        if (got == UdpSocket::Received::Datagram && ParseDatagram(message, buffer, size))
             HandleSlowMessage(message, source);
         message.Clear();
     }
@@ -264,6 +274,9 @@ void LoudMultiplayerManager::ReceiveSlowMessage()
 bool LoudMultiplayerManager::IsAcceptedSource(uint32_t source) const
 {
     const WinsockManager* winsock = WinsockManager::GetInstance();
+    // Such a source is forged, and car states sent back to it would go to every host there.
+    if (winsock && winsock->IsNetworkOrBroadcast(source))
+        return false;
     if (winsock && winsock->IsOnLocalNetwork(source))
         return true;
     const std::string sourceText = AddressText(source);
@@ -339,9 +352,11 @@ void LoudMultiplayerManager::ReceiveRapidMessage()
         size_t size = sizeof buffer;
         uint32_t source = 0;
         uint16_t sourcePort = 0;
-        if (!rapidSocket.Receive(buffer, size, source, sourcePort))
+        const UdpSocket::Received got = rapidSocket.ReceiveFrom(buffer, size, source, sourcePort);
+        if (got == UdpSocket::Received::Nothing)
             return;
-        if (IsInterestedClient(source) && ParseDatagram(incomingRapid, buffer, size))
+        if (got == UdpSocket::Received::Datagram && IsInterestedClient(source) &&
+            ParseDatagram(incomingRapid, buffer, size))
             HandleRapidMessage(incomingRapid, source, sourcePort);
         incomingRapid.Clear();
     }
@@ -370,11 +385,15 @@ void LoudMultiplayerManager::ProcessObjectData(const LoudMultiplayer::ObjectData
 
 bool LoudMultiplayerManager::IsUsableRecord(const LoudMultiplayer::ObjectData& record)
 {
-    if (record.has_position() && !IsFinite(record.position()))
+    if (record.has_position() && !IsInWorld(record.position()))
         return false;
     if (record.has_forwardvec() && !IsFinite(record.forwardvec()))
         return false;
     if (record.has_rightvec() && !IsFinite(record.rightvec()))
+        return false;
+    // Zero or parallel axes span no rotation: the car would take whatever the conversion made of them.
+    if (record.has_forwardvec() && record.has_rightvec() &&
+        !RespawnPoint::RotationLike(NetDummyComponent::Orientation(record)))
         return false;
     if (record.has_scale() && !IsFinite(record.scale()))
         return false;
@@ -419,6 +438,8 @@ NetDummyComponent* LoudMultiplayerManager::CreateRemoteCar(const LoudMultiplayer
     object->Initialize(0);
     dummy->objectId = record.objectid();
     dummy->sender = sender;
+    // A car first seen mid-race starts from its first record's number, however far that is.
+    dummy->lastSequence = static_cast<int32_t>(record.seqnum());
     dummy->ApplyObjectData(record, sender);
     Debug::Verbose("[lan] remote car %u of client %d at %s from %s", dummy->objectId, sender.clientId,
                    AddressText(sender.address).c_str(), record.blueprint().c_str());
@@ -471,7 +492,8 @@ void LoudMultiplayerManager::SendRapidUpdates()
     outgoingRapid.set_clientid(clientId);
     if (outgoingRapid.SerializeToArray(buffer, sizeof buffer))
         for (const ClientRecord& client : interestedClients)
-            rapidSocket.Send(buffer, outgoingRapid.GetCachedSize(), client.address, client.portB);
+            if (client.secondsSinceHeard <= StatesWindow)
+                rapidSocket.Send(buffer, outgoingRapid.GetCachedSize(), client.address, client.portB);
     outgoingRapid.Clear();
 }
 

@@ -27,14 +27,16 @@ class ProximityCarCooler;
 // states drive remote-car dummies that vanish after 2 s of silence. It also runs the proximity
 // coolers: the target indicator points at the nearest one, which cools or heats the car.
 //
-// Peers are outside input. Discoveries are taken only from the machine's own networks and the
-// extra addresses, car states go only to the address a discovery came from, at this copy's own
-// rapid-update port, and a discovery whose body names another address is dropped. Car states are
-// taken only from addresses that announced themselves in this level, and a remote car follows
-// only its own sender (address, port and client id). The interested clients and the remote cars
-// are capped, per address and in all, and a remote car is made only from a vehicle's dummy
-// blueprint, from records whose numbers are finite. Each socket yields at most a bounded number
-// of datagrams a frame, so a flood neither stalls a frame nor hides a peer for long.
+// Peers are outside input. Discoveries are taken only from the machine's own networks (never
+// from a network or broadcast address) and the extra addresses, car states go only to the address
+// a discovery came from, at this copy's own rapid-update port, and only while its discoveries
+// keep coming; a discovery whose body names another address is dropped. Car states are taken
+// only from addresses that announced themselves in this level, and a remote car follows only its
+// own sender (address, port and client id). The interested clients and the remote cars are
+// capped, per address and in all, and a remote car is made only from a vehicle's dummy
+// blueprint, from records whose numbers are finite and within the world. Each socket yields at
+// most a bounded number of datagrams a frame, so a flood neither stalls a frame nor hides a peer
+// for long.
 class LoudMultiplayerManager : public Hx::ISystem
 {
 public:
@@ -43,10 +45,16 @@ public:
     static constexpr uint16_t DefaultRapidUpdatePort = 64503;
     static constexpr float DiscoveryInterval = 2.0f;
     static constexpr float ClientTimeout = 15.0f;
+    // Car states go only to a client heard within this time: long enough to miss one of its
+    // announcements (every 2 s), short enough that one forged announcement buys few states.
+    static constexpr float StatesWindow = 5.0f;
     static constexpr size_t MaxInterestedClients = 16;
     static constexpr size_t MaxRemoteCarsPerClient = 4;
     static constexpr size_t MaxRemoteCars = 32;
     static constexpr size_t MaxInitialsLength = 16;
+    // The levels stand within a few thousand units of their origin. A remote car beyond this is
+    // in no level, and near the float's limit its name tag's projection overflows to NaN.
+    static constexpr float WorldLimit = 100000.0f;
     static constexpr int MaxDatagramsPerFrame = 256;
     // A vehicle's remote car is its object file's blueprint with this ending.
     static constexpr const char* DummySuffix = "NetDummy";
@@ -122,7 +130,8 @@ public:
     static void StripRemoteCarComponents(Hx::GameObject* object);
     // The blueprint is some vehicle's dummy blueprint.
     static bool IsDummyBlueprint(const std::string& blueprint);
-    // Every number finite, the initials short.
+    // Every number finite, the position within the world, the axes those of a rotation, the
+    // initials short.
     static bool IsUsableRecord(const LoudMultiplayer::ObjectData& record);
 
     bool IsDisabled() const { return disabled; }

@@ -63,7 +63,7 @@ bool NetDummyComponent::ApplyObjectData(const LoudMultiplayer::ObjectData& recor
     if (record.objectid() != objectId || !(from == sender))
         return false;
     const auto sequence = static_cast<int32_t>(record.seqnum());
-    if (sequence < lastSequence)
+    if (sequence < lastSequence || sequence - static_cast<int64_t>(lastSequence) > MaxSequenceJump)
         return true;
     lastSequence = sequence;
     previousPosition = targetPosition;
@@ -71,18 +71,21 @@ bool NetDummyComponent::ApplyObjectData(const LoudMultiplayer::ObjectData& recor
     if (record.has_position())
         targetPosition = ToVec3(record.position());
     if (record.has_forwardvec() && record.has_rightvec())
-    {
-        const Hx::Vec3 right = ToVec3(record.rightvec());
-        const Hx::Vec3 forward = ToVec3(record.forwardvec());
-        Hx::Mtx33 orient;
-        orient.SetColumn(right, 0);
-        orient.SetColumn(forward, 1);
-        orient.SetColumn(right.Cross(forward), 2);
-        targetRotation = Hx::Quat::FromMtx33(orient);
-    }
+        targetRotation = Hx::Quat::FromMtx33(Orientation(record));
     secondsSinceRecord = 0.0f;
     ShowInitials(record);
     return true;
+}
+
+Hx::Mtx33 NetDummyComponent::Orientation(const LoudMultiplayer::ObjectData& record)
+{
+    const Hx::Vec3 right = ToVec3(record.rightvec());
+    const Hx::Vec3 forward = ToVec3(record.forwardvec());
+    Hx::Mtx33 orient;
+    orient.SetColumn(right, 0);
+    orient.SetColumn(forward, 1);
+    orient.SetColumn(right.Cross(forward), 2);
+    return orient;
 }
 
 // The frame time keeps running while paused, so a silent sender's car goes even then.

@@ -1,5 +1,6 @@
 #pragma once
 #include "LoudMultiplayer.pb.h"
+#include "hexmoor/math/Mtx33.h"
 #include "hexmoor/math/Quat.h"
 #include "hexmoor/math/Vec3.h"
 #include "hexmoor/objects/Component.h"
@@ -22,6 +23,10 @@ public:
     static constexpr float Lifetime = 2.0f;
     // Reaches a new state 1/15 s after its record.
     static constexpr float StepRate = 14.999999f;
+    // 5 s of the sender's records. A live car misses at most 2 s of them, so a record further
+    // ahead of the last one taken is a forger's bid to make the real ones count as old; it is not
+    // taken, and should the sender truly have jumped, its car goes silent and is made anew.
+    static constexpr int64_t MaxSequenceJump = 75;
 
     // Where a car's records come from: another sender reusing its object id is another car.
     struct Sender
@@ -46,8 +51,11 @@ public:
     virtual void Update(float dt);
 
     // True when the record belongs to this dummy (its object id, from its sender), taken or
-    // ignored as old.
+    // ignored as old or too far ahead.
     bool ApplyObjectData(const LoudMultiplayer::ObjectData& record, const Sender& from);
+    // The orientation a record's axes give: column 0 rightVec, column 1 forwardVec, column 2
+    // their cross product.
+    static Hx::Mtx33 Orientation(const LoudMultiplayer::ObjectData& record);
     void Interpolate(float t);
     void ShowInitials(const LoudMultiplayer::ObjectData& record);
 

@@ -91,13 +91,13 @@ bool UdpSocket::SendBroadcast(const void* data, size_t length, uint32_t address,
 bool UdpSocket::Receive(void* buffer, size_t& size, uint32_t& source)
 {
     uint16_t sourcePort = 0;
-    return Receive(buffer, size, source, sourcePort);
+    return ReceiveFrom(buffer, size, source, sourcePort) == Received::Datagram;
 }
 
-bool UdpSocket::Receive(void* buffer, size_t& size, uint32_t& source, uint16_t& sourcePort)
+UdpSocket::Received UdpSocket::ReceiveFrom(void* buffer, size_t& size, uint32_t& source, uint16_t& sourcePort)
 {
     if (handle < 0)
-        return false;
+        return Received::Nothing;
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
     // MSG_TRUNC reports the datagram's whole length, so a longer one is known and dropped.
@@ -107,14 +107,14 @@ bool UdpSocket::Receive(void* buffer, size_t& size, uint32_t& source, uint16_t& 
     {
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             Debug::Warning(3, __FILE__, __LINE__, "Vo::UdpSocket::Receive", "Network Error %d", errno);
-        return false;
+        return Received::Nothing;
     }
     if (got == 0 || static_cast<size_t>(got) > size || from.sin_family != AF_INET)
-        return false;
+        return Received::Dropped;
     size = static_cast<size_t>(got);
     source = from.sin_addr.s_addr;
     sourcePort = ntohs(from.sin_port);
-    return true;
+    return Received::Datagram;
 }
 
 void UdpSocket::Close()

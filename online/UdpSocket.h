@@ -21,10 +21,19 @@ public:
     bool Send(const void* data, size_t length, const std::string& address, uint16_t port) override;
     // The address in network byte order.
     bool SendBroadcast(const void* data, size_t length, uint32_t address, uint16_t port);
-    // A datagram longer than the buffer is read and dropped whole, never cut.
+    // A datagram that is empty or longer than the buffer is read and dropped whole, never cut.
     bool Receive(void* buffer, size_t& size, uint32_t& source) override;
-    // The same, with the sender's port as well.
-    bool Receive(void* buffer, size_t& size, uint32_t& source, uint16_t& sourcePort);
+
+    enum class Received
+    {
+        Datagram,
+        // One datagram was read and thrown away: the next may be a good one.
+        Dropped,
+        // Nothing waiting, no socket, or an error.
+        Nothing
+    };
+    // The same, with the sender's port, telling a dropped datagram from an empty socket.
+    Received ReceiveFrom(void* buffer, size_t& size, uint32_t& source, uint16_t& sourcePort);
     void Close();
     bool IsOpen() const { return handle >= 0; }
 

@@ -3,6 +3,7 @@
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Debug.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <ifaddrs.h>
@@ -115,6 +116,22 @@ bool WinsockManager::IsOnLocalNetwork(uint32_t address) const
     for (const LocalNetwork& network : localNetworks)
         if ((address & network.netmask) == (network.address & network.netmask))
             return true;
+    return false;
+}
+
+bool WinsockManager::IsNetworkOrBroadcast(uint32_t address) const
+{
+    if (address == htonl(INADDR_ANY) || address == htonl(INADDR_BROADCAST))
+        return true;
+    for (const LocalNetwork& network : localNetworks)
+    {
+        const uint32_t hostBits = ~network.netmask;
+        // In a /31 or /32 network every address is a host's.
+        if (ntohl(hostBits) < 3 || (address & network.netmask) != (network.address & network.netmask))
+            continue;
+        if ((address & hostBits) == 0 || (address & hostBits) == hostBits)
+            return true;
+    }
     return false;
 }
 

@@ -67,6 +67,9 @@ public:
     // The address (network byte order) is on the network of one of the machine's interfaces
     // that are up, as listed at start.
     bool IsOnLocalNetwork(uint32_t address) const;
+    // The address (network byte order) is the network or broadcast address of one of those
+    // networks, or 0.0.0.0 or 255.255.255.255: no single host sends from it.
+    bool IsNetworkOrBroadcast(uint32_t address) const;
 
 private:
     static WinsockManager* instance;

@@ -93,8 +93,8 @@ public:
         EXPECT_TRUE(rapid.Socket() && rapid.Bind(game.rapidPort, address)) << address;
     }
 
-    // A discovery of the game's level naming this peer, as a game sends it.
-    void Announce(int32_t clientId, const std::string& level)
+    // A discovery of the level naming this peer, as a game sends it.
+    std::string Discovery(int32_t clientId, const std::string& level) const
     {
         Vo::LoudMultiplayer::SlowMessage message;
         message.set_version(0);
@@ -103,8 +103,9 @@ public:
         message.mutable_discovery()->set_ip(address);
         message.mutable_discovery()->set_slowport(htons(game.slowPort));
         message.mutable_discovery()->set_fastport(htons(game.rapidPort));
-        SendSlow(message.SerializeAsString());
+        return message.SerializeAsString();
     }
+    void Announce(int32_t clientId, const std::string& level) { SendSlow(Discovery(clientId, level)); }
     void Announce(int32_t clientId) { Announce(clientId, game.level); }
 
     void SendSlow(const std::string& bytes)
@@ -116,21 +117,33 @@ public:
         rapid.Send(bytes.data(), bytes.size(), game.address, game.rapidPort);
     }
 
+    // A car's state as a game's controller fills it.
+    static Vo::LoudMultiplayer::ObjectData State(uint32_t objectId, uint32_t seqNum, float x, float y,
+                                                 float z, const std::string& initials)
+    {
+        Vo::LoudMultiplayer::ObjectData record;
+        record.set_version(0);
+        record.set_seqnum(seqNum);
+        record.set_objectid(objectId);
+        record.set_blueprint("CarNetDummy");
+        record.mutable_position()->set_x(x);
+        record.mutable_position()->set_y(y);
+        record.mutable_position()->set_z(z);
+        record.set_playerinitials(initials);
+        return record;
+    }
+
     // One car's state under this client id.
     void SendState(int32_t clientId, uint32_t objectId, uint32_t seqNum, float x, float y, float z,
                    const std::string& initials)
     {
+        SendRecord(clientId, State(objectId, seqNum, x, y, z, initials));
+    }
+    void SendRecord(int32_t clientId, const Vo::LoudMultiplayer::ObjectData& record)
+    {
         Vo::LoudMultiplayer::RapidMessage message;
         message.set_clientid(clientId);
-        Vo::LoudMultiplayer::ObjectData* record = message.add_objectdata();
-        record->set_version(0);
-        record->set_seqnum(seqNum);
-        record->set_objectid(objectId);
-        record->set_blueprint("CarNetDummy");
-        record->mutable_position()->set_x(x);
-        record->mutable_position()->set_y(y);
-        record->mutable_position()->set_z(z);
-        record->set_playerinitials(initials);
+        *message.add_objectdata() = record;
         SendRapid(message.SerializeAsString());
     }
 

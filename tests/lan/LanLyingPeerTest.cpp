@@ -2,17 +2,23 @@
 #include "tests/e2e/ShiftedDrive.h"
 #include "tests/lan/LanGameTree.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <netinet/ip.h>
+#include <netinet/udp.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // Peers that lie to a game racing campaign_1: about whose car a record moves, about how many
-// senders they are, about where a discovery comes from; and a flood. Every game and peer is on
-// loopback; the forged sources live in a network namespace of the test's own.
+// senders they are, about where a discovery comes from; and floods. Every game and peer is on
+// loopback; the forged sources live in a network namespace of the test's own, or are written
+// into the headers by a raw socket.
 namespace
 {
 
@@ -49,11 +55,35 @@ template <typename Step> void Every15th(const std::atomic<bool>& done, Step step
     }
 }
 
+// Calls `slice(index)` every 5 ms for `span`, with the index of the slice, so that a peer keeps
+// its own pace whatever a slice costs.
+template <typename Slice> void EveryFiveMilliseconds(std::chrono::duration<double> span, Slice slice)
+{
+    const Clock::time_point start = Clock::now();
+    for (int index = 0; Clock::now() - start < span; ++index)
+    {
+        slice(index);
+        std::this_thread::sleep_until(start + (index + 1) * 5ms);
+    }
+}
+
+// Ends the game whose process id is in `pidFile`.
+void EndGame(const std::filesystem::path& pidFile)
+{
+    std::ifstream pid(pidFile);
+    int id = 0;
+    if (pid >> id && id > 0)
+        ::kill(id, SIGTERM);
+}
+
 // KIT streams object 5000 standing at (10, 20, 30). EVIL, announced in the level too, sends the
 // same object id with the highest sequence number from (500, 500, 50) under "EVIL"; STRANGER,
 // never announced, sends its own car; GREEDY sends 4 cars under each of the client ids 300-307
-// from one address; HONEST joins 3 s later. KIT's car stands where KIT says all along, EVIL's
-// record makes EVIL's own car, the stranger's makes none, GREEDY gets 4 cars and HONEST its one.
+// from one address; HONEST joins 3 s later. Once the race runs, a forger on KIT's own address,
+// port and client id sends object 5000 with the highest sequence number, with one 1,000 ahead of
+// KIT's, at 3.4e38 and with zero axes, all under "FRG". KIT's car stands where KIT says all
+// along, EVIL's record makes EVIL's own car, the stranger's makes none, GREEDY gets exactly 4
+// cars and HONEST its one; no car stands anywhere else, and no position is NaN.
 TEST(LanLyingPeer, ACarFollowsItsOwnSenderAndOneAddressGetsFourCars)
 {
     const LanGameTree game("lan-liar", GameAddress, SlowPort, RapidPort);
@@ -62,6 +92,8 @@ TEST(LanLyingPeer, ACarFollowsItsOwnSenderAndOneAddressGetsFourCars)
     const ObjectPoint kitAt{10, 20, 30}, evilAt{500, 500, 50}, strangerAt{-300, 0, 0}, honestAt{-10, 20, 30};
 
     std::atomic<bool> done = false;
+    bool raceRuns = false;
+    int forged = 0;
     std::thread peers(
         [&]
         {
@@ -76,24 +108,46 @@ TEST(LanLyingPeer, ACarFollowsItsOwnSenderAndOneAddressGetsFourCars)
                               if (seconds > 3.0)
                                   honest.Announce(77);
                           }
-                          kit.SendState(11, 5000, tick + 1, 10, 20, 30, "KIT");
+                          const uint32_t seqNum = tick + 1;
+                          kit.SendState(11, 5000, seqNum, 10, 20, 30, "KIT");
                           evil.SendState(66, 5000, 0x7FFFFFFF, 500, 500, 50, "EVIL");
-                          stranger.SendState(44, 6000, tick + 1, -300, 0, 0, "STR");
+                          stranger.SendState(44, 6000, seqNum, -300, 0, 0, "STR");
                           for (int32_t clientId = 300; clientId < 308; ++clientId)
                               for (int car = 0; car < 4; ++car)
-                                  greedy.SendState(clientId, 100 * clientId + car, tick + 1,
+                                  greedy.SendState(clientId, 100 * clientId + car, seqNum,
                                                    200.0f + 4 * (clientId - 300) + car, 0, 0, "GRD");
                           if (seconds > 3.0)
-                              honest.SendState(77, 9000, tick + 1, -10, 20, 30, "HON");
+                              honest.SendState(77, 9000, seqNum, -10, 20, 30, "HON");
+                          // Car states come once the race runs: KIT's car stands by then.
+                          Vo::LoudMultiplayer::RapidMessage states;
+                          while (kit.ReceiveStates(states))
+                              raceRuns = true;
+                          if (!raceRuns)
+                              return;
+                          kit.SendState(11, 5000, 0x7FFFFFFF, 600, 600, 60, "FRG");
+                          kit.SendState(11, 5000, seqNum + 1000, 650, 650, 60, "FRG");
+                          kit.SendState(11, 5000, seqNum, 3.4e38f, 0, 0, "FRG");
+                          Vo::LoudMultiplayer::ObjectData flat =
+                              LanPeer::State(5000, seqNum, 700, 700, 70, "FRG");
+                          for (Vo::LoudMultiplayer::Vec3* axis :
+                               {flat.mutable_rightvec(), flat.mutable_forwardvec()})
+                          {
+                              axis->set_x(0);
+                              axis->set_y(0);
+                              axis->set_z(0);
+                          }
+                          kit.SendRecord(11, flat);
+                          ++forged;
                       });
         });
     const OneLevelTree::Output out = game.Play("drive", "", 600, 60);
     done = true;
     peers.join();
+    ASSERT_GT(forged, 15) << "the race never ran";
 
     const ObjectDump dump(out.out);
     ASSERT_FALSE(dump.trees.empty());
-    int kitCame = -1;
+    int kitCame = -1, greedyCame = -1;
     for (const ObjectDump::Tree& tree : dump.trees)
     {
         SCOPED_TRACE(tree.frame);
@@ -106,14 +160,29 @@ TEST(LanLyingPeer, ACarFollowsItsOwnSenderAndOneAddressGetsFourCars)
         EXPECT_EQ(CarsAt(tree, strangerAt), 0u) << "a car of an unannounced sender";
         size_t greedyCars = 0;
         for (const ObjectDump::Object* car : tree.All("CarNetDummy"))
-            greedyCars += car->at.y > -1 && car->at.y < 1 && car->at.x > 199 && car->at.x < 233;
-        EXPECT_LE(greedyCars, 4u) << "one address took more than 4 cars";
+        {
+            const bool isGreedys = car->at.y > -1 && car->at.y < 1 && car->at.x > 199 && car->at.x < 233;
+            greedyCars += isGreedys;
+            EXPECT_TRUE(isGreedys || car->at.DistanceTo(kitAt) < 0.5 || car->at.DistanceTo(evilAt) < 0.5 ||
+                        car->at.DistanceTo(honestAt) < 0.5)
+                << "a car at (" << car->at.x << ", " << car->at.y << ", " << car->at.z << ")";
+        }
+        if (greedyCame < 0 && greedyCars > 0)
+            greedyCame = tree.frame;
+        if (greedyCame >= 0)
+        {
+            EXPECT_EQ(greedyCars, 4u) << "one address holds 4 cars";
+        }
     }
     ASSERT_GE(kitCame, 0) << "KIT's car never came";
+    ASSERT_GE(greedyCame, 0) << "GREEDY's cars never came";
     const ObjectDump::Tree& last = dump.trees.back();
     EXPECT_EQ(CarsAt(last, evilAt), 1u) << "EVIL's record makes EVIL's own car";
     EXPECT_EQ(CarsAt(last, honestAt), 1u) << "the honest peer got no car";
     EXPECT_EQ(out.out.find("shows initials [STR]"), std::string::npos);
+    EXPECT_EQ(out.out.find("shows initials [FRG]"), std::string::npos);
+    for (const char* nan : {"nan, ", "nan)"})
+        EXPECT_EQ(out.out.find(nan), std::string::npos) << "a position is NaN";
 }
 
 // A network of the test's own, where 198.51.100.0/24 is this machine's too (reachable, bindable)
@@ -262,10 +331,7 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorHalvesTheFrameRate)
             during = waitFor(4s, true);
             seqAfter = newest;
             done = true;
-            std::ifstream pid(pidFile);
-            int id = 0;
-            if (pid >> id && id > 0)
-                ::kill(id, SIGTERM);
+            EndGame(pidFile);
         });
     // Without keys the car stays at the start and the race never ends.
     game.Play("drive", "", 200000, 0, pidFile.string());
@@ -281,6 +347,202 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorHalvesTheFrameRate)
         << rateBefore * 4 << " frames a second before the flood, " << rateDuring * 4 << " during it";
     std::printf("[lan flood] about %.0f frames a second before the flood, %.0f during it\n", rateBefore * 4,
                 rateDuring * 4);
+}
+
+// Every other datagram empty, 10,000 a second over both ports for 6 s, against a game held to 60
+// frames a second: KIT, racing since before the flood, keeps its one car all through, and LATE,
+// announcing itself during the flood, is sent the game's car states within it. The game is ended
+// once the flood is over.
+TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
+{
+    const LanGameTree game("lan-empty", GameAddress, SlowPort, RapidPort);
+    LanPeer kit(game, PeerAddress(0)), late(game, PeerAddress(1));
+    std::vector<std::unique_ptr<LanPeer>> flooders;
+    for (int index = 10; index < 34; ++index)
+        flooders.push_back(std::make_unique<LanPeer>(game, PeerAddress(index)));
+    Vo::LoudMultiplayer::RapidMessage stranger;
+    stranger.set_clientid(3000);
+    *stranger.add_objectdata() = LanPeer::State(7000, 1, 0, 0, 0, "STR");
+    const std::string strangerBytes = stranger.SerializeAsString();
+
+    const std::filesystem::path pidFile = game.tree.root / "game.pid";
+    std::atomic<bool> done = false;
+    bool raceRuns = false;
+    int lateGot = 0, flooded = 0;
+    std::thread peers(
+        [&]
+        {
+            const Clock::time_point start = Clock::now();
+            uint32_t kitSeq = 0;
+            Vo::LoudMultiplayer::RapidMessage states;
+            // KIT announces itself every 2 s and streams its car 15 times a second, as a game does.
+            auto kitSlice = [&](int index)
+            {
+                if (index % 400 == 0)
+                    kit.Announce(11);
+                const auto due =
+                    static_cast<uint32_t>(std::chrono::duration<double>(Clock::now() - start).count() * 15.0);
+                while (kitSeq < due)
+                    kit.SendState(11, 5000, ++kitSeq, 10, 20, 30, "KIT");
+                while (kit.ReceiveStates(states))
+                    raceRuns = true;
+            };
+            for (const Clock::time_point deadline = start + 240s; !raceRuns && Clock::now() < deadline;)
+                EveryFiveMilliseconds(100ms, kitSlice);
+            EveryFiveMilliseconds(1s, kitSlice);
+            EveryFiveMilliseconds(6s,
+                                  [&](int index)
+                                  {
+                                      // 50 datagrams each 5 ms: empty, a discovery of another
+                                      // level, empty, a stranger's car state.
+                                      for (int n = 0; n < 50; ++n, ++flooded)
+                                      {
+                                          LanPeer& from = *flooders[flooded % flooders.size()];
+                                          if (n % 4 == 0)
+                                              from.SendSlow("");
+                                          else if (n % 4 == 1)
+                                              from.Announce(4000 + flooded % 24, "Some Other Level");
+                                          else if (n % 4 == 2)
+                                              from.SendRapid("");
+                                          else
+                                              from.SendRapid(strangerBytes);
+                                      }
+                                      // Right behind the burst, as if the flood never paused.
+                                      kitSlice(index);
+                                      // From 1 s on, once the flood fills what it can.
+                                      if (index % 400 == 200)
+                                          late.Announce(12);
+                                      while (late.ReceiveStates(states))
+                                          ++lateGot;
+                                  });
+            done = true;
+            EndGame(pidFile);
+        });
+    const OneLevelTree::Output out = game.Play("drive", "", 200000, 60, pidFile.string());
+    peers.join();
+
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(raceRuns) << "the race never ran";
+    EXPECT_GE(flooded, 45000);
+    EXPECT_GT(lateGot, 0) << "the flood hid the peer that came during it";
+    const ObjectDump dump(out.out);
+    EXPECT_EQ(dump.Lines("[lan] remote car 5000 of client 11 ").size(), 1u)
+        << "KIT's car was removed for want of its states and made again";
+    int kitCame = -1;
+    for (const ObjectDump::Tree& tree : dump.trees)
+    {
+        if (kitCame < 0 && CarsAt(tree, ObjectPoint{10, 20, 30}) == 1)
+            kitCame = tree.frame;
+        if (kitCame >= 0)
+        {
+            EXPECT_EQ(CarsAt(tree, ObjectPoint{10, 20, 30}), 1u)
+                << "KIT's car was missing at frame " << tree.frame;
+        }
+    }
+    EXPECT_GE(kitCame, 0) << "KIT's car never came";
+}
+
+// Sends `bytes` from `source`, port `sourcePort`, to the game's discovery port, through a raw
+// socket that writes the headers itself: the kernel gives a socket bound to a broadcast address
+// another source. False where the test may not open one (it needs root).
+bool SendDiscoveryFrom(const std::string& source, uint16_t sourcePort, const LanGameTree& game,
+                       const std::string& bytes)
+{
+    const int raw = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
+    if (raw < 0)
+        return false;
+    iphdr ip{};
+    ip.version = 4;
+    ip.ihl = 5;
+    ip.ttl = 64;
+    ip.protocol = IPPROTO_UDP;
+    ip.saddr = inet_addr(source.c_str());
+    ip.daddr = inet_addr(game.address.c_str());
+    udphdr udp{};
+    udp.source = htons(sourcePort);
+    udp.dest = htons(game.slowPort);
+    udp.len = htons(static_cast<uint16_t>(sizeof udp + bytes.size()));
+    ip.tot_len = htons(static_cast<uint16_t>(sizeof ip + sizeof udp + bytes.size()));
+    std::string packet(reinterpret_cast<const char*>(&ip), sizeof ip);
+    packet.append(reinterpret_cast<const char*>(&udp), sizeof udp);
+    packet += bytes;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = ip.daddr;
+    const bool sent = ::sendto(raw, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                               sizeof to) == static_cast<ssize_t>(packet.size());
+    ::close(raw);
+    return sent;
+}
+
+// One discovery from a host the game never heard before buys it at most 5 s of car states, 15
+// a second, where a peer announcing itself every 2 s gets every one; a discovery forged from the
+// loopback network's own address or from its broadcast address buys nothing. The game is ended
+// 12 s after the discoveries.
+TEST(LanLyingPeer, OneForgedDiscoveryBuysAFewSecondsOfStates)
+{
+    const LanGameTree game("lan-forged-once", GameAddress, SlowPort, RapidPort);
+    LanPeer watcher(game, PeerAddress(0)), once(game, PeerAddress(1));
+    LanPeer network(game, "127.0.0.0"), broadcast(game, "127.255.255.255");
+
+    const std::filesystem::path pidFile = game.tree.root / "game.pid";
+    std::atomic<bool> done = false;
+    std::vector<uint32_t> watched;
+    int onceGot = 0, networkGot = 0, broadcastGot = 0;
+    bool forged = false;
+    std::thread peers(
+        [&]
+        {
+            const Clock::time_point start = Clock::now();
+            Vo::LoudMultiplayer::RapidMessage states;
+            auto count = [&](LanPeer& peer, int& got)
+            {
+                while (peer.ReceiveStates(states))
+                    got += states.objectdata_size();
+            };
+            auto watch = [&](int index)
+            {
+                if (index % 400 == 0)
+                    watcher.Announce(11);
+                while (watcher.ReceiveStates(states))
+                    for (const Vo::LoudMultiplayer::ObjectData& record : states.objectdata())
+                        watched.push_back(record.seqnum());
+            };
+            for (const Clock::time_point deadline = start + 240s; watched.empty() && Clock::now() < deadline;)
+                EveryFiveMilliseconds(100ms, watch);
+            const size_t before = watched.size();
+            once.Announce(21);
+            forged =
+                SendDiscoveryFrom(network.address, SlowPort, game, network.Discovery(22, game.level)) &&
+                SendDiscoveryFrom(broadcast.address, SlowPort, game, broadcast.Discovery(23, game.level));
+            EveryFiveMilliseconds(12s,
+                                  [&](int index)
+                                  {
+                                      watch(index);
+                                      count(once, onceGot);
+                                      count(network, networkGot);
+                                      count(broadcast, broadcastGot);
+                                  });
+            watched.erase(watched.begin(), watched.begin() + static_cast<std::ptrdiff_t>(before));
+            done = true;
+            EndGame(pidFile);
+        });
+    game.Play("drive", "", 200000, 60, pidFile.string());
+    peers.join();
+
+    ASSERT_TRUE(done);
+    ASSERT_GE(watched.size(), 2u) << "the race sent no states";
+    // Every state of the 12 s, none missing: the watcher's announcements keep it served.
+    EXPECT_EQ(watched.size(), watched.back() - watched.front() + 1);
+    std::printf("[lan forged] one discovery bought %d of the %zu car states of 12 s\n", onceGot,
+                watched.size());
+    EXPECT_GT(onceGot, 0) << "a fresh discovery is served";
+    // 75 intervals of 1/15 s fit in 5 s.
+    EXPECT_LE(onceGot, 75 + 1) << "of " << watched.size() << " states in 12 s";
+    if (!forged)
+        GTEST_SKIP() << "no raw socket to forge the network's and broadcast sources with (needs root)";
+    EXPECT_EQ(networkGot, 0);
+    EXPECT_EQ(broadcastGot, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -212,6 +213,51 @@ TEST_F(LanManager, HostileRecordsMakeNothing)
     EXPECT_EQ(CountObjects("CarNetDummy"), static_cast<int>(Vo::LoudMultiplayerManager::MaxRemoteCars));
 }
 
+// Finite numbers beyond the world (100,000 units from the origin on an axis), or axes that
+// make no rotation, neither make a car nor move one; a car at the world's edge is taken.
+TEST_F(LanManager, RecordsOutsideTheWorldNeitherMakeNorMoveACar)
+{
+    manager->ProcessObjectData(Record(7, 1, "CarNetDummy"), kit);
+    ASSERT_EQ(manager->GetDummies().size(), 1u);
+    const Vo::NetDummyComponent& car = *manager->GetDummies()[0];
+    struct Case
+    {
+        const char* what;
+        Hx::Vec3 at, right, forward;
+    };
+    auto shaped = [](uint32_t objectId, uint32_t seqNum, const Case& c)
+    {
+        ObjectData record = Record(objectId, seqNum, "CarNetDummy");
+        for (auto [to, from] :
+             {std::pair{record.mutable_position(), c.at}, std::pair{record.mutable_rightvec(), c.right},
+              std::pair{record.mutable_forwardvec(), c.forward}})
+        {
+            to->set_x(from.x);
+            to->set_y(from.y);
+            to->set_z(from.z);
+        }
+        return record;
+    };
+    const Hx::Vec3 x(1, 0, 0), y(0, 1, 0), zero(0, 0, 0), somewhere(1, 2, 3);
+    uint32_t id = 100;
+    for (const Case& c : {Case{"at the float's limit", Hx::Vec3(3.4e38f, 0, 0), x, y},
+                          Case{"just beyond the world", Hx::Vec3(0, 0, -100001.0f), x, y},
+                          Case{"zero axes", somewhere, zero, zero}, Case{"a zero axis", somewhere, x, zero},
+                          Case{"parallel axes", somewhere, y, y * -2.0f}})
+    {
+        SCOPED_TRACE(c.what);
+        manager->ProcessObjectData(shaped(id++, 1, c), kit);
+        EXPECT_EQ(manager->GetDummies().size(), 1u);
+        manager->ProcessObjectData(shaped(7, 2, c), kit);
+        EXPECT_EQ(car.lastSequence, 1);
+        EXPECT_FLOAT_EQ(car.targetPosition.x, 1.0f);
+    }
+    manager->ProcessObjectData(
+        shaped(7, 2, {"at the world's edge", Hx::Vec3(-100000.0f, 100000.0f, 0), y, x * -1.0f}), kit);
+    EXPECT_EQ(car.lastSequence, 2);
+    EXPECT_FLOAT_EQ(car.targetPosition.y, 100000.0f);
+}
+
 // A discovery naming an address other than its own source, or other ports, is dropped, and the
 // manager sends nothing there; no more than 16 clients are kept.
 TEST_F(LanManager, SpoofedDiscoveriesAndFloodsAreDropped)
@@ -255,29 +301,38 @@ TEST_F(LanManager, SpoofedDiscoveriesAndFloodsAreDropped)
     EXPECT_FALSE(Knows(*manager, crowd.back()->address));
 }
 
-// Datagrams that do not parse, or are longer than 4096 bytes, are dropped and the next is read.
-TEST_F(LanManager, BrokenAndOversizedDatagramsAreDropped)
+// A datagram that is empty, does not parse or is longer than 4096 bytes is dropped and the next
+// one is read in the same frame: only an empty socket ends a frame's reading.
+TEST_F(LanManager, BrokenEmptyAndOversizedDatagramsAreDroppedAndTheNextIsRead)
 {
     auto peer = MakePeer(2);
+    auto late = MakePeer(3);
+    Announce(*peer, 11, levelName);
     RapidMessage big;
     big.set_clientid(11);
     for (uint32_t id = 1; big.ByteSizeLong() <= 4096; ++id)
         *big.add_objectdata() = Record(id, 1, "CarNetDummy");
-    std::string bytes = big.SerializeAsString();
+    const std::string bytes = big.SerializeAsString();
     ASSERT_GT(bytes.size(), 4096u);
-    ASSERT_TRUE(peer->rapid.Send(bytes.data(), bytes.size(), self, RapidPort));
-    ASSERT_TRUE(peer->rapid.Send(bytes.data(), 100, self, RapidPort));
-    manager->ReceiveRapidMessage();
-    manager->ReceiveRapidMessage();
-    EXPECT_TRUE(manager->GetDummies().empty());
-
+    for (Vo::UdpSocket* socket : {&peer->slow, &peer->rapid})
+    {
+        const uint16_t port = socket == &peer->slow ? SlowPort : RapidPort;
+        ASSERT_TRUE(socket->Send(bytes.data(), bytes.size(), self, port));
+        ASSERT_TRUE(socket->Send(bytes.data(), 0, self, port));
+        ASSERT_TRUE(socket->Send(bytes.data(), 100, self, port));
+        ASSERT_TRUE(socket->Send(bytes.data(), 0, self, port));
+    }
+    SendTo(late->slow, Discovery(13, levelName, late->address), SlowPort);
     RapidMessage one;
     one.set_clientid(11);
     *one.add_objectdata() = Record(9, 1, "CarNetDummy");
-    Announce(*peer, 11, levelName);
     SendTo(peer->rapid, one, RapidPort);
+
+    manager->ReceiveSlowMessage();
     manager->ReceiveRapidMessage();
-    EXPECT_EQ(manager->GetDummies().size(), 1u);
+    EXPECT_TRUE(Knows(*manager, late->address));
+    ASSERT_EQ(manager->GetDummies().size(), 1u);
+    EXPECT_EQ(manager->GetDummies()[0]->objectId, 9u);
 }
 
 RapidMessage States(int32_t clientId, const std::vector<ObjectData>& records)
@@ -369,6 +424,56 @@ TEST_F(LanManager, DiscoveriesComeOnlyFromTheMachinesNetworksOrExtraAddresses)
     for (int clientId = 100; clientId < 120; ++clientId)
         Announce(*peer, clientId, levelName);
     EXPECT_EQ(manager->GetInterestedClients().size(), 2u);
+}
+
+// No host sends from a network's own address or its broadcast address: a discovery from one is
+// forged, and car states sent back would go to every host there. Hosts of those networks are
+// still heard.
+TEST_F(LanManager, DiscoveriesFromNetworkOrBroadcastAddressesAreRefused)
+{
+    std::vector<std::string> refused = {"127.0.0.0", "127.255.255.255", "255.255.255.255", "0.0.0.0"};
+    for (const Vo::WinsockManager::NetworkInterface& network : winsock.GetInterfaces())
+        if (ntohl(~network.netmask.value) >= 3)
+        {
+            const uint32_t base = network.address.value & network.netmask.value;
+            refused.push_back(Vo::WinsockManager::MakeAddress(base).text);
+            refused.push_back(Vo::WinsockManager::MakeAddress(base | ~network.netmask.value).text);
+        }
+    for (const std::string& source : refused)
+    {
+        SCOPED_TRACE(source);
+        manager->HandleSlowMessage(Discovery(11, levelName, source), inet_addr(source.c_str()));
+        EXPECT_FALSE(Knows(*manager, source));
+    }
+    for (const char* host : {"127.0.0.1", "127.0.88.9", "127.255.255.254", "127.0.0.255", "127.1.0.0"})
+    {
+        SCOPED_TRACE(host);
+        manager->HandleSlowMessage(Discovery(11, levelName, host), inet_addr(host));
+        EXPECT_TRUE(Knows(*manager, host));
+    }
+}
+
+// A client is kept for 15 s after its last discovery, but is sent car states only for 5 s of
+// them: one forged discovery buys a few seconds of states, and a peer that still announces
+// itself every 2 s never misses one.
+TEST_F(LanManager, CarStatesGoOnlyToClientsHeardInTheLastFiveSeconds)
+{
+    auto peer = MakePeer(2);
+    Announce(*peer, 11, levelName);
+    manager->OnRaceStart();
+    auto sendOne = [&](uint32_t seqNum)
+    {
+        manager->QueueObjectData(Record(5, seqNum, "CarNetDummy"));
+        manager->SendRapidUpdates();
+        return Waiting(peer->rapid);
+    };
+    manager->RemoveUnheardFromInterestedClients(4.9f);
+    EXPECT_NE(sendOne(1), "");
+    manager->RemoveUnheardFromInterestedClients(0.2f);
+    EXPECT_EQ(sendOne(2), "");
+    EXPECT_TRUE(Knows(*manager, peer->address));
+    Announce(*peer, 11, levelName);
+    EXPECT_NE(sendOne(3), "");
 }
 
 // Every datagram waiting is read in one frame: a peer behind a hundred others is heard at once.

@@ -34,9 +34,10 @@ std::string LabelText(Vo::NetDummyComponent& dummy)
     return text ? text->text : "(no label)";
 }
 
-// Sequence numbers: an older record is taken but not used, also after the sender's 16-bit
-// counter wraps to 0.
-TEST_F(NetComponents, OlderRecordsAreTakenButIgnored)
+// Sequence numbers: an older record is taken but not used, and so is one more than 5 s of
+// records (75) ahead of the last one used, so a forged huge number cannot make the real records
+// count as old; also after the sender's 16-bit counter wraps to 0, an older record is not used.
+TEST_F(NetComponents, OlderAndFarAheadRecordsAreTakenButIgnored)
 {
     manager->ProcessObjectData(Record(7, 10, "CarNetDummy"), kit);
     ASSERT_EQ(manager->GetDummies().size(), 1u);
@@ -44,23 +45,65 @@ TEST_F(NetComponents, OlderRecordsAreTakenButIgnored)
     struct Case
     {
         uint32_t objectId, seqNum;
+        float sentX;
         bool taken;
         int32_t lastSequence;
         float x;
     };
-    for (const Case& c :
-         {Case{7, 12, true, 12, 4.0f}, Case{7, 11, true, 12, 4.0f}, Case{8, 13, false, 12, 4.0f},
-          Case{7, 65535, true, 65535, 5.0f}, Case{7, 0, true, 65535, 5.0f}})
+    for (const Case& c : {Case{7, 12, 4.0f, true, 12, 4.0f}, Case{7, 11, 5.0f, true, 12, 4.0f},
+                          Case{8, 13, 5.0f, false, 12, 4.0f}, Case{7, 87, 6.0f, true, 87, 6.0f},
+                          Case{7, 163, 7.0f, true, 87, 6.0f}, Case{7, 0x7FFFFFFF, 7.0f, true, 87, 6.0f},
+                          Case{7, 0x80000000u, 7.0f, true, 87, 6.0f}, Case{7, 162, 8.0f, true, 162, 8.0f}})
     {
         SCOPED_TRACE(c.seqNum);
         ObjectData record = Record(c.objectId, c.seqNum, "");
-        record.mutable_position()->set_x(c.seqNum == 12 ? 4.0f : 5.0f);
+        record.mutable_position()->set_x(c.sentX);
         EXPECT_EQ(dummy.ApplyObjectData(record, kit), c.taken);
         EXPECT_EQ(dummy.lastSequence, c.lastSequence);
         EXPECT_FLOAT_EQ(dummy.targetPosition.x, c.x);
     }
     manager->ProcessObjectData(Record(7, 1, "CarNetDummy"), kit);
     EXPECT_EQ(manager->GetDummies().size(), 1u) << "an old record makes no second car";
+
+    manager->ProcessObjectData(Record(9, 65534, "CarNetDummy"), kit);
+    ASSERT_EQ(manager->GetDummies().size(), 2u);
+    Vo::NetDummyComponent& wrapping = *manager->GetDummies()[1];
+    EXPECT_TRUE(wrapping.ApplyObjectData(Record(9, 65535, ""), kit));
+    EXPECT_EQ(wrapping.lastSequence, 65535);
+    EXPECT_TRUE(wrapping.ApplyObjectData(Record(9, 0, ""), kit));
+    EXPECT_EQ(wrapping.lastSequence, 65535);
+}
+
+// A car first seen mid-race follows its sender from that record on. A sender that starts again
+// under the same ids (its records now old), or whose records jump more than 5 s ahead, no longer
+// moves its car: the car goes 2 s after the last record it took, and the next record makes a new
+// car that follows the sender again.
+TEST_F(NetComponents, ASenderThatStartsAgainOrJumpsAheadGetsANewCar)
+{
+    for (const uint32_t next : {1u, 6000u})
+    {
+        SCOPED_TRACE(next);
+        manager->ProcessObjectData(Record(7, 5000, "CarNetDummy"), kit);
+        ASSERT_EQ(manager->GetDummies().size(), 1u);
+        EXPECT_TRUE(manager->GetDummies()[0]->ApplyObjectData(Record(7, 5001, ""), kit));
+        EXPECT_EQ(manager->GetDummies()[0]->lastSequence, 5001);
+
+        const float T = static_cast<float>(core->GetSmoothedFrameTime());
+        uint32_t seqNum = next;
+        for (int frame = 0; frame < static_cast<int>(2.0f / T) + 3; ++frame)
+        {
+            manager->ProcessObjectData(Record(7, seqNum++, "CarNetDummy"), kit);
+            Frame(0.0f);
+        }
+        manager->ProcessObjectData(Record(7, seqNum, "CarNetDummy"), kit);
+        ASSERT_EQ(manager->GetDummies().size(), 1u);
+        EXPECT_EQ(manager->GetDummies()[0]->lastSequence, static_cast<int32_t>(seqNum));
+        EXPECT_EQ(CountObjects("CarNetDummy"), 1);
+        EXPECT_TRUE(manager->GetDummies()[0]->ApplyObjectData(Record(7, seqNum + 1, ""), kit));
+        EXPECT_EQ(manager->GetDummies()[0]->lastSequence, static_cast<int32_t>(seqNum + 1));
+        systems->factory->DestroyAllGameObjects();
+        Frame(0.0f);
+    }
 }
 
 // Halfway between two records after 1/30 s; the axes rebuild the orientation with column 2 =

@@ -67,27 +67,51 @@ TEST_F(UdpSockets, ReceivingWithNothingWaitingReturnsAtOnce)
     EXPECT_FALSE(closed.Send("x", 1, Loopback(5), Port));
 }
 
-// Each datagram whole, with the address it came from; one longer than the buffer is dropped
-// whole, and the next one still arrives.
-TEST_F(UdpSockets, DatagramsArriveWholeWithTheirSourceAndOversizedOnesAreDropped)
+// Each datagram whole, with the address and port it came from; an empty one, or one longer than
+// the buffer, is dropped whole and told apart from an empty socket, and the next one still
+// arrives.
+TEST_F(UdpSockets, DatagramsArriveWholeWithTheirSourceAndEmptyOrOversizedOnesAreDropped)
 {
     const std::string small = "hello";
     const std::string full(4096, 'f');
     const std::string oversized(4097, 'o');
     ASSERT_TRUE(sender.Send(small.data(), small.size(), Loopback(5), Port));
+    ASSERT_TRUE(sender.Send(small.data(), 0, Loopback(5), Port));
     ASSERT_TRUE(sender.Send(oversized.data(), oversized.size(), Loopback(5), Port));
     // Sent to the address as a number, the way broadcasts go.
     ASSERT_TRUE(sender.SendBroadcast(full.data(), full.size(), Address(Loopback(5)), Port));
 
+    using Received = Vo::UdpSocket::Received;
+    std::vector<char> buffer(4096);
+    std::vector<std::pair<Received, std::string>> got;
+    for (int read = 0; read < 5; ++read)
+    {
+        size_t size = buffer.size();
+        uint32_t source = 0;
+        uint16_t sourcePort = 0;
+        const Received result = receiver.ReceiveFrom(buffer.data(), size, source, sourcePort);
+        got.emplace_back(result, result == Received::Datagram ? std::string(buffer.data(), size) : "");
+        if (result == Received::Datagram)
+        {
+            EXPECT_EQ(source, Address(Loopback(6)));
+            EXPECT_EQ(sourcePort, Port);
+        }
+    }
+    const std::vector<std::pair<Received, std::string>> expected = {{Received::Datagram, small},
+                                                                    {Received::Dropped, ""},
+                                                                    {Received::Dropped, ""},
+                                                                    {Received::Datagram, full},
+                                                                    {Received::Nothing, ""}};
+    EXPECT_EQ(got, expected);
+
+    // The plain read takes only whole datagrams.
+    ASSERT_TRUE(sender.Send(small.data(), 0, Loopback(5), Port));
+    ASSERT_TRUE(sender.Send(small.data(), small.size(), Loopback(5), Port));
     std::string datagram;
     uint32_t source = 0;
+    EXPECT_FALSE(Receive(datagram, source));
     ASSERT_TRUE(Receive(datagram, source));
     EXPECT_EQ(datagram, small);
-    EXPECT_EQ(source, Address(Loopback(6)));
-    EXPECT_FALSE(Receive(datagram, source));
-    ASSERT_TRUE(Receive(datagram, source));
-    EXPECT_EQ(datagram, full);
-    EXPECT_FALSE(Receive(datagram, source));
 }
 
 TEST_F(UdpSockets, SendingToSomethingOtherThanAnIpv4AddressSendsNothing)

@@ -52,12 +52,15 @@ def options():
                         help="connections one client address may hold, half of them uploads (default 8)")
     parser.add_argument("--uploads-per-minute", type=int, default=10,
                         help="uploads one client address may start in a minute (default 10)")
+    parser.add_argument("--rows-per-address", type=int, default=3,
+                        help="rows of one client address a table shows, of its ten (default 3)")
     parser.add_argument("--max-disk-mb", type=int, default=1024,
                         help="megabytes the database and its log may take, at least 64 (default 1024)")
     parsed = parser.parse_args()
     if parsed.link and len(parsed.link) > 3:
         parser.error("at most three links")
-    if min(parsed.max_connections, parsed.connections_per_address, parsed.uploads_per_minute) < 1:
+    if min(parsed.max_connections, parsed.connections_per_address, parsed.uploads_per_minute,
+           parsed.rows_per_address) < 1:
         parser.error("the limits are at least 1")
     if parsed.max_disk_mb < 64:
         parser.error("--max-disk-mb is at least 64")

@@ -62,7 +62,7 @@ def parse(path):
     try:
         return ElementTree.parse(path).getroot()
     except (OSError, ElementTree.ParseError) as error:
-        print("score server: skipping %s: %s" % (path, error), file=sys.stderr)
+        print("tarvic score server: skipping %s: %s" % (path, error), file=sys.stderr)
         return None
 
 

@@ -17,7 +17,7 @@ from aiohttp import web
 from aiohttp.helpers import parse_mimetype
 from aiohttp.http_exceptions import HttpProcessingError
 
-from .connections import ConnectionGuard, Pace, Peers, REQUEST_SECONDS
+from .connections import ConnectionGuard, Pace, Peers
 from .form import BOUNDARY, DECIMAL, MAX_UPLOAD_BYTES, NOT_THE_FORM, FormError, plain_file_name, read_form, \
     upload_row
 from .ghosts import GhostError, read_ghost, time_agrees
@@ -78,20 +78,21 @@ def refuse(reason, status=200, close=False):
 
 
 def one_line(text):
-    return str(text).encode("unicode_escape").decode("ascii")
+    return text.encode("unicode_escape").decode("ascii")
 
 
 class OneLineFormatter(logging.Formatter):
-    """aiohttp's report of a request it could not frame, on one line: the log holds no traceback
-    and no client's bytes as they came."""
+    """Every report on one line, an error's with its message and no traceback: a malformed
+    request, which aiohttp reports with its traceback, is one line of the log, and no client's
+    bytes reach it as they came."""
 
     def format(self, record):
         error = record.exc_info[1] if record.exc_info else None
         if isinstance(error, HttpProcessingError):
-            return "%d malformed request: %s" % (error.code, one_line(error.message))
+            return one_line("%d malformed request: %s" % (error.code, error.message))
         if error is not None:
-            return "%s: %s: %s" % (record.getMessage(), type(error).__name__, one_line(error))
-        return record.getMessage()
+            return one_line("%s: %s: %s" % (record.getMessage(), type(error).__name__, error))
+        return one_line(record.getMessage())
 
 
 class Site:
@@ -99,7 +100,8 @@ class Site:
         self.options = options
         self.content = content
         self.peers = Peers(options)
-        self.store = ScoreStore(options.db, options.max_disk_mb * 1024 * 1024, content.shipped_levels)
+        self.store = ScoreStore(options.db, options.max_disk_mb * 1024 * 1024, content.shipped_levels,
+                                options.rows_per_address)
         self.spool_folder = os.path.dirname(os.path.abspath(options.db))
         self.writer = concurrent.futures.ThreadPoolExecutor(1, "store")
         self.checks = concurrent.futures.ThreadPoolExecutor(GHOST_CHECKS, "check")
@@ -134,13 +136,13 @@ class Site:
             guard.close()
             response = text_reply("Request Timeout\n", 408, close=True)
         except Exception:
-            log.exception("500 %s %s", request.method, one_line(request.rel_url.raw_path))
+            log.exception("500 %s %s", request.method, request.rel_url.raw_path)
             if request.writer.output_size:
                 guard.close()
             response = text_reply("Internal error\n", 500, close=True)
         finally:
             guard.request_ended()
-        log.info("%d %s %s", response.status, request.method, one_line(request.rel_url.raw_path))
+        log.info("%d %s %s", response.status, request.method, request.rel_url.raw_path)
         return response
 
     async def dispatch(self, request):
@@ -285,10 +287,8 @@ class Site:
 
 async def serve(options, content):
     site = Site(options, content)
-    runner = web.AppRunner(site.application(), access_log=None, handle_signals=False,
-                           logger=logging.getLogger("aiohttp.server"), keepalive_timeout=REQUEST_SECONDS,
-                           lingering_time=LINGER_SECONDS, max_line_size=HEADER_LINE_BYTES,
-                           max_field_size=HEADER_LINE_BYTES, max_headers=HEADERS)
+    runner = web.AppRunner(site.application(), access_log=None, handle_signals=False, lingering_time=LINGER_SECONDS,
+                           max_line_size=HEADER_LINE_BYTES, max_field_size=HEADER_LINE_BYTES, max_headers=HEADERS)
     await runner.setup()
     loop = asyncio.get_running_loop()
     listener = await loop.create_server(lambda: ConnectionGuard(site.peers, runner.server), options.host,
@@ -310,14 +310,9 @@ async def serve(options, content):
 
 
 def run(options, content):
-    plain = logging.StreamHandler(sys.stderr)
-    plain.setFormatter(logging.Formatter("%(message)s"))
-    logging.basicConfig(level=logging.INFO, handlers=[plain])
-    terse = logging.StreamHandler(sys.stderr)
-    terse.setFormatter(OneLineFormatter())
-    server_log = logging.getLogger("aiohttp.server")
-    server_log.addHandler(terse)
-    server_log.propagate = False
+    handler = logging.StreamHandler(sys.stderr)
+    handler.setFormatter(OneLineFormatter())
+    logging.basicConfig(level=logging.INFO, handlers=[handler])
     # A malformed part header of an upload is refused as not the game's form; its warning would
     # only repeat the client's bytes.
     warnings.filterwarnings("ignore", category=aiohttp.multipart.BadContentDispositionHeader)

@@ -2,7 +2,7 @@
 
 Of each level and friend group only the rows its two tables can show are kept, with their
 ghosts: the ten best by time and the ten best by score, counting each player's best row alone
-and of each address its ADDRESS_ROWS best. An address is kept as a keyed hash whose key lives
+and of each address its few best. An address is kept as a keyed hash whose key lives
 only as long as the process, so the file names no address.
 
 Writes run on one thread; reads on threads of their own, each in a short read of its own, so no
@@ -16,7 +16,6 @@ import sqlite3
 import threading
 
 TABLE_ROWS = 10
-ADDRESS_ROWS = 3
 # The log's bound: SQLite checkpoints it as it grows, and before an upload that would take it
 # past this it is checkpointed and emptied, or the upload waits for another time.
 WAL_BYTES = 24 * 1024 * 1024
@@ -29,7 +28,7 @@ RANKINGS = {True: "time ASC, id ASC", False: "score DESC, biggest_trick DESC, ti
 RANKED_COLUMNS = "id, level, friend_group, time, score, biggest_trick"
 
 
-def eligible(order, scope):
+def eligible(order, scope, address_rows):
     """The rows that may take a place in a ranking, with their place in their table."""
     return (
         "SELECT id, ROW_NUMBER() OVER (PARTITION BY level, friend_group ORDER BY {order}) AS place"
@@ -38,11 +37,11 @@ def eligible(order, scope):
         " FROM (SELECT {columns}, address, ROW_NUMBER() OVER (PARTITION BY level, friend_group, uuid"
         " ORDER BY {order}) AS of_player FROM scores LEFT JOIN addresses USING (id) {scope})"
         " WHERE of_player = 1)"
-        " WHERE of_address <= {rows}").format(order=order, columns=RANKED_COLUMNS, scope=scope, rows=ADDRESS_ROWS)
+        " WHERE of_address <= {rows}").format(order=order, columns=RANKED_COLUMNS, scope=scope, rows=address_rows)
 
 
-def kept(scope):
-    return " UNION ".join("SELECT id FROM (%s) WHERE place <= %d" % (eligible(order, scope), TABLE_ROWS)
+def kept(scope, address_rows):
+    return " UNION ".join("SELECT id FROM (%s) WHERE place <= %d" % (eligible(order, scope, address_rows), TABLE_ROWS)
                           for order in RANKINGS.values())
 
 
@@ -62,9 +61,10 @@ class Busy(Exception):
 
 
 class ScoreStore:
-    def __init__(self, path, max_bytes, shipped_levels):
+    def __init__(self, path, max_bytes, shipped_levels, address_rows):
         self.path = path
         self.shipped_levels = shipped_levels
+        self.address_rows = address_rows
         self.address_key = secrets.token_bytes(32)
         self.readers = threading.local()
         self.db = sqlite3.connect(path, isolation_level=None, check_same_thread=False)
@@ -93,7 +93,7 @@ class ScoreStore:
         # The last guard: past this SQLite refuses to grow the file.
         self.db.execute("PRAGMA max_page_count=%d" % (self.cap // self.page_size))
         self.db.execute("BEGIN IMMEDIATE")
-        self.db.execute("DELETE FROM scores WHERE id NOT IN (%s)" % kept(""))
+        self.db.execute("DELETE FROM scores WHERE id NOT IN (%s)" % kept("", address_rows))
         self.db.execute("COMMIT")
         self.db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
 
@@ -141,8 +141,8 @@ class ScoreStore:
                 ghost_file.seek(0)
                 while piece := ghost_file.read(READ_CHUNK):
                     blob.write(piece)
-            self.db.execute("DELETE FROM scores %s AND id NOT IN (%s)" % (TABLE_SCOPE, kept(TABLE_SCOPE)),
-                            (level, group) * 3)
+            self.db.execute("DELETE FROM scores %s AND id NOT IN (%s)"
+                            % (TABLE_SCOPE, kept(TABLE_SCOPE, self.address_rows)), (level, group) * 3)
             stays = self.db.execute("SELECT 1 FROM scores WHERE id = ?", (new_id,)).fetchone()
             self.db.execute("COMMIT")
         except sqlite3.OperationalError as error:
@@ -180,7 +180,8 @@ class ScoreStore:
         return self.reader().execute(
             "SELECT s.id, s.initials, s.time, s.score, s.biggest_trick, s.date FROM (%s) AS r"
             " JOIN scores AS s ON s.id = r.id WHERE r.place <= ? ORDER BY r.place"
-            % eligible(RANKINGS[time_ranked], TABLE_SCOPE), (level, friend_group, TABLE_ROWS)).fetchall()
+            % eligible(RANKINGS[time_ranked], TABLE_SCOPE, self.address_rows),
+            (level, friend_group, TABLE_ROWS)).fetchall()
 
     def ghost_size(self, score_id):
         found = self.reader().execute("SELECT length(ghost) FROM scores WHERE id = ?", (score_id,)).fetchone()

@@ -621,6 +621,59 @@ TEST_F(ScoreServerTest, OneAddressCannotWipeATable)
     }
 }
 
+// Behind a proxy every player comes from one address: the operator lets a table show more
+// rows of one address.
+TEST_F(ScoreServerTest, RowsOfOneAddressAreTheOperatorsChoice)
+{
+    Start({"--uploads-per-minute", "20", "--rows-per-address", "10"});
+    for (int player = 0; player < 10; ++player)
+    {
+        UploadForm form;
+        form.Set("t", std::to_string(10 + player) + ".000000");
+        form.Set("uuid", PlayerId(player));
+        ASSERT_TRUE(Accepted(Ask(form.Request())));
+    }
+    EXPECT_EQ(Count(Table("a.xml"), "<Score>"), 10);
+}
+
+// A time is taken only when a run of that time can have recorded the ghost: the replay samples
+// each object once a tick of 0.06 s, so a ghost of n states of one car lasts n ticks, and a
+// race's ghost is no longer than its run. A stunt run is ranked with its time limit while its
+// car coasts on for up to 30 s more.
+TEST_F(ScoreServerTest, TimesAgreeWithTheirGhosts)
+{
+    Start({"--uploads-per-minute", "20"});
+    const struct
+    {
+        const char* level;
+        uint32_t states;
+        uint32_t ticks;
+        const char* time;
+        bool taken;
+    } cases[] = {
+        {"a.xml", 60, 60, "3.550000", true},
+        {"a.xml", 60, 60, "3.450000", false},
+        {"a.xml", 60, 60, "1000.000000", true},
+        {"a.xml", 60, 1, "1.000000", false},
+        {"stunt_1.xml", 2417, 2417, "120.000000", true},
+        {"stunt_1.xml", 2583, 2583, "120.000000", false},
+        {"a.xml", 2417, 2417, "120.000000", false},
+    };
+    for (const auto& c : cases)
+    {
+        UploadForm form;
+        form.ghost = UploadForm::Ghost(c.states, c.ticks);
+        form.Set("lsi", c.level);
+        form.Set("t", c.time);
+        const std::string reply = Ask(form.Request());
+        EXPECT_EQ(Accepted(reply), c.taken) << c.level << " " << c.states << " " << c.time << "\n" << reply;
+        if (!c.taken)
+        {
+            EXPECT_NE(reply.find("The time is shorter than the ghost's run."), std::string::npos) << reply;
+        }
+    }
+}
+
 // Uploads that stop sending lose their places within seconds, and one address holds at most its
 // share of them: another address's upload is taken soon after sixteen uploads stalled.
 TEST_F(ScoreServerTest, StalledUploadsLoseTheirPlaces)

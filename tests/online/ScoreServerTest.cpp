@@ -131,7 +131,7 @@ protected:
 };
 
 // Sixteen of the largest uploads at once are all taken while the server stays within 80 MB
-// (it peaks near 56 MB): each is spooled to a file and checked alone, and its ghost is written
+// (it peaks near 50 MB): each is spooled to a file and checked alone, and its ghost is written
 // to the database in pieces.
 TEST_F(ScoreServerTest, LargestUploadsAtOnceStayWithinTheirMemory)
 {

@@ -86,7 +86,7 @@ class Peers:
         self.per_address = options.connections_per_address
         # An address may fill half its connections with uploads.
         self.uploads_per_address = max(1, min(UPLOAD_SLOTS, options.connections_per_address // 2))
-        self.by_address = collections.defaultdict(list)
+        self.by_address = {}
         self.by_transport = {}
         self.uploads = collections.Counter()
         self.upload_pace = UploadPace(options.uploads_per_minute)
@@ -95,12 +95,12 @@ class Peers:
         return len(self.by_transport)
 
     def admit(self, guard):
-        held = self.by_address[guard.key]
-        if len(held) >= self.per_address:
+        holds = len(self.by_address.get(guard.key, ()))
+        if holds >= self.per_address:
             return False
-        if self.count() >= self.max_connections and not self.make_room(len(held) + 1):
+        if self.count() >= self.max_connections and not self.make_room(holds + 1):
             return False
-        held.append(guard)
+        self.by_address.setdefault(guard.key, []).append(guard)
         self.by_transport[guard.transport] = guard
         return True
 
@@ -201,16 +201,23 @@ class ConnectionGuard(asyncio.Protocol):
         self.waiting_since = self.last_byte = time.monotonic()
         self.schedule()
 
+    def spent(self):
+        """Whether the connection has had its time: its current request is its last."""
+        return time.monotonic() >= self.opened + CONNECTION_SECONDS
+
     def schedule(self):
         if self.closed or self.busy:
             return
+        # A connection past its time closes with its last reply; the timer ends one that stays
+        # open all the same, never before its reply has had time to arrive.
         due = min(self.waiting_since + REQUEST_SECONDS, self.last_byte + IDLE_SECONDS,
-                  self.opened + CONNECTION_SECONDS)
-        if time.monotonic() >= due:
+                  max(self.opened + CONNECTION_SECONDS, self.waiting_since + IDLE_SECONDS))
+        now = time.monotonic()
+        if now >= due:
             self.close()
             return
-        self.timer = asyncio.get_running_loop().call_at(
-            asyncio.get_running_loop().time() + due - time.monotonic(), self.schedule)
+        loop = asyncio.get_running_loop()
+        self.timer = loop.call_at(loop.time() + due - now, self.schedule)
 
     def close(self):
         """Ends the connection at once with a reset, dropping what the client has not taken: a

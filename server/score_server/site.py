@@ -142,6 +142,8 @@ class Site:
             response = text_reply("Internal error\n", 500, close=True)
         finally:
             guard.request_ended()
+        if guard.spent():
+            response.force_close()
         log.info("%d %s %s", response.status, request.method, request.rel_url.raw_path)
         return response
 

@@ -267,7 +267,7 @@ class Site:
             score_id = await self.in_thread(self.writer, self.store.add, row, self.store.address_token(key),
                                             ghost_file, ghost_file.tell())
         except NoRoom:
-            return refuse("The server has no room for this ghost.", 507)
+            return refuse("The server has no room for this ghost.")
         except Busy:
             return refuse("The server is busy: try again in a minute.", 503)
         return reply(data_map([element("Boolean", "was_successful", value=1),

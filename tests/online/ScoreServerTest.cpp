@@ -546,12 +546,25 @@ TEST_F(ScoreServerTest, DiskStaysWithinItsBudget)
     ASSERT_TRUE(Accepted(shipped)) << shipped;
     flood(40, 60);
     EXPECT_EQ(accepted, 60);
-    EXPECT_LE(largest, budget);
-    EXPECT_LE(DiskBytes(), budget);
     EXPECT_NE(
         Table("a.xml").find("<Integer name=\"score_id\" value=\"" + std::to_string(ScoreId(shipped)) + "\""),
         std::string::npos);
     EXPECT_EQ(GhostStatus(ScoreId(shipped)), "HTTP/1.1 200 OK");
+
+    // Friend groups of the shipped level fill the budget in their turn; then a level the game
+    // does not ship finds no room it may take.
+    form.Set("lsi", "a.xml");
+    for (int group = 0; group < 25; ++group)
+    {
+        form.Set("fgsi", "group" + std::to_string(group));
+        EXPECT_TRUE(Accepted(Ask(form.Request(), 30000, Address(2))));
+        largest = std::max(largest, DiskBytes());
+    }
+    form.Set("lsi", "invented_60.xml");
+    const std::string refused = Ask(form.Request(), 30000, Address(1));
+    EXPECT_NE(refused.find("The server has no room for this ghost."), std::string::npos) << refused;
+    EXPECT_LE(largest, budget);
+    EXPECT_LE(DiskBytes(), budget);
 }
 
 // An upload's reply names its row only while the row is kept: one that makes neither table is

@@ -1,8 +1,10 @@
 // The score server under a group's load, on loopback: uploads, score-table reads and ghost
 // downloads a second with eight clients at once, each request on a new connection as the game
 // makes it, over a database of 200 tables (50 levels of 4 friend groups) that the uploads fill
-// to ten rows each; then the server's resident peak while it takes sixteen of the largest
-// uploads at once.
+// to ten rows each; a table read by one client alone and beside 1,000 idle connections of
+// another address, with the server's resident size then; and the server's resident peak while
+// it takes sixteen of the largest uploads at once. Each upload is a player of its own, from one
+// of eight loopback addresses.
 #include "tests/hexmoor/TempFolder.h"
 #include "tests/online/LoopbackHttp.h"
 #include "tests/online/SiteServers.h"
@@ -10,7 +12,10 @@
 
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <fstream>
+#include <memory>
+#include <poll.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,20 +43,40 @@ bool Accepted(const std::string& reply)
     return reply.find("<Boolean name=\"was_successful\" value=\"1\" />") != std::string::npos;
 }
 
-long PeakMegabytes(pid_t pid)
+// A line of the process's status, such as "VmHWM" (its resident peak) or "VmRSS", in megabytes.
+long StatusMegabytes(pid_t pid, const std::string& key)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6)) / 1024;
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stol(line.substr(key.size() + 1)) / 1024;
     return -1;
 }
 
-std::string Ask(int port, const std::string& request)
+// The loopback address of a client number.
+std::string Address(int client)
 {
-    LoopbackHttp client(port);
+    return "127.0.0." + std::to_string(10 + client % 8);
+}
+
+std::string PlayerId(int player)
+{
+    char id[41];
+    std::snprintf(id, sizeof id, "%040x", player);
+    return id;
+}
+
+std::string Ask(int port, const std::string& request, const std::string& from = Address(0))
+{
+    LoopbackHttp client(port, from.c_str());
     client.Send(request);
     return client.ReceiveReply(60000);
+}
+
+std::string TableRequest(int request)
+{
+    return LoopbackHttp::Get("game_conn/score_get.php?v=2012_12_21&lsi=" + Level(request) +
+                             "&fgsi=" + Group(request) + "&itb=1&uuid=x");
 }
 
 // One server for the load: uploads from one address are not paced here.
@@ -61,6 +86,7 @@ struct LoadedServer
     ScoreServer server{folder.path + "/scores.sqlite", {"--uploads-per-minute", "1000000"}};
     // A two-minute race of six recorded objects at the replay's 0.06 s tick: 392,074 bytes.
     std::string ghost = UploadForm::Ghost(2000 * 6, 2000, 6);
+    std::atomic<int> tableReads{0};
     std::atomic<int> uploads{0};
     std::atomic<int> reads{0};
     std::atomic<int> ghostReads{0};
@@ -83,8 +109,10 @@ void ScoreServer_Upload(benchmark::State& state)
         form.ghost = loaded.ghost;
         form.Set("lsi", Level(request));
         form.Set("fgsi", Group(request));
-        form.Set("t", std::to_string(30 + request % 97) + ".250000");
-        refused += !Accepted(Ask(loaded.server.port, form.Request()));
+        form.Set("t", std::to_string(121 + request % 97) + ".250000");
+        form.Set("uuid", PlayerId(request));
+        // A table's ten rows come from eight addresses, two at most from one.
+        refused += !Accepted(Ask(loaded.server.port, form.Request(), Address(request + request / 200)));
     }
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(loaded.ghost.size()));
@@ -92,7 +120,7 @@ void ScoreServer_Upload(benchmark::State& state)
 }
 BENCHMARK(ScoreServer_Upload)
     ->Threads(Clients)
-    ->Iterations(Levels * Groups * RowsPerTable / Clients)
+    ->Iterations(Levels* Groups* RowsPerTable / Clients)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -103,15 +131,17 @@ void ScoreServer_TableRead(benchmark::State& state)
     for (auto _ : state)
     {
         const int request = loaded.reads++;
-        const std::string reply = Ask(loaded.server.port,
-                                      LoopbackHttp::Get("game_conn/score_get.php?v=2012_12_21&lsi=" + Level(request) +
-                                                        "&fgsi=" + Group(request) + "&itb=1&uuid=x"));
+        const std::string reply = Ask(loaded.server.port, TableRequest(request), Address(request));
         empty += reply.find("<Score>") == std::string::npos;
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["empty"] = empty;
 }
-BENCHMARK(ScoreServer_TableRead)->Threads(Clients)->Iterations(500)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ScoreServer_TableRead)
+    ->Threads(Clients)
+    ->Iterations(500)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The ghosts a table lists, as the game fetches them after the table.
 void ScoreServer_GhostRead(benchmark::State& state)
@@ -121,38 +151,76 @@ void ScoreServer_GhostRead(benchmark::State& state)
     for (auto _ : state)
     {
         const int scoreId = loaded.ghostReads++ % (Levels * Groups * RowsPerTable) + 1;
-        const std::string reply = Ask(loaded.server.port, LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
-                                                                            std::to_string(scoreId) + "&uuid=x"));
+        const std::string reply =
+            Ask(loaded.server.port,
+                LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(scoreId) +
+                                  "&uuid=x"),
+                Address(scoreId));
         missing += reply.size() < loaded.ghost.size();
     }
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(loaded.ghost.size()));
     state.counters["missing"] = missing;
 }
-BENCHMARK(ScoreServer_GhostRead)->Threads(Clients)->Iterations(250)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ScoreServer_GhostRead)
+    ->Threads(Clients)
+    ->Iterations(250)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
-// Sixteen of the largest uploads at once on a fresh server: its resident peak in megabytes.
+// One client reading tables while another address holds the given number of idle connections
+// (the server keeps eight of them, its share, and answers the rest that it is busy): the time
+// the client waits for a table, and the server's resident size with the connections open.
+void ScoreServer_TableReadBesideIdleConnections(benchmark::State& state)
+{
+    LoadedServer& loaded = Loaded();
+    std::vector<std::unique_ptr<LoopbackHttp>> idle;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        idle.push_back(std::make_unique<LoopbackHttp>(loaded.server.port, "127.0.0.2"));
+    int empty = 0;
+    for (auto _ : state)
+        empty +=
+            Ask(loaded.server.port, TableRequest(loaded.tableReads++)).find("<Score>") == std::string::npos;
+    // A connection the server kept has had neither a reply nor its end.
+    int kept = 0;
+    for (const auto& connection : idle)
+    {
+        pollfd readable{connection->fd, POLLIN, 0};
+        kept += poll(&readable, 1, 0) == 0;
+    }
+    state.counters["empty"] = empty;
+    state.counters["kept"] = kept;
+    state.counters["resident_MB"] = static_cast<double>(StatusMegabytes(loaded.server.pid, "VmRSS"));
+}
+BENCHMARK(ScoreServer_TableReadBesideIdleConnections)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Iterations(500)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Sixteen of the largest uploads at once on a fresh server, four from each of four addresses:
+// its resident peak in megabytes.
 void ScoreServer_LargestUploadsAtOnce(benchmark::State& state)
 {
     TempFolder folder;
     ScoreServer server(folder.path + "/scores.sqlite", {"--uploads-per-minute", "1000000"});
-    UploadForm form;
-    form.ghost = UploadForm::LargestGhost();
-    const std::string request = form.Request();
+    const std::string request = UploadForm::Largest().Request();
     int accepted = 0;
     for (auto _ : state)
     {
         std::vector<std::string> replies(16);
         std::vector<std::thread> clients;
-        for (std::string& reply : replies)
-            clients.emplace_back([&] { reply = Ask(server.port, request); });
+        for (size_t i = 0; i < replies.size(); ++i)
+            clients.emplace_back(
+                [&, i] { replies[i] = Ask(server.port, request, Address(static_cast<int>(i % 4))); });
         for (std::thread& client : clients)
             client.join();
         for (const std::string& reply : replies)
             accepted += Accepted(reply);
     }
     state.counters["accepted"] = accepted;
-    state.counters["peak_MB"] = static_cast<double>(PeakMegabytes(server.pid));
+    state.counters["peak_MB"] = static_cast<double>(StatusMegabytes(server.pid, "VmHWM"));
 }
 BENCHMARK(ScoreServer_LargestUploadsAtOnce)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -9,7 +9,7 @@ PACKAGES=(
   libopenal-dev libsndfile1-dev libimgui-dev liblua5.1-0-dev libtolua++5.1-dev
   libprotobuf-dev protobuf-compiler libcurl4-openssl-dev libtinyxml-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 iproute2
+  python3 python3-aiohttp iproute2
   xvfb xauth x11-utils imagemagick espeak-ng sox mesa-utils openal-info fonts-dejavu-core
   libglm-dev libbullet-dev libccd-dev libpugixml-dev
 )

@@ -8,18 +8,23 @@
 #include <unistd.h>
 
 // One client connection to a server on a loopback port, sending exactly the bytes it is given:
-// the scripted, possibly hostile client a server must survive.
+// the scripted, possibly hostile client a server must survive. It comes from the loopback
+// address `from`, so that one machine plays clients of several addresses.
 class LoopbackHttp
 {
 public:
-    explicit LoopbackHttp(int port)
+    explicit LoopbackHttp(int port, const char* from = "127.0.0.1")
     {
         fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &source.sin_addr);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(static_cast<uint16_t>(port));
-        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        if (fd >= 0 && (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+                        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0))
         {
             close(fd);
             fd = -1;
@@ -102,7 +107,8 @@ private:
     // Whether bytes (or the end) are there to read before the time is up.
     bool Wait(std::chrono::steady_clock::time_point end) const
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         pollfd readable{fd, POLLIN, 0};
         return left.count() > 0 && poll(&readable, 1, static_cast<int>(left.count())) == 1;
     }

@@ -3,12 +3,20 @@
 #include "tests/online/SiteServers.h"
 #include "tests/online/UploadForm.h"
 
+#include "levels/GhostFile.h"
+#include "levels/ReplayRecording.h"
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -34,6 +42,33 @@ std::string Status(const std::string& reply)
     return reply.substr(0, reply.find("\r\n"));
 }
 
+// A client address of its own for each number, all on loopback.
+std::string Address(int client)
+{
+    return "127.0.0." + std::to_string(10 + client);
+}
+
+// A player's unique id for each number.
+std::string PlayerId(int player)
+{
+    char id[41];
+    std::snprintf(id, sizeof id, "%040x", player);
+    return id;
+}
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The highest resident size the process has had, in megabytes.
 long PeakMegabytes(pid_t pid)
 {
@@ -47,45 +82,75 @@ long PeakMegabytes(pid_t pid)
 class ScoreServerTest : public ::testing::Test
 {
 protected:
-    ScoreServer& Start(const std::vector<std::string>& options = {})
+    ScoreServer& Start(const std::vector<std::string>& options = {}, const std::string& log = "")
     {
-        server = std::make_unique<ScoreServer>(folder.path + "/scores.sqlite", options);
+        server = std::make_unique<ScoreServer>(Database(), options, log);
         EXPECT_NE(server->port, 0);
         return *server;
     }
 
     // One request on a connection of its own, and its reply.
-    std::string Ask(const std::string& request, int milliseconds = 10000) const
+    std::string Ask(const std::string& request, int milliseconds = 10000,
+                    const std::string& from = "127.0.0.1") const
     {
-        LoopbackHttp client(server->port);
+        LoopbackHttp client(server->port, from.c_str());
         client.Send(request);
         return client.ReceiveReply(milliseconds);
+    }
+
+    std::string Table(const std::string& level, bool timeRanked = true,
+                      const std::string& group = "world") const
+    {
+        return Ask(LoopbackHttp::Get("game_conn/score_get.php?v=2012_12_21&lsi=" + level + "&fgsi=" + group +
+                                     "&itb=" + (timeRanked ? "1" : "0") + "&uuid=x"));
+    }
+
+    std::string GhostStatus(int scoreId) const
+    {
+        return Status(Ask(LoopbackHttp::Get(
+            "game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(scoreId) + "&uuid=x")));
+    }
+
+    std::string Database() const { return folder.path + "/scores.sqlite"; }
+
+    // The bytes of the database, its log and its index of the log.
+    uintmax_t DiskBytes() const
+    {
+        uintmax_t bytes = 0;
+        for (const char* suffix : {"", "-wal", "-shm"})
+        {
+            std::error_code error;
+            const uintmax_t size = std::filesystem::file_size(Database() + suffix, error);
+            bytes += error ? 0 : size;
+        }
+        return bytes;
     }
 
     TempFolder folder;
     std::unique_ptr<ScoreServer> server;
 };
 
-// Sixteen of the largest uploads at once are all taken while the server stays within 256 MB;
-// each used to hold its body several times over in memory.
+// Sixteen of the largest uploads at once are all taken while the server stays within 80 MB
+// (it peaks near 50 MB): each is spooled to a file and checked alone, and its ghost is written
+// to the database in pieces.
 TEST_F(ScoreServerTest, LargestUploadsAtOnceStayWithinTheirMemory)
 {
     ScoreServer& scores = Start({"--uploads-per-minute", "16"});
-    UploadForm form;
-    form.ghost = UploadForm::LargestGhost();
+    const UploadForm form = UploadForm::Largest();
     ASSERT_LE(form.ghost.size(), 8u * 1024 * 1024);
     const std::string request = form.Request();
     std::vector<std::string> replies(16);
     std::vector<std::thread> clients;
-    for (std::string& reply : replies)
-        clients.emplace_back([&] { reply = Ask(request, 120000); });
+    // Four addresses, as one address holds at most four upload places.
+    for (size_t i = 0; i < replies.size(); ++i)
+        clients.emplace_back([&, i] { replies[i] = Ask(request, 120000, Address(static_cast<int>(i % 4))); });
     for (std::thread& client : clients)
         client.join();
     for (const std::string& reply : replies)
         EXPECT_TRUE(Accepted(reply)) << reply;
     const long peak = PeakMegabytes(scores.pid);
     EXPECT_GT(peak, 0);
-    EXPECT_LE(peak, 256);
+    EXPECT_LE(peak, 80);
 }
 
 // Past its connection limit the server answers at once that it is busy and closes, and serves
@@ -121,17 +186,15 @@ TEST_F(ScoreServerTest, OnlyRowsATableShowsKeepTheirGhosts)
     for (int run = 1; run <= 12; ++run)
     {
         UploadForm form;
-        form.Set("t", std::to_string(run) + ".000000");
+        form.Set("t", std::to_string(run + 3) + ".000000");
         // The last run is the slowest but scores best.
         form.Set("s", run == 12 ? "1000" : "0");
-        const std::string reply = Ask(form.Request());
+        form.Set("uuid", PlayerId(run));
+        const std::string reply = Ask(form.Request(), 10000, Address(run));
         ASSERT_TRUE(Accepted(reply)) << reply;
         ids.push_back(ScoreId(reply));
     }
-    const auto ghost = [&](int run) {
-        return Status(Ask(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
-                                            std::to_string(ids[run - 1]) + "&uuid=x")));
-    };
+    const auto ghost = [&](int run) { return GhostStatus(ids[run - 1]); };
     EXPECT_EQ(ghost(1), "HTTP/1.1 200 OK");
     EXPECT_EQ(ghost(10), "HTTP/1.1 200 OK");
     EXPECT_EQ(ghost(11), "HTTP/1.1 404 Not Found");
@@ -165,9 +228,10 @@ TEST_F(ScoreServerTest, RequestsArriveWholeWithinTheirDeadline)
         std::string start;
     } cases[] = {
         {"headers", "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nX-Slow: "},
-        {"small body", "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nContent-Type: multipart/form-data; "
-                       "boundary=b\r\nContent-Length: 5000\r\n\r\n--b\r\nContent-Disposition: form-data; name=\"lsi\""
-                       "\r\n\r\n"},
+        {"small body",
+         "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nContent-Type: multipart/form-data; "
+         "boundary=b\r\nContent-Length: 5000\r\n\r\n--b\r\nContent-Disposition: form-data; name=\"lsi\""
+         "\r\n\r\n"},
     };
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<LoopbackHttp>> clients;
@@ -178,7 +242,8 @@ TEST_F(ScoreServerTest, RequestsArriveWholeWithinTheirDeadline)
         clients.back()->Send(c.start);
         closedAfter.push_back(-1.0);
     }
-    const auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    const auto seconds = [&]
+    { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     while (seconds() < 22.0 && std::count(closedAfter.begin(), closedAfter.end(), -1.0) > 0)
         for (size_t i = 0; i < clients.size(); ++i)
         {
@@ -205,7 +270,8 @@ TEST_F(ScoreServerTest, ABodyIsNeverAnsweredAsARequest)
     const std::string length = "Content-Length: " + std::to_string(hidden.size()) + "\r\n\r\n";
     const std::string requests[] = {
         "POST /nothere HTTP/1.1\r\nHost: 127.0.0.1\r\n" + length + hidden,
-        "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + length + hidden,
+        "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + length +
+            hidden,
     };
     for (const std::string& request : requests)
     {
@@ -234,10 +300,18 @@ TEST_F(ScoreServerTest, UploadsOnlyAsTheGameWritesThem)
         const char* content;
         const std::string& reason;
     } cases[] = {
-        {"lsi", "a%01.xml", invalidName}, {"ldn", "Level%0AA", invalidName}, {"fgsi", "wor%1Bld", invalidName},
-        {"lsi", "a%7F.xml", invalidName}, {"t", "\xD9\xA1\xD9\xA2", notAscii}, {"t", "%D9%A1%D9%A2", malformed},
-        {"t", "1_000", malformed},        {"t", " 12 ", malformed},            {"t", "12", malformed},
-        {"s", "1_000", malformed},        {"bt", " 12 ", malformed},           {"d", "1", malformed},
+        {"lsi", "a%01.xml", invalidName},
+        {"ldn", "Level%0AA", invalidName},
+        {"fgsi", "wor%1Bld", invalidName},
+        {"lsi", "a%7F.xml", invalidName},
+        {"t", "\xD9\xA1\xD9\xA2", notAscii},
+        {"t", "%D9%A1%D9%A2", malformed},
+        {"t", "1_000", malformed},
+        {"t", " 12 ", malformed},
+        {"t", "12", malformed},
+        {"s", "1_000", malformed},
+        {"bt", " 12 ", malformed},
+        {"d", "1", malformed},
     };
     for (const auto& c : cases)
     {
@@ -259,14 +333,490 @@ TEST_F(ScoreServerTest, UploadsOnlyAsTheGameWritesThem)
         const char* status;
     } reads[] = {
         {"game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x", "HTTP/1.1 200 OK"},
-        {"game_conn/score_get.php?v=2012_12_21&lsi=a%01.xml&fgsi=world&itb=1&uuid=x", "HTTP/1.1 404 Not Found"},
+        {"game_conn/score_get.php?v=2012_12_21&lsi=a%01.xml&fgsi=world&itb=1&uuid=x",
+         "HTTP/1.1 404 Not Found"},
         {"game_conn/ghost_get.php?v=2012_12_21&score_id=1&uuid=x", "HTTP/1.1 200 OK"},
-        {"game_conn/ghost_get.php?v=2012_12_21&score_id=99999999999999999999&uuid=x", "HTTP/1.1 404 Not Found"},
+        {"game_conn/ghost_get.php?v=2012_12_21&score_id=99999999999999999999&uuid=x",
+         "HTTP/1.1 404 Not Found"},
         {"game_conn/ghost_get.php?v=2012_12_21&score_id=%201%20&uuid=x", "HTTP/1.1 404 Not Found"},
         {"game_conn/ghost_get.php?v=2012_12_21&score_id=%D9%A1&uuid=x", "HTTP/1.1 404 Not Found"},
     };
     for (const auto& read : reads)
         EXPECT_EQ(Status(Ask(LoopbackHttp::Get(read.request))), read.status) << read.request;
+}
+
+// A request whose body is framed two ways, by two lengths or by a length beside chunked coding,
+// is refused with 400 and its connection closed: nothing after its head passes as a request.
+TEST_F(ScoreServerTest, AmbiguousFramingIsRefused)
+{
+    Start();
+    const std::string hidden = LoopbackHttp::Get("game_conn/upcheck.php?base_version=hidden");
+    const std::string length = std::to_string(hidden.size());
+    const std::string page =
+        "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const std::string upload = "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                               "Content-Type: multipart/form-data; boundary=b\r\n";
+    const std::string chunked = "Transfer-Encoding: chunked\r\n";
+    const std::string requests[] = {
+        page + "Content-Length: 0\r\nContent-Length: " + length + "\r\n\r\n" + hidden,
+        page + "Content-Length: " + length + "\r\nContent-Length: 0\r\n\r\n" + hidden,
+        page + "Content-Length: 5\r\n" + chunked + "\r\n0\r\n\r\n" + hidden,
+        upload + "Content-Length: " + std::to_string(5 + hidden.size()) + "\r\n" + chunked + "\r\n0\r\n\r\n" +
+            hidden,
+        upload + chunked + "Content-Length: 5\r\n\r\n0\r\n\r\n" + hidden,
+    };
+    for (const std::string& request : requests)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(request);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
+        EXPECT_NE(Status(received).find(" 400 "), std::string::npos) << request << "\n" << received;
+        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
+        EXPECT_TRUE(closed) << request;
+    }
+}
+
+// One address holds no more than its share of connections, and when the server is full the
+// longest-waiting connection of the address that holds the most makes room for another address.
+TEST_F(ScoreServerTest, OneAddressCannotHoldEveryConnection)
+{
+    Start({"--max-connections", "8", "--connections-per-address", "6"});
+    std::vector<std::unique_ptr<LoopbackHttp>> held;
+    for (int i = 0; i < 6; ++i)
+        held.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+    LoopbackHttp beyondShare(server->port, Address(1).c_str());
+    bool closed = false;
+    EXPECT_EQ(Status(beyondShare.ReceiveUntilClosed(5000, closed)), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_TRUE(closed);
+    for (int i = 0; i < 2; ++i)
+        held.push_back(std::make_unique<LoopbackHttp>(server->port, Address(2).c_str()));
+    const std::string upToDate = "Your game is up to date.";
+    EXPECT_NE(Ask(LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21"), 5000, Address(3))
+                  .find(upToDate),
+              std::string::npos);
+    // The room came from the first address's oldest connection; the second address's stay.
+    held[0]->ReceiveUntilClosed(2000, closed);
+    EXPECT_TRUE(closed);
+    held[6]->ReceiveUntilClosed(500, closed);
+    EXPECT_FALSE(closed);
+}
+
+// A connection that waits without sending closes after a few idle seconds, and one that asks
+// again every two seconds still ends once its total time is up: no client keeps a connection by
+// asking now and then.
+TEST_F(ScoreServerTest, ConnectionsHaveAnIdleAndATotalLimit)
+{
+    Start();
+    const std::string ask = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    LoopbackHttp idle(server->port);
+    LoopbackHttp asking(server->port);
+    const auto start = std::chrono::steady_clock::now();
+    double idleEnd = -1.0, askingEnd = -1.0;
+    int answers = 0;
+    while (SecondsSince(start) < 45.0 && (idleEnd < 0.0 || askingEnd < 0.0))
+    {
+        bool closed = false;
+        if (idleEnd < 0.0 && (idle.ReceiveUntilClosed(100, closed), closed))
+            idleEnd = SecondsSince(start);
+        if (askingEnd < 0.0 && SecondsSince(start) >= 2.0 * answers)
+        {
+            if (asking.Send(ask) && Status(asking.ReceiveReply(3000)) == "HTTP/1.1 200 OK")
+                ++answers;
+            else
+                askingEnd = SecondsSince(start);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(idleEnd, 4.0);
+    EXPECT_LE(idleEnd, 8.0);
+    EXPECT_GE(askingEnd, 28.0);
+    EXPECT_LE(askingEnd, 36.0);
+    EXPECT_GE(answers, 14);
+}
+
+// A request the server cannot frame, or an upload that is not a form, is answered 400; each
+// leaves one line in the log, which names no client address.
+TEST_F(ScoreServerTest, MalformedRequestsGetA400AndOneLogLine)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const std::string form = UploadForm().Request();
+    const std::string part = "Content-Disposition: form-data; name=\"lsi\"";
+    std::string oddDisposition = form;
+    oddDisposition.replace(oddDisposition.find(part), part.size(), "Content-Disposition: form-data:;\t-*");
+    std::string manyPartHeaders = form;
+    manyPartHeaders.insert(manyPartHeaders.find(part), "A: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\nE: 5\r\n");
+    std::string noBoundary = form;
+    noBoundary.replace(noBoundary.find("--------"), 8, "xxxxxxxx");
+    const std::string requests[] = {
+        oddDisposition,
+        manyPartHeaders,
+        noBoundary,
+        "GET /game_conn/upcheck.php HTTP/1.1 and more\r\nHost: 127.0.0.1\r\n\r\n",
+        "GET /game_conn/upcheck.php HTTP/1.1\r\nNo colon here\r\n\r\n",
+        "GET /game_conn/upcheck.php HTTP/1.1\r\nX-Long: " + std::string(9000, 'a') + "\r\n\r\n",
+    };
+    for (const std::string& request : requests)
+    {
+        LoopbackHttp client(server->port, Address(7).c_str());
+        client.Send(request);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
+        EXPECT_NE(Status(received).find(" 400 "), std::string::npos) << request.substr(0, 200) << "\n"
+                                                                     << received;
+        EXPECT_TRUE(closed);
+    }
+    server.reset();
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines.size(), std::size(requests));
+    for (const std::string& line : lines)
+    {
+        EXPECT_EQ(line.rfind("400 ", 0), 0u) << line;
+        EXPECT_EQ(line.find(Address(7)), std::string::npos) << line;
+    }
+}
+
+// A ghost the game would refuse to race is refused on upload and never stored: under a
+// kilobyte however whole, of no blueprint that makes a replay, or of the player's car.
+TEST_F(ScoreServerTest, GhostsTheGameRefusesAreNotStored)
+{
+    Start({"--uploads-per-minute", "20"});
+    Vo::ReplayRecording empty;
+    std::vector<uint8_t> emptyBytes;
+    Vo::GhostFile::Write(empty, emptyBytes);
+    ASSERT_EQ(emptyBytes.size(), 24u);
+    const std::string small = UploadForm::Ghost(20, 20);
+    ASSERT_LT(small.size(), 1024u);
+    const std::string ghosts[] = {
+        std::string(emptyBytes.begin(), emptyBytes.end()),
+        small,
+        UploadForm::Ghost(60, 60, 1, "Car"),
+        UploadForm::Ghost(60, 60, 1, "nothing"),
+        UploadForm::Ghost(60, 60, 1, "ghost_car\\"),
+    };
+    for (const std::string& ghost : ghosts)
+    {
+        UploadForm form;
+        form.ghost = ghost;
+        const std::string reply = Ask(form.Request());
+        EXPECT_FALSE(Accepted(reply)) << ghost.size();
+        EXPECT_NE(reply.find("The ghost is missing or not a valid ghost file."), std::string::npos) << reply;
+    }
+    EXPECT_EQ(Table("a.xml").find("<Score>"), std::string::npos);
+
+    UploadForm whole;
+    whole.ghost = UploadForm::Ghost(30, 30);
+    ASSERT_GE(whole.ghost.size(), 1024u);
+    const std::string reply = Ask(whole.Request());
+    ASSERT_TRUE(Accepted(reply)) << reply;
+    EXPECT_EQ(GhostStatus(ScoreId(reply)), "HTTP/1.1 200 OK");
+}
+
+// The database and its log stay within --max-disk-mb however levels are named: uploads to levels
+// the game does not ship take room only from such levels, so a flood of them leaves the shipped
+// level's table taking uploads and keeping its rows.
+TEST_F(ScoreServerTest, DiskStaysWithinItsBudget)
+{
+    Start({"--max-disk-mb", "64", "--uploads-per-minute", "1000"});
+    UploadForm form;
+    // About 2 MB: sixteen cars over 4,000 ticks, a run of 240 s.
+    form.ghost = UploadForm::Ghost(62000, 4000, 16);
+    form.Set("t", "250.000000");
+    const uintmax_t budget = 64u * 1024 * 1024;
+    uintmax_t largest = 0;
+    int accepted = 0;
+    const auto flood = [&](int from, int to)
+    {
+        for (int level = from; level < to; ++level)
+        {
+            form.Set("lsi", "invented_" + std::to_string(level) + ".xml");
+            accepted += Accepted(Ask(form.Request(), 30000, Address(1)));
+            largest = std::max(largest, DiskBytes());
+        }
+    };
+    flood(0, 40);
+    EXPECT_EQ(accepted, 40);
+    form.Set("lsi", "a.xml");
+    form.Set("uuid", PlayerId(2));
+    const std::string shipped = Ask(form.Request(), 30000, Address(2));
+    ASSERT_TRUE(Accepted(shipped)) << shipped;
+    flood(40, 60);
+    EXPECT_EQ(accepted, 60);
+    EXPECT_NE(
+        Table("a.xml").find("<Integer name=\"score_id\" value=\"" + std::to_string(ScoreId(shipped)) + "\""),
+        std::string::npos);
+    EXPECT_EQ(GhostStatus(ScoreId(shipped)), "HTTP/1.1 200 OK");
+
+    // Friend groups of the shipped level fill the budget in their turn; then a level the game
+    // does not ship finds no room it may take.
+    form.Set("lsi", "a.xml");
+    for (int group = 0; group < 25; ++group)
+    {
+        form.Set("fgsi", "group" + std::to_string(group));
+        EXPECT_TRUE(Accepted(Ask(form.Request(), 30000, Address(2))));
+        largest = std::max(largest, DiskBytes());
+    }
+    form.Set("lsi", "invented_60.xml");
+    const std::string refused = Ask(form.Request(), 30000, Address(1));
+    EXPECT_NE(refused.find("The server has no room for this ghost."), std::string::npos) << refused;
+    EXPECT_LE(largest, budget);
+    EXPECT_LE(DiskBytes(), budget);
+}
+
+// An upload's reply names its row only while the row is kept: one that makes neither table is
+// taken but named 0, and every id a reply names can be fetched.
+TEST_F(ScoreServerTest, RepliesNameOnlyKeptRows)
+{
+    Start({"--uploads-per-minute", "20"});
+    for (int player = 0; player <= 10; ++player)
+    {
+        UploadForm form;
+        // The eleventh is slowest and scores no better: no table keeps it.
+        form.Set("t", std::to_string(10 + player) + ".000000");
+        form.Set("uuid", PlayerId(player));
+        const std::string reply = Ask(form.Request(), 10000, Address(player));
+        ASSERT_TRUE(Accepted(reply)) << reply;
+        if (player < 10)
+            EXPECT_EQ(GhostStatus(ScoreId(reply)), "HTTP/1.1 200 OK") << player;
+        else
+            EXPECT_EQ(ScoreId(reply), 0) << reply;
+    }
+}
+
+// One address cannot wipe a table: a time shorter than the ghost's own run is refused, a table
+// shows each player's best row alone and of one address three rows at most, so ten honest rows
+// keep seven places however many rows one address posts.
+TEST_F(ScoreServerTest, OneAddressCannotWipeATable)
+{
+    Start({"--uploads-per-minute", "30"});
+    for (int player = 0; player < 10; ++player)
+    {
+        UploadForm form;
+        form.Set("ui", std::string("P") + static_cast<char>('A' + player));
+        form.Set("t", std::to_string(30 + player) + ".000000");
+        form.Set("s", std::to_string(1000 + player));
+        form.Set("uuid", PlayerId(player));
+        ASSERT_TRUE(Accepted(Ask(form.Request(), 10000, Address(player))));
+    }
+    // The same player again, slower: the table keeps the better run alone.
+    UploadForm again;
+    again.Set("ui", "PA");
+    again.Set("t", "45.000000");
+    again.Set("uuid", PlayerId(0));
+    EXPECT_TRUE(Accepted(Ask(again.Request(), 10000, Address(0))));
+
+    const std::string evil = Address(20);
+    UploadForm fake;
+    fake.Set("ui", "EVL");
+    fake.Set("s", "999999999");
+    // The default ghost is a run of 3.6 s.
+    fake.Set("t", "0.010000");
+    const std::string refused = Ask(fake.Request(), 10000, evil);
+    EXPECT_FALSE(Accepted(refused));
+    EXPECT_NE(refused.find("The time is shorter than the ghost's run."), std::string::npos) << refused;
+    fake.Set("t", "4.000000");
+    for (int row = 0; row < 10; ++row)
+    {
+        fake.Set("uuid", PlayerId(100 + row));
+        EXPECT_TRUE(Accepted(Ask(fake.Request(), 10000, evil)));
+    }
+    for (bool timeRanked : {true, false})
+    {
+        const std::string table = Table("a.xml", timeRanked);
+        EXPECT_EQ(Count(table, "<Score>"), 10) << table;
+        EXPECT_EQ(Count(table, ">EVL<"), 3) << table;
+        // Its better run is the first player's best time, but the last of the ten by score.
+        EXPECT_EQ(Count(table, ">PA<"), timeRanked ? 1 : 0) << table;
+    }
+}
+
+// Behind a proxy every player comes from one address: the operator lets a table show more
+// rows of one address.
+TEST_F(ScoreServerTest, RowsOfOneAddressAreTheOperatorsChoice)
+{
+    Start({"--uploads-per-minute", "20", "--rows-per-address", "10"});
+    for (int player = 0; player < 10; ++player)
+    {
+        UploadForm form;
+        form.Set("t", std::to_string(10 + player) + ".000000");
+        form.Set("uuid", PlayerId(player));
+        ASSERT_TRUE(Accepted(Ask(form.Request())));
+    }
+    EXPECT_EQ(Count(Table("a.xml"), "<Score>"), 10);
+}
+
+// A time is taken only when a run of that time can have recorded the ghost: the replay samples
+// each object once a tick of 0.06 s, so a ghost of n states of one car lasts n ticks, and a
+// race's ghost is no longer than its run. A stunt run is ranked with its time limit while its
+// car coasts on for up to 30 s more.
+TEST_F(ScoreServerTest, TimesAgreeWithTheirGhosts)
+{
+    Start({"--uploads-per-minute", "20"});
+    const struct
+    {
+        const char* level;
+        uint32_t states;
+        uint32_t ticks;
+        const char* time;
+        bool taken;
+    } cases[] = {
+        {"a.xml", 60, 60, "3.550000", true},
+        {"a.xml", 60, 60, "3.450000", false},
+        {"a.xml", 60, 60, "1000.000000", true},
+        {"a.xml", 60, 1, "1.000000", false},
+        {"stunt_1.xml", 2417, 2417, "120.000000", true},
+        {"stunt_1.xml", 2583, 2583, "120.000000", false},
+        {"a.xml", 2417, 2417, "120.000000", false},
+    };
+    for (const auto& c : cases)
+    {
+        UploadForm form;
+        form.ghost = UploadForm::Ghost(c.states, c.ticks);
+        form.Set("lsi", c.level);
+        form.Set("t", c.time);
+        const std::string reply = Ask(form.Request());
+        EXPECT_EQ(Accepted(reply), c.taken) << c.level << " " << c.states << " " << c.time << "\n" << reply;
+        if (!c.taken)
+        {
+            EXPECT_NE(reply.find("The time is shorter than the ghost's run."), std::string::npos) << reply;
+        }
+    }
+}
+
+// Uploads that stop sending lose their places within seconds, and one address holds at most its
+// share of them: another address's upload is taken soon after sixteen uploads stalled.
+TEST_F(ScoreServerTest, StalledUploadsLoseTheirPlaces)
+{
+    Start({"--uploads-per-minute", "100"});
+    const std::string head =
+        "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 8454144\r\n\r\n";
+    std::vector<std::unique_ptr<LoopbackHttp>> stalled;
+    int turnedAway = 0;
+    for (int client = 0; client < 8; ++client)
+    {
+        stalled.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+        stalled.back()->Send(head);
+        turnedAway += Status(stalled.back()->ReceiveReply(300)) == "HTTP/1.1 503 Service Unavailable";
+    }
+    // The first address's share is four places.
+    EXPECT_EQ(turnedAway, 4);
+    for (int client = 0; client < 12; ++client)
+    {
+        stalled.push_back(std::make_unique<LoopbackHttp>(server->port, Address(2 + client / 4).c_str()));
+        stalled.back()->Send(head);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::string request = UploadForm().Request();
+    EXPECT_EQ(Status(Ask(request, 10000, Address(9))), "HTTP/1.1 503 Service Unavailable");
+    std::string reply;
+    while (SecondsSince(start) < 20.0 && !Accepted(reply))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        reply = Ask(request, 10000, Address(9));
+    }
+    EXPECT_TRUE(Accepted(reply)) << reply;
+    EXPECT_LE(SecondsSince(start), 10.0);
+}
+
+// Clients that stop reading a ghost do not keep other addresses out, and lose their connections
+// within seconds, before the ghost is theirs.
+TEST_F(ScoreServerTest, StalledReadersLoseTheirConnections)
+{
+    Start();
+    const std::string posted = Ask(UploadForm::Largest().Request(), 120000);
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    const std::string request = LoopbackHttp::Get(
+        "game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) + "&uuid=x");
+    std::vector<std::unique_ptr<LoopbackHttp>> readers;
+    for (int reader = 0; reader < 64; ++reader)
+    {
+        readers.push_back(std::make_unique<LoopbackHttp>(server->port, Address(reader / 8).c_str()));
+        const int small = 4096;
+        setsockopt(readers.back()->fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        readers.back()->Send(request);
+    }
+    EXPECT_EQ(Status(Table("a.xml")), "HTTP/1.1 200 OK");
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    int cut = 0;
+    for (const auto& reader : readers)
+    {
+        bool closed = false;
+        const std::string received = reader->ReceiveUntilClosed(20000, closed);
+        cut += closed && received.size() < UploadForm::LargestGhost().size();
+    }
+    EXPECT_EQ(cut, 64);
+}
+
+// No read holds a snapshot of the database while its client drains it, so the database's log
+// stays small while a ghost is downloaded beside uploads of the largest ghosts.
+TEST_F(ScoreServerTest, LogStaysSmallBesideALongDownload)
+{
+    Start({"--uploads-per-minute", "100"});
+    const UploadForm largest = UploadForm::Largest();
+    const std::string posted = Ask(largest.Request(), 120000);
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    LoopbackHttp download(server->port, Address(1).c_str());
+    download.Send(LoopbackHttp::Get(
+        "game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) + "&uuid=x"));
+    std::atomic<bool> done{false};
+    std::atomic<uintmax_t> largestLog{0};
+    size_t downloaded = 0;
+    // At 128 KB a second the ghost takes longer than the uploads.
+    std::thread reader(
+        [&]
+        {
+            char buffer[65536];
+            while (!done)
+            {
+                const ssize_t got = recv(download.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                downloaded += got > 0 ? static_cast<size_t>(got) : 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+        });
+    std::thread watcher(
+        [&]
+        {
+            while (!done)
+            {
+                std::error_code error;
+                const uintmax_t size = std::filesystem::file_size(Database() + "-wal", error);
+                largestLog = std::max<uintmax_t>(largestLog, error ? 0 : size);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    for (int upload = 0; upload < 10; ++upload)
+        EXPECT_TRUE(Accepted(Ask(largest.Request(), 120000, Address(2 + upload % 4))));
+    done = true;
+    reader.join();
+    watcher.join();
+    EXPECT_GT(downloaded, 0u);
+    EXPECT_LT(downloaded, largest.ghost.size());
+    EXPECT_LE(largestLog, 24u * 1024 * 1024);
+}
+
+// Without aiohttp the server says which package is missing, and for which interpreter.
+TEST(ScoreServerStart, NamesTheMissingPackage)
+{
+    TempFolder folder;
+    // Without its site folder the interpreter has none of Debian's packages.
+    const std::string command = "timeout 20 " + std::string(TARVIC_SERVER_PYTHON) +
+                                " -S " TARVIC_SOURCE_DIR "/server/tarvic_score_server.py --port 0 --db '" +
+                                folder.path + "/scores.sqlite' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buffer[512];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        said.append(buffer, got);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_NE(said.find("aiohttp is missing"), std::string::npos) << said;
+    EXPECT_NE(said.find("python3-aiohttp"), std::string::npos) << said;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <string>
@@ -13,11 +14,15 @@
 #include <unistd.h>
 #include <vector>
 
-// The project's score server, started on a free loopback port with a database of its own.
+// The project's score server, started on a free loopback port with a database of its own, on
+// the interpreter the build names, for the games of the online tests (tests/data/online/site);
+// `extra` options come after and may name another data tree. Its log goes to the file `log`
+// when one is named.
 class ScoreServer
 {
 public:
-    explicit ScoreServer(const std::string& database, const std::vector<std::string>& extra = {})
+    explicit ScoreServer(const std::string& database, const std::vector<std::string>& extra = {},
+                         const std::string& log = "")
     {
         int out[2];
         if (pipe(out) != 0)
@@ -27,15 +32,22 @@ public:
         {
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
-            std::vector<std::string> args = {"python3", TARVIC_SOURCE_DIR "/server/tarvic_score_server.py",
-                                             "--port",  "0",
-                                             "--db",    database};
+            if (!log.empty())
+                dup2(open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+            std::vector<std::string> args = {TARVIC_SERVER_PYTHON,
+                                             TARVIC_SOURCE_DIR "/server/tarvic_score_server.py",
+                                             "--port",
+                                             "0",
+                                             "--db",
+                                             database,
+                                             "--content",
+                                             TARVIC_SOURCE_DIR "/tests/data/online/site"};
             args.insert(args.end(), extra.begin(), extra.end());
             std::vector<char*> argv;
             for (std::string& arg : args)
                 argv.push_back(arg.data());
             argv.push_back(nullptr);
-            execvp("python3", argv.data());
+            execv(TARVIC_SERVER_PYTHON, argv.data());
             _exit(127);
         }
         close(out[1]);

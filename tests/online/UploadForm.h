@@ -25,10 +25,11 @@ public:
         const std::string boundary = "------------------------a8e0d1c2b3f40516";
         std::string body;
         for (const auto& [name, content] : parts)
-            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + content +
-                    "\r\n";
+            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+                    content + "\r\n";
         body += "--" + boundary +
-                "\r\nContent-Disposition: form-data; name=\"upload.TzGhostBin\"; filename=\"upload.TzGhostBin\"\r\n"
+                "\r\nContent-Disposition: form-data; name=\"upload.TzGhostBin\"; "
+                "filename=\"upload.TzGhostBin\"\r\n"
                 "Content-Type: application/octet-stream\r\n\r\n" +
                 ghost + "\r\n--" + boundary + "--\r\n";
         return "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -36,9 +37,10 @@ public:
                boundary + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     }
 
-    // A valid ghost of cars created in the first tick and moved by the updates, spread over
-    // the ticks.
-    static std::string Ghost(uint32_t updates, uint32_t ticks = 1, uint16_t cars = 1)
+    // A valid ghost of cars of that blueprint created in the first tick and moved by the
+    // updates, spread over the ticks.
+    static std::string Ghost(uint32_t updates, uint32_t ticks = 1, uint16_t cars = 1,
+                             const std::string& blueprint = "ghost_car")
     {
         Vo::ReplayRecording recording;
         for (uint16_t car = 0; car < cars; ++car)
@@ -54,7 +56,7 @@ public:
         const uint64_t actions = recording.actions.size();
         for (uint32_t tick = 1; tick <= ticks; ++tick)
             recording.tickEnds.push_back(static_cast<uint32_t>(actions * tick / ticks));
-        recording.names = {"ghost_car"};
+        recording.names = {blueprint};
         std::vector<uint8_t> bytes;
         Vo::GhostFile::Write(recording, bytes);
         return std::string(bytes.begin(), bytes.end());
@@ -65,11 +67,21 @@ public:
     {
         return Ghost(261115, Vo::GhostFile::MaxTicks, Vo::GhostFile::MaxLiveObjects);
     }
+    // An upload of the largest ghost, with a time its run can have taken: its 261,115 states of
+    // 16 cars last 16,320 ticks of 0.06 s, 979.2 s.
+    static UploadForm Largest()
+    {
+        UploadForm form;
+        form.ghost = LargestGhost();
+        form.Set("t", "980.000000");
+        return form;
+    }
 
     std::vector<std::pair<std::string, std::string>> parts = {
-        {"lsi", "a.xml"},      {"ldn", "Level%20A"}, {"fgsi", "world"},
-        {"ui", "ABC"},         {"t", "41.250000"},   {"d", "0"},
-        {"s", "0"},            {"bt", "0"},          {"uuid", "0123456789abcdef0123456789abcdef01234567"},
+        {"lsi", "a.xml"}, {"ldn", "Level%20A"}, {"fgsi", "world"},
+        {"ui", "ABC"},    {"t", "41.250000"},   {"d", "0"},
+        {"s", "0"},       {"bt", "0"},          {"uuid", "0123456789abcdef0123456789abcdef01234567"},
     };
-    std::string ghost = Ghost(60);
+    // A run of 3.6 s.
+    std::string ghost = Ghost(60, 60);
 };

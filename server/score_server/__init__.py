@@ -1,0 +1,1 @@
+"""Tarvic's score server: the site the game's online tables and ghosts come from."""

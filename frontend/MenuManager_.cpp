@@ -1,6 +1,7 @@
 #include "frontend/MenuManager_.h"
 
 #include "frontend/menus/MenuButton.h"
+#include "frontend/menus/MenuClock.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
@@ -110,8 +111,9 @@ void MenuManager_::BindMenuInputs()
                 Input_::BindDigital(binding.action, code);
 }
 
-void MenuManager_::VUpdate(float dt)
+void MenuManager_::VUpdate(float gameStep)
 {
+    const float dt = MenuClock::Step(gameStep);
     frameTime = dt;
     if (const int key = Hx::Input_::GetFirstTriggeredKey())
         padUsedLast = key >= Hx::xpad1_DPAD_U;

@@ -265,7 +265,7 @@ public:
     // The achievement list's mouse dwell.
     float achievementScrollDelay = 0.2f;
     float achievementScrollTimer = 0.0f;
-    // The time step of the frame being run.
+    // The menus' step of the frame being run, which goes on while the game is paused.
     float frameTime = 0.0f;
 
 private:

@@ -206,7 +206,9 @@ void FailedRunCameraLogic::PlaceCamera(const Hx::Vec3& from, const Hx::Vec3& off
 void FailedRunCameraLogic::SnapBehindTarget()
 {
     Hx::GameObject* car = G::Factory ? G::Factory->GetGameObject(target) : nullptr;
-    if (!owner || !car || !car->GetComponent(Hx::CID_ControllerCar) || tumbleAmount > 0.1f)
+    // A replayed car has no controller, yet it needs the snap most: without it the camera would
+    // open wherever it stood, inside the car when the run starts where the camera was made.
+    if (!owner || !car || tumbleAmount > 0.1f)
         return;
     const auto* logic = static_cast<CarLogic*>(car->GetComponent(Hx::CID_CarLogic));
     const float leash = leashDistance + (logic ? logic->addedCameraLeashDistance : 0.0f);

@@ -11,6 +11,27 @@
 
 #include <cmath>
 
+namespace
+{
+
+// Where the object's mesh is drawn from and its Y axis as drawn, one unit of the Y scale long.
+// The renderer applies the parents' scales as well as their turns and places, where GetPos and
+// GetWorldOrient leave the scales out: the beam is cast from where its mesh starts, along it.
+void DrawnBeam(Hx::GameObject& object, Hx::Vec3& origin, Hx::Vec3& axis)
+{
+    const Hx::Transform& own = object.GetTransform();
+    origin = own.GetLocalPos();
+    axis = own.GetOrient().GetColumn(1);
+    for (Hx::GameObject* parent = object.GetParent(); parent; parent = parent->GetParent())
+    {
+        const Hx::Transform& transform = parent->GetTransform();
+        origin = transform.GetOrient() * (origin * transform.GetScale()) + transform.GetLocalPos();
+        axis = transform.GetOrient() * (axis * transform.GetScale());
+    }
+}
+
+} // namespace
+
 SingleLaserLogic::~SingleLaserLogic()
 {
     // The dot is an object of its own: it goes with its laser rather than hang in the air.
@@ -64,23 +85,30 @@ void SingleLaserLogic::VUpdate(float dt)
     Vo::PhysicsManager_* physics = Vo::PhysicsManager_::GetInstance();
     if (!owner || !physics)
         return;
+    Hx::Vec3 origin;
+    Hx::Vec3 axis;
+    DrawnBeam(*owner, origin, axis);
+    // World units per unit of the Y scale: 1 unless a parent (the laser wheel) is scaled.
+    const float unit = axis.Length();
+    // Under a parent scaled to nothing there is no beam to draw or cast.
+    if (!(unit > 0.0f))
+        return;
     Hx::Transform& transform = owner->GetTransform();
-    const Hx::Vec3 origin = transform.GetPos();
     Vo::RayCastHit hit;
     Hx::GameObject* dotObject = dot.getNonConst();
-    if (physics->RayCast(origin, transform.GetWorldOrient().GetColumn(1) * maxDistance, nullptr, hit))
+    if (physics->RayCast(origin, axis * (maxDistance / unit), nullptr, hit))
     {
         Hx::GameObject* struck = hit.collider ? hit.collider->GetOwner() : nullptr;
         if (auto* car =
                 struck ? static_cast<CarLogic*>(struck->GetComponent(CarLogic::ComponentId)) : nullptr)
             car->SetHeat(car->GetHeat() + dt);
-        transform.SetScaleY(maxDistance * hit.t);
+        transform.SetScaleY(maxDistance * hit.t / unit);
         if (dotObject)
             dotObject->GetTransform().SetPos(hit.point);
     }
     else
     {
-        transform.SetScaleY(maxDistance);
+        transform.SetScaleY(maxDistance / unit);
         if (dotObject)
             dotObject->GetTransform().SetPos(origin);
     }

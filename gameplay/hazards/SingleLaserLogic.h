@@ -3,9 +3,10 @@
 #include "hexmoor/objects/GameObjectHandle.h"
 #include "hexmoor/objects/IUpdateComponent.h"
 
-// One always-on beam along the object's own Y axis, up to "Max Distance": the object's mesh is
-// stretched to the first thing the beam meets and a "LaserDot" marks the spot. A car in the
-// beam warms by 1 a second, less than it cools by itself.
+// One always-on beam along the object's own Y axis, up to "Max Distance" in world units: the
+// object's mesh is stretched to the first thing the beam meets, whatever its parents' scales,
+// and a "LaserDot" marks the spot. A car in the beam warms by 1 a second, less than it cools by
+// itself.
 class SingleLaserLogic : public Hx::IUpdateComponent
 {
 public:

@@ -259,12 +259,18 @@ TEST_F(GhostRace, TheChallengeReplaysBothWrecksAfterTheFinish)
             EXPECT_EQ(G::Factory->GetGameObject("ReplayCar"), car) << "run " << camera->runIndex;
             EXPECT_EQ(Vo::CurrentCarName::Get(), "ReplayCar");
         }
-        // A replay car has no controller to snap behind: the camera closes 30% of the gap
-        // beyond the leash (9) a frame, and a car at 40 per second drags it about 1.6 further.
+        // Each run opens with the camera snapped behind its car, 9 back (the leash) and 2.5 up:
+        // |(9, 2.5)| = 9.341 away. Following, it closes 30% of the gap beyond the leash a frame,
+        // and a car at 40 per second drags it about 1.6 further.
+        const float distance =
+            (cameraObject->GetTransform().GetPos() - car->GetTransform().GetPos()).Length();
+        if (followed == 0)
+        {
+            EXPECT_NEAR(distance, 9.341f, 0.01f) << "run " << camera->runIndex;
+        }
         if (++followed > 20)
         {
-            EXPECT_LT((cameraObject->GetTransform().GetPos() - car->GetTransform().GetPos()).Length(), 13.0f)
-                << "run " << camera->runIndex << " frame " << frame;
+            EXPECT_LT(distance, 13.0f) << "run " << camera->runIndex << " frame " << frame;
         }
     }
     EXPECT_EQ(shown, std::vector<unsigned>({2, 0, 1, 2}));

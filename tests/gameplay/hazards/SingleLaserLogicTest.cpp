@@ -48,6 +48,32 @@ TEST_F(SingleLaser, ACarInTheBeamStopsItAndWarmsByTheFrameTime)
     ExpectNear(logic->dot.getNonConst()->GetTransform().GetPos(), at - Hx::Vec3(0.0f, 0.0f, length), 1e-3f);
 }
 
+// The wheel's blueprint scales it to 0.4, which shrinks its hub, not its beams' reach. Turned so
+// that its first laser points straight down, 5 over the flat ground: that laser's mesh starts
+// 0.4 x 3 = 1.2 below the hub and one unit of its Y scale draws 0.4 long, so it reaches the
+// ground at a Y scale of 3.8 / 0.4 = 9.5, where its dot lies. The renderer's matrix ends the
+// mesh there too.
+TEST_F(SingleLaser, AScaledWheelsBeamIsDrawnFromItsEmitterToItsDot)
+{
+    const Hx::Vec3 hub(0.0f, -50.0f, 5.0f);
+    Hx::GameObject* wheel = Make("SpinningLaser", hub, PointingDown);
+    SpinningLaserLogic* logic = Logic<SpinningLaserLogic>(wheel);
+    ASSERT_NE(logic, nullptr);
+    ASSERT_FLOAT_EQ(wheel->GetTransform().GetScaleY(), 0.4f);
+    Hx::GameObject* laser = logic->children.at(0).getNonConst();
+    SingleLaserLogic* beam = Logic<SingleLaserLogic>(laser);
+    ASSERT_NE(beam, nullptr);
+    beam->VUpdate(0.1f);
+    EXPECT_NEAR(laser->GetTransform().GetScaleY(), 9.5f, 1e-3f);
+    ExpectNear(beam->dot.getNonConst()->GetTransform().GetPos(), Hx::Vec3(0.0f, -50.0f, 0.0f), 1e-3f);
+
+    wheel->GetTransform().UpdateHierarchy();
+    const Hx::Mtx44& drawn = laser->GetTransform().GetWorld();
+    const Hx::Vec3 start(drawn.m[3], drawn.m[7], drawn.m[11]);
+    ExpectNear(start, Hx::Vec3(0.0f, -50.0f, 3.8f), 1e-3f);
+    ExpectNear(start + Hx::Vec3(drawn.m[1], drawn.m[5], drawn.m[9]), Hx::Vec3(0.0f, -50.0f, 0.0f), 1e-3f);
+}
+
 // Fifteen lasers 0.41886666 radians apart about the wheel's X axis, three out along their own
 // Y axes, which point away from the hub.
 TEST_F(SingleLaser, TheSpinningWheelFansFifteenLasersOutAroundItsXAxis)

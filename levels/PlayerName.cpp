@@ -61,9 +61,10 @@ void PlayerName::VSerialize(Hx::IStream* stream, unsigned version)
 
 void PlayerName::VInitialize(int)
 {
-    lift = holdTimer = clipX = clipY = 0.0f;
+    shift = holdTimer = clipX = clipY = 0.0f;
     clipW = overlapSum = 1.0f;
-    const auto* mesh = owner ? static_cast<const RenderMesh*>(owner->GetComponent(RenderMesh::ComponentId)) : nullptr;
+    const auto* mesh =
+        owner ? static_cast<const RenderMesh*>(owner->GetComponent(RenderMesh::ComponentId)) : nullptr;
     const Hx::Vec4 color = RenderMesh::UnpackColor(mesh ? mesh->color1 : 0u);
     baseColor[0] = color.x;
     baseColor[1] = color.y;

@@ -42,9 +42,9 @@ public:
     float farDistance = 0.0f;
     float maxDistance = 0.0f;
     float minDistance = 0.0f;
-    // Screen height gained by being pushed above an overlapping label, and how long it is held
-    // before it relaxes.
-    float lift = 0.0f;
+    // Screen distance it was pushed aside by overlapping labels (right positive), and how long
+    // that is held before it eases back.
+    float shift = 0.0f;
     float holdTimer = 0.0f;
     // The owner in clip space, as the last projection left it.
     float clipX = 0.0f;

@@ -23,7 +23,18 @@ Text* LabelText(const PlayerName& tag)
     return label ? static_cast<Text*>(label->GetComponent(Text::ComponentId)) : nullptr;
 }
 
-// Both tags of a pair have a drawn label; the first is earlier in the list.
+// A label of three initials reaches this far to either side of its middle, and about this far
+// above and below it, per unit of its scale; the settling step centres it by these. Labels of
+// cars at other depths stand higher or lower and keep out of each other's way in rows.
+const float LabelHalfWidth = 0.12f;
+const float LabelHalfHeight = 0.06f;
+// Side by side, labels keep this much room between them, per unit of their scales' sum.
+const float LabelGap = 0.01f;
+
+// Both tags of a pair have a drawn label; the first is earlier in the list. Overlapping labels
+// move apart sideways, the one further right (the later one when they stand level) to the
+// right, by the part of the overlap that the push rate allows: a crowd of cars shows its labels
+// in a row at their own height, never in a tower.
 void SeparatePair(PlayerName& a, Text& textA, PlayerName& b, Text& textB, float dt)
 {
     Hx::Transform& placeA = textA.GetOwner()->GetTransform();
@@ -31,26 +42,21 @@ void SeparatePair(PlayerName& a, Text& textA, PlayerName& b, Text& textB, float 
     const Hx::Vec3 positionA = placeA.GetLocalPos();
     const Hx::Vec3 positionB = placeB.GetLocalPos();
     const float s = textA.scale.x + textB.scale.x;
-    const float dy = std::fabs(positionA.y - positionB.y);
-    if (std::fabs(positionB.x - positionA.x) >= 0.08f * s || dy >= 0.06f * s)
+    const float apart = (LabelHalfWidth + LabelGap) * s;
+    const float dx = std::fabs(positionB.x - positionA.x);
+    if (dx >= apart || std::fabs(positionA.y - positionB.y) >= LabelHalfHeight * s)
         return;
-    // At equal heights the later label counts as the higher one.
-    const bool aHigher = positionA.y > positionB.y;
-    PlayerName& higher = aHigher ? a : b;
-    PlayerName& lower = aHigher ? b : a;
-    Hx::Transform& higherPlace = aHigher ? placeA : placeB;
-    Hx::Transform& lowerPlace = aHigher ? placeB : placeA;
-    higher.holdTimer = 0.1f;
-    if (dy >= 0.057f * s)
-        return;
-    const float push = s * dt * 0.1f;
-    higher.lift += push;
-    higherPlace.SetPosY(higherPlace.GetLocalPos().y + push);
-    if (lower.lift > 0.0f)
-    {
-        lower.lift -= push;
-        lowerPlace.SetPosY(lowerPlace.GetLocalPos().y - push);
-    }
+    const bool bRight = positionB.x >= positionA.x;
+    PlayerName& right = bRight ? b : a;
+    PlayerName& left = bRight ? a : b;
+    Hx::Transform& rightPlace = bRight ? placeB : placeA;
+    Hx::Transform& leftPlace = bRight ? placeA : placeB;
+    right.holdTimer = left.holdTimer = 0.1f;
+    const float push = std::min(s * dt, (apart - dx) * 0.5f);
+    right.shift += push;
+    rightPlace.SetPosX(rightPlace.GetLocalPos().x + push);
+    left.shift -= push;
+    leftPlace.SetPosX(leftPlace.GetLocalPos().x - push);
 }
 
 uint32_t ShadedByte(float base, float distanceFactor, float overlapSum)
@@ -82,7 +88,8 @@ void ReplayManager_::ProjectNameTags()
         if (!owner)
             continue;
         const Hx::Vec3 position = owner->GetTransform().GetPos();
-        const Hx::Vec4 clip = camera->projection * (camera->view * Hx::Vec4(position.x, position.y, position.z, 1.0f));
+        const Hx::Vec4 clip =
+            camera->projection * (camera->view * Hx::Vec4(position.x, position.y, position.z, 1.0f));
         tag->clipX = clip.x;
         tag->clipY = clip.y;
         tag->clipW = clip.w;
@@ -105,8 +112,8 @@ void ReplayManager_::LayoutNameTags(float dt)
         const float g = (tag->clipW - tag->nearDistance) / (tag->farDistance - tag->nearDistance);
         float opacity = tag->nearOpacity * (1.0f - g) + tag->farOpacity * g;
         if (g < 0.0f)
-            opacity = std::max(0.0f, (tag->clipW - tag->minDistance) / (tag->nearDistance - tag->minDistance) *
-                                         tag->nearOpacity);
+            opacity = std::max(0.0f, (tag->clipW - tag->minDistance) /
+                                         (tag->nearDistance - tag->minDistance) * tag->nearOpacity);
         else if (g > 1.0f)
             opacity = std::max(0.0f, (tag->clipW - tag->maxDistance) / (tag->farDistance - tag->maxDistance) *
                                          tag->farOpacity);
@@ -114,10 +121,9 @@ void ReplayManager_::LayoutNameTags(float dt)
         const float scale = std::clamp((tag->nearScale * (1.0f - g) + tag->farScale * g) / tag->clipW,
                                        tag->minScale, tag->maxScale);
         text->scale = Hx::Vec2(scale, scale);
-        text->GetOwner()->GetTransform().SetPos(Hx::Vec3(w * 0.5f + w * (tag->clipX / tag->clipW) * 0.5f,
-                                                         h * 0.5f + h * ((tag->clipY + 1.0f) / tag->clipW) * 0.5f +
-                                                             tag->lift,
-                                                         tag->clipW));
+        text->GetOwner()->GetTransform().SetPos(
+            Hx::Vec3(w * 0.5f + w * (tag->clipX / tag->clipW) * 0.5f + tag->shift,
+                     h * 0.5f + h * ((tag->clipY + 1.0f) / tag->clipW) * 0.5f, tag->clipW));
     }
 
     for (PlayerName* a = static_cast<PlayerName*>(nameTags.First()); a;
@@ -138,14 +144,23 @@ void ReplayManager_::LayoutNameTags(float dt)
         Text* text = LabelText(*tag);
         if (!text || text->color.w < 0.1f)
             continue;
+        // Pushed aside, a label goes back over its car once nothing has pushed it for a while, the
+        // faster the further out it stands, so that it follows its car when the crowd parts.
         if (tag->holdTimer > 0.0f)
             tag->holdTimer -= dt;
-        else if (tag->lift > 0.0f)
-            tag->lift -= std::max(tag->minScale * 3.5f, text->scale.x) * dt * 0.2f;
+        else
+        {
+            const float back =
+                std::max(std::max(tag->minScale * 3.5f, text->scale.x) * 0.2f, std::fabs(tag->shift) * 4.0f) *
+                dt;
+            tag->shift =
+                tag->shift > 0.0f ? std::max(0.0f, tag->shift - back) : std::min(0.0f, tag->shift + back);
+        }
         // The label's text hangs from its top left corner: move it so it sits centred above.
         Hx::Transform& place = text->GetOwner()->GetTransform();
         const Hx::Vec3 position = place.GetLocalPos();
-        place.SetPos(Hx::Vec3(position.x - 0.12f * text->scale.x, position.y + 0.06f * text->scale.x, 1.0f));
+        place.SetPos(Hx::Vec3(position.x - LabelHalfWidth * text->scale.x,
+                              position.y + LabelHalfHeight * text->scale.x, 1.0f));
         text->color.w *= nameTagFade;
     }
 }
@@ -176,7 +191,8 @@ void ReplayManager_::ShadeGhostsByOverlap()
     {
         auto* tag = static_cast<PlayerName*>(listed);
         Hx::GameObject* owner = tag->GetOwner();
-        if (auto* mesh = owner ? static_cast<RenderMesh*>(owner->GetComponent(RenderMesh::ComponentId)) : nullptr)
+        if (auto* mesh =
+                owner ? static_cast<RenderMesh*>(owner->GetComponent(RenderMesh::ComponentId)) : nullptr)
         {
             // Close to the camera the car goes dark; cars stacked on screen share their brightness.
             const float f = std::clamp((tag->clipW - 1.0f) / 6.0f, 0.0f, 1.0f);

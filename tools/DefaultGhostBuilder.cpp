@@ -1,13 +1,11 @@
-// Makes one shipped ghost: the game races a level of the data tree with a recorded drive and
-// the run's ghost becomes a row's ghost of the level's Default table. The game runs headless
-// and undrawn at a fixed step on a tree of links to the data tree whose only level set holds
-// the level and which ships no score tables, so the run takes the first local place and its
-// ghost is written. With BRAKE above 0 the run is an honestly slower one: the drive is kept up
-// to frame STOP, on the last straight, where the car brakes for BRAKE frames, stands for WAIT
-// and then drives on, gas held, into the end tunnel. The race time goes to TIME_FILE, which the
-// tests compare with the table.
-// Usage: build_default_ghost GAME DATA_DIR SET_FILE LEVEL_KEY LEVEL_CLASS DRIVE STOP BRAKE WAIT
-//                            WORK_DIR GHOST_FILE TIME_FILE
+// Races the run from which a level's shipped ghosts are made (build_rival_ghosts): the game
+// races the level of the data tree with its recorded drive, headless and undrawn at a fixed
+// step, on a tree of links to the data tree whose only level set holds the level and which
+// ships no score tables, so the run takes the first local place and its ghost is written. The
+// run's ghost goes to RUN_FILE and its race time to TIME_FILE, which the tests compare with the
+// time of the table's first row.
+// Usage: build_default_ghost GAME DATA_DIR SET_FILE LEVEL_KEY LEVEL_CLASS DRIVE WORK_DIR RUN_FILE
+//                            TIME_FILE
 #include "levels/GhostFile.h"
 #include "levels/ReplayRecording.h"
 #include "tools/OneLevelSet.h"
@@ -58,7 +56,8 @@ void MakeTree(const fs::path& data, const fs::path& tree, const std::string& set
     fs::create_directories(tree / "LevelSets");
     std::ofstream(tree / "LevelSets" / "levelsets.manifest")
         << "PATH = \"LevelSets\"\nEXT = \"xml\"\n\"one\"\n";
-    std::ofstream(tree / "LevelSets" / "one.xml") << OneLevelSet::From(ReadText(data / "LevelSets" / setFile), key);
+    std::ofstream(tree / "LevelSets" / "one.xml")
+        << OneLevelSet::From(ReadText(data / "LevelSets" / setFile), key);
     std::istringstream in(ReadText(data / "config" / "tarvic.ini"));
     std::ofstream out(tree / "config" / "tarvic.ini");
     for (std::string line; std::getline(in, line);)
@@ -68,9 +67,8 @@ void MakeTree(const fs::path& data, const fs::path& tree, const std::string& set
             << "\n";
 }
 
-// The drive without its comments, up to `stop` when `brake` is above 0, with the stop and the
-// gas to the end after it; the frame on which the run ends, or -1 when the drive holds none.
-int WriteDrive(const fs::path& drive, int stop, int brake, int wait, const fs::path& written)
+// The drive without its comments; the frame on which the run ends, or -1 when the drive holds none.
+int WriteDrive(const fs::path& drive, const fs::path& written)
 {
     std::istringstream in(ReadText(drive));
     std::ofstream out(written);
@@ -80,41 +78,28 @@ int WriteDrive(const fs::path& drive, int stop, int brake, int wait, const fs::p
         if (line.empty() || line[0] == '#')
             continue;
         last = std::stoi(line.substr(0, line.find(' ')));
-        if (brake <= 0 || last < stop)
-            out << line << "\n";
+        out << line << "\n";
     }
-    if (brake <= 0 || last < 0)
-        return last;
-    out << stop << " key_S\n";
-    if (wait > 0)
-        out << stop + brake << "\n";
-    out << stop + brake + wait << " key_W\n";
-    // The drive's own end came after its finish: the slower run finishes later by the time the
-    // car stood and the seconds it takes to speed up again.
-    const int end = last + brake + wait + 600;
-    out << end << "\n";
-    return end;
+    return last;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 13)
+    if (argc != 10)
     {
-        std::fprintf(stderr,
-                     "usage: build_default_ghost GAME DATA_DIR SET_FILE LEVEL_KEY LEVEL_CLASS DRIVE STOP "
-                     "BRAKE WAIT WORK_DIR GHOST_FILE TIME_FILE\n");
+        std::fprintf(stderr, "usage: build_default_ghost GAME DATA_DIR SET_FILE LEVEL_KEY LEVEL_CLASS DRIVE "
+                             "WORK_DIR RUN_FILE TIME_FILE\n");
         return 2;
     }
-    const fs::path game = argv[1], data = argv[2], drive = argv[6], work = argv[10], ghost = argv[11],
-                   timeFile = argv[12];
+    const fs::path game = argv[1], data = argv[2], drive = argv[6], work = argv[7], ghost = argv[8],
+                   timeFile = argv[9];
     const std::string setFile = argv[3], key = argv[4], levelClass = argv[5];
-    const int stop = std::atoi(argv[7]), brake = std::atoi(argv[8]), wait = std::atoi(argv[9]);
 
     fs::remove_all(work);
     MakeTree(data, work / "data", setFile, key, levelClass);
-    const int frames = WriteDrive(drive, stop, brake, wait, work / "drive.txt");
+    const int frames = WriteDrive(drive, work / "drive.txt");
     if (frames <= 0)
     {
         std::fprintf(stderr, "%s: no frames in the drive\n", drive.c_str());
@@ -140,8 +125,8 @@ int main(int argc, char** argv)
     const std::string log = ReadText(work / "out.txt");
     if (!std::regex_search(log, match, std::regex(R"(\[level\] race time (\S+))")))
     {
-        std::fprintf(stderr, "%s: the drive braked %d and waited %d frames did not finish; see %s\n",
-                     key.c_str(), brake, wait, (work / "out.txt").c_str());
+        std::fprintf(stderr, "%s: the drive did not finish; see %s\n", key.c_str(),
+                     (work / "out.txt").c_str());
         return 1;
     }
     const fs::path run =
@@ -159,6 +144,6 @@ int main(int argc, char** argv)
     fs::create_directories(ghost.parent_path());
     fs::copy_file(run, ghost, fs::copy_options::overwrite_existing);
     std::ofstream(timeFile) << match[1] << "\n";
-    std::printf("%s braked %d and waited %d frames: %s\n", key.c_str(), brake, wait, match[1].str().c_str());
+    std::printf("%s: %s\n", key.c_str(), match[1].str().c_str());
     return 0;
 }

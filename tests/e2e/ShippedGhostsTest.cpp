@@ -1,10 +1,15 @@
+#include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/e2e/ShiftedDrive.h"
+#include "tools/tracks/TrackSweep.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -163,6 +168,152 @@ TEST(ShippedGhosts, AFreshSaveRacesTheShippedGhostsByTheirRowsThenItsOwn)
         afterTheRun.push_back(std::to_string(row) + " " + DefaultInitials[row - 1]);
     EXPECT_EQ(LoadedGhosts(own.out, restart), afterTheRun);
     EXPECT_EQ(GhostCars(own.out, SecondGo + Seen), 10);
+}
+
+// Where a point stands against a track's road: metres right of the centre line, height over
+// the deck and the deck's width there (0 over a gap or on a deck that is no flat one).
+struct RoadPlace
+{
+    float lateral = 0.0f;
+    float height = 0.0f;
+    float width = 0.0f;
+};
+
+RoadPlace OnRoad(const Vo::TrackSweep& sweep, const Hx::Vec3& point)
+{
+    const std::vector<Vo::TrackSweep::Cut>& cuts = sweep.GetCentreLine();
+    RoadPlace best;
+    float nearest = 1e30f;
+    for (size_t i = 1; i < cuts.size(); ++i)
+    {
+        const Hx::Vec3 a = cuts[i - 1].frame.position;
+        const Hx::Vec3 along = cuts[i].frame.position - a;
+        const float t = std::clamp((point - a).Dot(along) / along.LengthSq(), 0.0f, 1.0f);
+        const Hx::Vec3 apart = point - (a + along * t);
+        if (apart.LengthSq() >= nearest)
+            continue;
+        nearest = apart.LengthSq();
+        const Vo::TrackFrame& f = cuts[i].frame;
+        const bool flat = cuts[i].profile.shape == Vo::TrackProfile::Flat && !cuts[i].landing;
+        best = {apart.Dot(f.right), apart.Dot(f.up), flat ? cuts[i].profile.width : 0.0f};
+    }
+    return best;
+}
+
+// The first race of Dockside Sprint on a fresh save, against the ten shipped ghosts: the
+// player starts three seconds late (tests/data/e2e/campaign_1_late.txt), so that the rivals
+// pull away in front of the camera. Kept pictures, at 2 s, 10 s and 30 s of the race:
+// shipped_rivals_{2,10,30}s. A longer run, its object tree printed every 0.2 s, shows what the
+// rivals do: from the third second on no two ghosts are within a car's length (3.6, the car's
+// model) of each other in nine trees in ten; every ghost stays on the road, its body's bottom
+// (0.25 under its middle) no more than grazing the deck as a hard landing presses the raced
+// car's; and each comes within the end tunnel's finish (19 along the tunnel from its mouth, 9
+// round its axis 2 over the floor) in its row's time, to within the three ticks by which a
+// shipped ghost's places may trail it (ShippedRivals), the tick by which playback trails the
+// places and the 0.2 s between two trees.
+TEST(ShippedGhosts, TheTenShippedGhostsRaceApartOnTheRoadToTheirRowsTimes)
+{
+    const OneLevelTree tree("shipped-rivals", "MainMenuLevel", "one",
+                            OneLevelTree::SetWithOnly(
+                                ReadText(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml"), "campaign_1"));
+    const std::string keys =
+        LocalGhostKeys +
+        ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1_late.txt", DriveShift, 400);
+    std::vector<std::future<OneLevelTree::Output>> pictures;
+    for (const int seconds : {2, 10, 30})
+        pictures.push_back(std::async(std::launch::async,
+                                      [&, seconds]
+                                      {
+                                          return tree.Play(
+                                              {.run = "at" + std::to_string(seconds),
+                                               .keys = keys,
+                                               .frames = FirstGo + seconds * 60,
+                                               .dumpEvery = 0,
+                                               .picture = "shipped_rivals_" + std::to_string(seconds) + "s",
+                                               .screen = "1280x720"});
+                                      }));
+    const int every = 12;
+    const OneLevelTree::Output race = tree.Play(
+        {.run = "race", .keys = keys, .frames = FirstGo + 71 * 60, .dumpEvery = every, .picture = ""}, 600);
+    for (std::future<OneLevelTree::Output>& picture : pictures)
+        picture.get();
+
+    std::smatch go;
+    ASSERT_TRUE(std::regex_search(race.out, go, std::regex(R"(\[level\] race start on frame (\d+))")));
+    const int start = std::stoi(go[1]);
+    std::vector<std::string> rows;
+    for (int row = 0; row < 10; ++row)
+        rows.push_back(std::to_string(row) + " " + DefaultInitials[row]);
+    ASSERT_EQ(LoadedGhosts(race.out, 0), rows);
+    std::vector<float> times;
+    const std::string table =
+        ReadText(TARVIC_SOURCE_DIR "/content/data/default_scores/Default/campaign_1.xml/scores.TzScoreSet");
+    static const std::regex time(R"re(<Float name="time" value="([0-9.]+)" />)re");
+    for (std::sregex_iterator it(table.begin(), table.end(), time), end; it != end; ++it)
+        times.push_back(std::stof((*it)[1]));
+    ASSERT_EQ(times.size(), 10u);
+
+    // Each replay makes its car in the order of the rows, so the cars' object numbers follow them.
+    const ObjectDump dump(race.out);
+    std::vector<int> ids;
+    for (const ObjectDump::Tree& t : dump.trees)
+        if (t.frame > start && t.All("CarGhost").size() == 10)
+        {
+            for (const ObjectDump::Object* car : t.All("CarGhost"))
+                ids.push_back(car->id);
+            break;
+        }
+    ASSERT_EQ(ids.size(), 10u);
+    std::sort(ids.begin(), ids.end());
+
+    Vo::TrackSweep sweep;
+    std::string error;
+    ASSERT_TRUE(sweep.BuildFromFile(TARVIC_SOURCE_DIR "/content-src/tracks/campaign_1.track", error))
+        << error;
+    const ObjectDump::Point mouth{214.165, 1572.498, 3.82};
+    std::vector<float> finished(10, -1.0f);
+    int crowded = 0;
+    int counted = 0;
+    for (const ObjectDump::Tree& t : dump.trees)
+    {
+        const float raced = static_cast<float>(t.frame - start) / 60.0f;
+        if (raced < 0.0f)
+            continue;
+        std::map<size_t, ObjectDump::Point> present;
+        for (const ObjectDump::Object* car : t.All("CarGhost"))
+        {
+            const size_t row = static_cast<size_t>(std::find(ids.begin(), ids.end(), car->id) - ids.begin());
+            ASSERT_LT(row, 10u) << "an eleventh ghost car in the tree after frame " << t.frame;
+            present[row] = car->at;
+            const RoadPlace place = OnRoad(sweep, Hx::Vec3(car->at.x, car->at.y, car->at.z));
+            if (place.width > 0.0f)
+            {
+                EXPECT_LE(std::fabs(place.lateral), place.width * 0.5f) << row << " at " << raced << " s";
+                EXPECT_GE(place.height, 0.2f) << row << " at " << raced << " s";
+            }
+            // The end tunnel faces -Y: along its axis is along y, round it across x and z.
+            const double along = mouth.y - car->at.y;
+            const double round = std::hypot(car->at.x - mouth.x, car->at.z - (mouth.z + 2.0));
+            if (finished[row] < 0.0f && std::fabs(along) < 19.0 && round < 9.0)
+                finished[row] = raced;
+        }
+        if (raced < 3.0f || present.size() < 2)
+            continue;
+        bool close = false;
+        for (auto a = present.begin(); a != present.end(); ++a)
+            for (auto b = std::next(a); b != present.end(); ++b)
+                close = close || a->second.DistanceTo(b->second) < 3.6;
+        crowded += close ? 1 : 0;
+        ++counted;
+    }
+    EXPECT_GT(counted, 250) << "the ghosts raced from the third second to the last finish";
+    EXPECT_LE(crowded * 10, counted) << crowded << " of " << counted << " trees";
+    for (size_t row = 0; row < 10; ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_GE(finished[row], times[row] - 0.01f);
+        EXPECT_LE(finished[row], times[row] + 4.0f * 0.06f + every / 60.0f + 0.01f);
+    }
 }
 
 } // namespace

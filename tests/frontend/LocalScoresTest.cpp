@@ -656,9 +656,9 @@ TEST_F(ShippedScoreTables, EveryScoredLevelHasItsDefaultAndDeveloperTables)
     EXPECT_EQ(scored.size(), 5u);
 }
 
-// The shipped ghosts: every row of a time-ranked Default table has the ghost of its run, a
-// whole ghost file of the ghost car, and the row's time is the time that run drove when the
-// build raced it.
+// The shipped ghosts: every row of a time-ranked Default table has a whole ghost file of the
+// ghost car, and the first row's time is the time its run drove when the build raced it (the
+// other rows' runs are made from it; tests/tools/ShippedRivalsTest.cpp checks them).
 TEST_F(ShippedScoreTables, EveryTimedDefaultRowHasTheGhostOfItsRun)
 {
     catalogue.LoadLevelSets();
@@ -680,12 +680,11 @@ TEST_F(ShippedScoreTables, EveryTimedDefaultRowHasTheGhostOfItsRun)
                 ASSERT_TRUE(Vo::GhostFile::ReadBytes(stem + std::to_string(row) + ".TzGhostBin", bytes));
                 ASSERT_TRUE(Vo::GhostFile::Read(bytes.data(), bytes.size(), run, reason)) << reason;
                 EXPECT_EQ(run.names, std::vector<std::string>{"CarGhost"});
-                std::ifstream driven(TARVIC_DEFAULT_GHOST_TIMES "/" + key + "." + std::to_string(row) +
-                                     ".time");
-                std::string time;
-                std::getline(driven, time);
-                EXPECT_EQ(time, FormatRaceTime(true, table->records[row].time));
             }
+            std::ifstream driven(TARVIC_DEFAULT_GHOST_TIMES "/" + key + ".time");
+            std::string time;
+            std::getline(driven, time);
+            EXPECT_EQ(time, FormatRaceTime(true, table->records.front().time)) << level.fileKey;
         }
     EXPECT_EQ(timed, (std::set<std::string>{"campaign_1.xml", "campaign_2.xml", "campaign_3.xml",
                                             "challenge_1.xml"}));

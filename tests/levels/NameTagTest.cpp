@@ -11,7 +11,9 @@
 #include "levels/PlayerName.h"
 #include "levels/ReplayManager_.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -121,12 +123,12 @@ TEST_F(NameTags, LabelsFadeAndSizeByDepthAndStandOverTheirCar)
         float w, opacity, scale;
     };
     const Case cases[] = {
-        {30.0f, 0.6f, 50.0f},     // g 0.5
-        {6.0f, 0.4f, 80.0f},      // nearer: (6 - 2) / 8 x 0.8; 150 kept at 80
-        {2.0f, 0.0f, 80.0f},      // at the min distance
-        {75.0f, 0.2f, 35.0f},     // farther: (75 - 100) / (50 - 100) x 0.4; 2625 / 75
-        {150.0f, 0.0f, 30.0f},    // beyond the max distance; 4500 / 150
-        {1000.0f, 0.0f, 30.0f},   // 25.75 kept at 30
+        {30.0f, 0.6f, 50.0f},   // g 0.5
+        {6.0f, 0.4f, 80.0f},    // nearer: (6 - 2) / 8 x 0.8; 150 kept at 80
+        {2.0f, 0.0f, 80.0f},    // at the min distance
+        {75.0f, 0.2f, 35.0f},   // farther: (75 - 100) / (50 - 100) x 0.4; 2625 / 75
+        {150.0f, 0.0f, 30.0f},  // beyond the max distance; 4500 / 150
+        {1000.0f, 0.0f, 30.0f}, // 25.75 kept at 30
     };
     Vo::PlayerName* tag = MakeTaggedCar(Hx::Vec3());
     ASSERT_NE(tag, nullptr);
@@ -170,7 +172,7 @@ TEST_F(NameTags, LabelsFadeInAtTheStartAndOutAtTheFinish)
     {
         bool rising;
         float dt, opacity;
-    } frames[] = {{false, 0.05f, 0.0f}, {true, 0.05f, 0.03f},  {true, 0.1f, 0.09f}, {true, 0.5f, 0.39f},
+    } frames[] = {{false, 0.05f, 0.0f}, {true, 0.05f, 0.03f},  {true, 0.1f, 0.09f},  {true, 0.5f, 0.39f},
                   {true, 0.5f, 0.6f},   {false, 0.05f, 0.57f}, {false, 0.6f, 0.21f}, {false, 0.5f, 0.0f}};
     for (const auto& frame : frames)
     {
@@ -223,24 +225,57 @@ TEST_F(NameTags, CarsShadeByDistanceAndShareTheirBrightnessWhenStacked)
         EXPECT_EQ(MeshColor(*car), 5u << 24 | 204u << 16 | 102u << 8 | 51u);
 }
 
-// Two labels at one screen height: the later one counts as the higher one and is pushed up
-// by the sum of the sizes x dt x 0.1 (100 x 0.05 x 0.1 = 0.5) each frame while they overlap,
-// held there 0.1 s; the earlier, never lifted, stays.
-TEST_F(NameTags, OverlappingLabelsPushTheLaterOneUp)
+// Two labels on one spot at depth 30 (size 50) move apart sideways, the later one to the right:
+// each by at most the sum of the sizes x dt (100 x 0.05 = 5) a frame and no further than half
+// of what they still overlap, until they stand side by side with a gap, (0.12 + 0.01) x 100 =
+// 13 apart, at one height.
+TEST_F(NameTags, OverlappingLabelsMoveApartSideways)
 {
     Vo::PlayerName* first = MakeTaggedCar(Hx::Vec3(2.0f, 3.0f, 30.0f));
     Vo::PlayerName* second = MakeTaggedCar(Hx::Vec3(2.0f, 3.0f, 30.0f));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     Passes(0.05f);
-    EXPECT_FLOAT_EQ(second->lift, 0.5f);
+    EXPECT_FLOAT_EQ(second->shift, 5.0f);
+    EXPECT_FLOAT_EQ(first->shift, -5.0f);
     EXPECT_FLOAT_EQ(second->holdTimer, 0.05f);
-    EXPECT_FLOAT_EQ(first->lift, 0.0f);
-    EXPECT_NEAR(LabelPosition(*second).y - LabelPosition(*first).y, 0.5f, 1e-4f);
+    EXPECT_NEAR(LabelPosition(*second).x - LabelPosition(*first).x, 10.0f, 1e-4f);
     Passes(0.05f);
-    EXPECT_FLOAT_EQ(second->lift, 1.0f);
-    EXPECT_NEAR(LabelPosition(*second).y - LabelPosition(*first).y, 1.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(first->lift, 0.0f);
+    EXPECT_NEAR(LabelPosition(*second).x - LabelPosition(*first).x, 13.0f, 1e-4f);
+    EXPECT_EQ(LabelPosition(*second).y, LabelPosition(*first).y);
+
+    // The cars part on the screen: the hold runs out and the labels ease back at
+    // max(3.5 x the min size 30, size 50) x 0.2 = 21 a second, or four times as far a second as
+    // they stand out when that is more; within half a second they stand over their cars.
+    second->GetOwner()->GetTransform().SetPos(Hx::Vec3(20.0f, 3.0f, 30.0f));
+    for (int frame = 0; frame < 30; ++frame)
+        Passes(1.0f / 60.0f);
+    EXPECT_EQ(first->shift, 0.0f);
+    EXPECT_EQ(second->shift, 0.0f);
+}
+
+// Ten tagged cars stacked on one spot: within a second their labels stand in one row at the
+// height of a lone label, none overlapping the next (each 2 x 0.12 x 50 = 12 wide), the row
+// centred on the cars.
+TEST_F(NameTags, ACrowdOfCarsShowsItsLabelsInARowNotATower)
+{
+    std::vector<Vo::PlayerName*> crowd;
+    for (int car = 0; car < 10; ++car)
+        crowd.push_back(MakeTaggedCar(Hx::Vec3(2.0f, 3.0f, 30.0f)));
+    ASSERT_EQ(std::count(crowd.begin(), crowd.end(), nullptr), 0);
+    for (int frame = 0; frame < 60; ++frame)
+        Passes(1.0f / 60.0f);
+    std::vector<float> xs;
+    for (const Vo::PlayerName* tag : crowd)
+    {
+        EXPECT_NEAR(LabelPosition(*tag).y, 300.0f + 1200.0f / 30.0f + 0.06f * 50.0f, 1e-3f);
+        xs.push_back(LabelPosition(*tag).x);
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 1; i < xs.size(); ++i)
+        EXPECT_GE(xs[i] - xs[i - 1], 12.0f) << i;
+    const float middle = 400.0f + 1200.0f / 30.0f - 0.12f * 50.0f;
+    EXPECT_NEAR((xs.front() + xs.back()) * 0.5f, middle, 1.0f);
 }
 
 } // namespace

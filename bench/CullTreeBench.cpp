@@ -3,11 +3,11 @@
 // leaf, then its top-down rebuild), and one frustum query of a camera looking into a corner
 // of the level, for N of 10,000 and 100,000. Both queries do the whole of the same work, from
 // the camera's matrix to every box's in-view flag: the six planes taken from the matrix, the
-// flags reset, and each flag that the tree decides written once its object is found still
-// standing. Ours sets every flag, then clears those of boxes outside (as the game does),
-// knowing the objects stand while their table has freed none since its last check;
-// Bullet's collideKDOP clears every flag, then sets those of the leaves it keeps, resolving
-// each one's handle.
+// flags reset, and each flag that the tree decides written through a pointer the tree was
+// given when it was built. Ours sets every flag, then clears those of boxes outside (as the
+// game does), from its list of the flags of records whose objects stood at its last check;
+// Bullet's collideKDOP clears every flag, then sets those of the leaves it keeps, each leaf's
+// data being its box's flag.
 #include "PeerRatioReporter.h"
 
 #include "graphics/PerspectiveFovRH.h"
@@ -89,8 +89,8 @@ btDbvtVolume Volume(const Vo::CullRecord& record)
 std::unique_ptr<btDbvt> BulletTree(Level& level)
 {
     auto tree = std::make_unique<btDbvt>();
-    for (Vo::CullRecord& record : level.records)
-        tree->insert(Volume(record), &record);
+    for (const Vo::CullRecord& record : level.records)
+        tree->insert(Volume(record), record.inView);
     tree->optimizeTopDown();
     return tree;
 }
@@ -143,15 +143,10 @@ void Hexmoor_Query(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Sets the flag of each kept box whose object still stands, as ours clears them.
+// Sets the flag of each kept box.
 struct KeepInView : btDbvt::ICollide
 {
-    void Process(const btDbvtNode* leaf) override
-    {
-        const Vo::CullRecord* record = static_cast<const Vo::CullRecord*>(leaf->data);
-        if (record->inView && record->object.getNonConst())
-            *record->inView = true;
-    }
+    void Process(const btDbvtNode* leaf) override { *static_cast<bool*>(leaf->data) = true; }
 };
 
 // The six planes of the clip matrix (the rows' sums and differences), pointing in, as

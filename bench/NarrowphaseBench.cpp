@@ -1,12 +1,13 @@
 // Narrow-phase tests beside their peers on the same pairs in the same run: our portal test
 // against libccd's (pill against box, cylinder against an 8- and a 64-vertex hull; both
 // through the same support mappings, with libccd held to our refinement tolerance and
-// iteration budget, so the portal search alone differs), and our box separating-axis test
-// against Bullet's box-box detector. About half the pairs touch. Our box test gives one
-// contact point per touching pair; Bullet's runs as its collision dispatch runs it, up to four
-// points (held to fewer, it culls its clipped points with an angle each, work it does not do
-// on its usual path); both report contact points per second beside their time. After the
-// usual table it prints our time over the peer's per operation.
+// iteration budget, so the portal search alone differs; Debian builds libccd in double
+// precision, ours is single, and each libccd row's label says which it ran), and our box
+// separating-axis test against Bullet's box-box detector. About half the pairs touch. Both box
+// tests give one contact point per touching pair: ours builds one, and Bullet's runs as its
+// collision dispatch runs it (up to four points, culled past that) into a result that keeps
+// the deepest, which is how a user of it gets one point a pair. After the usual table it prints
+// our time over the peer's per operation.
 #include "PeerRatioReporter.h"
 
 #include "physics/PhysicsMesh.h"
@@ -156,6 +157,8 @@ void CcdCentre(const void* object, ccd_vec3_t* out)
 
 template <class A, class B> void RunCcd(benchmark::State& state, const PairSet<A, B>& set)
 {
+    state.SetLabel(sizeof(ccd_real_t) == sizeof(double) ? "libccd in double precision"
+                                                        : "libccd in single precision");
     ccd_t ccd;
     CCD_INIT(&ccd);
     ccd.support1 = CcdSupport;
@@ -228,11 +231,10 @@ std::vector<BoxPair> BoxPairs()
     return pairs;
 }
 
-// Touching pairs of the last run, and contact points per second over all runs.
-void CountBoxContacts(benchmark::State& state, int touching, int64_t points)
+// Touching pairs of the last run, each with one contact point on either side.
+void CountBoxContacts(benchmark::State& state, int touching)
 {
     state.counters["contacts"] = touching;
-    state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * Pairs);
 }
 
@@ -240,7 +242,6 @@ void Hexmoor_BoxBox(benchmark::State& state)
 {
     const std::vector<BoxPair> pairs = BoxPairs();
     int touching = 0;
-    int64_t points = 0;
     for (auto _ : state)
     {
         touching = 0;
@@ -250,18 +251,30 @@ void Hexmoor_BoxBox(benchmark::State& state)
             touching += Vo::CollideOrientedBoxes(out, pair.a, pair.b) ? 1 : 0;
             benchmark::DoNotOptimize(out);
         }
-        points += touching;
     }
-    CountBoxContacts(state, touching, points);
+    CountBoxContacts(state, touching);
 }
 
-// Counts the points of one pair; Bullet reports up to four.
-struct CountingResult : btDiscreteCollisionDetectorInterface::Result
+// Keeps the deepest of the points Bullet reports for one pair (its depths are negative when
+// penetrating).
+struct DeepestResult : btDiscreteCollisionDetectorInterface::Result
 {
-    int points = 0;
+    bool touching = false;
+    btVector3 normal;
+    btVector3 point;
+    btScalar depth = 0;
     void setShapeIdentifiersA(int, int) override {}
     void setShapeIdentifiersB(int, int) override {}
-    void addContactPoint(const btVector3&, const btVector3&, btScalar) override { ++points; }
+    void addContactPoint(const btVector3& normalOnB, const btVector3& pointInWorld,
+                         btScalar distance) override
+    {
+        if (touching && distance >= depth)
+            return;
+        touching = true;
+        normal = normalOnB;
+        point = pointInWorld;
+        depth = distance;
+    }
 };
 
 btTransform Transform(const Vo::OrientedBoxShape& box)
@@ -284,8 +297,9 @@ void BulletRotation(const btTransform& transform, btScalar (&r)[12])
     }
 }
 
-// Bullet's box-box test as its collision dispatch runs it (btBoxBoxDetector::getClosestPoints):
-// up to four contact points per pair.
+// Bullet's box-box test as its collision dispatch runs it (btBoxBoxDetector::getClosestPoints:
+// up to four points), reduced to the deepest point of each pair. Asked for one point instead,
+// it would cull its clipped points with an angle each, work its usual path does not do.
 void Bullet_BoxBox(benchmark::State& state)
 {
     constexpr int most = 4;
@@ -309,23 +323,22 @@ void Bullet_BoxBox(benchmark::State& state)
         BulletRotation(b, posed[i].rb);
     }
     int touching = 0;
-    int64_t points = 0;
     for (auto _ : state)
     {
         touching = 0;
         for (const Posed& pair : posed)
         {
-            CountingResult result;
+            DeepestResult result;
             btVector3 normal;
             btScalar depth = 0;
             int code = 0;
             dBoxBox2(pair.a, pair.ra, side, pair.b, pair.rb, side, normal, &depth, &code, most, nullptr, 0,
                      result);
-            touching += result.points > 0 ? 1 : 0;
-            points += result.points;
+            touching += result.touching ? 1 : 0;
+            benchmark::DoNotOptimize(result);
         }
     }
-    CountBoxContacts(state, touching, points);
+    CountBoxContacts(state, touching);
 }
 
 BENCHMARK(Hexmoor_PillBox);

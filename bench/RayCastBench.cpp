@@ -1,7 +1,8 @@
 // Ray casts through a level: a 50,000-triangle terrain mesh and 2,000 primitives above it
 // (spheres, boxes, pills, cylinders, cones and 8-corner hulls, static), our physics system's
 // nearest-hit cast beside Bullet's rayTest with a closest-hit callback on the same scene and
-// the same rays. After the usual table it prints our time over Bullet's.
+// the same rays. Both trees are built top-down before the clock starts. After the usual table
+// it prints our time over Bullet's.
 #include "HeightField.h"
 #include "PeerRatioReporter.h"
 #include "PhysicsSystems.h"
@@ -219,6 +220,9 @@ struct BulletScene
         for (const Primitive& p : Scatter())
             Add(shapes[p.kind].get(), p.position, p.orientation);
         world.updateAabbs();
+        // A scene that stands still gets its broadphase trees rebuilt top-down once, as ours
+        // builds its static tree; left as inserted one at a time, Bullet's would be slower.
+        broadphase.optimize();
     }
 
     void Add(btCollisionShape* shape, const Hx::Vec3& position, const Hx::Mtx33& r)

@@ -132,17 +132,18 @@ MixState::Levels MixState::OwnBusLevels(const Catalog& catalog, const Bank::Bus&
     return levels;
 }
 
-MixState::Levels MixState::ChainLevels(const Catalog& catalog, uint32_t busId, double now, int depth)
+MixState::Levels MixState::ChainLevels(const Catalog& catalog, uint32_t busId, double now, int depth,
+                                       bool& moved)
 {
-    if (const auto done = busLevels.find(busId); done != busLevels.end())
-        return done->second;
+    if (const auto done = busLevels.find(busId); done != busLevels.end() && done->second.pass == busPass)
+        return done->second.levels;
     const Bank::Bus* bus = catalog.FindBus(busId);
     if (!bus || depth > DeepestBusChain)
         return Levels();
     Levels levels = OwnBusLevels(catalog, *bus, now);
     if (bus->parent)
     {
-        const Levels parent = ChainLevels(catalog, bus->parent, now, depth + 1);
+        const Levels parent = ChainLevels(catalog, bus->parent, now, depth + 1, moved);
         levels.gain *= parent.gain;
         levels.pitch *= parent.pitch;
         levels.lowPass = std::min(levels.lowPass, parent.lowPass);
@@ -152,27 +153,33 @@ MixState::Levels MixState::ChainLevels(const Catalog& catalog, uint32_t busId, d
             levels.reverb = parent.reverb;
         }
     }
-    busLevels[busId] = levels;
+    BusEntry& entry = busLevels[busId];
+    if (entry.pass == 0 || !(entry.levels == levels))
+        moved = true;
+    entry.levels = levels;
+    entry.pass = busPass;
     return levels;
 }
 
 void MixState::UpdateBuses(const Catalog& catalog, double now)
 {
-    std::unordered_map<uint32_t, Levels> previous;
-    previous.swap(busLevels);
-    for (const Bank::Bus* bus : catalog.GetBuses())
-        ChainLevels(catalog, bus->id, now, 0);
-    if (busLevels != previous || catalog.GetRevision() != catalogRevision)
+    bool moved = catalog.GetRevision() != catalogRevision;
+    if (moved)
     {
+        busLevels.clear();
         catalogRevision = catalog.GetRevision();
-        ++revision;
     }
+    ++busPass;
+    for (const Bank::Bus* bus : catalog.GetBuses())
+        ChainLevels(catalog, bus->id, now, 0, moved);
+    if (moved)
+        ++revision;
 }
 
 MixState::Levels MixState::BusLevels(uint32_t bus) const
 {
     const auto found = busLevels.find(bus);
-    return found == busLevels.end() ? Levels() : found->second;
+    return found == busLevels.end() ? Levels() : found->second.levels;
 }
 
 MixState::Levels MixState::VoiceLevels(const Catalog& catalog, const Bank::Sound& sound, uint32_t origin,

@@ -44,7 +44,7 @@ public:
     // Rises whenever VoiceLevels may give something new for any object: a value set on every
     // object changed, an object's values went, or UpdateBuses found other bus levels or other
     // banks. Levels taken at one revision hold until it rises or, for the values of one
-    // object, until that object's parameterRevision does.
+    // object, until that object's revision does.
     uint64_t GetRevision() const { return revision; }
 
 private:
@@ -60,12 +60,23 @@ private:
     // The group's factor on a bus now.
     float StateLevel(const Bank::StateGroup& group, uint32_t bus, double now) const;
     Levels OwnBusLevels(const Catalog& catalog, const Bank::Bus& bus, double now) const;
-    Levels ChainLevels(const Catalog& catalog, uint32_t bus, double now, int depth);
+    // Sets `moved` when the bus's levels differ from those of the last pass.
+    Levels ChainLevels(const Catalog& catalog, uint32_t bus, double now, int depth, bool& moved);
+
+    struct BusEntry
+    {
+        Levels levels;
+        // The UpdateBuses pass that worked them out.
+        uint64_t pass = 0;
+    };
 
     std::unordered_map<ParameterId, float> globalValues;
     std::unordered_map<GameObjectId, std::unordered_map<ParameterId, float>> objectValues;
     std::unordered_map<StateGroupId, GroupState> groups;
-    std::unordered_map<uint32_t, Levels> busLevels;
+    // Kept from pass to pass, so that a frame that changes nothing allocates nothing; emptied
+    // when the banks change.
+    std::unordered_map<uint32_t, BusEntry> busLevels;
+    uint64_t busPass = 0;
     uint64_t revision = 1;
     uint64_t catalogRevision = 0;
 };

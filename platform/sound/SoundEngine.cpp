@@ -23,11 +23,6 @@ constexpr unsigned MostVoices = 192;
 // A bank is a text file of objects; anything bigger is not one of ours.
 constexpr std::streamoff LargestBankFile = 16 << 20;
 
-bool Finite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 float Length(const Vector& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -84,7 +79,7 @@ void SoundEngine::Term()
     samples.Clear();
     reverbs.Clear(output.GetEfx());
     output.Close();
-    objects.clear();
+    objects.Clear();
     playing.clear();
     ended.clear();
     deliveries.clear();
@@ -230,7 +225,7 @@ PlayingId SoundEngine::PostEvent(EventId eventId, GameObjectId object, unsigned 
         reporter.ReportOnce("event " + Hex(eventId), "event " + Hex(eventId) + " is in no loaded bank");
         return InvalidPlayingId;
     }
-    if (!objects.count(object))
+    if (!objects.Find(object))
     {
         reporter.ReportOnce("object " + Hex(object), "event \"" + event->name + "\" posted on sound object " +
                                                          Hex(object) + ", which is not registered");
@@ -410,11 +405,11 @@ Result SoundEngine::SetRTPCValue(ParameterId parameter, float value, GameObjectI
         mix.SetParameter(parameter, value, object);
         return Result::Success;
     }
-    const auto found = objects.find(object);
-    if (found == objects.end())
+    SoundObject* found = objects.Find(object);
+    if (!found)
         return Result::UnknownObject;
     if (mix.SetParameter(parameter, value, object))
-        ++found->second.parameterRevision;
+        ++found->revision;
     return Result::Success;
 }
 
@@ -447,7 +442,7 @@ Result SoundEngine::RegisterGameObj(GameObjectId object, const char* name)
         return Result::NotInitialized;
     if (object == AllGameObjects)
         return Result::Fail;
-    objects[object].name = name ? name : "";
+    objects.Add(object).name = name ? name : "";
     return Result::Success;
 }
 
@@ -455,7 +450,7 @@ Result SoundEngine::UnregisterGameObj(GameObjectId object)
 {
     if (!initialized)
         return Result::NotInitialized;
-    if (!objects.count(object))
+    if (!objects.Find(object))
         return Result::UnknownObject;
     std::vector<PlayingId> gone;
     voices.Kill([&](const VoicePool::Voice& voice) { return voice.object == object; }, gone);
@@ -465,22 +460,8 @@ Result SoundEngine::UnregisterGameObj(GameObjectId object)
     for (const MusicSlot::Notice& notice : notices)
         Notify(notice.playingId, notice.type);
     ended.insert(ended.end(), gone.begin(), gone.end());
-    objects.erase(object);
+    objects.Erase(object);
     mix.ForgetObject(object);
-    return Result::Success;
-}
-
-Result SoundEngine::SetPosition(GameObjectId object, const Vector& position, const Vector& front)
-{
-    if (!initialized)
-        return Result::NotInitialized;
-    const auto found = objects.find(object);
-    if (found == objects.end())
-        return Result::UnknownObject;
-    if (!Finite(position) || !Finite(front))
-        return Result::Fail;
-    found->second.position = position;
-    found->second.front = front;
     return Result::Success;
 }
 
@@ -488,10 +469,14 @@ Result SoundEngine::SetActiveListeners(GameObjectId object, uint32_t listenerMas
 {
     if (!initialized)
         return Result::NotInitialized;
-    const auto found = objects.find(object);
-    if (found == objects.end())
+    SoundObject* found = objects.Find(object);
+    if (!found)
         return Result::UnknownObject;
-    found->second.listeners = listenerMask;
+    if (found->listeners != listenerMask)
+    {
+        found->listeners = listenerMask;
+        ++found->revision;
+    }
     return Result::Success;
 }
 
@@ -499,7 +484,8 @@ Result SoundEngine::SetListenerPosition(const Vector& front, const Vector& top, 
 {
     if (!initialized)
         return Result::NotInitialized;
-    if (!Finite(front) || !Finite(top) || !Finite(position) || Length(front) < 1e-6f || Length(top) < 1e-6f)
+    if (!front.IsFinite() || !top.IsFinite() || !position.IsFinite() || Length(front) < 1e-6f ||
+        Length(top) < 1e-6f)
         return Result::Fail;
     const ALfloat orientation[6] = {front.x, front.y, front.z, top.x, top.y, top.z};
     alListenerfv(AL_ORIENTATION, orientation);

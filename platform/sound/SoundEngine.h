@@ -3,6 +3,7 @@
 #include "platform/sound/Catalog.h"
 #include "platform/sound/MixState.h"
 #include "platform/sound/MusicSlot.h"
+#include "platform/sound/ObjectTable.h"
 #include "platform/sound/Reporter.h"
 #include "platform/sound/ReverbSlots.h"
 #include "platform/sound/SampleCache.h"
@@ -65,7 +66,20 @@ public:
     Result RegisterGameObj(GameObjectId object, const char* name);
     // Ends the object's sounds.
     Result UnregisterGameObj(GameObjectId object);
-    Result SetPosition(GameObjectId object, const Vector& position, const Vector& front);
+    // Here, to be inlined: the game places every emitter through it every frame.
+    Result SetPosition(GameObjectId object, const Vector& position, const Vector& front)
+    {
+        if (!initialized)
+            return Result::NotInitialized;
+        SoundObject* found = objects.Find(object);
+        if (!found)
+            return Result::UnknownObject;
+        if (!position.IsFinite() || !front.IsFinite())
+            return Result::Fail;
+        found->position = position;
+        found->front = front;
+        return Result::Success;
+    }
     Result SetActiveListeners(GameObjectId object, uint32_t listenerMask);
     // The one listener: where it is, the way it faces and its up, in world axes.
     Result SetListenerPosition(const Vector& front, const Vector& top, const Vector& position);
@@ -128,7 +142,7 @@ private:
     MixState mix;
     VoicePool voices;
     MusicSlot music{reporter};
-    VoicePool::Objects objects;
+    ObjectTable objects;
     std::unordered_map<PlayingId, Playing> playing;
     std::unordered_map<uint32_t, size_t> sequencePositions;
     std::vector<PlayingId> ended;

@@ -11,12 +11,14 @@ namespace Snd
 // (bit 0 is the one listener; an object no listener hears plays silently).
 struct SoundObject
 {
-    std::string name;
+    // What a render reads of it comes first.
     Vector position;
-    Vector front{0.0f, 0.0f, 1.0f};
+    // Rises whenever something of its own that sets its voices' levels changes: one of its
+    // game-parameter values, or its listeners.
+    uint64_t revision = 0;
     uint32_t listeners = 1;
-    // Rises whenever one of its own game-parameter values changes.
-    uint64_t parameterRevision = 0;
+    Vector front{0.0f, 0.0f, 1.0f};
+    std::string name;
 };
 
 } // namespace Snd

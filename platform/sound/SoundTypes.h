@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -60,6 +61,8 @@ struct Vector
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
+
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 };
 
 // Where the mix goes: the system's default device (OpenAL Soft's null output where the

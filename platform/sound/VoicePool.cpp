@@ -28,7 +28,7 @@ void VoicePool::SetEfx(const Efx& effects)
 }
 
 bool VoicePool::Play(const Start& start, double now, const Catalog& catalog, const MixState& mix,
-                     const Objects& objects, const ReverbSlots& reverbs)
+                     const ObjectTable& objects, const ReverbSlots& reverbs)
 {
     ALuint source = 0;
     if (!idleSources.empty())
@@ -56,6 +56,8 @@ bool VoicePool::Play(const Start& start, double now, const Catalog& catalog, con
     voice.randomGain = start.randomGain;
     voice.randomPitch = start.randomPitch;
     voice.fadeStart = now;
+    voice.loops = start.sound->loop;
+    voice.follows = start.sound->is3D;
 
     const Bank::Sound& sound = *start.sound;
     alSourcei(source, AL_BUFFER, static_cast<ALint>(start.buffer));
@@ -100,6 +102,7 @@ void VoicePool::Stop(const std::function<bool(const Voice&)>& matches, float fad
         voice.fadeStart = now;
         voice.fadeLength = fade;
         voice.stopping = true;
+        voice.steady = false;
         if (fade <= 0.0f)
             alSourceStop(voice.source);
     }
@@ -115,46 +118,66 @@ void VoicePool::Kill(const std::function<bool(const Voice&)>& matches, std::vect
         }
 }
 
-void VoicePool::Update(double now, const Catalog& catalog, const MixState& mix, const Objects& objects,
+inline void VoicePool::Place(Voice& voice, const SoundObject& object)
+{
+    const Vector& p = object.position;
+    if (!voice.follows || (voice.placed && p.x == voice.appliedPosition.x && p.y == voice.appliedPosition.y &&
+                           p.z == voice.appliedPosition.z))
+        return;
+    alSource3f(voice.source, AL_POSITION, p.x, p.y, p.z);
+    voice.appliedPosition = p;
+    voice.placed = true;
+}
+
+void VoicePool::Update(double now, const Catalog& catalog, const MixState& mix, const ObjectTable& objects,
                        const ReverbSlots& reverbs, std::vector<PlayingId>& ended)
 {
+    const uint64_t mixRevision = mix.GetRevision();
     for (size_t i = voices.size(); i-- > 0;)
     {
         Voice& voice = voices[i];
         // A loop plays until it is stopped; only the others can run out by themselves.
         ALint state = AL_PLAYING;
-        if (!voice.sound->loop || voice.stopping)
+        if (!voice.loops || voice.stopping)
             alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED || !Apply(voice, now, catalog, mix, objects, reverbs))
+        if (state != AL_STOPPED)
         {
-            ended.push_back(voice.playingId);
-            Release(i);
+            // Most voices of a frame only move: their levels need no second look.
+            if (voice.steady && voice.levelsRevision == mixRevision &&
+                voice.objectRevision == voice.placedBy->revision)
+            {
+                Place(voice, *voice.placedBy);
+                continue;
+            }
+            if (Apply(voice, now, catalog, mix, objects, reverbs))
+                continue;
         }
+        ended.push_back(voice.playingId);
+        Release(i);
     }
 }
 
 bool VoicePool::Apply(Voice& voice, double now, const Catalog& catalog, const MixState& mix,
-                      const Objects& objects, const ReverbSlots& reverbs)
+                      const ObjectTable& objects, const ReverbSlots& reverbs)
 {
     float fade = voice.fadeTo;
+    bool fadeDone = true;
     if (voice.fadeLength > 0.0)
     {
         const double progress = std::clamp((now - voice.fadeStart) / voice.fadeLength, 0.0, 1.0);
         fade = voice.fadeFrom + (voice.fadeTo - voice.fadeFrom) * static_cast<float>(progress);
-        if (voice.stopping && progress >= 1.0)
+        fadeDone = progress >= 1.0;
+        if (voice.stopping && fadeDone)
             return false;
     }
     else if (voice.stopping)
         return false;
 
     if (!voice.placedBy)
-    {
-        const auto found = objects.find(voice.object);
-        voice.placedBy = found == objects.end() ? nullptr : &found->second;
-    }
+        voice.placedBy = objects.Find(voice.object);
     const SoundObject* object = voice.placedBy;
     const Bank::Sound& sound = *voice.sound;
-    const uint64_t objectRevision = object ? object->parameterRevision : 0;
+    const uint64_t objectRevision = object ? object->revision : 0;
     if (voice.levelsRevision != mix.GetRevision() || voice.objectRevision != objectRevision)
     {
         voice.levels = mix.VoiceLevels(catalog, sound, voice.origin, voice.object);
@@ -175,17 +198,8 @@ bool VoicePool::Apply(Voice& voice, double now, const Catalog& catalog, const Mi
         alSourcef(voice.source, AL_PITCH, pitch);
         voice.appliedPitch = pitch;
     }
-    if (sound.is3D && object)
-    {
-        const Vector& p = object->position;
-        if (!voice.placed || p.x != voice.appliedPosition.x || p.y != voice.appliedPosition.y ||
-            p.z != voice.appliedPosition.z)
-        {
-            alSource3f(voice.source, AL_POSITION, p.x, p.y, p.z);
-            voice.appliedPosition = p;
-            voice.placed = true;
-        }
-    }
+    if (object)
+        Place(voice, *object);
 
     if (efx.available)
     {
@@ -207,6 +221,7 @@ bool VoicePool::Apply(Voice& voice, double now, const Catalog& catalog, const Mi
             voice.appliedSend = levels.reverbSend;
         }
     }
+    voice.steady = fadeDone && object;
     return true;
 }
 
@@ -219,6 +234,7 @@ void VoicePool::DetachReverbs()
         alSource3i(voice.source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
         voice.appliedSlot = ~ALuint(0);
         voice.appliedSend = -1.0f;
+        voice.steady = false;
     }
 }
 

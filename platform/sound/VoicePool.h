@@ -2,11 +2,11 @@
 #include "platform/sound/Catalog.h"
 #include "platform/sound/Efx.h"
 #include "platform/sound/MixState.h"
+#include "platform/sound/ObjectTable.h"
 #include "platform/sound/ReverbSlots.h"
 #include "platform/sound/SoundObject.h"
 
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace Snd
@@ -20,13 +20,35 @@ class VoicePool
 public:
     struct Voice
     {
-        ALuint source = 0;
+        // What a render reads of a voice that only moves comes first, within one cache line.
         const Bank::Sound* sound = nullptr;
-        uint32_t origin = 0; // what was played: the sound or its container, by name hash
-        GameObjectId object = 0;
-        // The object's entry, once found: entries stay put in their map, and an object's
+        // The object's entry, once found: entries stay put in their table, and an object's
         // voices end before it is unregistered.
         const SoundObject* placedBy = nullptr;
+        // The mix's levels for this voice as of the mix's revision levelsRevision (0: not yet
+        // taken) and its object's revision objectRevision.
+        uint64_t levelsRevision = 0;
+        uint64_t objectRevision = 0;
+        ALuint source = 0;
+        // The sound's loop and is3D, kept here so that a render need not read the sound.
+        bool loops = false;
+        bool follows = false;
+        bool stopping = false;
+        // Placed by its object, with no fade running and nothing taken off the source: its
+        // gain, pitch, filters and send stay as applied until one of the two revisions above
+        // rises.
+        bool steady = false;
+        // What OpenAL was last told, so that only changes are sent (a place only once sent).
+        bool placed = false;
+        Vector appliedPosition;
+        float appliedGain = -1.0f;
+        float appliedPitch = -1.0f;
+        float appliedLowPass = 1.0f;
+        float appliedSend = 0.0f;
+        ALuint appliedSlot = 0;
+        MixState::Levels levels;
+        uint32_t origin = 0; // what was played: the sound or its container, by name hash
+        GameObjectId object = 0;
         PlayingId playingId = InvalidPlayingId;
         float randomGain = 1.0f;
         float randomPitch = 1.0f;
@@ -35,20 +57,6 @@ public:
         float fadeTo = 1.0f;
         double fadeStart = 0.0;
         double fadeLength = 0.0;
-        bool stopping = false;
-        // The mix's levels for this voice as of the mix's revision levelsRevision (0: not yet
-        // taken) and its object's parameterRevision objectRevision.
-        MixState::Levels levels;
-        uint64_t levelsRevision = 0;
-        uint64_t objectRevision = 0;
-        // What OpenAL was last told, so that only changes are sent (a place only once sent).
-        float appliedGain = -1.0f;
-        float appliedPitch = -1.0f;
-        Vector appliedPosition;
-        bool placed = false;
-        float appliedLowPass = 1.0f;
-        float appliedSend = 0.0f;
-        ALuint appliedSlot = 0;
     };
 
     struct Start
@@ -62,8 +70,6 @@ public:
         float randomPitch = 1.0f;
     };
 
-    using Objects = std::unordered_map<GameObjectId, SoundObject>;
-
     explicit VoicePool(unsigned maxVoices) : maxVoices(maxVoices) {}
     ~VoicePool() { Clear(); }
     VoicePool(const VoicePool&) = delete;
@@ -74,7 +80,7 @@ public:
 
     // False when every source is taken.
     bool Play(const Start& start, double now, const Catalog& catalog, const MixState& mix,
-              const Objects& objects, const ReverbSlots& reverbs);
+              const ObjectTable& objects, const ReverbSlots& reverbs);
     // Fades the matching voices out over `fade` seconds (at once for 0).
     void Stop(const std::function<bool(const Voice&)>& matches, float fade, double now);
     // Ends the matching voices at once; their playing ids are appended to `ended`.
@@ -82,7 +88,7 @@ public:
 
     // Once per render. The playing ids of voices that ended are appended to `ended`, once
     // per voice.
-    void Update(double now, const Catalog& catalog, const MixState& mix, const Objects& objects,
+    void Update(double now, const Catalog& catalog, const MixState& mix, const ObjectTable& objects,
                 const ReverbSlots& reverbs, std::vector<PlayingId>& ended);
 
     // Takes every source off its reverb slot, before the slots are remade.
@@ -94,8 +100,10 @@ public:
 
 private:
     // Gain, pitch, filters, send and place of one voice; false when it has faded out.
-    bool Apply(Voice& voice, double now, const Catalog& catalog, const MixState& mix, const Objects& objects,
-               const ReverbSlots& reverbs);
+    bool Apply(Voice& voice, double now, const Catalog& catalog, const MixState& mix,
+               const ObjectTable& objects, const ReverbSlots& reverbs);
+    // The place alone, of a 3D voice whose object moved.
+    static void Place(Voice& voice, const SoundObject& object);
     void Release(size_t index);
 
     unsigned maxVoices;

@@ -237,8 +237,7 @@ void MenuManager_::UpdatePage()
         {
             top->focus = neighbour->GetHandle();
             if (top->kind == PageLevelSelect)
-                if (const Text* text = static_cast<Text*>(neighbour->GetComponent(Text::ComponentId)))
-                    UpdateLevelSelectMenu(std::string(text->text));
+                ShowFocusedLevelSet(neighbour);
         }
         else if (focused->kind == MenuButton::KindSlider && !focused->neighbours[direction].get())
         {

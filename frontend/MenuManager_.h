@@ -287,6 +287,8 @@ private:
     bool LeaveForLevel(int code);
     // Keeps the level select page's texts in step with the focus and the catalogue.
     void UpdateLevelSelectPage(MenuPage& page);
+    // Selects the set the focused item names, when it is a set's button.
+    void ShowFocusedLevelSet(Hx::GameObject* focused);
     // Action 74: "Go" on the level select page.
     void StartArcadeLevel();
     // Action 98: the focused vehicle toggle.

@@ -192,11 +192,16 @@ void MenuManager_::UpdateAchievementDetails()
     const int index = ShownAchievement(focused);
     if (index < 0)
         return;
-    ShowNamed(TitleName, Vo::AchievementTitle(index));
-    ShowNamed(DescriptionName, Vo::AchievementDescription(index));
     std::string progress;
     if (const Vo::PlayerFeedbackTracking* tracking = Vo::PlayerFeedbackTracking::GetInstance())
         tracking->BuildAchievementText(index, progress);
+    // Said once for each achievement the focus comes to, not every frame it rests there.
+    const Text* shownTitle = TextOf(G::Factory ? G::Factory->GetGameObject(TitleName) : nullptr);
+    if (shownTitle && shownTitle->text != Vo::AchievementTitle(index))
+        Debug::Verbose("[menu] achievement details \"%s\": %s", Vo::AchievementTitle(index),
+                       progress.c_str());
+    ShowNamed(TitleName, Vo::AchievementTitle(index));
+    ShowNamed(DescriptionName, Vo::AchievementDescription(index));
     ShowNamed(ProgressName, progress);
 
     int position = -1;

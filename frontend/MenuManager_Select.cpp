@@ -26,6 +26,8 @@ namespace
 {
 
 constexpr float Gap = 0.007f;
+// The action of a level set's button.
+constexpr int LevelSetAction = 69;
 // The right edge of the picture, in window widths.
 constexpr float PictureRight = 0.97f;
 const char* const NonePicture = "levelimage_none.tga";
@@ -145,7 +147,7 @@ Hx::GameObject* AddSetButtons(MenuManager_& menus, Hx::GameObject* reference, Hx
     const std::vector<Vo::LevelSet>& sets = levels->GetLevelSets();
     for (size_t i = 0; i < sets.size(); ++i)
     {
-        Hx::GameObject* button = menus.AddBelow(last, sets[i].name, "menu_button", 69, Gap);
+        Hx::GameObject* button = menus.AddBelow(last, sets[i].name, "menu_button", LevelSetAction, Gap);
         if (!button)
             continue;
         if (!first)
@@ -506,9 +508,17 @@ void MenuManager_::UpdateVehicleSelectMenu()
 void MenuManager_::UpdateLevelSelectPage(MenuPage& page)
 {
     if (Hx::Input_::GetDigitalTriggered("MenuUp") || Hx::Input_::GetDigitalTriggered("MenuDown"))
-        if (const Text* focused = TextOf(page.focus.getNonConst()))
-            UpdateLevelSelectMenu(std::string(focused->text));
+        ShowFocusedLevelSet(page.focus.getNonConst());
     if (const Vo::AllLevelData* levels = Vo::AllLevelData::GetInstance();
         levels && levels->GetCurrentLevel() >= 0)
         UpdateLevelSelectMenu(levels->GetCurrentLevel());
+}
+
+void MenuManager_::ShowFocusedLevelSet(Hx::GameObject* focused)
+{
+    // "Go", "Next >" and the other buttons name no set: only a set's own button does.
+    const MenuButton* button = MenuButton::Of(focused);
+    const Text* text = TextOf(focused);
+    if (button && text && button->action == LevelSetAction)
+        UpdateLevelSelectMenu(std::string(text->text));
 }

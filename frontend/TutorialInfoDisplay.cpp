@@ -3,6 +3,7 @@
 #include "audio/AudioLogic.h"
 #include "audio/GhostEngine_.h"
 #include "graphics/GraphicsManager_.h"
+#include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/Debug.h"
@@ -160,6 +161,27 @@ void TutorialInfoDisplay::VUpdate(float dt)
         const double t = Hx::Core::GetInstance() ? Hx::Core::GetInstance()->GetTime() : 0.0;
         label->color.w = shownAlpha * (0.35f + 0.65f * (static_cast<float>(std::sin(6.0 * t)) + 1.0f) / 2.0f);
         label->scale = Hx::Vec2(shownScale, shownScale);
+        PlacePlate(*label);
     }
     requested = false;
+}
+
+// The plate holds still while the words pulse over it, and reaches a third of a line beyond them.
+void TutorialInfoDisplay::PlacePlate(const Text& label)
+{
+    constexpr float Margin = 0.35f;
+    if (!owner)
+        return;
+    for (Hx::GameObject* child : owner->GetChildren())
+        if (RenderMesh* plate = static_cast<RenderMesh*>(child->GetComponent(RenderMesh::ComponentId)))
+        {
+            const float width = label.width * label.scale.x;
+            const float height = label.vertices.empty() ? 0.0f : (label.top - label.bottom) * label.scale.y;
+            const float margin = Margin * height;
+            Hx::Transform& transform = child->GetTransform();
+            transform.SetPos(Hx::Vec3(-0.5f * width - margin, label.bottom * label.scale.y - margin, 0.0f));
+            transform.SetScale(Hx::Vec3(width + 2.0f * margin, height + 2.0f * margin, 1.0f));
+            plate->SetColor1(Hx::Vec4(1.0f, 1.0f, 1.0f, label.vertices.empty() ? 0.0f : shownAlpha));
+            return;
+        }
 }

@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <string>
 
+class Text;
+
 // The tutorial's prompt on the HUD (the level's "Tutorial_Display" object): one text at a time
 // near the top of the screen, in the keyboard's or the pad's wording, read by the announcer once
 // a case. A case stays up only while something asks for it every frame (the distance checks);
-// a free text from a trigger stays for its own time. It fades and grows in and out and pulses.
+// a free text from a trigger stays for its own time. It fades and grows in and out and pulses,
+// over the HUD's plate that its object's child carries.
 class TutorialInfoDisplay : public Hx::IUpdateComponent, public Vo::ITutorialDisplay
 {
 public:
@@ -46,6 +49,9 @@ public:
     std::array<Case, CaseCount> cases;
 
 private:
+    // Stretches the plate behind the laid-out words and fades it with them.
+    void PlacePlate(const Text& label);
+
     bool requested = false;
     int currentCase = -1;
     float shownScale = 0.0f;

@@ -5,7 +5,8 @@
 // white on transparent so that the HUD's tint and effects colour them: textures/hud_frame.png,
 // the three panels along the bottom of the screen (heat gauge and score on the left, race time
 // in the middle, speed on the right) over a band one eighth of the window width high, and
-// textures/hud_frame_untimed.png, the same without the middle one;
+// textures/hud_frame_untimed.png, the same without the middle one; textures/hud_plate.png, one
+// such panel alone, eight times as wide as high, that the tutorial's prompt stands on;
 // textures/hud_gauge.png, the heat gauge's outline with its ticks; textures/hud_heatlines.png,
 // the gauge's slanted fill lines; textures/hud_flame.png, the flame beside the gauge.
 // The achievement pop-up's banners, dark and four times as wide as high, with a rim in the
@@ -14,6 +15,8 @@
 // (a gold star), textures/new_level_unlocked.png (a green flag), textures/vehicle_unlocked.png
 // (a blue wheel).
 // Usage: build_menu_textures DATA_DIR
+#include "tools/HudPlate.h"
+
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -156,27 +159,12 @@ std::vector<uint8_t> Paint(int width, int height, const std::function<Texel(floa
     return pixels;
 }
 
-// Signed distance to a rectangle of centre (cx, cy), half sizes (hx, hy) and corner radius r.
-float Box(float x, float y, float cx, float cy, float hx, float hy, float r)
-{
-    const float dx = std::max(std::fabs(x - cx) - (hx - r), 0.0f);
-    const float dy = std::max(std::fabs(y - cy) - (hy - r), 0.0f);
-    const float inside = std::min(std::max(std::fabs(x - cx) - hx, std::fabs(y - cy) - hy), 0.0f);
-    return std::sqrt(dx * dx + dy * dy) - r + inside;
-}
-
-float Coverage(float distance, float texel)
-{
-    return std::clamp(0.5f - distance / texel, 0.0f, 1.0f);
-}
-
-// A dark, see-through plate with a bright rim: the rim carries the heat's colour.
+// The HUD's plate: on the frame the rim carries the heat's colour.
 Texel Plate(float distance, float texel, float rimWidth)
 {
-    const float rim = std::clamp(1.0f - std::fabs(distance + rimWidth) / rimWidth, 0.0f, 1.0f);
     Texel t;
-    t.grey = std::max(0.14f, rim);
-    t.alpha = Coverage(distance, texel) * std::max(0.55f, rim);
+    t.grey = HudPlate::Grey(distance, rimWidth);
+    t.alpha = HudPlate::Alpha(distance, texel, rimWidth);
     return t;
 }
 
@@ -194,16 +182,22 @@ Texel Frame(float x, float y, float texel, bool timed)
     float distance = 1.0f;
     for (const Panel& p : panels)
         if (timed || !p.clock)
-            distance = std::min(distance, Box(x, y, p.cx, p.cy, p.hx, p.hy, 0.02f));
+            distance = std::min(distance, HudPlate::Box(x, y, p.cx, p.cy, p.hx, p.hy, 0.02f));
     return Plate(distance, texel, 0.0025f);
+}
+
+// One panel filling its picture (1 wide, 1/8 high), stretched behind a text.
+Texel SinglePlate(float x, float y, float texel)
+{
+    return Plate(HudPlate::Box(x, y, 0.5f, 0.0625f, 0.49f, 0.055f, 0.02f), texel, 0.008f);
 }
 
 // The gauge spans its whole picture (8 wide, 1 high): an outline and four ticks below it.
 Texel Gauge(float x, float y, float texel)
 {
-    const float outline = std::fabs(Box(x, y, 0.5f, 0.0625f, 0.49f, 0.05f, 0.045f)) - 0.006f;
+    const float outline = std::fabs(HudPlate::Box(x, y, 0.5f, 0.0625f, 0.49f, 0.05f, 0.045f)) - 0.006f;
     Texel t;
-    t.alpha = Coverage(outline, texel);
+    t.alpha = HudPlate::Coverage(outline, texel);
     for (float tick : {0.25f, 0.5f, 0.75f})
         if (std::fabs(x - tick) < 0.004f && y < 0.035f)
             t.alpha = std::max(t.alpha, 0.8f);
@@ -213,11 +207,11 @@ Texel Gauge(float x, float y, float texel)
 // The fill inside the outline, in slanted bands: the effect shows it up to the heat.
 Texel HeatLines(float x, float y, float texel)
 {
-    const float inside = Box(x, y, 0.5f, 0.0625f, 0.475f, 0.035f, 0.03f);
+    const float inside = HudPlate::Box(x, y, 0.5f, 0.0625f, 0.475f, 0.035f, 0.03f);
     const float band = 0.5f + 0.5f * std::sin((x + y) * 2.0f * 3.14159265f * 40.0f);
     Texel t;
     t.grey = 0.75f + 0.25f * band;
-    t.alpha = Coverage(inside, texel);
+    t.alpha = HudPlate::Coverage(inside, texel);
     return t;
 }
 
@@ -226,11 +220,12 @@ Texel Flame(float x, float y, float texel)
 {
     const float base = std::hypot(x - 0.5f, y - 0.38f) - 0.3f;
     const float height = std::clamp((y - 0.38f) / 0.55f, 0.0f, 1.0f);
-    const float cone = y < 0.38f || y > 0.93f ? 1.0f : std::fabs(x - 0.5f) - 0.3f * (1.0f - height) * (1.0f - height * 0.2f);
+    const float cone =
+        y < 0.38f || y > 0.93f ? 1.0f : std::fabs(x - 0.5f) - 0.3f * (1.0f - height) * (1.0f - height * 0.2f);
     const float distance = std::min(base, cone);
     Texel t;
     t.grey = std::clamp(1.0f - distance * -2.0f, 0.6f, 1.0f);
-    t.alpha = Coverage(distance, texel);
+    t.alpha = HudPlate::Coverage(distance, texel);
     return t;
 }
 
@@ -273,6 +268,7 @@ int main(int argc, char** argv)
               Paint(1024, 128, [](float x, float y, float t) { return Frame(x, y, t, true); })) &&
         Write(textures / "hud_frame_untimed.png", 1024, 128,
               Paint(1024, 128, [](float x, float y, float t) { return Frame(x, y, t, false); })) &&
+        Write(textures / "hud_plate.png", 512, 64, Paint(512, 64, SinglePlate)) &&
         Write(textures / "hud_gauge.png", 256, 32, Paint(256, 32, Gauge)) &&
         Write(textures / "hud_heatlines.png", 256, 32, Paint(256, 32, HeatLines)) &&
         Write(textures / "hud_flame.png", 64, 64, Paint(64, 64, Flame));

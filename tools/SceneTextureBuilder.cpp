@@ -7,6 +7,7 @@
 #include "hexmoor/core/GlobalLogger.h"
 #include "levels/CreditsLevel2.h"
 #include "tools/Face.h"
+#include "tools/HudPlate.h"
 #include "tools/Picture.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ Picture ControllerScreen(const Face& bold, const Face& plain)
     p.Disc(615.0f, 265.0f, 12.0f, {0.2f, 0.45f, 1.0f, 1});
     p.Disc(665.0f, 265.0f, 12.0f, {0.9f, 0.2f, 0.2f, 1});
     bold.Draw(p, "BEST PLAYED WITH A CONTROLLER", 46.0f, 512.0f, 490.0f, White);
-    plain.Draw(p, "the keyboard drives too: see How to Play", 28.0f, 512.0f, 540.0f, Steel);
+    plain.Draw(p, "the keyboard drives too: see Controls", 28.0f, 512.0f, 540.0f, Steel);
     return p;
 }
 
@@ -168,13 +169,32 @@ Picture PagePicture(const Page& page, int index)
     return p;
 }
 
-// A story page's words on a clear picture, in the lower part where the skyline is dark.
+// A story page's words on a clear picture, in the lower part of the page, standing on the HUD's
+// plate so that the lit windows behind them do not show through.
 Picture PageText(const Page& page, const Face& face)
 {
+    constexpr float Pixels = 42.0f;
+    constexpr float FirstBaseline = 420.0f;
+    constexpr float LineStep = 56.0f;
+    constexpr float Margin = 24.0f;
     Picture p(LogoWidth, LogoHeight);
+    float widest = 0.0f;
+    for (const char* line : page.lines)
+        widest = std::max(widest, face.Width(line, Pixels));
+    const float top = FirstBaseline - Pixels - Margin;
+    const float bottom = FirstBaseline + 2.0f * LineStep + 0.3f * Pixels + Margin;
+    const float halfWidth = 0.5f * widest + Margin;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+        {
+            const float distance = HudPlate::Box(x + 0.5f, y + 0.5f, 512.0f, 0.5f * (top + bottom), halfWidth,
+                                                 0.5f * (bottom - top), 16.0f);
+            const float grey = HudPlate::Grey(distance, 3.0f);
+            p.Blend(x, y, {grey, grey, grey, 1.0f}, HudPlate::Alpha(distance, 1.0f, 3.0f));
+        }
     for (int i = 0; i < 3; ++i)
-        face.Draw(p, page.lines[i], 42.0f, 512.0f, 420.0f + 56.0f * static_cast<float>(i), White, 3,
-                  {0, 0, 0, 0.85f});
+        face.Draw(p, page.lines[i], Pixels, 512.0f, FirstBaseline + LineStep * static_cast<float>(i), White,
+                  3, {0, 0, 0, 0.85f});
     return p;
 }
 

@@ -27,8 +27,9 @@ struct LevelCase
 // The music selectors the level sets give each level: 3 is the first level's track, 4 and 5
 // the race tracks, 1 the menu's.
 const LevelCase Levels[] = {
-    {"campaign_1", 3, false},  {"campaign_2", 4, false}, {"campaign_3", 5, false},
-    {"challenge_1", 4, false}, {"tutorial_1", 1, true},
+    {"campaign_1", 3, false},  {"campaign_2", 4, false},  {"campaign_3", 5, false},
+    {"challenge_1", 4, false}, {"challenge_2", 3, false}, {"challenge_3", 4, false},
+    {"challenge_4", 5, false}, {"tutorial_1", 1, true},
 };
 
 // Test names and messages show the level's file.

@@ -489,7 +489,8 @@ TEST(ShippedLevelSets, TheStoryArcadeAndChallengeSetsNameTheirLevelsAndClasses)
           {"campaign_3.xml", C}}},
         {"Tutorial", {{"tutorial_1.xml", T}}},
         {"Campaign", {{"campaign_1.xml", C}, {"campaign_2.xml", C}, {"campaign_3.xml", C}}},
-        {"Challenges", {{"challenge_1.xml", X}}},
+        {"Challenges",
+         {{"challenge_1.xml", X}, {"challenge_2.xml", X}, {"challenge_3.xml", X}, {"challenge_4.xml", X}}},
         {"Stunt Mode", {{"stunt_1.xml", S}}}};
     ASSERT_EQ(catalogue.GetLevelSets().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)

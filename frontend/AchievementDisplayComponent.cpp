@@ -1,6 +1,7 @@
 #include "frontend/AchievementDisplayComponent.h"
 
 #include "audio/GhostEngine_.h"
+#include "frontend/menus/MenuClock.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
@@ -64,10 +65,12 @@ void AchievementDisplayComponent::VUpdate(float dt)
 {
     if (showing)
     {
-        displayTimer += dt;
+        // A banner raised over the pause page (a reset from it) goes on the menus' time.
+        displayTimer += MenuClock::Step(dt);
         if (displayDuration >= 0.0f && displayTimer > displayDuration)
         {
             Hide();
+            Debug::Verbose("[pop-up] gone");
             return;
         }
         const GraphicsManager_* graphics = GraphicsManager_::GetInstance();

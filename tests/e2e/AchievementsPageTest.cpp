@@ -143,8 +143,9 @@ TEST(AchievementsPage, TheMainMenusButtonScrollsAndResetsAll)
 }
 
 // In a race, the pause page's "Achievements" opens the page over the paused race; "Reset All"
-// there leaves only "Impermanence", and a new start finds it so: the page opens on the save
-// the first run wrote, scrolls to it, and the save holds it alone again.
+// there leaves only "Impermanence", whose banner comes and goes over the paused race, and a new
+// start finds it so: the page opens on the save the first run wrote, scrolls to it, and the save
+// holds it alone again.
 TEST(AchievementsPage, ResetFromThePausePageLeavesOneAlsoAfterANewStart)
 {
     const OneLevelTree tree(
@@ -158,9 +159,12 @@ TEST(AchievementsPage, ResetFromThePausePageLeavesOneAlsoAfterANewStart)
     int frame = PressAll(keys, 120, 20, {"key_ESCAPE", "key_DOWN", "key_DOWN", "key_RETURN"});
     frame = PressAll(keys, frame + 10, 6, Times(31, "key_DOWN"));
     frame = PressAll(keys, frame, 8, {"key_RIGHT", "key_RETURN", "key_RETURN"});
-    const GameRun first = Play(tree.root / "data", home, keys, frame + 30, "320x240", "");
+    // The reset's banner goes after its 3.3 s on the menus' time, the race still paused.
+    const GameRun first = Play(tree.root / "data", home, keys, frame + 300, "320x240", "");
     EXPECT_TRUE(GameRun::InOrder(first.out, {"[level] paused", "[menu] action 75", "[menu] action 77",
-                                             "[menu] achievements reset: 1 earned"}));
+                                             "[menu] achievements reset: 1 earned",
+                                             "[pop-up] kind 0: Impermanence", "[pop-up] gone"}));
+    EXPECT_EQ(first.out.find("[level] resumed"), std::string::npos);
     EXPECT_EQ(EarnedInSave(home), (std::vector<int>{35}));
 
     keys.clear();

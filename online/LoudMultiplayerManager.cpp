@@ -435,6 +435,12 @@ NetDummyComponent* LoudMultiplayerManager::CreateRemoteCar(const LoudMultiplayer
         return nullptr;
     }
     StripRemoteCarComponents(object);
+    // Placed before it starts, so that the car does not glide in from the world's origin.
+    if (record.has_position())
+        object->GetTransform().SetPos(
+            Hx::Vec3(record.position().x(), record.position().y(), record.position().z()));
+    if (record.has_forwardvec() && record.has_rightvec())
+        object->GetTransform().SetOrient(NetDummyComponent::Orientation(record));
     object->Initialize(0);
     dummy->objectId = record.objectid();
     dummy->sender = sender;

@@ -156,6 +156,28 @@ TEST_F(NetComponents, TheDummyMovesFromTheLastStateToTheNew)
     ExpectNear(transform.GetLocalPos(), Hx::Vec3(20.0f, 6.0f, 0.0f));
 }
 
+// A new car stands at its first record from its first frame, turned as it says, rather than
+// gliding in from the world's origin.
+TEST_F(NetComponents, ANewCarStartsWhereItsFirstRecordPutsIt)
+{
+    ObjectData first = Record(7, 1, "CarNetDummy");
+    SetVec(first.mutable_position(), 30.0f, -8.0f, 4.0f);
+    SetVec(first.mutable_rightvec(), 0.0f, 1.0f, 0.0f);
+    SetVec(first.mutable_forwardvec(), -1.0f, 0.0f, 0.0f);
+    manager->ProcessObjectData(first, kit);
+    ASSERT_EQ(manager->GetDummies().size(), 1u);
+    Vo::NetDummyComponent& dummy = *manager->GetDummies()[0];
+    const Hx::Transform& transform = dummy.GetOwner()->GetTransform();
+    for (const float t : {0.0f, 0.5f})
+    {
+        SCOPED_TRACE(t);
+        dummy.Interpolate(t);
+        ExpectNear(transform.GetLocalPos(), Hx::Vec3(30.0f, -8.0f, 4.0f));
+        ExpectNear(transform.GetOrient().GetColumn(0), Hx::Vec3(0.0f, 1.0f, 0.0f));
+        ExpectNear(transform.GetOrient().GetColumn(1), Hx::Vec3(-1.0f, 0.0f, 0.0f));
+    }
+}
+
 // The initials go on the name tag; a record without them leaves the tag as it was.
 TEST_F(NetComponents, TheDummyShowsTheSendersInitials)
 {

@@ -83,7 +83,8 @@ public:
     // Saves the current recording as the ghost of the result's local rank, to be put in its
     // place when the result is committed.
     void StoreLocalGhost() override;
-    // Asks the web site for the ghosts of the level's Online table.
+    // Asks the web site for the ghosts of the first rows of the level's Online table; a ghost
+    // in their places that is not the run of its new row's score is deleted first.
     void QueueOnlineGhostDownloads(const std::string& levelId);
     // The next category the score pages offer, stepping by direction (1 or -1) through 1..5
     // with wrap-around: Default never, the others when the level has a table; the current one

@@ -7,6 +7,7 @@
 #include "hexmoor/data/NamedVariables.h"
 #include "levels/AllLevelData.h"
 #include "levels/GhostFileStem.h"
+#include "levels/GhostScoreId.h"
 #include "levels/LevelData.h"
 #include "levels/ReplayManager_.h"
 #include "platform/MoveFileNoReplace.h"
@@ -106,15 +107,19 @@ void LocalScores::QueueOnlineGhostDownloads(const std::string& levelId)
     ISiteConn* site = ISiteConn::GetInstance();
     if (!online || !site || root.empty() || !CreateDirectories(root + "Web/" + levelId + "/"))
         return;
-    // Only the places a race loads are fetched; a place the new table does not fill loses the
-    // ghost an earlier table left there.
+    // Only the places a race loads are fetched. A place keeps its ghost only while it is the
+    // run of the place's new row; any other is an earlier table's, and goes.
     for (size_t row = 0; row < ReplayManager_::MaxGhostReplays; ++row)
     {
         const std::string path = GetOnlineGhostPath(levelId, static_cast<int>(row));
-        if (row < online->records.size() && online->records[row].score_id > 0)
-            site->QueueGhostDownload(online->records[row].score_id, path);
-        else
+        const int scoreId = row < online->records.size() ? online->records[row].score_id : 0;
+        if (scoreId <= 0 || GhostScoreId::Read(path) != scoreId)
+        {
+            GhostScoreId::Forget(path);
             Platform::RemoveFile(path);
+        }
+        if (scoreId > 0)
+            site->QueueGhostDownload(scoreId, path);
     }
 }
 

@@ -36,6 +36,7 @@
 #include "levels/AllLevelData.h"
 #include "levels/FormatRaceTime.h"
 #include "levels/GhostFileStem.h"
+#include "levels/GhostScoreId.h"
 #include "levels/GuiDevKeys.h"
 #include "levels/LevelVariable.h"
 #include "levels/ReplayManager_.h"
@@ -329,15 +330,20 @@ void BaseLevel::LoadGhosts()
     std::error_code failed;
     std::filesystem::create_directories(folder + record->fileKey + "/", failed);
     // A ghost races only as the run of a row of the table it is chosen from: a file in a place
-    // the table no longer lists is left over from an earlier table. The first race on a level
-    // makes its Local table, and so brings in the shipped ghosts.
+    // the table no longer lists is left over from an earlier table, and a downloaded one must
+    // be the run of its row's score. The first race on a level makes its Local table, and so
+    // brings in the shipped ghosts.
     const ScoreSet* table =
         scores ? scores->GetScoreSet(record->fileKey, category, category == ScoreCategory_Local) : nullptr;
     const size_t rows = table ? std::min(table->records.size(), ReplayManager_::MaxGhostReplays) : 0;
     const std::string stem = GhostFileStem(folder, record->fileKey);
     for (size_t place = 0; place < rows; ++place)
-        if (category != ScoreCategory_Online || table->records[place].score_id > 0)
-            replays->LoadGhostFromFile(stem + std::to_string(place) + ".TzGhostBin", category, place);
+    {
+        const std::string path = stem + std::to_string(place) + ".TzGhostBin";
+        const int scoreId = table->records[place].score_id;
+        if (category != ScoreCategory_Online || (scoreId > 0 && GhostScoreId::Read(path) == scoreId))
+            replays->LoadGhostFromFile(path, category, place);
+    }
 }
 
 void BaseLevel::CreatePlayerCar()

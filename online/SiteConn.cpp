@@ -9,6 +9,7 @@
 #include "hexmoor/data/HexialValue.h"
 #include "levels/AllLevelData.h"
 #include "levels/GhostFile.h"
+#include "levels/GhostScoreId.h"
 #include "levels/LevelData.h"
 #include "levels/ReplayLoadedFile.h"
 #include "levels/ReplayManager_.h"
@@ -432,16 +433,20 @@ void SiteConn::CloseGhostFile()
 
 bool SiteConn::OnGhostDownloadDone(int result)
 {
-    const std::string destination = ghostQueue.empty() ? "" : ghostQueue.front().destinationPath;
-    const std::string partial = destination + PartialSuffix;
+    const GhostDownloadRequest request = ghostQueue.empty() ? GhostDownloadRequest() : ghostQueue.front();
+    const std::string partial = request.destinationPath + PartialSuffix;
     const bool written = ghostFile && std::fflush(ghostFile) == 0 && !std::ferror(ghostFile);
     CloseGhostFile();
+    RemoveTransfer(ghostHandle);
+    if (!ghostQueue.empty())
+        ghostQueue.pop_front();
 
-    bool ok = result == CURLE_OK && written && !destination.empty();
+    bool ok = result == CURLE_OK && written && !request.destinationPath.empty();
     if (result == CURLE_OK)
     {
         // The site's bytes replace the slot's ghost only as a ghost the race will play; less
-        // than a kilobyte is an error page or an empty reply, not a run.
+        // than a kilobyte is an error page or an empty reply, not a run. A refused ghost is
+        // that one ghost lost: the queue goes on with the next.
         std::vector<uint8_t> bytes;
         ReplayRecording recording;
         std::string reason;
@@ -450,14 +455,17 @@ bool SiteConn::OnGhostDownloadDone(int result)
         if (!ok || !reason.empty() || !GhostFile::ReadBytes(partial, bytes) ||
             !ReplayLoadedFile::Playable(bytes, recording, reason))
         {
-            std::printf("SiteConn> Ghost %d refused: %s\n",
-                        ghostQueue.empty() ? 0 : ghostQueue.front().scoreId,
+            std::printf("SiteConn> Ghost %d refused: %s\n", request.scoreId,
                         reason.empty() ? "it could not be written" : reason.c_str());
             ghostStatus = "Recevied bad ghost data.";
-            CancelGhostDownloads();
+            Platform::RemoveFile(partial);
             return false;
         }
-        ok = Platform::RenameFile(partial, destination);
+        // Between the two steps the slot is the run of no score, so a crash there leaves no
+        // ghost raced under a row it is not the run of.
+        GhostScoreId::Forget(request.destinationPath);
+        ok = Platform::RenameFile(partial, request.destinationPath) &&
+             GhostScoreId::Write(request.destinationPath, request.scoreId);
     }
     if (ok)
     {
@@ -471,9 +479,6 @@ bool SiteConn::OnGhostDownloadDone(int result)
         std::printf("SiteConn> cURL error: %s\n", ghostStatus.c_str());
         Platform::RemoveFile(partial);
     }
-    RemoveTransfer(ghostHandle);
-    if (!ghostQueue.empty())
-        ghostQueue.pop_front();
     return ok;
 }
 

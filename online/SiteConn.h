@@ -18,8 +18,10 @@ namespace Vo
 //
 // Replies come from the network, so they are held to what the game can use: a status outside
 // 2xx is a failure, a reply is at most ReplySize - 1 bytes, a ghost at least MinGhostBytes, at
-// most MaxGhostBytes and kept only when the race would play it; a ghost is written to a temporary file beside
-// its slot and renamed over it only then, so a failed download keeps the slot's old ghost.
+// most MaxGhostBytes and kept only when the race would play it. A ghost is written to a
+// temporary file beside its slot and renamed over it only then, with the id of the score it is
+// the run of, so a failed download keeps the slot's old ghost; a refused one is skipped and the
+// queue goes on.
 class SiteConn : public Hx::ISystem, public ISiteConn
 {
 public:

@@ -21,6 +21,10 @@ nice cmake --build build-sanitize -j "$JOBS"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# Freed memory waits in AddressSanitizer's quarantine (256 MB) before it is reused, and counts as
+# the process's: the tests that bound a game's memory start it with these options instead
+# (tests/game/BoundedQuarantine.h), the rest keep the whole quarantine.
+export TARVIC_BOUNDED_ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=1"
 # llvmpipe starts a render thread per core in every process otherwise.
 export LP_NUM_THREADS=2
 

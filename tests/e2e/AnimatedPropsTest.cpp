@@ -1,6 +1,7 @@
 #include "tests/e2e/DeveloperDrawings.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/OneLevelTree.h"
+#include "tests/game/BoundedQuarantine.h"
 #include "tests/hexmoor/ReadFile.h"
 
 #include <algorithm>
@@ -39,7 +40,8 @@ OneLevelTree DocksideTree(const std::string& name)
 // `tarvic` on the tree as OneLevelTree::Play runs it, on a screen of its own of `size` (a small
 // screen hides the small moving things), drawing a frame in `drawEvery`; the last is kept as
 // build/test-artifacts/PICTURE.png. While it runs its resident memory is read once a second
-// into `rss` (in kB). Its standard output.
+// into `rss` (in kB), so under the sanitizers it runs with a small quarantine. Its standard
+// output.
 std::string PlayOn(const OneLevelTree& tree, const std::string& run, const std::string& keys, int frames,
                    int dumpEvery, const std::string& picture, const std::string& size, int drawEvery,
                    std::vector<long>* rss = nullptr)
@@ -51,7 +53,7 @@ std::string PlayOn(const OneLevelTree& tree, const std::string& run, const std::
     const fs::path shot = folder / "shot.png";
     const fs::path memory = folder / "rss.txt";
     const std::string game =
-        "env HOME='" + (folder / "home").string() +
+        "env " + BoundedQuarantine() + "HOME='" + (folder / "home").string() +
         "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 '" TARVIC_EXECUTABLE "' --data '" +
         (tree.root / "data").string() + "' --fixed-step --draw-every " + std::to_string(drawEvery) +
         " --verbose --input '" + (folder / "keys.txt").string() + "' --frames " + std::to_string(frames) +

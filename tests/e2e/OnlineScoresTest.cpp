@@ -179,4 +179,90 @@ TEST(OnlineScores, PostedRaceComesBackOnlineAndItsGhostIsRaced)
     EXPECT_EQ(Count(raceLog.substr(tree), "blueprint \"CarGhost\""), 1);
 }
 
+// The Online table of the wreck gauntlet whose rows are the scores 21 to 24 of the players ONE,
+// TWO, THR and FOU.
+std::string GauntletTable()
+{
+    const char* const initials[] = {"ONE", "TWO", "THR", "FOU"};
+    std::string table =
+        "<ScoreSet version=\"1\" style=\"1\"><String name=\"level_id\">challenge_1.xml</String>"
+        "<Integer name=\"category\" value=\"5\" />";
+    for (int row = 0; row < 4; ++row)
+        table += std::string("<Score><String name=\"initials\">") + initials[row] +
+                 "</String><Float name=\"time\" value=\"" + std::to_string(60 + row) +
+                 "\" /><Integer name=\"score_id\" value=\"" + std::to_string(21 + row) + "\" /></Score>";
+    return table + "</ScoreSet>";
+}
+
+// A site that refuses the second of four ghosts, with a save whose Online places hold an
+// earlier table's ghosts: in the refused place the run of a score no longer listed, and two of
+// a save that kept no score ids. The refused ghost is skipped; the third and fourth still come
+// and race under their rows' initials, and no ghost of the earlier table races. Then, with no
+// site at all and the same table kept in the save, "Go Without" races the ghosts on disk that
+// are the runs of their rows, and neither the earlier table's run put back in place 1 nor
+// another score's in place 3. Kept pictures: online_ghosts_refused (the race with its three
+// ghosts) and online_ghosts_offline (with two).
+TEST(OnlineScores, ARefusedGhostSkipsOnlyItsPlace)
+{
+    const OnlineTree tree("online-refused");
+    const fs::path shipped = TARVIC_SOURCE_DIR "/content/data/default_scores/Default/challenge_1.xml";
+    const auto shippedGhost = [&](int row)
+    { return ReadText(shipped / ("challenge_1." + std::to_string(row) + ".TzGhostBin")); };
+    ASSERT_GT(shippedGhost(5).size(), 1024u);
+    const std::string http = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    CannedServer site;
+    site.AnswerBody(404, "Not here.");
+    site.AnswerFor("score_get.php", http + GauntletTable());
+    site.AnswerFor("score_id=22&", http + "<html>Sorry, that ghost is gone.</html>");
+    site.AnswerFor("score_id=21&", http + shippedGhost(0));
+    site.AnswerFor("score_id=23&", http + shippedGhost(1));
+    site.AnswerFor("score_id=24&", http + shippedGhost(2));
+
+    const fs::path scores = tree.tree.root / "refused" / "home" / ".local/share/morwick/tarvic/scores";
+    const fs::path web = scores / "Web" / "challenge_1.xml";
+    fs::create_directories(web);
+    std::ofstream(web / "challenge_1.1.TzGhostBin", std::ios::binary) << shippedGhost(3);
+    std::ofstream(web / "challenge_1.1.TzGhostBin.score_id") << "12\n";
+    std::ofstream(web / "challenge_1.3.TzGhostBin", std::ios::binary) << shippedGhost(4);
+    std::ofstream(web / "challenge_1.6.TzGhostBin", std::ios::binary) << shippedGhost(5);
+    tree.Configure("MainMenuLevel", site.Url());
+    const std::string log = tree.Play("refused", OnlineGhostKeys, GhostRaceFrame, "640x360",
+                                      "online_ghosts_refused", GhostRaceFrame - 20);
+    EXPECT_EQ(Count(log, "SiteConn> Ghost 22 refused"), 1);
+    EXPECT_EQ(Count(log, "SiteConn> Ghost download complete."), 3);
+    EXPECT_EQ(Count(log, "[level] race start on frame"), 1);
+    EXPECT_EQ(Count(log, "[replay] ghost "), 3);
+    EXPECT_EQ(Count(log, "[replay] ghost 0 is the run of row 0, \"ONE\""), 1);
+    EXPECT_EQ(Count(log, "[replay] ghost 1 is the run of row 2, \"THR\""), 1);
+    EXPECT_EQ(Count(log, "[replay] ghost 2 is the run of row 3, \"FOU\""), 1);
+    const size_t dump = log.find("After frame " + std::to_string(GhostRaceFrame - 20));
+    ASSERT_NE(dump, std::string::npos);
+    EXPECT_EQ(Count(log.substr(dump), "blueprint \"CarGhost\""), 3);
+    EXPECT_FALSE(fs::exists(web / "challenge_1.1.TzGhostBin"));
+    EXPECT_FALSE(fs::exists(web / "challenge_1.6.TzGhostBin"));
+
+    int closedPort = 0;
+    {
+        const CannedServer gone;
+        closedPort = gone.port;
+    }
+    fs::create_directories(scores / "Online" / "challenge_1.xml");
+    std::ofstream(scores / "Online" / "challenge_1.xml" / "scores.TzScoreSet") << GauntletTable();
+    std::ofstream(web / "challenge_1.1.TzGhostBin", std::ios::binary) << shippedGhost(3);
+    std::ofstream(web / "challenge_1.1.TzGhostBin.score_id") << "12\n";
+    std::ofstream(web / "challenge_1.3.TzGhostBin.score_id") << "99\n";
+    tree.Configure("MainMenuLevel", "http://127.0.0.1:" + std::to_string(closedPort) + "/");
+    const std::string offline =
+        tree.Play("refused", std::string(OnlineGhostKeys) + "440 key_RETURN\n444\n", GhostRaceFrame,
+                  "640x360", "online_ghosts_offline", GhostRaceFrame - 20);
+    EXPECT_EQ(Count(offline, "[menu] action 92"), 1);
+    EXPECT_EQ(Count(offline, "[level] race start on frame"), 1);
+    EXPECT_EQ(Count(offline, "[replay] ghost "), 2);
+    EXPECT_EQ(Count(offline, "[replay] ghost 0 is the run of row 0, \"ONE\""), 1);
+    EXPECT_EQ(Count(offline, "[replay] ghost 1 is the run of row 2, \"THR\""), 1);
+    const size_t offlineDump = offline.find("After frame " + std::to_string(GhostRaceFrame - 20));
+    ASSERT_NE(offlineDump, std::string::npos);
+    EXPECT_EQ(Count(offline.substr(offlineDump), "blueprint \"CarGhost\""), 2);
+}
+
 } // namespace

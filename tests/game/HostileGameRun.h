@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/game/BoundedQuarantine.h"
 #include "tests/hexmoor/TempFolder.h"
 
 #include <filesystem>
@@ -140,7 +141,7 @@ private:
     static pid_t Start(const std::filesystem::path& root, const std::string& arguments)
     {
         const std::string command =
-            "cd '" + root.string() + "' && HOME='" + (root / "home").string() +
+            "cd '" + root.string() + "' && " + BoundedQuarantine() + "HOME='" + (root / "home").string() +
             "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 exec timeout -k 10 600 '" TARVIC_EXECUTABLE
             "' --data data --fixed-step --frames 600 --draw-every 10 " +
             arguments + " >log.txt 2>&1";

@@ -4,6 +4,7 @@
 #include "hexmoor/core/GlobalLogger.h"
 #include "levels/AllLevelData.h"
 #include "levels/GhostFile.h"
+#include "levels/GhostScoreId.h"
 #include "levels/ReplayManager_.h"
 #include "levels/ReplayRecorder.h"
 #include "levels/ReplayRecording.h"
@@ -342,23 +343,87 @@ TEST_F(SiteConnTest, GhostFaultsKeepThePreviousGhost)
         EXPECT_EQ(conn.GetGhostDownloadStatus().rfind(c.status, 0), 0u)
             << c.name << ": " << conn.GetGhostDownloadStatus();
         EXPECT_EQ(Ghost(), "old ghost") << c.name;
+        EXPECT_EQ(Vo::GhostScoreId::Read(ghostPath), 0) << c.name;
         EXPECT_FALSE(PartialLeft()) << c.name;
         EXPECT_EQ(Local().records.size(), 1u);
     }
 
-    // A bad ghost drops the rest of the queue; a whole one a race plays is kept.
-    canned.Answer(http + ghost.substr(0, 10));
-    conn.QueueGhostDownload(7, ghostPath);
+    // A bad ghost is that one lost: the next in the queue still comes. A whole one a race
+    // plays is kept as the run of its score.
+    canned.Answer(http + ghost);
+    canned.AnswerFor("score_id=9&", http + ghost.substr(0, 10));
+    conn.QueueGhostDownload(9, ghostPath);
     conn.QueueGhostDownload(8, ghostPath + ".second");
     ASSERT_TRUE(GhostsArrive(conn));
-    EXPECT_EQ(canned.requests.load(), static_cast<int>(std::size(cases)) + 1);
-    EXPECT_FALSE(std::filesystem::exists(ghostPath + ".second"));
+    EXPECT_EQ(canned.requests.load(), static_cast<int>(std::size(cases)) + 2);
+    EXPECT_TRUE(conn.ghostDownloadsDone);
+    EXPECT_EQ(Ghost(), "old ghost");
+    EXPECT_TRUE(UserHome::Read(ghostPath + ".second") == ghost);
+    EXPECT_EQ(Vo::GhostScoreId::Read(ghostPath + ".second"), 8);
 
-    canned.Answer(http + ghost);
     conn.QueueGhostDownload(7, ghostPath);
     ASSERT_TRUE(GhostsArrive(conn));
     EXPECT_TRUE(conn.ghostDownloadsDone);
     EXPECT_EQ(Ghost(), ghost);
+    EXPECT_EQ(Vo::GhostScoreId::Read(ghostPath), 7);
+}
+
+// A new table's ghosts come place by place, and a refused or failed one loses only its own
+// place. A place keeps a ghost only as the run of its row's score: an earlier table's goes
+// once the row changes (a row that moved is fetched again for its new place), as does one of
+// a save that kept no ids; a failed download leaves a ghost only of that same score.
+TEST_F(SiteConnTest, ARefusedGhostLosesOnlyItsOwnPlace)
+{
+    CannedServer canned;
+    SiteConn& conn = Connect(canned.Url());
+    const std::string http = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const auto placePath = [&](int place) { return scores.GetOnlineGhostPath(Level, place); };
+    for (int place = 0; place < 5; ++place)
+    {
+        user.folder.Write(std::filesystem::relative(placePath(place), user.folder.path),
+                          "earlier " + std::to_string(place));
+        if (place < 4)
+        {
+            ASSERT_TRUE(Vo::GhostScoreId::Write(placePath(place), place + 1));
+        }
+    }
+    const int ids[] = {1, 12, 13, 3, 15};
+    std::string table = "<ScoreSet version=\"1\" style=\"1\"><String name=\"level_id\">a.xml</String>";
+    for (int row = 0; row < 5; ++row)
+        table += "<Score><Float name=\"time\" value=\"" + std::to_string(20 + row) +
+                 "\" /><Integer name=\"score_id\" value=\"" + std::to_string(ids[row]) + "\" /></Score>";
+    table += "</ScoreSet>";
+    canned.AnswerFor("score_get.php", http + table);
+    canned.AnswerFor("score_id=1&",
+                     "HTTP/1.1 500 Oops\r\nConnection: close\r\n\r\n" + std::string(2048, 'x'));
+    canned.AnswerFor("score_id=12&", http + "no ghost here");
+    for (const int id : {13, 3, 15})
+        canned.AnswerFor("score_id=" + std::to_string(id) + "&", http + GhostOf("ghost_car", 40 + id));
+
+    ASSERT_TRUE(TableArrives(conn, true));
+    ASSERT_TRUE(conn.scoreTableSucceeded);
+    EXPECT_EQ(conn.GetQueuedGhostCount(), 5u);
+    ASSERT_TRUE(GhostsArrive(conn));
+    EXPECT_EQ(canned.requests.load(), 6);
+    EXPECT_TRUE(conn.ghostDownloadsDone);
+    const struct
+    {
+        std::string ghost;
+        int id;
+    } places[] = {
+        {"earlier 0", 1},
+        {"", 0},
+        {GhostOf("ghost_car", 53), 13},
+        {GhostOf("ghost_car", 43), 3},
+        {GhostOf("ghost_car", 55), 15},
+    };
+    for (int place = 0; place < 5; ++place)
+    {
+        EXPECT_TRUE(UserHome::Read(placePath(place)) == places[place].ghost) << place;
+        EXPECT_EQ(Vo::GhostScoreId::Read(placePath(place)), places[place].id) << place;
+        EXPECT_FALSE(std::filesystem::exists(placePath(place) + SiteConn::PartialSuffix)) << place;
+    }
+    EXPECT_FALSE(std::filesystem::exists(placePath(1)));
 }
 
 // A race loads the ghosts of places 0 to 9 alone: a table of 46 rows fetches ten. A table of
@@ -393,7 +458,10 @@ TEST_F(SiteConnTest, OnlyTheGhostsOfTheRowsARaceLoadsAreFetched)
     ASSERT_TRUE(TableArrives(conn, true));
     EXPECT_EQ(conn.GetQueuedGhostCount(), 1u);
     for (int place = 1; place < 10; ++place)
+    {
         EXPECT_FALSE(std::filesystem::exists(placePath(place))) << place;
+        EXPECT_FALSE(std::filesystem::exists(placePath(place) + Vo::GhostScoreId::Suffix)) << place;
+    }
     canned.Answer(http + ghost);
     ASSERT_TRUE(GhostsArrive(conn));
     EXPECT_EQ(canned.requests.load(), 13);

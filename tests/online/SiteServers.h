@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // The project's score server, started on a free loopback port with a database of its own, on
@@ -76,8 +77,8 @@ public:
     int port = 0;
 };
 
-// A server that answers every request with the same bytes, after a delay, and counts the
-// requests: the hostile or broken site the game must survive.
+// A server that answers every request with the same bytes, or those routed to its address,
+// after a delay, and counts the requests: the hostile or broken site the game must survive.
 class CannedServer
 {
 public:
@@ -121,6 +122,14 @@ public:
                delayMs);
     }
 
+    // The whole reply to a request whose first line holds `part` (such as "score_id=7&"), in
+    // place of the common one; the first such part found wins.
+    void AnswerFor(const std::string& part, const std::string& bytes)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        routes.emplace_back(part, bytes);
+    }
+
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
     int port = 0;
@@ -158,6 +167,13 @@ private:
             std::lock_guard<std::mutex> lock(mutex);
             bytes = reply;
             wait = delay;
+            const std::string line = request.substr(0, request.find("\r\n"));
+            for (const auto& [part, routed] : routes)
+                if (line.find(part) != std::string::npos)
+                {
+                    bytes = routed;
+                    break;
+                }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         for (size_t sent = 0; sent < bytes.size();)
@@ -178,6 +194,7 @@ private:
     std::atomic<bool> stopping{false};
     std::mutex mutex;
     std::string reply;
+    std::vector<std::pair<std::string, std::string>> routes;
     int delay = 0;
     std::thread worker;
     std::vector<std::thread> clients;

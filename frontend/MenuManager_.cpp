@@ -12,7 +12,6 @@
 #include "hexmoor/objects/GameObject.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -168,7 +167,6 @@ void MenuManager_::ReadMenuDirection(float dt)
             const Hx::Vec3 at = focus->GetTransform().GetPos();
             const float height = graphics->backBufferSize[1];
             window->SetCursorPosition(Hx::Vec2(at.x, height - at.y - 1.0f));
-            std::printf("height: %u\n", static_cast<unsigned>(height));
         }
     }
     if (mouseMode)

@@ -13,7 +13,6 @@
 #include "hexmoor/objects/GameObject.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -141,8 +140,7 @@ void MenuManager_::SetMouseMode(bool on)
 
 Hx::Vec2 MenuManager_::CursorPosition() const
 {
-    Hx::Window_* window = Hx::Window_::GetInstance();
-    return window ? window->GetCursorPosition() : Hx::Vec2();
+    return Hx::Input_::GetPointerPosition();
 }
 
 MenuButton* MenuManager_::FocusedButton(MenuPage& page)
@@ -164,12 +162,13 @@ void MenuManager_::ReadMenuDirection(float dt)
         MenuPage* top = GetTopPage();
         Hx::GameObject* focus = top ? top->focus.getNonConst() : nullptr;
         Hx::Window_* window = Hx::Window_::GetInstance();
-        if (focus && window)
+        const Vo::GraphicsManager_* graphics = Vo::GraphicsManager_::GetInstance();
+        if (focus && window && graphics)
         {
+            // The items stand in the back buffer's pixels, as the pointer does.
             const Hx::Vec3 at = focus->GetTransform().GetPos();
-            const int height = window->GetClientHeight();
-            window->SetCursorPosition(Hx::Vec2(at.x, static_cast<float>(height) - at.y - 1.0f));
-            std::printf("height: %u\n", static_cast<unsigned>(height));
+            const float height = graphics->backBufferSize[1];
+            window->SetCursorPosition(Hx::Vec2(at.x, height - at.y - 1.0f));
         }
     }
     if (mouseMode)

@@ -77,7 +77,7 @@ public:
 
     void BindMenuInputs();
     void SetMouseMode(bool on);
-    // The cursor in client pixels, y down; the origin without a window.
+    // The input system's pointer in client pixels, y down: the mouse's, or a replay's.
     Hx::Vec2 CursorPosition() const;
 
     // Links between items; objects without a MenuButton are left alone.

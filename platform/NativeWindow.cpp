@@ -3,6 +3,8 @@
 #include "platform/VirtualKeyMap.h"
 #include "platform/gfx/KeepGlDriverLoaded.h"
 
+#include <cstdint>
+
 namespace Platform
 {
 namespace
@@ -82,6 +84,15 @@ void AppendCharacters(const char* utf8, std::deque<WindowEvent>& out)
     }
 }
 
+// A coordinate along a side `from` long, on the same place of a side `to` long; an empty side
+// leaves it as it is.
+int Rescale(int value, int from, int to)
+{
+    if (from <= 0 || to <= 0 || from == to)
+        return value;
+    return static_cast<int>(static_cast<int64_t>(value) * to / from);
+}
+
 } // namespace
 
 NativeWindow::~NativeWindow()
@@ -106,6 +117,8 @@ bool NativeWindow::Create(const std::string& title, int clientWidth, int clientH
                               clientHeight, flags);
     if (!window)
         return false;
+    pictureWidth = clientWidth;
+    pictureHeight = clientHeight;
 #ifdef TARVIC_SANITIZE
     // The window loaded the GL driver; a window without a device unloads it again.
     Gfx::KeepGlDriverLoaded();
@@ -191,6 +204,8 @@ void NativeWindow::Translate(const SDL_Event& sdl)
         event.kind = WindowEvent::MouseMotion;
         event.x = sdl.motion.x;
         event.y = sdl.motion.y;
+        ToPicture(event.x, event.y);
+        // Relative motion stays in the mouse's own counts.
         event.dx = sdl.motion.xrel;
         event.dy = sdl.motion.yrel;
         break;
@@ -215,8 +230,29 @@ void NativeWindow::Translate(const SDL_Event& sdl)
 
 void NativeWindow::SetClientSize(int width, int height)
 {
-    if (window)
-        SDL_SetWindowSize(window, width, height);
+    if (!window)
+        return;
+    pictureWidth = width;
+    pictureHeight = height;
+    SDL_SetWindowSize(window, width, height);
+}
+
+void NativeWindow::ToPicture(int& x, int& y) const
+{
+    int width = 0;
+    int height = 0;
+    GetClientSize(width, height);
+    x = Rescale(x, width, pictureWidth);
+    y = Rescale(y, height, pictureHeight);
+}
+
+void NativeWindow::ToWindow(int& x, int& y) const
+{
+    int width = 0;
+    int height = 0;
+    GetClientSize(width, height);
+    x = Rescale(x, pictureWidth, width);
+    y = Rescale(y, pictureHeight, height);
 }
 
 void NativeWindow::GetClientSize(int& width, int& height) const
@@ -261,15 +297,19 @@ void NativeWindow::ShowCursor(bool visible)
 
 void NativeWindow::WarpCursor(int x, int y)
 {
-    if (window)
-        SDL_WarpMouseInWindow(window, x, y);
+    if (!window)
+        return;
+    ToWindow(x, y);
+    SDL_WarpMouseInWindow(window, x, y);
 }
 
 void NativeWindow::GetCursorPosition(int& x, int& y) const
 {
     x = y = 0;
-    if (window)
-        SDL_GetMouseState(&x, &y);
+    if (!window)
+        return;
+    SDL_GetMouseState(&x, &y);
+    ToPicture(x, y);
 }
 
 void NativeWindow::ConfineCursor(int left, int top, int right, int bottom)

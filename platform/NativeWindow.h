@@ -25,7 +25,11 @@ public:
     // The next pending event, without waiting; false when none is left.
     bool PollEvent(WindowEvent& event);
 
+    // The size the engine takes the client area to be (the back buffer's): presenting stretches
+    // the picture over the whole window, whatever size the window has become (full screen on the
+    // desktop, a resized window), so mouse positions are given and taken in the picture's pixels.
     void SetClientSize(int width, int height);
+    // The window's own size.
     void GetClientSize(int& width, int& height) const;
     void SetFullscreen(bool fullscreen);
     void SetResizable(bool resizable);
@@ -42,8 +46,13 @@ public:
 
 private:
     void Translate(const SDL_Event& sdl);
+    // Between a point of the window and the same point of the picture stretched over it.
+    void ToPicture(int& x, int& y) const;
+    void ToWindow(int& x, int& y) const;
 
     SDL_Window* window = nullptr;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
     std::deque<WindowEvent> pending;
 };
 

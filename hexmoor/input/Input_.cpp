@@ -7,7 +7,6 @@
 #include "hexmoor/input/InputRecording.h"
 #include "hexmoor/messages/FileDrop.h"
 #include "hexmoor/messages/Message_System.h"
-#include "hexmoor/input/Window_.h"
 #include "platform/GamePads.h"
 
 #include <algorithm>
@@ -229,14 +228,22 @@ void Input_::ApplyReplayFrame()
     int moveY = frame.mouseDY;
     if (frame.pointerSet)
     {
-        if (replayPointerSet)
+        // A line that leaves the pointer where the one before put it leaves it where the game
+        // may have moved it since.
+        if (!replayLineSet || frame.pointerX != replayLineX || frame.pointerY != replayLineY)
         {
-            moveX += frame.pointerX - replayPointerX;
-            moveY += frame.pointerY - replayPointerY;
+            pointerSet = true;
+            pointerX = frame.pointerX;
+            pointerY = frame.pointerY;
         }
-        replayPointerSet = true;
-        replayPointerX = frame.pointerX;
-        replayPointerY = frame.pointerY;
+        if (replayLineSet)
+        {
+            moveX += frame.pointerX - replayLineX;
+            moveY += frame.pointerY - replayLineY;
+        }
+        replayLineSet = true;
+        replayLineX = frame.pointerX;
+        replayLineY = frame.pointerY;
     }
     for (int p = 0; p < PadCount; ++p)
     {
@@ -267,18 +274,9 @@ InputFrame Input_::CaptureFrame() const
         for (int axis = 0; axis < InputFrame::AxisCount; ++axis)
             frame.axes[p][axis] = pads[p].*PadAxisFields[axis];
     }
-    if (const Window_* window = Window_::GetInstance(); window && !replay)
-    {
-        frame.pointerSet = true;
-        frame.pointerX = window->GetMouseX();
-        frame.pointerY = window->GetMouseY();
-    }
-    else if (replayPointerSet)
-    {
-        frame.pointerSet = true;
-        frame.pointerX = replayPointerX;
-        frame.pointerY = replayPointerY;
-    }
+    frame.pointerSet = pointerSet;
+    frame.pointerX = pointerX;
+    frame.pointerY = pointerY;
     return frame;
 }
 
@@ -413,11 +411,17 @@ int Input_::GetMouseDeltaY()
 
 Vec2 Input_::GetPointerPosition()
 {
-    if (instance && instance->replay && instance->replayPointerSet)
-        return Vec2(static_cast<float>(instance->replayPointerX),
-                    static_cast<float>(instance->replayPointerY));
-    const Window_* window = Window_::GetInstance();
-    return window ? window->GetCursorPosition() : Vec2();
+    return instance ? Vec2(static_cast<float>(instance->pointerX), static_cast<float>(instance->pointerY))
+                    : Vec2();
+}
+
+void Input_::SetPointerPosition(const Vec2& point)
+{
+    if (!instance)
+        return;
+    instance->pointerSet = true;
+    instance->pointerX = static_cast<int>(point.x);
+    instance->pointerY = static_cast<int>(point.y);
 }
 
 const Vec3& Input_::Get3DMouseRot()
@@ -698,6 +702,15 @@ void Input_::HandleMouseMotion(int dx, int dy)
     instance->deltaY += dy;
 }
 
+void Input_::HandlePointer(int x, int y)
+{
+    if (!instance || instance->replay)
+        return;
+    instance->pointerSet = true;
+    instance->pointerX = x;
+    instance->pointerY = y;
+}
+
 void Input_::Handle3DMouseReport(const uint8_t* report, size_t size)
 {
     if (!instance || instance->replay || !report || size < 1)
@@ -776,7 +789,9 @@ void Input_::SetReplay(const InputRecording* recording)
     instance->replayFrame = 0;
     // What is held now is let go by the replay's first frame unless that frame holds it too.
     std::memcpy(instance->rawHeld, instance->current, sizeof instance->rawHeld);
-    instance->replayPointerSet = false;
+    instance->replayLineSet = false;
+    instance->pointerSet = false;
+    instance->pointerX = instance->pointerY = 0;
     instance->deltaX = instance->deltaY = instance->lastDeltaX = instance->lastDeltaY = 0;
 }
 

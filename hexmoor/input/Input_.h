@@ -64,8 +64,12 @@ public:
 
     static int GetMouseDeltaX();
     static int GetMouseDeltaY();
-    // The pointer in client pixels: the replay's while one gives it, else the window's.
+    // The mouse pointer in the client area's pixels (y down), as the window's events or a replay
+    // put it; the origin until either has.
     static Vec2 GetPointerPosition();
+    // The game moves the pointer (the window warps its cursor there): a replay's pointer too, until
+    // its recording moves it again.
+    static void SetPointerPosition(const Vec2& point);
     // The live 3D mouse axes: the references stay valid and always show the current values.
     static const Vec3& Get3DMouseRot();
     static const Vec3& Get3DMouseTrans();
@@ -105,6 +109,8 @@ public:
     // Wheel notches: positive y away from the user, positive x to the right.
     static void HandleMouseWheel(int x, int y);
     static void HandleMouseMotion(int dx, int dy);
+    // Where the pointer stands in the client area, from the window's mouse-move events.
+    static void HandlePointer(int x, int y);
     // One HID report of the 3D mouse (vendor 0x046D): report id, then the report's bytes.
     static void Handle3DMouseReport(const uint8_t* report, size_t size);
     static void SetTypedCharacter(char character);
@@ -117,8 +123,8 @@ public:
     // Deterministic runs. A replay stands in for every device from the next update on: update n
     // after this call takes frame n of the recording (the codes held, the pads and their axes,
     // the pointer, whose move from the frame before is the mouse motion) and device events are
-    // ignored. Its presses and releases pass the input filters as live ones do. Null returns to the devices.
-    // Not owned.
+    // ignored; the pointer starts at the origin. Its presses and releases pass the input filters
+    // as live ones do. Null returns to the devices. Not owned.
     static void SetReplay(const InputRecording* recording);
     // Each update's input also goes to the recorder (null: none). Not owned.
     static void SetRecorder(InputRecorder* recorder);
@@ -161,9 +167,14 @@ private:
     // The codes as the devices or the replay hold them, before any filter: a replay's presses
     // and releases follow from them, and the recorder keeps them.
     unsigned char rawHeld[INPUT_KEY_BUFFER_SIZE] = {};
-    bool replayPointerSet = false;
-    int replayPointerX = 0;
-    int replayPointerY = 0;
+    // The pointer the game sees, and where the replay's lines last put it: the game may move the
+    // former, and only a line that moves the latter moves the pointer again.
+    bool pointerSet = false;
+    int pointerX = 0;
+    int pointerY = 0;
+    bool replayLineSet = false;
+    int replayLineX = 0;
+    int replayLineY = 0;
     InputRecorder* recorder = nullptr;
 };
 

@@ -79,6 +79,7 @@ void Window_::HandleEvent(const Platform::WindowEvent& event)
     case WindowEvent::MouseMotion:
         mouseX = event.x;
         mouseY = event.y;
+        Input_::HandlePointer(event.x, event.y);
         Input_::HandleMouseMotion(event.dx, event.dy);
         break;
     case WindowEvent::Character:
@@ -122,13 +123,18 @@ void Window_::ShowCursor(bool visible)
     window.ShowCursor(visible);
 }
 
+// The pointer moves at once, as a warped cursor does on Windows: the warp's own mouse-move
+// event may come frames later, or never while a replay stands in for the mouse.
 void Window_::SetCursorPosition(const Vec2& point)
 {
     window.WarpCursor(static_cast<int>(point.x), static_cast<int>(point.y));
+    Input_::SetPointerPosition(point);
 }
 
 Vec2 Window_::GetCursorPosition() const
 {
+    if (Input_::GetInstance())
+        return Input_::GetPointerPosition();
     int x, y;
     window.GetCursorPosition(x, y);
     return Vec2(static_cast<float>(x), static_cast<float>(y));

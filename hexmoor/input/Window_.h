@@ -27,6 +27,9 @@ public:
 
     void ShowCursor(bool visible);
     bool IsCursorVisible() const { return cursorVisible; }
+    // Client pixels, y down, in the size the client area was given (the back buffer's) whatever
+    // size the window shows it at. The position is the input system's pointer, a replay's
+    // included; without an input system, the cursor's own.
     void SetCursorPosition(const Vec2& point);
     Vec2 GetCursorPosition() const;
     // Confines the cursor to the middle of the client area (3/8 in from each side).

@@ -1,5 +1,6 @@
 #include "platform/tweakbar/TweakBarContext.h"
 
+#include "platform/TimeSource.h"
 #include "platform/gfx/Device.h"
 #include "platform/tweakbar/TweakBarDefinition.h"
 
@@ -9,6 +10,19 @@
 
 namespace Platform
 {
+
+namespace
+{
+
+// The process's clock: the game's own in a fixed-step run, where a frame lasts exactly its step
+// however long it takes to run, else the wall clock.
+double ClockSeconds()
+{
+    TimeSource& clock = TimeSource::Current();
+    return static_cast<double>(clock.Counter()) / static_cast<double>(clock.Frequency());
+}
+
+} // namespace
 
 TweakBarContext& TweakBarContext::Get()
 {
@@ -79,7 +93,7 @@ bool TweakBarContext::Initialize(void* device)
         }
     }
     initialized = true;
-    lastFrame = std::chrono::steady_clock::now();
+    lastFrame = ClockSeconds();
     return true;
 }
 
@@ -270,8 +284,10 @@ bool TweakBarContext::Draw()
         return Fail("TwDraw: not from inside a bar's callback");
     ImGui::SetCurrentContext(imgui);
     ImGuiIO& io = ImGui::GetIO();
-    const auto now = std::chrono::steady_clock::now();
-    io.DeltaTime = std::max(std::chrono::duration<float>(now - lastFrame).count(), 1.0f / 1000.0f);
+    // ImGui times double-clicks, key repeats and its own animations by this step. ImGui wants it
+    // positive, and the game's clock may not move between two draws of one frame.
+    const double now = ClockSeconds();
+    io.DeltaTime = std::max(static_cast<float>(now - lastFrame), 1.0f / 1000.0f);
     lastFrame = now;
     io.DisplaySize =
         ImVec2(static_cast<float>(std::max(windowWidth, 0)), static_cast<float>(std::max(windowHeight, 0)));

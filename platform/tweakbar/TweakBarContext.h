@@ -4,7 +4,6 @@
 #include "platform/tweakbar/TweakBarRenderer.h"
 #include "platform/tweakbar/TweakBarTypes.h"
 
-#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -81,7 +80,8 @@ private:
     std::vector<std::unique_ptr<TweakBarPanel>> bars;
     ImGuiContext* imgui = nullptr;
     std::unique_ptr<TweakBarRenderer> renderer;
-    std::chrono::steady_clock::time_point lastFrame;
+    // When the bars were last drawn, in seconds of the process's clock.
+    double lastFrame = 0.0;
     std::deque<InputEvent> events;
     float pointerX = 0.0f;
     float pointerY = 0.0f;

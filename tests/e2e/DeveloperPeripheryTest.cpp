@@ -276,16 +276,17 @@ TEST(DeveloperPeriphery, ObjectViewerTurnsAndRemovesADroppedBlueprint)
 }
 
 // The course test level from its start: the camera and the three test objects stand in its
-// scene, in developer pause; two right clicks on the same spot pick two objects in turn, and Tab
-// opens the picked object's bar at (0, 300), where it is seen: the bars' near-black panel with
-// its white labels, 225 wide, in the left-hand column below the middle of the 1024x768 screen.
+// scene, in developer pause; two right clicks on the same spot, the middle of the screen, pick
+// two objects in turn, and Tab opens the picked object's bar at (0, 300), where it is seen: the
+// bars' near-black panel with its white labels, 225 wide, in the left-hand column below the
+// middle of the 1024x768 screen.
 TEST(DeveloperPeriphery, KelvarLevelShowsAndPicksItsThreeTestObjects)
 {
     const OneLevelTree tree("dev-kelvar", "KelvarLevel", "gallery", CampaignSet);
     TurnOnDeveloperSwitches(tree);
     const OneLevelTree::Output output =
-        tree.Play({"kelvar", "60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n80 key_TAB\n81\n", 120, 30,
-                   "kelvar-level", "1024x768"});
+        tree.Play({"kelvar", "1 mouse=512,384\n60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n80 key_TAB\n81\n",
+                   120, 30, "kelvar-level", "1024x768"});
     // The scene and the test objects build without a warning.
     EXPECT_EQ(output.err, "");
     const ObjectDump run(output.out);
@@ -331,15 +332,16 @@ TEST(DeveloperPeriphery, KelvarLevelShowsAndPicksItsThreeTestObjects)
     EXPECT_LT(sceneWhite, labels / 10);
 }
 
-// The picked object's bar shows its mesh colour as an HLS field: hue, lightness and saturation
-// sliders under a swatch. A click in the middle of the hue slider (row 467, grab from x 37 to 195)
+// The object picked second in the middle of the screen (the orange kip) shows its mesh colour in
+// its bar as an HLS field: hue, lightness and saturation sliders under a swatch. A click in the
+// middle of the hue slider (row 467, grab from x 37 to 195)
 // turns the orange kip (hue 26) to hue 180, cyan, at its lightness and saturation: its blue and
 // green stand well above its red, a colour nothing else in the scene has.
 TEST(DeveloperPeriphery, KelvarBarsHlsFieldRecoloursThePickedObject)
 {
     const OneLevelTree tree("dev-kelvar-hls", "KelvarLevel", "gallery", CampaignSet);
     TurnOnDeveloperSwitches(tree);
-    const std::string keys = "60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n80 key_TAB\n81\n"
+    const std::string keys = "1 mouse=512,384\n60 mouse_BUTTON2\n61\n70 mouse_BUTTON2\n71\n80 key_TAB\n81\n"
                              "90 mouse=116,467\n92 mouse_BUTTON1 mouse=116,467\n94 mouse=116,467\n";
     const OneLevelTree::Output output = tree.Play({"hls", keys, 110, 0, "kelvar-hls", "1024x768", 2});
     EXPECT_EQ(output.err, "");

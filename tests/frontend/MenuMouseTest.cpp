@@ -103,4 +103,27 @@ TEST_F(MenuMouse, AnArrowKeyEndsMouseMode)
     EXPECT_FALSE(window->IsCursorVisible());
 }
 
+// A window shown larger than the picture (full screen on a larger desktop) stretches the page
+// over itself: the waking mouse is put on the focused "Resume" in the picture's pixels, which the
+// window shows half as far again from its corner, and the item under it keeps the focus.
+TEST_F(MenuMouse, OnAStretchedWindowTheWakingCursorLandsOnTheFocusedItem)
+{
+    SDL_SetWindowSize(window->GetNativeWindow().Handle(), 1920, 1080);
+    window->VUpdate(0.0f);
+    ASSERT_EQ(window->GetClientHeight(), 1080);
+    menus.CreatePauseMenu();
+    Frame();
+    MouseFrame(3, 0);
+    ASSERT_TRUE(menus.mouseMode);
+    EXPECT_EQ(window->GetCursorPosition().x, 640.0f);
+    EXPECT_EQ(window->GetCursorPosition().y, 720.0f - 540.0f - 1.0f);
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    EXPECT_EQ(x, 960);
+    EXPECT_EQ(y, 268) << "179 of 720 is 268.5 of 1080";
+    Frame();
+    EXPECT_EQ(FocusIndex(), 1) << "Resume lies under the cursor";
+}
+
 } // namespace

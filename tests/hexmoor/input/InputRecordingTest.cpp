@@ -403,6 +403,34 @@ TEST_F(InputReplayTest, ReplayedPointerMovesAndClicksPassTheFilters)
     input.VShutdown();
 }
 
+// The game may move a replay's pointer, as the menus put a waking mouse on the focused item: it
+// stays there while the lines leave the pointer where they had it, and a line that moves the
+// pointer takes it on from there. The motion is the lines' own moves.
+TEST_F(InputReplayTest, AGameMovedPointerStaysUntilALineMovesIt)
+{
+    InputRecording recording;
+    std::string error;
+    ASSERT_TRUE(
+        recording.Parse("1 mouse=100,200\n3 key_W mouse=100,200\n5 mouse=130,190\n", "pointer", error))
+        << error;
+    Input_::SetReplay(&recording);
+    Update();
+    Input_::SetPointerPosition(Vec2(640.0f, 360.0f));
+    const struct
+    {
+        int x, y, dx, dy;
+    } frames[] = {
+        {640, 360, 0, 0}, {640, 360, 0, 0}, {640, 360, 0, 0}, {130, 190, 30, -10}, {130, 190, 0, 0}};
+    for (const auto& f : frames)
+    {
+        Update();
+        EXPECT_EQ(Input_::GetPointerPosition().x, static_cast<float>(f.x));
+        EXPECT_EQ(Input_::GetPointerPosition().y, static_cast<float>(f.y));
+        EXPECT_EQ(Input_::GetMouseDeltaX(), f.dx);
+        EXPECT_EQ(Input_::GetMouseDeltaY(), f.dy);
+    }
+}
+
 TEST_F(InputReplayTest, ReplayedPadsDriveAnalogAndDigitalActions)
 {
     Input_::BindAnalog("Steer", xpad1_AXIS_LX_N);

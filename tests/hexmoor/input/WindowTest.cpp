@@ -1,8 +1,8 @@
 #include "hexmoor/core/Core.h"
 #include "hexmoor/input/Input_.h"
-#include "hexmoor/messages/Message_System.h"
 #include "hexmoor/input/Window_.h"
 #include "hexmoor/messages/FileDrop.h"
+#include "hexmoor/messages/Message_System.h"
 
 #include <SDL.h>
 #include <cstring>
@@ -72,6 +72,14 @@ protected:
         event.type = SDL_MOUSEWHEEL;
         event.wheel.x = x;
         event.wheel.y = y;
+        SDL_PushEvent(&event);
+    }
+    static void PushMotion(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
         SDL_PushEvent(&event);
     }
     static void PushText(const char* text)
@@ -193,6 +201,44 @@ TEST_F(WindowTest, CursorWishes)
     EXPECT_FALSE(window->IsCursorVisible());
     window->ShowCursor(true);
     EXPECT_TRUE(window->IsCursorVisible());
+}
+
+// The window's mouse moves place the input system's pointer in the pixels of the picture the
+// client area was given (the back buffer's, 1280x720 here), however large the window shows it:
+// a full-screen window on a larger desktop or a resized window stretch the picture over
+// themselves. A warp goes the other way, and the pointer is there at once.
+TEST_F(WindowTest, TheMouseMovesThePointerOverThePictureWhateverTheWindowsSize)
+{
+    window->SetClientSize(1280, 720);
+    const struct
+    {
+        int shownWidth, shownHeight;
+        int x, y;
+        float pictureX, pictureY;
+    } cases[] = {
+        {1280, 720, 400, 300, 400, 300},   {640, 360, 320, 180, 640, 360}, {640, 360, 0, 359, 0, 718},
+        {2560, 1440, 1280, 720, 640, 360}, {1920, 1080, 1919, 0, 1279, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SDL_SetWindowSize(window->GetNativeWindow().Handle(), c.shownWidth, c.shownHeight);
+        PushMotion(c.x, c.y);
+        Frame();
+        EXPECT_EQ(window->GetClientWidth(), c.shownWidth);
+        EXPECT_EQ(Input_::GetPointerPosition().x, c.pictureX) << c.shownWidth << ": " << c.x;
+        EXPECT_EQ(Input_::GetPointerPosition().y, c.pictureY) << c.shownWidth << ": " << c.y;
+    }
+
+    SDL_SetWindowSize(window->GetNativeWindow().Handle(), 640, 360);
+    Frame();
+    window->SetCursorPosition(Vec2(1000.7f, 500.2f));
+    EXPECT_EQ(window->GetCursorPosition().x, 1000.0f);
+    EXPECT_EQ(window->GetCursorPosition().y, 500.0f);
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    EXPECT_EQ(x, 500);
+    EXPECT_EQ(y, 250);
 }
 
 } // namespace

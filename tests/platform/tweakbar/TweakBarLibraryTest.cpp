@@ -1,6 +1,9 @@
+#include "tests/hexmoor/FakeTimeSource.h"
 #include "tests/platform/tweakbar/TweakBars.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace
@@ -358,6 +361,51 @@ TEST_F(TweakBars, AnHlsColourFieldEditsHueLightnessAndSaturation)
         Click(step.x, LightnessY);
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(colour[i], step.rgb[i], 0.05f) << "clicked at " << step.x << ", channel " << i;
+    }
+}
+
+// The bars take their time from the process's clock, which a fixed-step run makes the game's: a
+// frame lasts its step there however long it takes to run. Two clicks on a number field whose
+// presses come 0.1 s apart on that clock are a double-click, which opens the field for typing;
+// 0.5 s apart they are two clicks, however quickly they came in wall time. (Clicks closer than
+// 0.3 s count on, as a triple-click: the cases stand a second apart.)
+TEST_F(TweakBars, ADoubleClickIsTimedByTheProcessClock)
+{
+    FakeTimeSource clock;
+    const struct
+    {
+        double frame;
+        uint32_t typed;
+    } cases[] = {{0.25, 7}, {0.05, 42}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        clock.Advance(1.0);
+        const auto draw = [&]
+        {
+            clock.Advance(c.frame);
+            TwDraw();
+        };
+        uint32_t seed = 7;
+        TwBar* bar = CornerBar("Bar");
+        ASSERT_EQ(TwAddVarRW(bar, "Seed", TW_TYPE_UINT32, &seed, ""), 1);
+        TwMouseMotion(100, FirstRowY);
+        draw();
+        for (int click = 0; click < 2; ++click)
+        {
+            TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT);
+            draw();
+            TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT);
+            draw();
+        }
+        for (const int key : std::initializer_list<int>{'4', '2', TW_KEY_RETURN})
+        {
+            TwKeyPressed(key, TW_KMOD_NONE);
+            draw();
+        }
+        EXPECT_EQ(seed, c.typed);
+        TwDeleteBar(bar);
+        draw();
     }
 }
 

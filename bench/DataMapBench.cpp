@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <sys/resource.h>
 #include <tinyxml.h>
 #include <unistd.h>
 #include <vector>
@@ -89,13 +92,6 @@ GeneratedFile& File()
     return file;
 }
 
-double SecondsOf(void (*run)())
-{
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void TinyXmlLoad()
 {
     TiXmlDocument document;
@@ -109,52 +105,111 @@ void PugiXmlLoad()
     benchmark::DoNotOptimize(document.load_file(File().path.c_str()));
 }
 
-double MedianSecondsOf(void (*run)())
+// Our whole read and then the tree freed, as the peers free their documents.
+void DataMapLoad()
 {
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i)
-        times.push_back(SecondsOf(run));
-    std::sort(times.begin(), times.end());
-    return times[2];
+    std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::createFromFile(File().path.c_str()));
+    benchmark::DoNotOptimize(map.get());
 }
 
-// Our reader (file read, pugixml's parse, the checks that it read as TinyXML would, tree
-// build, the tree freed), with its time over a bare load of the same file by each peer (its
-// document freed likewise) as the counters "x_pugixml" and "x_tinyxml", the peers timed in the
-// same run.
+// What one load costs the calling thread: CPU time (the kernel's share, page faults among it,
+// included) and the minor page faults taken.
+struct LoadCost
+{
+    double seconds = 0;
+    long faults = 0;
+};
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+long ThreadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+LoadCost CostOf(void (*load)())
+{
+    const long faults = ThreadFaults();
+    const double start = ThreadSeconds();
+    load();
+    return {ThreadSeconds() - start, ThreadFaults() - faults};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// Our read (file read, pugixml's parse, the checks that it read as TinyXML would, tree build,
+// the tree freed) against pugixml's load of the same file (its document freed likewise), one
+// of each per iteration, taking turns at going first, so that both meet the same load on the
+// machine and the same heap. The benchmark's own time is ours alone; the counters are the
+// medians of the thread's CPU time per load (ms_ours, ms_pugixml), their ratio x_pugixml, and
+// the page faults per load of each side (faults_ours, faults_pugixml), which show that neither
+// side pays the kernel for fresh memory. Both sides are warmed by one load before the clock.
 void DataMapReadFile(benchmark::State& state)
 {
-    const double tinyXml = MedianSecondsOf(&TinyXmlLoad);
-    const double pugiXml = MedianSecondsOf(&PugiXmlLoad);
-    double ours = 0;
+    DataMapLoad();
+    PugiXmlLoad();
+    std::vector<double> ours;
+    std::vector<double> peer;
+    long oursFaults = 0;
+    long peerFaults = 0;
     for (auto _ : state)
     {
-        // Freed inside the clock, as the peers free their documents.
-        const auto start = std::chrono::steady_clock::now();
+        const bool peerFirst = peer.size() % 2 == 0;
+        if (peerFirst)
         {
-            std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::createFromFile(File().path.c_str()));
-            benchmark::DoNotOptimize(map.get());
+            state.PauseTiming();
+            const LoadCost cost = CostOf(&PugiXmlLoad);
+            peer.push_back(cost.seconds);
+            peerFaults += cost.faults;
+            state.ResumeTiming();
         }
-        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const LoadCost cost = CostOf(&DataMapLoad);
+        ours.push_back(cost.seconds);
+        oursFaults += cost.faults;
+        if (!peerFirst)
+        {
+            state.PauseTiming();
+            const LoadCost peerCost = CostOf(&PugiXmlLoad);
+            peer.push_back(peerCost.seconds);
+            peerFaults += peerCost.faults;
+            state.ResumeTiming();
+        }
     }
-    const double perLoad = ours / static_cast<double>(state.iterations());
-    state.counters["x_pugixml"] = perLoad / pugiXml;
-    state.counters["x_tinyxml"] = perLoad / tinyXml;
+    const double loads = static_cast<double>(ours.size());
+    state.counters["ms_ours"] = Median(ours) * 1e3;
+    state.counters["ms_pugixml"] = Median(peer) * 1e3;
+    state.counters["x_pugixml"] = Median(ours) / Median(peer);
+    state.counters["faults_ours"] = static_cast<double>(oursFaults) / loads;
+    state.counters["faults_pugixml"] = static_cast<double>(peerFaults) / loads;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().size()));
 }
 BENCHMARK(DataMapReadFile)->Unit(benchmark::kMillisecond);
 
+// The peers' bare loads on their own (each document freed), warmed as our read is.
 void TinyXmlLoadFile(benchmark::State& state)
 {
+    TinyXmlLoad();
     for (auto _ : state)
         TinyXmlLoad();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().size()));
 }
 BENCHMARK(TinyXmlLoadFile)->Unit(benchmark::kMillisecond);
 
-// The fast peer: pugixml's load of the same file (file read and parse, no tree of our own).
 void PugiXmlLoadFile(benchmark::State& state)
 {
+    PugiXmlLoad();
     for (auto _ : state)
         PugiXmlLoad();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * File().size()));
@@ -229,3 +284,26 @@ BENCHMARK(DataMapAppendChildren)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Both sides meet the same heap: glibc keeps every block that either side frees for its next
+// load. Left to itself it hands a large freed block back to the kernel or keeps it by rules
+// that shift from one load to the next (its mmap threshold follows the blocks freed), and the
+// side that happened to get fresh pages paid for their faults. Set here, before any benchmark,
+// so the figures need no environment.
+int main(int argc, char** argv)
+{
+    // 32 MB is the most glibc takes: every block of a 5 MB file comes from the heap.
+    constexpr int MmapThreshold = 32 << 20;
+    if (mallopt(M_MMAP_THRESHOLD, MmapThreshold) != 1 || mallopt(M_TRIM_THRESHOLD, INT_MAX) != 1)
+    {
+        std::fprintf(stderr, "bench_data_map: glibc refused the heap settings\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::AddCustomContext("heap", "glibc: mmap threshold 32 MB, no trimming (set by the program)");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

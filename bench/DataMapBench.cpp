@@ -151,41 +151,32 @@ double Median(std::vector<double> values)
 
 // Our read (file read, pugixml's parse, the checks that it read as TinyXML would, tree build,
 // the tree freed) against pugixml's load of the same file (its document freed likewise), one
-// of each per iteration, taking turns at going first, so that both meet the same load on the
-// machine and the same heap. The benchmark's own time is ours alone; the counters are the
-// medians of the thread's CPU time per load (ms_ours, ms_pugixml), their ratio x_pugixml, and
-// the page faults per load of each side (faults_ours, faults_pugixml), which show that neither
-// side pays the kernel for fresh memory. Both sides are warmed by one load before the clock.
+// of each per iteration, so that both meet the same load on the machine. Each timed load
+// follows an untimed one of its own side, so that it meets the heap its own kind leaves:
+// glibc sorts the small blocks that one load frees when the next large block is asked for,
+// and that work would otherwise fall to whichever side came next. The benchmark's own time
+// is ours alone; the counters are the medians of the thread's CPU time per load (ms_ours,
+// ms_pugixml), their ratio x_pugixml, and the page faults per timed load of each side
+// (faults_ours, faults_pugixml), which show that neither side pays the kernel for fresh
+// memory.
 void DataMapReadFile(benchmark::State& state)
 {
-    DataMapLoad();
-    PugiXmlLoad();
     std::vector<double> ours;
     std::vector<double> peer;
     long oursFaults = 0;
     long peerFaults = 0;
     for (auto _ : state)
     {
-        const bool peerFirst = peer.size() % 2 == 0;
-        if (peerFirst)
-        {
-            state.PauseTiming();
-            const LoadCost cost = CostOf(&PugiXmlLoad);
-            peer.push_back(cost.seconds);
-            peerFaults += cost.faults;
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        PugiXmlLoad();
+        const LoadCost peerCost = CostOf(&PugiXmlLoad);
+        peer.push_back(peerCost.seconds);
+        peerFaults += peerCost.faults;
+        DataMapLoad();
+        state.ResumeTiming();
         const LoadCost cost = CostOf(&DataMapLoad);
         ours.push_back(cost.seconds);
         oursFaults += cost.faults;
-        if (!peerFirst)
-        {
-            state.PauseTiming();
-            const LoadCost peerCost = CostOf(&PugiXmlLoad);
-            peer.push_back(peerCost.seconds);
-            peerFaults += peerCost.faults;
-            state.ResumeTiming();
-        }
     }
     const double loads = static_cast<double>(ours.size());
     state.counters["ms_ours"] = Median(ours) * 1e3;

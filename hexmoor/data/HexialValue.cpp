@@ -29,8 +29,9 @@ int HexialValue::kindFromTypeName(const char* tag)
                  {"String", HexialString},
                  {"Boolean", HexialBoolean},
                  {"Null", HexialNull}};
+    // Every element read asks: the first letter spares most tags a call to strcmp.
     for (const auto& entry : kinds)
-        if (std::strcmp(tag, entry.tag) == 0)
+        if (tag[0] == entry.tag[0] && std::strcmp(tag, entry.tag) == 0)
             return entry.kind;
     return HexialObject;
 }

@@ -96,8 +96,9 @@ const char* XmlEntity::Read(const char* p, bool utf8, std::string* out)
         char letter;
     } entities[] = {
         {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''}};
+    // The letter after the '&' spares most entities a call to strncmp.
     for (const auto& entity : entities)
-        if (std::strncmp(entity.text, p, entity.length) == 0)
+        if (p[1] == entity.text[1] && std::strncmp(entity.text, p, entity.length) == 0)
         {
             if (out)
                 *out += entity.letter;

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -61,19 +62,27 @@ bool ReadXmlReal(const char* text, double& value, size_t* length)
     while (IsBlank(*p))
         ++p;
     const char* start = p;
+    const bool negative = *p == '-';
     if (*p == '+' || *p == '-')
         ++p;
-    int digits = 0;
+    // The digits as one whole number, and how many of them follow the point.
+    uint64_t whole = 0;
+    const char* digits = p;
     while (IsDigit(*p))
-        ++p, ++digits;
+        whole = whole * 10 + static_cast<uint64_t>(*p++ - '0');
+    ptrdiff_t digitCount = p - digits;
+    ptrdiff_t fractionDigits = 0;
     if (*p == '.')
     {
-        ++p;
+        const char* fraction = ++p;
         while (IsDigit(*p))
-            ++p, ++digits;
+            whole = whole * 10 + static_cast<uint64_t>(*p++ - '0');
+        fractionDigits = p - fraction;
+        digitCount += fractionDigits;
     }
-    if (digits == 0)
+    if (digitCount == 0)
         return false;
+    bool hasExponent = false;
     if (*p == 'e' || *p == 'E')
     {
         const char* exponent = p + 1;
@@ -81,11 +90,29 @@ bool ReadXmlReal(const char* text, double& value, size_t* length)
             ++exponent;
         if (IsDigit(*exponent))
         {
+            hasExponent = true;
             p = exponent;
             while (IsDigit(*p))
                 ++p;
         }
     }
+    if (length)
+        *length = static_cast<size_t>(p - text);
+
+    // Where the digits and the power of ten are both exact doubles, one division rounds
+    // the quotient correctly, to the very double strtod gives: most numbers in data files,
+    // written as "%f", take this way.
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr uint64_t LargestExactWhole = uint64_t{1} << 53;
+    if (!hasExponent && digitCount <= 19 && whole <= LargestExactWhole)
+    {
+        const double quotient = static_cast<double>(whole) / PowersOfTen[fractionDigits];
+        value = negative ? -quotient : quotient;
+        return true;
+    }
+
     // Only the text matched above reaches strtod, so its hexadecimal and NaN forms never apply.
     char shortNumber[64];
     std::string longNumber;
@@ -102,8 +129,6 @@ bool ReadXmlReal(const char* text, double& value, size_t* length)
         number = longNumber.c_str();
     }
     value = strtod_l(number, nullptr, ClassicLocale());
-    if (length)
-        *length = static_cast<size_t>(p - text);
     return true;
 }
 

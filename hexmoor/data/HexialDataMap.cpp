@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <tinyxml.h>
@@ -191,7 +192,13 @@ HexialDataMap::HexialDataMap() : pool(sizeof(HexialValue)), root(HexialValue::cr
 
 HexialDataMap::~HexialDataMap()
 {
-    HexialValue::freeChain(root);
+    // A map that never lost a value (a file read and dropped, the common end) holds one in
+    // every slot its pool handed out. Ending them in memory order is several times faster
+    // than a walk along the tree's links, where every step waits for the one before.
+    if (pool.NoneReleased())
+        pool.EndAll([](void* slot) { static_cast<HexialValue*>(slot)->~HexialValue(); });
+    else
+        HexialValue::freeChain(root);
 }
 
 HexialDataMap* HexialDataMap::createFromFile(const char* path)
@@ -250,37 +257,60 @@ void HexialDataMap::readXmlTag(HexialValue* value, const char* tag)
 }
 
 void HexialDataMap::readXmlAttribute(HexialValue* value, HexialValue*& lastAttribute, const char* name,
-                                     std::string&& text)
+                                     std::string_view text)
 {
-    if (std::strcmp(name, "name") == 0)
-        value->name = std::move(text);
-    else if (std::strcmp(name, "value") == 0)
+    if (isXmlNameAttribute(name))
+        value->name.assign(text);
+    else if (isXmlValueAttribute(name))
+        readXmlValue(value, text.data());
+    else
+        lastAttribute = addXmlAttribute(value, lastAttribute, name, text);
+}
+
+HexialValue* HexialDataMap::appendXmlElement(HexialValue* parent, const char* tag, std::string_view name)
+{
+    HexialDataMap* map = parent->dataMap;
+    HexialValue* value = new (map->pool.Allocate())
+        HexialValue(map, HexialValue::kindFromTypeName(tag), 0, name, {}, tag, false);
+    value->parent = parent;
+    value->previous = parent->lastChild;
+    (value->previous ? value->previous->next : parent->firstChild) = value;
+    parent->lastChild = value;
+    return value;
+}
+
+void HexialDataMap::readXmlValue(HexialValue* value, const char* text)
+{
+    if (value->kind == HexialBoolean || value->kind == HexialInteger)
+        ReadXmlInteger(text, value->bits);
+    else if (value->kind == HexialFloat)
     {
-        if (value->kind == HexialBoolean || value->kind == HexialInteger)
-            ReadXmlInteger(text.c_str(), value->bits);
-        else if (value->kind == HexialFloat)
+        double real = 0.0;
+        if (ReadXmlReal(text, real))
         {
-            double real = 0.0;
-            if (ReadXmlReal(text.c_str(), real))
-            {
-                const float narrowed = NarrowToFloat(real);
-                std::memcpy(&value->bits, &narrowed, sizeof narrowed);
-            }
+            const float narrowed = NarrowToFloat(real);
+            std::memcpy(&value->bits, &narrowed, sizeof narrowed);
         }
     }
-    else
-    {
-        // The attribute keeps its text whatever its kind, so a number-like text still reads
-        // back as the text it was.
-        uint32_t bits = 0;
-        const int kind = ClassifyXmlAttribute(text.c_str(), bits);
-        HexialValue* added =
-            lastAttribute ? lastAttribute->insertAfter(kind) : value->addFirstAttribute(kind);
-        added->name = name;
-        added->bits = bits;
-        added->text = std::move(text);
-        lastAttribute = added;
-    }
+}
+
+HexialValue* HexialDataMap::addXmlAttribute(HexialValue* value, HexialValue* lastAttribute, const char* name,
+                                            std::string_view text)
+{
+    // The attribute keeps its text whatever its kind, so a number-like text still reads back
+    // as the text it was.
+    uint32_t bits = 0;
+    const int kind = ClassifyXmlAttribute(text.data(), bits);
+    HexialDataMap* map = value->dataMap;
+    HexialValue* added = new (map->pool.Allocate()) HexialValue(map, kind, bits, name, text, {}, true);
+    added->parent = value;
+    added->previous = lastAttribute;
+    HexialValue*& link = lastAttribute ? lastAttribute->next : value->firstAttribute;
+    added->next = link;
+    if (added->next)
+        added->next->previous = added;
+    link = added;
+    return added;
 }
 
 void HexialDataMap::readXmlText(HexialValue* value, std::string&& text)
@@ -298,7 +328,7 @@ void HexialDataMap::readXmlElement(const TiXmlElement* element, HexialValue* val
         lastAttribute = lastAttribute->next;
     for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute;
          attribute = attribute->Next())
-        readXmlAttribute(value, lastAttribute, attribute->Name(), std::string(attribute->ValueStr()));
+        readXmlAttribute(value, lastAttribute, attribute->Name(), attribute->ValueStr());
     // As GetText, but whole: a character number can put a zero byte into the text.
     if (value->kind == HexialString)
     {

@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Hx
 {
@@ -171,6 +172,13 @@ private:
     friend class HexialDataMap;
 
     HexialValue() = default;
+    // A value read from XML, made with its content at once rather than filled in after.
+    HexialValue(HexialDataMap* map, int newKind, uint32_t newBits, std::string_view newName,
+                std::string_view newText, std::string_view newTypeName, bool isAttribute)
+        : kind(newKind), name(newName), bits(newBits), text(newText), attribute(isAttribute), dataMap(map),
+          typeName(newTypeName)
+    {
+    }
     ~HexialValue() = default;
     HexialValue(const HexialValue&) = delete;
     HexialValue& operator=(const HexialValue&) = delete;

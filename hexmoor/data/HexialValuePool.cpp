@@ -1,11 +1,6 @@
 #include "hexmoor/data/HexialValuePool.h"
 
 #include <algorithm>
-#include <new>
-#include <sanitizer/asan_interface.h>
-
-// Under AddressSanitizer every slot that holds no value is marked unaddressable, so a value
-// used after its removal is caught as it would be with one heap allocation per value.
 
 namespace Hx
 {
@@ -46,7 +41,7 @@ HexialValuePool::~HexialValuePool()
         }
 }
 
-void* HexialValuePool::Allocate()
+void* HexialValuePool::AllocateFreedOrNew()
 {
     if (freeSlots)
     {
@@ -55,36 +50,24 @@ void* HexialValuePool::Allocate()
         freeSlots = slot->next;
         return slot;
     }
-    if (unusedSlots == 0)
+    std::vector<std::byte*>& spare = SpareBlocks();
+    // new[] of bytes is aligned for any fundamental type, and slots are multiples of that.
+    std::byte* block = nullptr;
+    if (!spare.empty())
     {
-        std::vector<std::byte*>& spare = SpareBlocks();
-        // new[] of bytes is aligned for any fundamental type, and slots are multiples of that.
-        std::byte* block = nullptr;
-        if (!spare.empty())
-        {
-            block = spare.back();
-            spare.pop_back();
-        }
-        else
-        {
-            block = new std::byte[BlockBytes];
-            ASAN_POISON_MEMORY_REGION(block, BlockBytes);
-        }
-        blocks.push_back(block);
-        unused = block;
-        unusedSlots = slotsPerBlock;
+        block = spare.back();
+        spare.pop_back();
     }
-    void* slot = unused;
-    unused += slotSize;
-    --unusedSlots;
-    ASAN_UNPOISON_MEMORY_REGION(slot, slotSize);
-    return slot;
-}
-
-void HexialValuePool::Release(void* slot)
-{
-    freeSlots = new (slot) FreeSlot{freeSlots};
-    ASAN_POISON_MEMORY_REGION(slot, slotSize);
+    else
+    {
+        block = new std::byte[BlockBytes];
+        ASAN_POISON_MEMORY_REGION(block, BlockBytes);
+    }
+    blocks.push_back(block);
+    unused = block + slotSize;
+    unusedSlots = slotsPerBlock - 1;
+    ASAN_UNPOISON_MEMORY_REGION(block, slotSize);
+    return block;
 }
 
 } // namespace Hx

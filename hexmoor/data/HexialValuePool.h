@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <new>
+#include <sanitizer/asan_interface.h>
 #include <vector>
 
 namespace Hx
@@ -10,7 +12,9 @@ namespace Hx
 // removed value's slot is reused by the next one. When the map goes, its blocks are kept
 // for the next map (up to a bound), so loading one file after another reuses memory that is
 // already mapped instead of asking the system for fresh pages every time. Every value must
-// be destroyed before its pool. Main thread only, as the data maps are.
+// be destroyed before its pool. Main thread only, as the data maps are. Under
+// AddressSanitizer every slot that holds no value is marked unaddressable, so a value used
+// after its removal is caught as it would be with one heap allocation per value.
 class HexialValuePool
 {
 public:
@@ -20,16 +24,53 @@ public:
     HexialValuePool(const HexialValuePool&) = delete;
     HexialValuePool& operator=(const HexialValuePool&) = delete;
 
-    // Storage for one value, suitably aligned; the caller constructs the value in it.
-    void* Allocate();
+    // Storage for one value, suitably aligned; the caller constructs the value in it. A
+    // file's read takes one for every element and attribute, so the common case is inline.
+    void* Allocate()
+    {
+        if (freeSlots || unusedSlots == 0)
+            return AllocateFreedOrNew();
+        void* slot = unused;
+        unused += slotSize;
+        --unusedSlots;
+        ASAN_UNPOISON_MEMORY_REGION(slot, slotSize);
+        return slot;
+    }
     // Takes back the storage of a value the caller has destroyed.
-    void Release(void* slot);
+    void Release(void* slot)
+    {
+        freeSlots = new (slot) FreeSlot{freeSlots};
+        released = true;
+        ASAN_POISON_MEMORY_REGION(slot, slotSize);
+    }
+
+    // Until the first Release, every slot handed out holds a value.
+    bool NoneReleased() const { return !released; }
+    // Calls `end` on every slot handed out, block by block in memory order, for an owner that
+    // ends all its values at once where NoneReleased. The pool holds nothing after; its blocks
+    // go with it.
+    template <typename End> void EndAll(End end)
+    {
+        for (std::byte* block : blocks)
+        {
+            const size_t used = block == blocks.back() ? slotsPerBlock - unusedSlots : slotsPerBlock;
+            for (size_t i = 0; i < used; ++i)
+                end(block + i * slotSize);
+            ASAN_POISON_MEMORY_REGION(block, used * slotSize);
+        }
+        unused = nullptr;
+        unusedSlots = 0;
+        freeSlots = nullptr;
+    }
 
 private:
     struct FreeSlot
     {
         FreeSlot* next;
     };
+
+    // A freed slot, or the first of a block (a spare one or a new one) when none is left.
+    void* AllocateFreedOrNew();
 
     size_t slotSize;
     size_t slotsPerBlock;
@@ -38,6 +79,7 @@ private:
     std::byte* unused = nullptr;
     size_t unusedSlots = 0;
     FreeSlot* freeSlots = nullptr;
+    bool released = false;
 };
 
 } // namespace Hx

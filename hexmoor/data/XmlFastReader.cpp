@@ -6,10 +6,13 @@
 #include "hexmoor/data/XmlEntity.h"
 #include "platform/text/TextCase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Hx
 {
@@ -46,58 +49,114 @@ bool StartsWithNoCase(const char* text, const char* prefix)
     return true;
 }
 
+// Two terminated names alike; compared in line, as names are short and strcmp is a call.
+bool SameName(const char* a, const char* b)
+{
+    for (; *a == *b; ++a, ++b)
+        if (!*a)
+            return true;
+    return false;
+}
+
 class Builder
 {
 public:
-    explicit Builder(bool utf8Value) : utf8(utf8Value) {}
-
-    // Recursion is bounded: deeper than the limit gives false.
-    bool Build(const pugi::xml_node& element, HexialValue* value, int depth)
+    explicit Builder(bool utf8Value) : utf8(utf8Value)
     {
-        if (depth > HexialDataMap::MaxXmlDepth || !IsName(element.name()))
-            return false;
-        HexialDataMap::readXmlTag(value, element.name());
-        const bool hasText = value->getKind() == HexialString;
-        HexialValue* lastAttribute = nullptr;
-        int count = 0;
-        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-             attribute = attribute.next_attribute())
+        for (int c = 0; c < 256; ++c)
         {
-            // TinyXML refuses an attribute named twice.
-            if (++count > HexialDataMap::MaxXmlAttributes || !IsName(attribute.name()))
-                return false;
-            for (pugi::xml_attribute before = element.first_attribute(); before != attribute;
-                 before = before.next_attribute())
-                if (std::strcmp(before.name(), attribute.name()) == 0)
-                    return false;
-            std::string content;
-            if (!ReadKept(attribute.value(), content))
-                return false;
-            HexialDataMap::readXmlAttribute(value, lastAttribute, attribute.name(), std::move(content));
+            const bool special = c == 0 || c == '&' || (c >= 0x80 && utf8);
+            keptStops[c] = special;
+            textStops[c] = special || XmlCharacter::IsBlank(static_cast<char>(c));
         }
+    }
 
+    // The root element, read into the map's root value.
+    bool BuildRoot(const pugi::xml_node& element, HexialValue* root)
+    {
+        const char* tag = element.name();
+        if (!IsName(tag) || !ListAttributes(element))
+            return false;
+        HexialDataMap::readXmlTag(root, tag);
+        HexialValue* lastAttribute = nullptr;
+        for (const Attribute& attribute : attributes)
+        {
+            const std::string_view text = ReadKept(attribute.value);
+            if (!text.data())
+                return false;
+            HexialDataMap::readXmlAttribute(root, lastAttribute, attribute.name, text);
+        }
+        return BuildContent(element, root, 1);
+    }
+
+private:
+    struct Attribute
+    {
+        const char* name;
+        const char* value;
+    };
+
+    // Every other element, read into a new value appended to `parent`, made with its name.
+    // Recursion is bounded: deeper than the limit gives false.
+    bool Build(const pugi::xml_node& element, HexialValue* parent, int depth)
+    {
+        const char* tag = element.name();
+        if (depth > HexialDataMap::MaxXmlDepth || !IsName(tag) || !ListAttributes(element))
+            return false;
+        const Attribute* nameAttribute = nullptr;
+        for (const Attribute& attribute : attributes)
+            if (HexialDataMap::isXmlNameAttribute(attribute.name))
+                nameAttribute = &attribute;
+        std::string_view name = HexialValue::UnnamedText;
+        if (nameAttribute && !(name = ReadKept(nameAttribute->value)).data())
+            return false;
+        HexialValue* value = HexialDataMap::appendXmlElement(parent, tag, name);
+        HexialValue* lastAttribute = nullptr;
+        for (const Attribute& attribute : attributes)
+        {
+            if (&attribute == nameAttribute)
+                continue;
+            const std::string_view text = ReadKept(attribute.value);
+            if (!text.data())
+                return false;
+            if (HexialDataMap::isXmlValueAttribute(attribute.name))
+                HexialDataMap::readXmlValue(value, text.data());
+            else
+                lastAttribute = HexialDataMap::addXmlAttribute(value, lastAttribute, attribute.name, text);
+        }
+        return BuildContent(element, value, depth);
+    }
+
+    // The element's text, for a String, and its child elements.
+    bool BuildContent(const pugi::xml_node& element, HexialValue* value, int depth)
+    {
         // TinyXML drops a text that is all white space; the first node it keeps is the text.
+        // Only a String keeps it, but every piece of text must read as TinyXML reads it.
+        const bool hasText = value->getKind() == HexialString;
         bool firstSeen = false;
+        bool hasChildren = false;
         std::string text;
-        HexialValue* last = nullptr;
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
         {
             switch (child.type())
             {
             case pugi::node_pcdata:
-            {
-                std::string condensed;
-                if (!ReadCondensed(child.value(), condensed))
-                    return false;
-                if (!firstSeen && !IsBlankRun(condensed.data(), condensed.data() + condensed.size()))
+                if (hasText && !firstSeen)
                 {
-                    firstSeen = true;
-                    text = std::move(condensed);
+                    condensed.clear();
+                    if (!ReadCondensed(child.value(), &condensed))
+                        return false;
+                    if (!IsBlankRun(condensed.data(), condensed.data() + condensed.size()))
+                    {
+                        firstSeen = true;
+                        text = condensed;
+                    }
                 }
+                else if (!ReadCondensed(child.value(), nullptr))
+                    return false;
                 break;
-            }
             case pugi::node_cdata:
-                if (!firstSeen)
+                if (hasText && !firstSeen)
                     text = child.value();
                 firstSeen = true;
                 break;
@@ -106,10 +165,10 @@ public:
                 break;
             case pugi::node_element:
                 firstSeen = true;
-                if (!last)
+                if (!hasChildren)
                     value->setKind(HexialObject);
-                last = last ? last->insertAfter(HexialNull) : value->prependChild(HexialNull);
-                if (!Build(child, last, depth + 1))
+                hasChildren = true;
+                if (!Build(child, value, depth + 1))
                     return false;
                 break;
             default:
@@ -123,58 +182,97 @@ public:
         return true;
     }
 
-private:
-    // A name TinyXML reads whole, as pugixml read it.
-    bool IsName(const char* name) const
+    // The element's attributes in order, each with a name TinyXML reads whole, within the
+    // limit and none named twice (TinyXML refuses that).
+    bool ListAttributes(const pugi::xml_node& element)
     {
-        if (!XmlCharacter::IsNameStart(static_cast<unsigned char>(*name)) || (utf8 && IsMark(name)))
-            return false;
-        for (++name; *name; ++name)
-            if (!XmlCharacter::IsNamePart(static_cast<unsigned char>(*name)))
+        attributes.clear();
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute())
+        {
+            const char* name = attribute.name();
+            if (attributes.size() == HexialDataMap::MaxXmlAttributes || !IsName(name))
                 return false;
-        return true;
+            attributes.push_back({name, attribute.value()});
+        }
+        return !NamesRepeat();
     }
 
-    // One character that is not plain at p, appended to out. False where TinyXML's reading
-    // would go past the end of this piece of text (an entity whose ';' lies beyond it, a UTF-8
-    // sequence cut by it), so that TinyXML would not end the piece where pugixml did.
-    bool ReadSpecial(const char*& p, std::string& out) const
+    // Few names are compared pair by pair; many are sorted first, so that no element costs the
+    // square of its attributes.
+    bool NamesRepeat()
+    {
+        constexpr size_t FewNames = 8;
+        if (attributes.size() <= FewNames)
+        {
+            for (size_t i = 1; i < attributes.size(); ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if (SameName(attributes[i].name, attributes[j].name))
+                        return true;
+            return false;
+        }
+        names.clear();
+        for (const Attribute& attribute : attributes)
+            names.push_back(attribute.name);
+        std::sort(names.begin(), names.end(),
+                  [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+        return std::adjacent_find(names.begin(), names.end(), SameName) != names.end();
+    }
+
+    // A name TinyXML reads whole, as pugixml read it. Every character pugixml takes into a
+    // name TinyXML takes too; they differ only at the start, where pugixml accepts ':' and
+    // TinyXML skips a UTF-8 byte-order mark as white space.
+    bool IsName(const char* name) const { return *name != ':' && !(utf8 && IsMark(name)); }
+
+    // One character that is not plain at p, appended to out (when given). False where
+    // TinyXML's reading would go past the end of this piece of text (an entity whose ';' lies
+    // beyond it, a UTF-8 sequence cut by it), so that TinyXML would not end the piece where
+    // pugixml did.
+    bool ReadSpecial(const char*& p, std::string* out) const
     {
         if (*p == '&')
         {
             if (p[1] == '#' && !p[2])
                 return false;
-            p = XmlEntity::Read(p, utf8, &out);
+            p = XmlEntity::Read(p, utf8, out);
             return p != nullptr;
         }
         const size_t length = XmlCharacter::SequenceLength(static_cast<unsigned char>(*p));
         for (size_t i = 1; i < length; ++i)
             if (!p[i])
                 return false;
-        out.append(p, length);
+        if (out)
+            out->append(p, length);
         p += length;
         return true;
     }
 
-    bool IsPlain(char c) const { return c != '&' && (static_cast<unsigned char>(c) < 0x80 || !utf8); }
-
-    // An attribute's value: every character kept.
-    bool ReadKept(const char* p, std::string& out) const
+    // An attribute's value, every character kept: the text itself where it holds nothing but
+    // plain characters (most do), else its reading, held in `kept` until the next one. The
+    // text is followed by a zero byte; none (a null view) where TinyXML reads it otherwise.
+    std::string_view ReadKept(const char* p)
     {
+        const char* const text = p;
+        while (!keptStops[static_cast<unsigned char>(*p)])
+            ++p;
+        if (!*p)
+            return {text, static_cast<size_t>(p - text)};
+        kept.assign(text, static_cast<size_t>(p - text));
         while (*p)
         {
+            if (!ReadSpecial(p, &kept))
+                return {};
             const char* run = p;
-            while (*p && IsPlain(*p))
+            while (!keptStops[static_cast<unsigned char>(*p)])
                 ++p;
-            out.append(run, static_cast<size_t>(p - run));
-            if (*p && !ReadSpecial(p, out))
-                return false;
+            kept.append(run, static_cast<size_t>(p - run));
         }
-        return true;
+        return kept;
     }
 
     // An element's text: white space at its ends dropped, every run inside it one blank.
-    bool ReadCondensed(const char* p, std::string& out) const
+    // Without `out`, only whether TinyXML reads it as pugixml did.
+    bool ReadCondensed(const char* p, std::string* out) const
     {
         while (XmlCharacter::IsBlank(*p) || (utf8 && IsMark(p)))
             p += XmlCharacter::IsBlank(*p) ? 1 : 3;
@@ -187,13 +285,14 @@ private:
                 ++p;
                 continue;
             }
-            if (blank)
-                out += ' ';
+            if (blank && out)
+                *out += ' ';
             blank = false;
             const char* run = p;
-            while (*p && IsPlain(*p) && !XmlCharacter::IsBlank(*p))
+            while (!textStops[static_cast<unsigned char>(*p)])
                 ++p;
-            out.append(run, static_cast<size_t>(p - run));
+            if (out)
+                out->append(run, static_cast<size_t>(p - run));
             if (p == run && !ReadSpecial(p, out))
                 return false;
         }
@@ -201,6 +300,17 @@ private:
     }
 
     bool utf8;
+    // The bytes that end a run of plain characters in an attribute's value (the end, an
+    // entity, a UTF-8 sequence) and in an element's text (also white space).
+    bool keptStops[256];
+    bool textStops[256];
+    // The attributes of the element being read, their names sorted where there are many, the
+    // reading of an attribute's value that is not its text, and of an element's text: kept
+    // from element to element, so that reading them allocates nothing once they have grown.
+    std::vector<Attribute> attributes;
+    std::vector<const char*> names;
+    std::string kept;
+    std::string condensed;
 };
 
 } // namespace
@@ -270,7 +380,7 @@ HexialDataMap* XmlFastReader::Read(const char* text, size_t length)
 
     std::unique_ptr<HexialDataMap> map(new HexialDataMap);
     Builder builder(utf8);
-    if (!builder.Build(root, map->getRoot(), 1))
+    if (!builder.BuildRoot(root, map->getRoot()))
         return nullptr;
     return map.release();
 }

@@ -140,6 +140,21 @@ TEST(XmlFastReader, AnswersOnlyWhereTinyXmlReadsTheSameTree)
     }
 }
 
+// An attribute named twice is found among many as among few: such a text goes to TinyXML.
+TEST(XmlFastReader, LeavesAnAttributeNamedTwiceAmongMany)
+{
+    for (int count : {3, 9, 40})
+    {
+        std::string element = "<a";
+        for (int i = 0; i < count; ++i)
+            element += " a" + std::to_string(i) + "=\"1\"";
+        SCOPED_TRACE(count);
+        EXPECT_TRUE(ReadFast(element + "/>"));
+        EXPECT_FALSE(ReadFast(element + " a" + std::to_string(count / 2) + "=\"2\"/>"));
+        EXPECT_FALSE(ReadFast(element + " a0=\"2\"/>"));
+    }
+}
+
 // Texts over the limits are left to TinyXML's way, which refuses them with its reports.
 TEST(XmlFastReader, LeavesTextsOverTheLimits)
 {

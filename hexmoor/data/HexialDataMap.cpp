@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -28,23 +30,60 @@ namespace
 // every parsed text ends in four zero bytes.
 constexpr size_t TerminatorBytes = 4;
 
-// The text as the parser gets it, with TerminatorBytes zero bytes after it.
-std::string PrepareText(const char* text, size_t length)
+// A text as the parsers get it: its characters with TerminatorBytes zero bytes after them.
+struct PreparedText
 {
-    std::string prepared;
-    prepared.reserve(length + TerminatorBytes);
-    prepared.assign(text, length);
-    prepared.append(TerminatorBytes - 1, '\0');
+    std::unique_ptr<char[]> characters;
+    size_t length = 0;
+
+    // Room for `capacity` characters and the terminator; the characters are not cleared.
+    void Reserve(size_t capacity)
+    {
+        std::unique_ptr<char[]> larger(new char[capacity + TerminatorBytes]);
+        if (characters)
+            std::memcpy(larger.get(), characters.get(), length);
+        characters = std::move(larger);
+    }
+    void Terminate() { std::memset(characters.get() + length, 0, TerminatorBytes); }
+};
+
+PreparedText PrepareText(const char* text, size_t length)
+{
+    PreparedText prepared;
+    prepared.Reserve(length);
+    std::memcpy(prepared.characters.get(), text, length);
+    prepared.length = length;
+    prepared.Terminate();
     return prepared;
+}
+
+// The whole file. Where its size is known (a regular file) it is read in one piece straight
+// into the text, which is not cleared first; more is taken should the file have grown.
+PreparedText ReadWholeFile(FILE* file, uintmax_t sizeHint)
+{
+    constexpr size_t FirstCapacity = 65536;
+    PreparedText text;
+    // One more than the size, so that a file read whole ends the loop without growing it.
+    size_t capacity =
+        sizeHint > 0 && sizeHint < SIZE_MAX / 4 ? static_cast<size_t>(sizeHint) + 1 : FirstCapacity;
+    text.Reserve(capacity);
+    size_t got;
+    while ((got = std::fread(text.characters.get() + text.length, 1, capacity - text.length, file)) > 0)
+    {
+        text.length += got;
+        if (text.length == capacity)
+            text.Reserve(capacity *= 2);
+    }
+    return text;
 }
 
 // A file's CRLF reads as LF, as the original's text-mode reads did. Works in place, a run of
 // text at a time.
-void DropCarriageReturnsBeforeLineFeeds(std::string& text)
+void DropCarriageReturnsBeforeLineFeeds(PreparedText& text)
 {
-    char* const begin = text.data();
-    char* const end = begin + text.size();
-    char* out = static_cast<char*>(std::memchr(begin, '\r', text.size()));
+    char* const begin = text.characters.get();
+    char* const end = begin + text.length;
+    char* out = static_cast<char*>(std::memchr(begin, '\r', text.length));
     if (!out)
         return;
     const char* in = out;
@@ -60,7 +99,7 @@ void DropCarriageReturnsBeforeLineFeeds(std::string& text)
             *out++ = '\r';
         in = cr + 1;
     }
-    text.resize(static_cast<size_t>(out - begin));
+    text.length = static_cast<size_t>(out - begin);
 }
 
 // The length of the line break at p (TinyXML counts "\r\n" and "\n\r" as one), or 0.
@@ -131,25 +170,25 @@ std::string SourceLabel(const char* sourceName)
     return sourceName ? std::string(" from \"") + sourceName + "\"" : std::string();
 }
 
-HexialDataMap* ParseWithTinyXml(const std::string& text, const char* sourceName)
+HexialDataMap* ParseWithTinyXml(const char* text, const char* sourceName)
 {
     XmlNestingCheck check;
-    check.Run(text.c_str(), HexialDataMap::MaxXmlDepth, HexialDataMap::MaxXmlAttributes);
+    check.Run(text, HexialDataMap::MaxXmlDepth, HexialDataMap::MaxXmlAttributes);
     if (!check.Passed())
     {
-        const TextPlace place = PlaceOf(text.c_str(), check.GetFailOffset());
+        const TextPlace place = PlaceOf(text, check.GetFailOffset());
         Debug::Warning(3, __FILE__, __LINE__, "Hx::HexialDataMap::parseXmlFromBuffer",
                        "HexialDataMap refused XML data%s: %s %d at (row %d, column %d).\n    near: %s",
                        SourceLabel(sourceName).c_str(),
                        check.TooDeep() ? "its elements nest deeper than"
                                        : "an element holds more attributes than",
                        check.TooDeep() ? HexialDataMap::MaxXmlDepth : HexialDataMap::MaxXmlAttributes,
-                       place.row, place.column, Excerpt(text.c_str(), place.row, place.column).c_str());
+                       place.row, place.column, Excerpt(text, place.row, place.column).c_str());
         return nullptr;
     }
 
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    document.Parse(text);
     if (document.Error())
     {
         Debug::Warning(
@@ -157,7 +196,7 @@ HexialDataMap* ParseWithTinyXml(const std::string& text, const char* sourceName)
             "HexialDataMap encountered an error while parsing XML data%s.  TinyXML is reporting it at "
             "(row %d, column %d) as: %s\n    near: %s",
             SourceLabel(sourceName).c_str(), document.ErrorRow(), document.ErrorCol(), document.ErrorDesc(),
-            Excerpt(text.c_str(), document.ErrorRow(), document.ErrorCol()).c_str());
+            Excerpt(text, document.ErrorRow(), document.ErrorCol()).c_str());
         return nullptr;
     }
     const TiXmlElement* element = document.FirstChildElement();
@@ -178,10 +217,10 @@ HexialDataMap* ParseWithTinyXml(const std::string& text, const char* sourceName)
     return map;
 }
 
-HexialDataMap* ParsePrepared(const std::string& text, const char* sourceName)
+HexialDataMap* ParsePrepared(const PreparedText& text, const char* sourceName)
 {
-    HexialDataMap* map = XmlFastReader::Read(text.c_str(), text.size());
-    return map ? map : ParseWithTinyXml(text, sourceName);
+    HexialDataMap* map = XmlFastReader::Read(text.characters.get(), text.length);
+    return map ? map : ParseWithTinyXml(text.characters.get(), sourceName);
 }
 
 } // namespace
@@ -214,26 +253,12 @@ HexialDataMap* HexialDataMap::createFromFile(const char* path)
     FILE* file = std::fopen(resolved.c_str(), "rb");
     if (!file)
         return nullptr;
-    // One read straight into the text where the size is known (a regular file); the loop
-    // takes whatever more there is, or all of it where the size is not known.
-    std::string text;
-    size_t length = 0;
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(resolved, error);
-    if (!error && size > 0 && size < text.max_size() - TerminatorBytes)
-    {
-        text.reserve(static_cast<size_t>(size) + TerminatorBytes);
-        text.resize(static_cast<size_t>(size));
-        length = std::fread(text.data(), 1, text.size(), file);
-    }
-    text.resize(length);
-    char block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
+    PreparedText text = ReadWholeFile(file, error ? 0 : size);
     std::fclose(file);
     DropCarriageReturnsBeforeLineFeeds(text);
-    text.append(TerminatorBytes - 1, '\0');
+    text.Terminate();
     return ParsePrepared(text, path);
 }
 

@@ -8,9 +8,12 @@
 #include "tests/hexmoor/TreeDump.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <tinyxml.h>
 
 namespace
@@ -391,6 +394,39 @@ TEST(HexialDataMapFile, LineEndsAndByteOrderMark)
         ASSERT_TRUE(map) << name;
         EXPECT_EQ(DumpMap(map.get()), DumpMap(reference.get())) << name;
     }
+}
+
+// A file whose size is not known before it is read, such as a pipe, is read whole, however
+// long it is.
+TEST(HexialDataMapFile, PipeOfUnknownLengthReadsWhole)
+{
+    TempFolder folder;
+    ASSERT_EQ(mkfifo("pipe.xml", 0600), 0);
+    std::string text = "<Object>\r\n";
+    constexpr int Count = 20000;
+    for (int i = 0; i < Count; ++i)
+        text += "  <Integer name=\"n" + std::to_string(i) + "\" value=\"" + std::to_string(i) + "\" />\r\n";
+    text += "</Object>\r\n";
+    ASSERT_GT(text.size(), 4u * 65536);
+    std::thread writer(
+        [&text]
+        {
+            std::ofstream pipe("pipe.xml", std::ios::binary);
+            pipe << text;
+        });
+    const MapPointer map(HexialDataMap::createFromFile("pipe.xml"));
+    writer.join();
+    ASSERT_TRUE(map);
+    int count = 0;
+    int last = -1;
+    for (const HexialValue* value = map->getRoot()->getFirstChild(); value; value = value->getNext())
+    {
+        EXPECT_EQ(value->getName(), "n" + std::to_string(count));
+        last = value->getInteger();
+        ++count;
+    }
+    EXPECT_EQ(count, Count);
+    EXPECT_EQ(last, Count - 1);
 }
 
 int MaxElementDepth(const TiXmlNode* node)

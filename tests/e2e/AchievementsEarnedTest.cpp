@@ -10,7 +10,6 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -57,18 +56,6 @@ std::string ChallengesFromTheMainMenu()
         frame += 20;
     }
     return keys + Drive(2, ChaseGo) + Drive(3, ClockworkGo) + Drive(4, GladiatorGo);
-}
-
-// The ids the save marks earned.
-std::vector<int> EarnedInSave(const OneLevelTree::Output& run)
-{
-    const std::string save = ReadFile(run.home / ".local/share/morwick/tarvic/userdata.xml");
-    const std::regex earned(
-        R"re(<Achievement name="[^"]*" id="(\d+)" >\s*<Boolean name="status" value="1")re");
-    std::vector<int> ids;
-    for (std::sregex_iterator it(save.begin(), save.end(), earned), end; it != end; ++it)
-        ids.push_back(std::stoi((*it)[1]));
-    return ids;
 }
 
 // The last banner the run popped up.
@@ -140,7 +127,7 @@ TEST(AchievementsEarned, TheChallengesEarnTheLastFourAndTheGoldCar)
                   "[level] race time", "[pop-up] kind 0: Homage", "[pop-up] kind 2: Vuvarizerare"}))
         << all.out.substr(0, 4000);
     EXPECT_EQ(GameRun::Count(all.out, "[pop-up] kind 0: "), 4u) << "nothing else was left to earn";
-    EXPECT_EQ(EarnedInSave(all), Listed);
+    EXPECT_EQ(EarnedInSave(all.home), Listed);
     const std::string save = ReadFile(all.home / ".local/share/morwick/tarvic/userdata.xml");
     EXPECT_NE(save.find("Vuvarizerare"), std::string::npos);
 

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <stb_image.h>
 #include <string>
 #include <vector>
@@ -19,18 +18,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-// The ids of the achievements the home's save marks earned.
-std::vector<int> EarnedInSave(const fs::path& home)
-{
-    const std::string save = ReadFile(home / ".local/share/morwick/tarvic/userdata.xml");
-    const std::regex earned(
-        R"re(<Achievement name="[^"]*" id="(\d+)" >\s*<Boolean name="status" value="1")re");
-    std::vector<int> ids;
-    for (std::sregex_iterator it(save.begin(), save.end(), earned), end; it != end; ++it)
-        ids.push_back(std::stoi((*it)[1]));
-    return ids;
-}
 
 // The game on the data tree with the home's save, at the fixed step, on an X server of its own
 // of that size; with a picture name the last frame is kept as build/test-artifacts/PICTURE.png.

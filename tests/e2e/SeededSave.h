@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,4 +27,16 @@ inline void SeedSave(const std::filesystem::path& home,
     ASSERT_NE(at, std::string::npos);
     save.replace(at, empty.size(), achievements);
     std::ofstream(folder / "userdata.xml") << save;
+}
+
+// The ids of the achievements the home's save marks earned, in the save's order.
+inline std::vector<int> EarnedInSave(const std::filesystem::path& home)
+{
+    const std::string save = ReadFile(home / ".local/share/morwick/tarvic/userdata.xml");
+    const std::regex earned(
+        R"re(<Achievement name="[^"]*" id="(\d+)" >\s*<Boolean name="status" value="1")re");
+    std::vector<int> ids;
+    for (std::sregex_iterator it(save.begin(), save.end(), earned), end; it != end; ++it)
+        ids.push_back(std::stoi((*it)[1]));
+    return ids;
 }

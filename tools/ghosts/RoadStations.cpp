@@ -85,28 +85,21 @@ RoadStations::Place RoadStations::Locate(const Hx::Vec3& point, size_t& segment)
     const size_t Ahead = 60;
     const size_t first = segment > 2 ? segment - 2 : 0;
     const size_t last = std::min(points.size() - 1, segment + Ahead);
-    float best = std::numeric_limits<float>::max();
-    float bestT = 0.0f;
-    for (size_t i = first; i < last; ++i)
-    {
-        float t = 0.0f;
-        const float distance = Nearest(i, point, t);
-        if (distance < best)
-        {
-            best = distance;
-            bestT = t;
-            segment = i;
-        }
-    }
-    return PlaceOn(segment, bestT, point);
+    return NearestPlace(first, last, point, segment);
 }
 
 RoadStations::Place RoadStations::LocateAnywhere(const Hx::Vec3& point) const
 {
     size_t segment = 0;
+    return NearestPlace(0, points.empty() ? 0 : points.size() - 1, point, segment);
+}
+
+RoadStations::Place RoadStations::NearestPlace(size_t first, size_t last, const Hx::Vec3& point,
+                                               size_t& segment) const
+{
     float best = std::numeric_limits<float>::max();
     float bestT = 0.0f;
-    for (size_t i = 0; i + 1 < points.size(); ++i)
+    for (size_t i = first; i < last; ++i)
     {
         float t = 0.0f;
         const float distance = Nearest(i, point, t);

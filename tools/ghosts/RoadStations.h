@@ -65,6 +65,9 @@ private:
     TrackFrame Between(size_t i, float t) const;
     float Nearest(size_t i, const Hx::Vec3& point, float& t) const;
     Place PlaceOn(size_t i, float t, const Hx::Vec3& point) const;
+    // The place on the nearest of segments first to last - 1; `segment` becomes its index (kept
+    // when there is none).
+    Place NearestPlace(size_t first, size_t last, const Hx::Vec3& point, size_t& segment) const;
 
     std::vector<Point> points;
     float end = 0.0f;

@@ -337,7 +337,7 @@ void PlayerData::ReadSettings(const Hx::HexialValue* settings)
     ReadSetting(settings, "van_unlocked", vanUnlocked, false);
     ReadSetting(settings, "humvee_unlocked", humveeUnlocked, false);
     const Hx::HexialValue* group = Hx::HexialValue::findByName(settings->getFirstChild(), "friend_group");
-    friendGroup = group && group->getKind() == Hx::HexialString ? group->getText() : "WORLD";
+    friendGroup = group && group->getKind() == Hx::HexialString ? group->getText().str() : "WORLD";
 }
 
 void PlayerData::ReadAchievements(const Hx::HexialValue* element, int version)

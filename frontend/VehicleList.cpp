@@ -48,7 +48,7 @@ void VehicleList::Load(const char* path)
          child = child->getNext())
     {
         VehicleInfo next = record;
-        next.name = child->getName() == Hx::HexialValue::UnnamedText ? "" : child->getName();
+        next.name = child->getName() == Hx::HexialValue::UnnamedText ? "" : child->getName().str();
         ReadString(child, "unlocked_description", next.unlocked_description);
         ReadString(child, "locked_description", next.locked_description);
         ReadString(child, "object_file", next.object_file);

@@ -233,8 +233,12 @@ HexialDataMap::~HexialDataMap()
 {
     // A map that never lost a value (a file read and dropped, the common end) holds one in
     // every slot its pool handed out. Ending them in memory order is several times faster
-    // than a walk along the tree's links, where every step waits for the one before.
-    if (pool.NoneReleased())
+    // than a walk along the tree's links, where every step waits for the one before; and
+    // where no text has a heap block of its own either, ending a value frees nothing, so its
+    // memory goes back to the pool unread.
+    if (pool.NoneReleased() && !textsOwned)
+        pool.EndAll([](void*) {});
+    else if (pool.NoneReleased())
         pool.EndAll([](void* slot) { static_cast<HexialValue*>(slot)->~HexialValue(); });
     else
         HexialValue::freeChain(root);
@@ -275,7 +279,7 @@ HexialDataMap* HexialDataMap::parseXmlFromBuffer(const char* text, const char* s
 
 void HexialDataMap::readXmlTag(HexialValue* value, const char* tag)
 {
-    value->typeName = tag;
+    value->readText(value->typeName, tag);
     if (!value->isContainer())
         value->bits = 0;
     value->setKind(HexialValue::kindFromTypeName(tag));
@@ -285,7 +289,7 @@ void HexialDataMap::readXmlAttribute(HexialValue* value, HexialValue*& lastAttri
                                      std::string_view text)
 {
     if (isXmlNameAttribute(name))
-        value->name.assign(text);
+        value->readText(value->name, text);
     else if (isXmlValueAttribute(name))
         readXmlValue(value, text.data());
     else
@@ -295,8 +299,12 @@ void HexialDataMap::readXmlAttribute(HexialValue* value, HexialValue*& lastAttri
 HexialValue* HexialDataMap::appendXmlElement(HexialValue* parent, const char* tag, std::string_view name)
 {
     HexialDataMap* map = parent->dataMap;
-    HexialValue* value = new (map->pool.Allocate())
-        HexialValue(map, HexialValue::kindFromTypeName(tag), 0, name, {}, tag, false);
+    const char* literal = nullptr;
+    const int kind = HexialValue::kindFromTypeName(tag, literal);
+    const size_t tagLength = std::strlen(tag);
+    HexialValue* value = new (map->pool.Allocate()) HexialValue(
+        map, kind, 0, map->keep(name), {},
+        HexialText::referTo(literal ? literal : map->texts.Keep(tag, tagLength), tagLength), false);
     value->parent = parent;
     value->previous = parent->lastChild;
     (value->previous ? value->previous->next : parent->firstChild) = value;
@@ -327,7 +335,8 @@ HexialValue* HexialDataMap::addXmlAttribute(HexialValue* value, HexialValue* las
     uint32_t bits = 0;
     const int kind = ClassifyXmlAttribute(text.data(), bits);
     HexialDataMap* map = value->dataMap;
-    HexialValue* added = new (map->pool.Allocate()) HexialValue(map, kind, bits, name, text, {}, true);
+    HexialValue* added =
+        new (map->pool.Allocate()) HexialValue(map, kind, bits, map->keep(name), map->keep(text), {}, true);
     added->parent = value;
     added->previous = lastAttribute;
     HexialValue*& link = lastAttribute ? lastAttribute->next : value->firstAttribute;
@@ -338,9 +347,17 @@ HexialValue* HexialDataMap::addXmlAttribute(HexialValue* value, HexialValue* las
     return added;
 }
 
-void HexialDataMap::readXmlText(HexialValue* value, std::string&& text)
+void HexialDataMap::readXmlText(HexialValue* value, std::string_view text)
 {
-    value->text = std::move(text);
+    value->readText(value->text, text);
+}
+
+HexialText HexialDataMap::keep(std::string_view text)
+{
+    // The unnamed mark is a literal already.
+    if (text.empty() || text.data() == HexialValue::UnnamedText)
+        return text.empty() ? HexialText() : HexialText::referTo(text.data(), text.size());
+    return HexialText::referTo(texts.Keep(text.data(), text.size()), text.size());
 }
 
 void HexialDataMap::readXmlElement(const TiXmlElement* element, HexialValue* value)
@@ -359,7 +376,7 @@ void HexialDataMap::readXmlElement(const TiXmlElement* element, HexialValue* val
     {
         const TiXmlNode* first = element->FirstChild();
         const TiXmlText* text = first ? first->ToText() : nullptr;
-        readXmlText(value, text ? std::string(text->ValueStr()) : std::string());
+        readXmlText(value, text ? std::string_view(text->ValueStr()) : std::string_view());
     }
 }
 

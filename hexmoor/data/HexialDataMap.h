@@ -1,4 +1,5 @@
 #pragma once
+#include "hexmoor/data/HexialTextStore.h"
 #include "hexmoor/data/HexialValuePool.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@ namespace Hx
 {
 
 class HexialValue;
+class HexialText;
 
 // The owner of one tree of data-map values and the bridge to its XML text form. Every data
 // file of the game is read through createFromFile, and the web site's replies through
@@ -45,7 +47,7 @@ public:
     static void readXmlTag(HexialValue* value, const char* tag);
     static void readXmlAttribute(HexialValue* value, HexialValue*& lastAttribute, const char* name,
                                  std::string_view text);
-    static void readXmlText(HexialValue* value, std::string&& text);
+    static void readXmlText(HexialValue* value, std::string_view text);
     // The same rules where the fast reader makes each value with its content at once: an
     // element's value appended to the container `parent` with its tag and its "name"
     // attribute's text (HexialValue::UnnamedText for none), the "value" attribute read into
@@ -82,8 +84,15 @@ private:
         return true;
     }
 
-    // Declared first: the values live in it, so it is made before the root and outlives them.
+    // The map's own copy of a text read from a file, kept until the map goes.
+    HexialText keep(std::string_view text);
+
+    // Declared first: the values and the texts they read live in these, so they are made
+    // before the root and outlive the values.
     HexialValuePool pool;
+    HexialTextStore texts;
+    // Whether any value's text has a heap block of its own, which ending the value frees.
+    bool textsOwned = false;
     HexialValue* root;
 };
 

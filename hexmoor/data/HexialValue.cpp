@@ -18,6 +18,13 @@ namespace Hx
 
 int HexialValue::kindFromTypeName(const char* tag)
 {
+    const char* literal = nullptr;
+    return kindFromTypeName(tag, literal);
+}
+
+int HexialValue::kindFromTypeName(const char* tag, const char*& literal)
+{
+    literal = nullptr;
     if (!tag)
         return HexialObject;
     static const struct
@@ -29,10 +36,22 @@ int HexialValue::kindFromTypeName(const char* tag)
                  {"String", HexialString},
                  {"Boolean", HexialBoolean},
                  {"Null", HexialNull}};
-    // Every element read asks: the first letter spares most tags a call to strcmp.
+    // Every element read asks, and its tag is short: compared in line, a call to strcmp
+    // would cost more than the comparison.
+    const auto same = [tag](const char* kindTag)
+    {
+        const char* t = tag;
+        for (; *t == *kindTag; ++t, ++kindTag)
+            if (!*t)
+                return true;
+        return false;
+    };
     for (const auto& entry : kinds)
-        if (tag[0] == entry.tag[0] && std::strcmp(tag, entry.tag) == 0)
+        if (same(entry.tag))
+        {
+            literal = entry.tag;
             return entry.kind;
+        }
     return HexialObject;
 }
 
@@ -102,9 +121,62 @@ bool HexialValue::setKind(int newKind)
     return true;
 }
 
+void HexialValue::storeText(HexialText& field, std::string_view content)
+{
+    HexialTextStore& store = dataMap->texts;
+    if (content.size() > HexialTextStore::MostWrittenLength)
+    {
+        const HexialText old = std::move(field);
+        field = content;
+        if (old.inBlock())
+            store.Give(old.data());
+        dataMap->textsOwned = true;
+    }
+    else if (content.empty() && !field.inBlock())
+        referToLiteral(field, "");
+    else
+        field.referToBlock(
+            store.Write(field.inBlock() ? field.data() : nullptr, content.data(), content.size()),
+            content.size());
+}
+
+void HexialValue::referToLiteral(HexialText& field, const char* literal)
+{
+    if (field.inBlock())
+        dataMap->texts.Give(field.data());
+    field.refer(literal, std::strlen(literal));
+}
+
+void HexialValue::readText(HexialText& field, std::string_view content)
+{
+    HexialText kept = dataMap->keep(content);
+    if (field.inBlock())
+        dataMap->texts.Give(field.data());
+    field = std::move(kept);
+}
+
+void HexialValue::storeTypeName(const char* tag)
+{
+    // The kinds' own tags, which every number and text written takes, refer to the literals.
+    const char* literal = nullptr;
+    kindFromTypeName(tag, literal);
+    if (literal)
+        referToLiteral(typeName, literal);
+    else
+        storeText(typeName, tag ? tag : "");
+}
+
+void HexialValue::setName(const char* newName)
+{
+    if (newName == UnnamedText)
+        referToLiteral(name, UnnamedText);
+    else
+        storeText(name, newName ? newName : "");
+}
+
 bool HexialValue::setTypeName(const char* tag)
 {
-    typeName = tag ? tag : "";
+    storeTypeName(tag);
     if (typeName == "Object" || typeName == "Array")
     {
         if (!isContainer())
@@ -154,7 +226,7 @@ HexialValue* HexialValue::findChildByTypeName(const char* tag) const
 
 void HexialValue::readContent(String& out) const
 {
-    out = String(text);
+    out = String(text.str());
 }
 
 void HexialValue::reportNullCursor(const char* function)
@@ -211,7 +283,7 @@ bool HexialValue::setBoolean(bool content)
         return false;
     setTypeName("Boolean");
     bits = content ? 1 : 0;
-    text.clear();
+    storeText(text, {});
     return true;
 }
 
@@ -221,7 +293,7 @@ bool HexialValue::setInteger(int content)
         return false;
     setTypeName("Integer");
     bits = static_cast<uint32_t>(content);
-    text.clear();
+    storeText(text, {});
     return true;
 }
 
@@ -231,7 +303,7 @@ bool HexialValue::setFloat(float content)
         return false;
     setTypeName("Float");
     std::memcpy(&bits, &content, sizeof bits);
-    text.clear();
+    storeText(text, {});
     return true;
 }
 
@@ -240,7 +312,7 @@ bool HexialValue::setString(const std::string& content)
     if (hasChildren())
         return false;
     setTypeName("String");
-    text = content;
+    storeText(text, content);
     return true;
 }
 
@@ -353,6 +425,9 @@ HexialValue* HexialValue::create(HexialDataMap* map)
 void HexialValue::release()
 {
     HexialDataMap* map = dataMap;
+    for (const HexialText* field : {&name, &text, &typeName})
+        if (field->inBlock())
+            map->texts.Give(field->data());
     this->~HexialValue();
     map->pool.Release(this);
 }
@@ -595,11 +670,11 @@ struct PrintProblems
     }
 };
 
-std::string XmlName(const std::string& text, PrintProblems& problems)
+std::string XmlName(std::string_view text, PrintProblems& problems)
 {
     if (IsXmlName(text))
-        return text;
-    problems.Add("the name \"" + text + "\" was written as \"" + MakeXmlName(text) + "\"");
+        return std::string(text);
+    problems.Add("the name \"" + std::string(text) + "\" was written as \"" + MakeXmlName(text) + "\"");
     return MakeXmlName(text);
 }
 
@@ -613,7 +688,7 @@ int Indent(PrintFunction print, void* context, int depth)
 int PrintAttributeNumber(PrintFunction print, void* context, const std::string& name,
                          const HexialValue* attribute)
 {
-    const std::string& text = attribute->getText();
+    const HexialText& text = attribute->getText();
     uint32_t bits = 0;
     if (!text.empty() && ClassifyXmlAttribute(text.c_str(), bits) == attribute->getKind() &&
         bits == attribute->getBits())
@@ -685,9 +760,9 @@ int PrintOpening(PrintFunction print, void* context, const HexialValue* value, i
 // The opening already reported a tag it had to change.
 int PrintClosing(PrintFunction print, void* context, const HexialValue* value, int depth)
 {
-    const std::string& tag = value->getTypeName();
+    const HexialText& tag = value->getTypeName();
     return Indent(print, context, depth) +
-           print(context, "</%s>\n", (IsXmlName(tag) ? tag : MakeXmlName(tag)).c_str());
+           print(context, "</%s>\n", (IsXmlName(tag) ? tag.str() : MakeXmlName(tag)).c_str());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #pragma once
+#include "hexmoor/data/HexialText.h"
 #include "hexmoor/text/PrintFunctions.h"
 
 #include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Hx
 {
@@ -44,20 +46,22 @@ public:
     static constexpr const char* UnnamedText = "(Unnamed)";
 
     static int kindFromTypeName(const char* tag);
+    // As kindFromTypeName, and the tag as a literal where it is one of the kinds' (else null).
+    static int kindFromTypeName(const char* tag, const char*& literal);
 
     bool setKind(int kind);
     bool setTypeName(const char* tag);
     // Stores the tag without touching the kind, as the stream writers label their groups.
-    void storeTypeName(const char* tag) { typeName = tag ? tag : ""; }
-    void setName(const char* text) { name = text ? text : ""; }
+    void storeTypeName(const char* tag);
+    void setName(const char* newName);
 
     bool isContainer() const { return kind == HexialObject || kind == HexialArray; }
     bool hasChildren() const { return isContainer() && firstChild != nullptr; }
 
     int getKind() const { return kind; }
-    const std::string& getName() const { return name; }
-    const std::string& getTypeName() const { return typeName; }
-    const std::string& getText() const { return text; }
+    const HexialText& getName() const { return name; }
+    const HexialText& getTypeName() const { return typeName; }
+    const HexialText& getText() const { return text; }
     // The number as an int or a float, converted when the value holds the other kind: a
     // Float reads as an int truncated towards zero (NaN as 0, beyond the range as its end),
     // every other kind's number as the float nearest to it.
@@ -173,10 +177,11 @@ private:
 
     HexialValue() = default;
     // A value read from XML, made with its content at once rather than filled in after.
-    HexialValue(HexialDataMap* map, int newKind, uint32_t newBits, std::string_view newName,
-                std::string_view newText, std::string_view newTypeName, bool isAttribute)
-        : kind(newKind), name(newName), bits(newBits), text(newText), attribute(isAttribute), dataMap(map),
-          typeName(newTypeName)
+    // The texts refer to characters the map keeps.
+    HexialValue(HexialDataMap* map, int newKind, uint32_t newBits, HexialText newName, HexialText newText,
+                HexialText newTypeName, bool isAttribute)
+        : dataMap(map), name(std::move(newName)), text(std::move(newText)), typeName(std::move(newTypeName)),
+          kind(newKind), bits(newBits), attribute(isAttribute)
     {
     }
     ~HexialValue() = default;
@@ -190,6 +195,12 @@ private:
     void linkAfter(HexialValue* value);
     void freeAttributes();
     static void reportNullCursor(const char* function);
+    // A copy of the text into one of this value's texts: a block of the map's store, or for a
+    // long text a heap block of its own, which the map learns of.
+    void storeText(HexialText& field, std::string_view content);
+    void referToLiteral(HexialText& field, const char* literal);
+    // The map's copy of a text read from a file into one of this value's texts.
+    void readText(HexialText& field, std::string_view content);
     float storedFloat() const;
 
     void readContent(bool& out) const { out = kind == HexialFloat ? storedFloat() != 0.0f : bits != 0; }
@@ -197,26 +208,28 @@ private:
     void readContent(float& out) const { out = getFloat(); }
     void readContent(int& out) const { out = getInteger(); }
     void readContent(unsigned& out) const;
-    void readContent(std::string& out) const { out = text; }
+    void readContent(std::string& out) const { out = std::string_view(text); }
     void readContent(String& out) const;
 
+    // The links first and the small fields last, so that a value fills few cache lines: a
+    // large file's read makes hundreds of thousands.
     HexialValue* next = nullptr;
     HexialValue* previous = nullptr;
     HexialValue* parent = nullptr;
-    int kind = HexialNull;
-    std::string name = UnnamedText;
-    // The 4-byte value slot: a Boolean or Integer number or Float bits. A container keeps
-    // its first child in firstChild and 0 here.
-    uint32_t bits = 0;
     HexialValue* firstChild = nullptr;
     // Kept with firstChild so that appending never walks the list: writers append every
     // child, and a save may hold a list of any length.
     HexialValue* lastChild = nullptr;
-    std::string text;
-    bool attribute = false;
     HexialValue* firstAttribute = nullptr;
     HexialDataMap* dataMap = nullptr;
-    std::string typeName;
+    HexialText name = HexialText::referTo(UnnamedText, std::string_view(UnnamedText).size());
+    HexialText text;
+    HexialText typeName;
+    int kind = HexialNull;
+    // The 4-byte value slot: a Boolean or Integer number or Float bits. A container keeps
+    // its first child in firstChild and 0 here.
+    uint32_t bits = 0;
+    bool attribute = false;
 };
 
 } // namespace Hx

@@ -19,7 +19,7 @@ void AppendNumber(std::string& out, unsigned number)
 
 // Appends the multi-byte sequence at `at` when it lies whole inside the text; otherwise its
 // lead byte alone as a character number. Returns the bytes consumed.
-size_t AppendSequence(std::string& out, const std::string& text, size_t at, size_t length)
+size_t AppendSequence(std::string& out, std::string_view text, size_t at, size_t length)
 {
     if (at + length <= text.size() && std::memchr(text.data() + at, 0, length) == nullptr)
     {
@@ -56,7 +56,7 @@ bool AppendEntity(std::string& out, char c)
 
 // A UTF-8 byte-order mark (and its two neighbours) that TinyXML skips as white space at the
 // start of element text; as a character number it survives.
-unsigned LeadingMarkAt(const std::string& text)
+unsigned LeadingMarkAt(std::string_view text)
 {
     if (text.size() < 3 || static_cast<unsigned char>(text[0]) != 0xEF)
         return 0;
@@ -71,7 +71,7 @@ unsigned LeadingMarkAt(const std::string& text)
 
 } // namespace
 
-std::string EscapeXmlAttribute(const std::string& text)
+std::string EscapeXmlAttribute(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + 8);
@@ -93,15 +93,15 @@ std::string EscapeXmlAttribute(const std::string& text)
     return out;
 }
 
-std::string EscapeXmlText(const std::string& text)
+std::string EscapeXmlText(std::string_view text)
 {
     bool allBlank = true;
     for (char c : text)
         allBlank = allBlank && XmlCharacter::IsBlank(c);
     if (text.empty())
-        return text;
+        return {};
     if (allBlank)
-        return "<![CDATA[" + text + "]]>";
+        return "<![CDATA[" + std::string(text) + "]]>";
 
     std::string out;
     out.reserve(text.size() + 8);
@@ -143,7 +143,7 @@ std::string EscapeXmlText(const std::string& text)
     return out;
 }
 
-bool IsXmlName(const std::string& text)
+bool IsXmlName(std::string_view text)
 {
     // TinyXML skips a byte-order mark where a name may begin, taking it off the name.
     if (text.empty() || !XmlCharacter::IsNameStart(static_cast<unsigned char>(text[0])) ||
@@ -155,11 +155,11 @@ bool IsXmlName(const std::string& text)
     return true;
 }
 
-std::string MakeXmlName(const std::string& text)
+std::string MakeXmlName(std::string_view text)
 {
     if (text.empty())
         return "_";
-    std::string name = text;
+    std::string name(text);
     if (!XmlCharacter::IsNameStart(static_cast<unsigned char>(name[0])) || LeadingMarkAt(name))
         name[0] = '_';
     for (char& c : name)

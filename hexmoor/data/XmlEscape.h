@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace Hx
 {
@@ -12,18 +13,18 @@ namespace Hx
 
 // An attribute's value between double quotes. Tabs and line ends become character numbers,
 // so no reader or editor can turn them into something else.
-std::string EscapeXmlAttribute(const std::string& text);
+std::string EscapeXmlAttribute(std::string_view text);
 
 // An element's text content. TinyXML condenses white space in element text, so every blank
 // that it would drop or merge becomes a character number; a text that is all white space
 // (which TinyXML drops whole) is written as a CDATA section, whose CRLF a file read turns
 // into LF.
-std::string EscapeXmlText(const std::string& text);
+std::string EscapeXmlText(std::string_view text);
 
 // Whether TinyXML reads the text as a tag or attribute name.
-bool IsXmlName(const std::string& text);
+bool IsXmlName(std::string_view text);
 
 // The text with every character that a name cannot hold replaced by '_'.
-std::string MakeXmlName(const std::string& text);
+std::string MakeXmlName(std::string_view text);
 
 } // namespace Hx

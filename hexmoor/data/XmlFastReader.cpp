@@ -178,7 +178,7 @@ private:
             }
         }
         if (hasText)
-            HexialDataMap::readXmlText(value, std::move(text));
+            HexialDataMap::readXmlText(value, text);
         return true;
     }
 

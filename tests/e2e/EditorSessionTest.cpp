@@ -91,7 +91,7 @@ std::string NoteText(const std::filesystem::path& file)
         return "(unreadable)";
     const Hx::HexialValue* component = Find(map->getRoot(), "DevNoteComponent");
     const Hx::HexialValue* note = component ? component->findChild("note") : nullptr;
-    return note ? note->getText() : "(no note)";
+    return note ? note->getText().str() : "(no note)";
 }
 
 // The editor as a player works it, from the splash on with the developer keys on: Ctrl and the

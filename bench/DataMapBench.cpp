@@ -149,7 +149,7 @@ double Median(std::vector<double> values)
     return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
-// Our read (file read, pugixml's parse, the checks that it read as TinyXML would, tree build,
+// Our read (file read, the one pass that reads the text as TinyXML would and builds the tree,
 // the tree freed) against pugixml's load of the same file (its document freed likewise), one
 // of each per iteration, so that both meet the same load on the machine. Each timed load
 // follows an untimed one of its own side, so that it meets the heap its own kind leaves:

@@ -101,7 +101,7 @@ void CheckNesting(const std::string& input)
 // The reader's fast way against TinyXML's tree, which it must give wherever it answers.
 void CheckFastReader(const std::string& input)
 {
-    const MapPointer fast(Hx::XmlFastReader::Read(input.c_str(), input.size()));
+    const MapPointer fast(Hx::XmlFastReader::Read(input.c_str()));
     if (!fast)
         return;
     std::string text = input;

@@ -219,7 +219,7 @@ HexialDataMap* ParseWithTinyXml(const char* text, const char* sourceName)
 
 HexialDataMap* ParsePrepared(const PreparedText& text, const char* sourceName)
 {
-    HexialDataMap* map = XmlFastReader::Read(text.characters.get(), text.length);
+    HexialDataMap* map = XmlFastReader::Read(text.characters.get());
     return map ? map : ParseWithTinyXml(text.characters.get(), sourceName);
 }
 
@@ -285,7 +285,7 @@ void HexialDataMap::readXmlTag(HexialValue* value, const char* tag)
     value->setKind(HexialValue::kindFromTypeName(tag));
 }
 
-void HexialDataMap::readXmlAttribute(HexialValue* value, HexialValue*& lastAttribute, const char* name,
+void HexialDataMap::readXmlAttribute(HexialValue* value, HexialValue*& lastAttribute, std::string_view name,
                                      std::string_view text)
 {
     if (isXmlNameAttribute(name))
@@ -296,15 +296,14 @@ void HexialDataMap::readXmlAttribute(HexialValue* value, HexialValue*& lastAttri
         lastAttribute = addXmlAttribute(value, lastAttribute, name, text);
 }
 
-HexialValue* HexialDataMap::appendXmlElement(HexialValue* parent, const char* tag, std::string_view name)
+HexialValue* HexialDataMap::appendXmlElement(HexialValue* parent, std::string_view tag, std::string_view name)
 {
     HexialDataMap* map = parent->dataMap;
     const char* literal = nullptr;
     const int kind = HexialValue::kindFromTypeName(tag, literal);
-    const size_t tagLength = std::strlen(tag);
     HexialValue* value = new (map->pool.Allocate()) HexialValue(
         map, kind, 0, map->keep(name), {},
-        HexialText::referTo(literal ? literal : map->texts.Keep(tag, tagLength), tagLength), false);
+        HexialText::referTo(literal ? literal : map->texts.Keep(tag.data(), tag.size()), tag.size()), false);
     value->parent = parent;
     value->previous = parent->lastChild;
     (value->previous ? value->previous->next : parent->firstChild) = value;
@@ -327,7 +326,7 @@ void HexialDataMap::readXmlValue(HexialValue* value, const char* text)
     }
 }
 
-HexialValue* HexialDataMap::addXmlAttribute(HexialValue* value, HexialValue* lastAttribute, const char* name,
+HexialValue* HexialDataMap::addXmlAttribute(HexialValue* value, HexialValue* lastAttribute, std::string_view name,
                                             std::string_view text)
 {
     // The attribute keeps its text whatever its kind, so a number-like text still reads back

@@ -45,20 +45,20 @@ public:
     // gives the kind), each attribute in order (`lastAttribute` is the one added last, null
     // at first), and a String's text. Attribute texts are followed by a zero byte.
     static void readXmlTag(HexialValue* value, const char* tag);
-    static void readXmlAttribute(HexialValue* value, HexialValue*& lastAttribute, const char* name,
+    static void readXmlAttribute(HexialValue* value, HexialValue*& lastAttribute, std::string_view name,
                                  std::string_view text);
     static void readXmlText(HexialValue* value, std::string_view text);
     // The same rules where the fast reader makes each value with its content at once: an
     // element's value appended to the container `parent` with its tag and its "name"
     // attribute's text (HexialValue::UnnamedText for none), the "value" attribute read into
     // it, and any other attribute added after `lastAttribute` (first when it is null).
-    static HexialValue* appendXmlElement(HexialValue* parent, const char* tag, std::string_view name);
+    static HexialValue* appendXmlElement(HexialValue* parent, std::string_view tag, std::string_view name);
     static void readXmlValue(HexialValue* value, const char* text);
-    static HexialValue* addXmlAttribute(HexialValue* value, HexialValue* lastAttribute, const char* name,
+    static HexialValue* addXmlAttribute(HexialValue* value, HexialValue* lastAttribute, std::string_view name,
                                         std::string_view text);
     // The two attributes that are an element's own, not attribute values.
-    static bool isXmlNameAttribute(const char* name) { return isWord(name, "name"); }
-    static bool isXmlValueAttribute(const char* name) { return isWord(name, "value"); }
+    static bool isXmlNameAttribute(std::string_view name) { return isWord(name, "name"); }
+    static bool isXmlValueAttribute(std::string_view name) { return isWord(name, "value"); }
 
     // One element's tag, name, number or text and attributes into the value.
     static void readXmlElement(const TiXmlElement* element, HexialValue* value);
@@ -74,11 +74,13 @@ public:
 private:
     friend class HexialValue;
 
-    // Whether the terminated text is the word, compared only as far as the two agree: every
-    // attribute asks, and a call to strcmp costs more than the comparison.
-    template <size_t Size> static bool isWord(const char* text, const char (&word)[Size])
+    // Compared in line: every attribute asks, and a call to memcmp costs more than the
+    // comparison.
+    template <size_t Size> static bool isWord(std::string_view text, const char (&word)[Size])
     {
-        for (size_t i = 0; i < Size; ++i)
+        if (text.size() != Size - 1)
+            return false;
+        for (size_t i = 0; i + 1 < Size; ++i)
             if (text[i] != word[i])
                 return false;
         return true;

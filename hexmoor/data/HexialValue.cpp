@@ -19,39 +19,38 @@ namespace Hx
 int HexialValue::kindFromTypeName(const char* tag)
 {
     const char* literal = nullptr;
-    return kindFromTypeName(tag, literal);
+    return kindFromTypeName(tag ? std::string_view(tag) : std::string_view(), literal);
 }
 
-int HexialValue::kindFromTypeName(const char* tag, const char*& literal)
+int HexialValue::kindFromTypeName(std::string_view tag, const char*& literal)
 {
-    literal = nullptr;
-    if (!tag)
-        return HexialObject;
-    static const struct
+    static constexpr struct
     {
-        const char* tag;
+        std::string_view tag;
         int kind;
     } kinds[] = {{"Float", HexialFloat},
                  {"Integer", HexialInteger},
                  {"String", HexialString},
                  {"Boolean", HexialBoolean},
                  {"Null", HexialNull}};
-    // Every element read asks, and its tag is short: compared in line, a call to strcmp
+    // Every element read asks, and its tag is short: compared in line, a call to memcmp
     // would cost more than the comparison.
-    const auto same = [tag](const char* kindTag)
+    const auto same = [tag](std::string_view kindTag)
     {
-        const char* t = tag;
-        for (; *t == *kindTag; ++t, ++kindTag)
-            if (!*t)
-                return true;
-        return false;
+        if (tag.size() != kindTag.size())
+            return false;
+        for (size_t i = 0; i < tag.size(); ++i)
+            if (tag[i] != kindTag[i])
+                return false;
+        return true;
     };
     for (const auto& entry : kinds)
         if (same(entry.tag))
         {
-            literal = entry.tag;
+            literal = entry.tag.data();
             return entry.kind;
         }
+    literal = nullptr;
     return HexialObject;
 }
 
@@ -159,7 +158,7 @@ void HexialValue::storeTypeName(const char* tag)
 {
     // The kinds' own tags, which every number and text written takes, refer to the literals.
     const char* literal = nullptr;
-    kindFromTypeName(tag, literal);
+    kindFromTypeName(tag ? tag : "", literal);
     if (literal)
         referToLiteral(typeName, literal);
     else

@@ -47,7 +47,7 @@ public:
 
     static int kindFromTypeName(const char* tag);
     // As kindFromTypeName, and the tag as a literal where it is one of the kinds' (else null).
-    static int kindFromTypeName(const char* tag, const char*& literal);
+    static int kindFromTypeName(std::string_view tag, const char*& literal);
 
     bool setKind(int kind);
     bool setTypeName(const char* tag);

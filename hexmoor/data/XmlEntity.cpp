@@ -96,9 +96,16 @@ const char* XmlEntity::Read(const char* p, bool utf8, std::string* out)
         char letter;
     } entities[] = {
         {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''}};
-    // The letter after the '&' spares most entities a call to strncmp.
+    // Compared in line, stopping at the text's end: entities are short and a call costs more.
+    const auto startsWith = [p](const char* text)
+    {
+        for (const char* q = p; *text; ++q, ++text)
+            if (*q != *text)
+                return false;
+        return true;
+    };
     for (const auto& entity : entities)
-        if (p[1] == entity.text[1] && std::strncmp(entity.text, p, entity.length) == 0)
+        if (p[1] == entity.text[1] && startsWith(entity.text))
         {
             if (out)
                 *out += entity.letter;

@@ -9,21 +9,21 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <tinyxml.h>
 #include <vector>
 
 namespace Hx
 {
 
+// Each step below follows the TinyXML 2.6 function of the same purpose (SkipWhiteSpace,
+// ReadName, ReadText, GetChar, Identify and the Parse of each node kind). Where TinyXML would
+// stop with an error, or would read a node this reader does not build (a processing
+// instruction, a document type, an unquoted attribute), the reader gives up.
+
 namespace
 {
-
-// Entities, line ends and white space are left as they stand: they are read here as TinyXML
-// reads them. Every kind of node is kept, so that nothing TinyXML would see goes unseen.
-constexpr unsigned ParseOptions =
-    pugi::parse_cdata | pugi::parse_comments | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_pi;
 
 // A byte-order mark or one of its two neighbours, which TinyXML skips as white space in UTF-8.
 bool IsMark(const char* p)
@@ -33,10 +33,19 @@ bool IsMark(const char* p)
            ((u[1] == 0xBB && u[2] == 0xBF) || (u[1] == 0xBF && (u[2] == 0xBE || u[2] == 0xBF)));
 }
 
-bool IsBlankRun(const char* p, const char* end)
+bool StartsWith(const char* text, const char* prefix)
 {
-    for (; p < end; ++p)
-        if (!XmlCharacter::IsBlank(*p))
+    for (; *prefix; ++text, ++prefix)
+        if (*text != *prefix)
+            return false;
+    return true;
+}
+
+// The text's own end stops the comparison: the prefix holds no zero byte.
+bool StartsWith(const char* text, std::string_view prefix)
+{
+    for (const char c : prefix)
+        if (*text++ != c)
             return false;
     return true;
 }
@@ -49,235 +58,348 @@ bool StartsWithNoCase(const char* text, const char* prefix)
     return true;
 }
 
-// Two terminated names alike; compared in line, as names are short and strcmp is a call.
-bool SameName(const char* a, const char* b)
+bool IsBlankRun(std::string_view text)
 {
-    for (; *a == *b; ++a, ++b)
-        if (!*a)
-            return true;
-    return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return XmlCharacter::IsBlank(c); });
 }
 
-class Builder
+class Reader
 {
 public:
-    explicit Builder(bool utf8Value) : utf8(utf8Value)
+    explicit Reader(bool utf8Value)
     {
         for (int c = 0; c < 256; ++c)
-        {
-            const bool special = c == 0 || c == '&' || (c >= 0x80 && utf8);
-            keptStops[c] = special;
-            textStops[c] = special || XmlCharacter::IsBlank(static_cast<char>(c));
-        }
+            nameParts[c] = c != 0 && XmlCharacter::IsNamePart(static_cast<unsigned char>(c));
+        SetUtf8(utf8Value);
     }
 
-    // The root element, read into the map's root value.
-    bool BuildRoot(const pugi::xml_node& element, HexialValue* root)
+    // The document: a declaration first at most, comments, and one root element read into
+    // the map's root value. TinyXML stops at the first text outside an element.
+    HexialDataMap* ReadDocument(const char* p, bool encodingKnown)
     {
-        const char* tag = element.name();
-        if (!IsName(tag) || !ListAttributes(element))
-            return false;
-        HexialDataMap::readXmlTag(root, tag);
-        HexialValue* lastAttribute = nullptr;
-        for (const Attribute& attribute : attributes)
+        std::unique_ptr<HexialDataMap> map;
+        bool first = true;
+        for (p = SkipBlanks(p); *p == '<'; p = SkipBlanks(p), first = false)
         {
-            const std::string_view text = ReadKept(attribute.value);
-            if (!text.data())
-                return false;
-            HexialDataMap::readXmlAttribute(root, lastAttribute, attribute.name, text);
+            if (StartsWithNoCase(p, "<?xml"))
+            {
+                if (!first || !(p = ReadDeclaration(p + 5)))
+                    return nullptr;
+                // The first declaration fixes how the rest is read, unless a byte-order mark has.
+                if (!encodingKnown)
+                    SetUtf8(encoding.empty() || StartsWithNoCase(encoding.c_str(), "UTF-8") ||
+                            StartsWithNoCase(encoding.c_str(), "UTF8"));
+                encodingKnown = true;
+            }
+            else if (StartsWith(p, "<!--"))
+            {
+                if (!(p = SkipComment(p + 4)))
+                    return nullptr;
+            }
+            else if (!map && XmlCharacter::IsNameStart(static_cast<unsigned char>(p[1])))
+            {
+                map.reset(new HexialDataMap);
+                if (!(p = ReadRoot(p, map->getRoot())))
+                    return nullptr;
+            }
+            else
+                return nullptr;
         }
-        return BuildContent(element, root, 1);
+        return map.release();
     }
 
 private:
     struct Attribute
     {
-        const char* name;
-        const char* value;
+        // The name as it stands in the text; the value's offset in `scratch`, where each value
+        // is followed by a zero byte.
+        std::string_view name;
+        size_t value;
+        size_t valueLength;
     };
 
-    // Every other element, read into a new value appended to `parent`, made with its name.
-    // Recursion is bounded: deeper than the limit gives false.
-    bool Build(const pugi::xml_node& element, HexialValue* parent, int depth)
+    void SetUtf8(bool utf8Value)
     {
-        const char* tag = element.name();
-        if (depth > HexialDataMap::MaxXmlDepth || !IsName(tag) || !ListAttributes(element))
-            return false;
+        utf8 = utf8Value;
+        for (int c = 0; c < 256; ++c)
+        {
+            const bool special = c == 0 || c == '&' ||
+                                 (utf8 && XmlCharacter::SequenceLength(static_cast<unsigned char>(c)) > 1);
+            doubleQuotedStops[c] = special || c == '"';
+            singleQuotedStops[c] = special || c == '\'';
+            textStops[c] = special || c == '<' || XmlCharacter::IsBlank(static_cast<char>(c));
+        }
+    }
+
+    const char* SkipBlanks(const char* p) const
+    {
+        if (!utf8)
+        {
+            while (XmlCharacter::IsBlank(*p))
+                ++p;
+            return p;
+        }
+        for (;;)
+        {
+            if (XmlCharacter::IsBlank(*p))
+                ++p;
+            else if (IsMark(p))
+                p += 3;
+            else
+                return p;
+        }
+    }
+
+    const char* SkipName(const char* p) const
+    {
+        while (nameParts[static_cast<unsigned char>(*p)])
+            ++p;
+        return p;
+    }
+
+    static const char* SkipComment(const char* p)
+    {
+        const char* end = std::strstr(p, "-->");
+        return end ? end + 3 : nullptr;
+    }
+
+    // After "<?xml": the version, encoding and standalone attributes, with plain quoted
+    // values, up to "?>". TinyXML reads them by the start of their names and reads their
+    // values as texts, where an entity or a UTF-8 sequence could carry it past the quote.
+    const char* ReadDeclaration(const char* p)
+    {
+        encoding.clear();
+        for (;;)
+        {
+            p = SkipBlanks(p);
+            if (p[0] == '?' && p[1] == '>')
+                return p + 2;
+            const char* name = p;
+            if (!XmlCharacter::IsNameStart(static_cast<unsigned char>(*p)))
+                return nullptr;
+            p = SkipName(p);
+            const std::string_view word(name, static_cast<size_t>(p - name));
+            if (word != "version" && word != "encoding" && word != "standalone")
+                return nullptr;
+            p = SkipBlanks(p);
+            if (*p != '=')
+                return nullptr;
+            p = SkipBlanks(p + 1);
+            const char quote = *p;
+            if (quote != '"' && quote != '\'')
+                return nullptr;
+            const char* value = ++p;
+            for (; *p != quote; ++p)
+                if (!*p || *p == '&' || *p == '>' || static_cast<unsigned char>(*p) >= 0x80)
+                    return nullptr;
+            if (word == "encoding")
+                encoding.assign(value, static_cast<size_t>(p - value));
+            ++p;
+        }
+    }
+
+    // The root element, read into the map's root value.
+    const char* ReadRoot(const char* p, HexialValue* root)
+    {
+        std::string_view tag;
+        bool empty = false;
+        if (!(p = ReadStartTag(p, tag, empty)))
+            return nullptr;
+        HexialDataMap::readXmlTag(root, std::string(tag).c_str());
+        HexialValue* lastAttribute = nullptr;
+        for (const Attribute& attribute : attributes)
+            HexialDataMap::readXmlAttribute(root, lastAttribute, attribute.name, ValueOf(attribute));
+        return empty ? p : ReadContent(p, root, 1, tag);
+    }
+
+    // Every other element, read into a new value appended to `parent`, made with its name.
+    // Recursion is bounded: deeper than the limit gives null.
+    const char* ReadElement(const char* p, HexialValue* parent, int depth)
+    {
+        if (depth > HexialDataMap::MaxXmlDepth)
+            return nullptr;
+        std::string_view tag;
+        bool empty = false;
+        if (!(p = ReadStartTag(p, tag, empty)))
+            return nullptr;
         const Attribute* nameAttribute = nullptr;
         for (const Attribute& attribute : attributes)
             if (HexialDataMap::isXmlNameAttribute(attribute.name))
                 nameAttribute = &attribute;
-        std::string_view name = HexialValue::UnnamedText;
-        if (nameAttribute && !(name = ReadKept(nameAttribute->value)).data())
-            return false;
+        const std::string_view name = nameAttribute ? ValueOf(*nameAttribute) : HexialValue::UnnamedText;
         HexialValue* value = HexialDataMap::appendXmlElement(parent, tag, name);
         HexialValue* lastAttribute = nullptr;
         for (const Attribute& attribute : attributes)
         {
             if (&attribute == nameAttribute)
                 continue;
-            const std::string_view text = ReadKept(attribute.value);
-            if (!text.data())
-                return false;
             if (HexialDataMap::isXmlValueAttribute(attribute.name))
-                HexialDataMap::readXmlValue(value, text.data());
+                HexialDataMap::readXmlValue(value, &scratch[attribute.value]);
             else
-                lastAttribute = HexialDataMap::addXmlAttribute(value, lastAttribute, attribute.name, text);
+                lastAttribute = HexialDataMap::addXmlAttribute(value, lastAttribute, attribute.name, ValueOf(attribute));
         }
-        return BuildContent(element, value, depth);
+        return empty ? p : ReadContent(p, value, depth, tag);
     }
 
-    // The element's text, for a String, and its child elements.
-    bool BuildContent(const pugi::xml_node& element, HexialValue* value, int depth)
+    std::string_view ValueOf(const Attribute& attribute) const
     {
-        // TinyXML drops a text that is all white space; the first node it keeps is the text.
-        // Only a String keeps it, but every piece of text must read as TinyXML reads it.
+        return {scratch.data() + attribute.value, attribute.valueLength};
+    }
+
+    // From '<' of a start tag whose name starts right after it: the tag, the attributes into
+    // `attributes`, and whether the element ends there ("/>").
+    const char* ReadStartTag(const char* p, std::string_view& tag, bool& empty)
+    {
+        // TinyXML would step over a mark here as white space.
+        if (utf8 && IsMark(p + 1))
+            return nullptr;
+        const char* name = p + 1;
+        p = SkipName(name);
+        tag = std::string_view(name, static_cast<size_t>(p - name));
+        attributes.clear();
+        scratch.clear();
+        for (;;)
+        {
+            p = SkipBlanks(p);
+            if (*p == '/' || *p == '>')
+            {
+                empty = *p == '/';
+                if (empty && p[1] != '>')
+                    return nullptr;
+                return NamesRepeat() ? nullptr : p + (empty ? 2 : 1);
+            }
+            if (!XmlCharacter::IsNameStart(static_cast<unsigned char>(*p)) ||
+                attributes.size() == HexialDataMap::MaxXmlAttributes)
+                return nullptr;
+            Attribute attribute{};
+            const char* attributeName = p;
+            p = SkipName(p);
+            attribute.name = std::string_view(attributeName, static_cast<size_t>(p - attributeName));
+            p = SkipBlanks(p);
+            if (*p != '=')
+                return nullptr;
+            p = SkipBlanks(p + 1);
+            if (*p != '"' && *p != '\'')
+                return nullptr;
+            attribute.value = scratch.size();
+            if (!(p = ReadQuoted(p)))
+                return nullptr;
+            attribute.valueLength = scratch.size() - attribute.value;
+            scratch += '\0';
+            attributes.push_back(attribute);
+        }
+    }
+
+    // A quoted value from its opening quote, every character kept, appended to `scratch`.
+    const char* ReadQuoted(const char* p)
+    {
+        const char quote = *p++;
+        const bool* stops = quote == '"' ? doubleQuotedStops : singleQuotedStops;
+        for (;;)
+        {
+            const char* run = p;
+            while (!stops[static_cast<unsigned char>(*p)])
+                ++p;
+            scratch.append(run, static_cast<size_t>(p - run));
+            if (*p == quote)
+                return p + 1;
+            if (!*p || !(p = ReadSpecial(p, &scratch)))
+                return nullptr;
+        }
+    }
+
+    // An entity or a UTF-8 sequence at p, appended to out (when given). TinyXML takes a
+    // sequence whole, whatever bytes it covers; one cut by the text's end gives null.
+    const char* ReadSpecial(const char* p, std::string* out) const
+    {
+        if (*p == '&')
+            return XmlEntity::Read(p, utf8, out);
+        const size_t length = XmlCharacter::SequenceLength(static_cast<unsigned char>(*p));
+        for (size_t i = 1; i < length; ++i)
+            if (!p[i])
+                return nullptr;
+        if (out)
+            out->append(p, length);
+        return p + length;
+    }
+
+    // An element's content after its start tag, up to and past its end tag: texts, comments,
+    // CDATA sections and child elements. A String keeps the first of them when it is a text.
+    const char* ReadContent(const char* p, HexialValue* value, int depth, std::string_view tag)
+    {
         const bool hasText = value->getKind() == HexialString;
         bool firstSeen = false;
+        bool textRead = false;
         bool hasChildren = false;
-        std::string text;
-        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        for (p = SkipBlanks(p);; p = SkipBlanks(p))
         {
-            switch (child.type())
+            if (*p != '<')
             {
-            case pugi::node_pcdata:
+                // TinyXML drops a text that is all white space; the first node it keeps is the
+                // text. Only a String keeps it, but every text must read as TinyXML reads it.
+                const bool wanted = hasText && !firstSeen;
+                condensed.clear();
+                if (!(p = ReadCondensed(p, wanted ? &condensed : nullptr)))
+                    return nullptr;
+                if (wanted && !IsBlankRun(condensed))
+                {
+                    firstSeen = textRead = true;
+                    HexialDataMap::readXmlText(value, condensed);
+                }
+            }
+            else if (p[1] == '/')
+            {
+                // TinyXML compares "</" and the tag as the start of what follows.
+                if (!StartsWith(p + 2, tag))
+                    return nullptr;
+                p = SkipBlanks(p + 2 + tag.size());
+                if (*p != '>')
+                    return nullptr;
+                if (hasText && !textRead)
+                    HexialDataMap::readXmlText(value, {});
+                return p + 1;
+            }
+            else if (StartsWith(p, "<!--"))
+            {
+                if (!(p = SkipComment(p + 4)))
+                    return nullptr;
+                firstSeen = true;
+            }
+            else if (StartsWith(p, "<![CDATA["))
+            {
+                const char* text = p + 9;
+                const char* end = std::strstr(text, "]]>");
+                if (!end || !end[3])
+                    return nullptr;
                 if (hasText && !firstSeen)
                 {
-                    condensed.clear();
-                    if (!ReadCondensed(child.value(), &condensed))
-                        return false;
-                    if (!IsBlankRun(condensed.data(), condensed.data() + condensed.size()))
-                    {
-                        firstSeen = true;
-                        text = condensed;
-                    }
+                    HexialDataMap::readXmlText(value, std::string_view(text, static_cast<size_t>(end - text)));
+                    textRead = true;
                 }
-                else if (!ReadCondensed(child.value(), nullptr))
-                    return false;
-                break;
-            case pugi::node_cdata:
-                if (hasText && !firstSeen)
-                    text = child.value();
                 firstSeen = true;
-                break;
-            case pugi::node_comment:
-                firstSeen = true;
-                break;
-            case pugi::node_element:
+                p = end + 3;
+            }
+            else if (XmlCharacter::IsNameStart(static_cast<unsigned char>(p[1])))
+            {
                 firstSeen = true;
                 if (!hasChildren)
                     value->setKind(HexialObject);
                 hasChildren = true;
-                if (!Build(child, value, depth + 1))
-                    return false;
-                break;
-            default:
-                // Processing instructions and document types: TinyXML reads these as far as
-                // the first '>', which pugixml does not.
-                return false;
+                if (!(p = ReadElement(p, value, depth + 1)))
+                    return nullptr;
             }
+            else
+                return nullptr;
         }
-        if (hasText)
-            HexialDataMap::readXmlText(value, text);
-        return true;
     }
 
-    // The element's attributes in order, each with a name TinyXML reads whole, within the
-    // limit and none named twice (TinyXML refuses that).
-    bool ListAttributes(const pugi::xml_node& element)
+    // A text up to the '<' after it, white space at its ends dropped and every run inside it
+    // one blank, appended to out (when given). Gives the '<', or null where TinyXML fails.
+    const char* ReadCondensed(const char* p, std::string* out) const
     {
-        attributes.clear();
-        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-             attribute = attribute.next_attribute())
-        {
-            const char* name = attribute.name();
-            if (attributes.size() == HexialDataMap::MaxXmlAttributes || !IsName(name))
-                return false;
-            attributes.push_back({name, attribute.value()});
-        }
-        return !NamesRepeat();
-    }
-
-    // Few names are compared pair by pair; many are sorted first, so that no element costs the
-    // square of its attributes.
-    bool NamesRepeat()
-    {
-        constexpr size_t FewNames = 8;
-        if (attributes.size() <= FewNames)
-        {
-            for (size_t i = 1; i < attributes.size(); ++i)
-                for (size_t j = 0; j < i; ++j)
-                    if (SameName(attributes[i].name, attributes[j].name))
-                        return true;
-            return false;
-        }
-        names.clear();
-        for (const Attribute& attribute : attributes)
-            names.push_back(attribute.name);
-        std::sort(names.begin(), names.end(),
-                  [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-        return std::adjacent_find(names.begin(), names.end(), SameName) != names.end();
-    }
-
-    // A name TinyXML reads whole, as pugixml read it. Every character pugixml takes into a
-    // name TinyXML takes too; they differ only at the start, where pugixml accepts ':' and
-    // TinyXML skips a UTF-8 byte-order mark as white space.
-    bool IsName(const char* name) const { return *name != ':' && !(utf8 && IsMark(name)); }
-
-    // One character that is not plain at p, appended to out (when given). False where
-    // TinyXML's reading would go past the end of this piece of text (an entity whose ';' lies
-    // beyond it, a UTF-8 sequence cut by it), so that TinyXML would not end the piece where
-    // pugixml did.
-    bool ReadSpecial(const char*& p, std::string* out) const
-    {
-        if (*p == '&')
-        {
-            if (p[1] == '#' && !p[2])
-                return false;
-            p = XmlEntity::Read(p, utf8, out);
-            return p != nullptr;
-        }
-        const size_t length = XmlCharacter::SequenceLength(static_cast<unsigned char>(*p));
-        for (size_t i = 1; i < length; ++i)
-            if (!p[i])
-                return false;
-        if (out)
-            out->append(p, length);
-        p += length;
-        return true;
-    }
-
-    // An attribute's value, every character kept: the text itself where it holds nothing but
-    // plain characters (most do), else its reading, held in `kept` until the next one. The
-    // text is followed by a zero byte; none (a null view) where TinyXML reads it otherwise.
-    std::string_view ReadKept(const char* p)
-    {
-        const char* const text = p;
-        while (!keptStops[static_cast<unsigned char>(*p)])
-            ++p;
-        if (!*p)
-            return {text, static_cast<size_t>(p - text)};
-        kept.assign(text, static_cast<size_t>(p - text));
-        while (*p)
-        {
-            if (!ReadSpecial(p, &kept))
-                return {};
-            const char* run = p;
-            while (!keptStops[static_cast<unsigned char>(*p)])
-                ++p;
-            kept.append(run, static_cast<size_t>(p - run));
-        }
-        return kept;
-    }
-
-    // An element's text: white space at its ends dropped, every run inside it one blank.
-    // Without `out`, only whether TinyXML reads it as pugixml did.
-    bool ReadCondensed(const char* p, std::string* out) const
-    {
-        while (XmlCharacter::IsBlank(*p) || (utf8 && IsMark(p)))
-            p += XmlCharacter::IsBlank(*p) ? 1 : 3;
+        p = SkipBlanks(p);
         bool blank = false;
-        while (*p)
+        for (;;)
         {
             if (XmlCharacter::IsBlank(*p))
             {
@@ -285,104 +407,75 @@ private:
                 ++p;
                 continue;
             }
+            if (*p == '<')
+                return p[1] ? p : nullptr;
+            if (!*p)
+                return nullptr;
             if (blank && out)
                 *out += ' ';
             blank = false;
             const char* run = p;
             while (!textStops[static_cast<unsigned char>(*p)])
                 ++p;
-            if (out)
-                out->append(run, static_cast<size_t>(p - run));
-            if (p == run && !ReadSpecial(p, out))
-                return false;
+            if (p != run)
+            {
+                if (out)
+                    out->append(run, static_cast<size_t>(p - run));
+            }
+            else if (!(p = ReadSpecial(p, out)))
+                return nullptr;
         }
-        return true;
     }
 
-    bool utf8;
-    // The bytes that end a run of plain characters in an attribute's value (the end, an
-    // entity, a UTF-8 sequence) and in an element's text (also white space).
-    bool keptStops[256];
+    // Few names are compared pair by pair; many are sorted first, so that no element costs the
+    // square of its attributes. TinyXML refuses a name given twice.
+    bool NamesRepeat()
+    {
+        constexpr size_t FewNames = 8;
+        if (attributes.size() <= FewNames)
+        {
+            for (size_t i = 1; i < attributes.size(); ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if (attributes[i].name == attributes[j].name)
+                        return true;
+            return false;
+        }
+        names.clear();
+        for (const Attribute& attribute : attributes)
+            names.push_back(attribute.name);
+        std::sort(names.begin(), names.end());
+        return std::adjacent_find(names.begin(), names.end()) != names.end();
+    }
+
+    bool utf8 = false;
+    // The bytes that end a run of plain characters: in a value quoted either way and in an
+    // element's text (the end, an entity, a UTF-8 sequence, the closing quote or '<', and in
+    // a text white space).
+    bool doubleQuotedStops[256];
+    bool singleQuotedStops[256];
     bool textStops[256];
-    // The attributes of the element being read, their names sorted where there are many, the
-    // reading of an attribute's value that is not its text, and of an element's text: kept
-    // from element to element, so that reading them allocates nothing once they have grown.
+    bool nameParts[256];
+    // The declaration's encoding; the attributes of the start tag just read, their values and
+    // their names sorted where there are many; the reading of a text. Kept from element to
+    // element, so that reading them allocates nothing once they have grown.
+    std::string encoding;
     std::vector<Attribute> attributes;
-    std::vector<const char*> names;
-    std::string kept;
+    std::string scratch;
+    std::vector<std::string_view> names;
     std::string condensed;
 };
 
 } // namespace
 
-HexialDataMap* XmlFastReader::Read(const char* text, size_t length)
+HexialDataMap* XmlFastReader::Read(const char* text)
 {
-    // TinyXML reads up to the first zero byte.
-    length = strnlen(text, length);
-    bool utf8 = false;
-    if (length >= 3 && IsMark(text) && text[1] == '\xBB')
-    {
-        utf8 = true;
-        text += 3;
-        length -= 3;
-    }
-    pugi::xml_document document;
-    if (!document.load_buffer(text, length, ParseOptions, pugi::encoding_utf8))
+    // Every text is read with its white space condensed, as TinyXML reads it unless told not to.
+    if (!TiXmlBase::IsWhiteSpaceCondensed())
         return nullptr;
-
-    // TinyXML stops at the first text outside the root, where pugixml steps over it; so before
-    // the root there may be a declaration and comments with nothing but white space around
-    // them, and after it comments only (a second root, or a node that TinyXML ends at its
-    // first '>', could be seen differently).
-    pugi::xml_node node = document.first_child();
-    const char* before = text;
-    if (node.type() == pugi::node_declaration)
-    {
-        const char* declaration = text + node.offset_debug() - 2;
-        const char* end = static_cast<const char*>(
-            std::memchr(declaration, '>', length - static_cast<size_t>(declaration - text)));
-        if (!IsBlankRun(before, declaration) || !end || end[-1] != '?')
-            return nullptr;
-        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
-             attribute = attribute.next_attribute())
-        {
-            // TinyXML reads these three by the start of their names, and their values as
-            // texts (where an entity or a UTF-8 sequence could carry it past the quote).
-            const char* name = attribute.name();
-            if (std::strcmp(name, "version") != 0 && std::strcmp(name, "encoding") != 0 &&
-                std::strcmp(name, "standalone") != 0)
-                return nullptr;
-            for (const char* c = attribute.value(); *c; ++c)
-                if (*c == '&' || static_cast<unsigned char>(*c) >= 0x80)
-                    return nullptr;
-        }
-        const char* encoding = node.attribute("encoding").value();
-        // A byte-order mark has already fixed the encoding.
-        if (!utf8)
-            utf8 = !*encoding || StartsWithNoCase(encoding, "UTF-8") || StartsWithNoCase(encoding, "UTF8");
-        before = end + 1;
-        node = node.next_sibling();
-    }
-    for (; node.type() == pugi::node_comment; node = node.next_sibling())
-    {
-        // "<!--", the text as it stands, "-->".
-        const char* comment = text + node.offset_debug() - 4;
-        if (!IsBlankRun(before, comment))
-            return nullptr;
-        before = comment + 4 + std::strlen(node.value()) + 3;
-    }
-    const pugi::xml_node root = node;
-    if (root.type() != pugi::node_element || !IsBlankRun(before, text + root.offset_debug() - 1))
-        return nullptr;
-    for (node = root.next_sibling(); node; node = node.next_sibling())
-        if (node.type() != pugi::node_comment)
-            return nullptr;
-
-    std::unique_ptr<HexialDataMap> map(new HexialDataMap);
-    Builder builder(utf8);
-    if (!builder.BuildRoot(root, map->getRoot()))
-        return nullptr;
-    return map.release();
+    const bool mark = static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+                      static_cast<unsigned char>(text[2]) == 0xBF;
+    Reader reader(mark);
+    return reader.ReadDocument(text, mark);
 }
 
 } // namespace Hx

@@ -23,10 +23,10 @@ namespace fs = std::filesystem;
 
 MapPointer ReadFast(const std::string& text)
 {
-    return MapPointer(Hx::XmlFastReader::Read(text.c_str(), text.size()));
+    return MapPointer(Hx::XmlFastReader::Read(text.c_str()));
 }
 
-// The map as the reader built it from TinyXML's tree alone, before pugixml read first.
+// The map as the reader builds it from TinyXML's tree, where the fast reader gives up.
 MapPointer ReadWithTinyXml(const std::string& text)
 {
     const std::string terminated = text + std::string(4, '\0');
@@ -83,9 +83,9 @@ TEST(XmlFastReader, EveryContentFileReadsAsTinyXmlReadsItAndSavesTheSameBytes)
     EXPECT_GT(files, 0);
 }
 
-// Texts at the edges of what the two parsers read alike: where the fast reader answers, its
-// map is TinyXML's; where TinyXML would read past a piece of text that pugixml ends, or step
-// over what pugixml keeps, it leaves the text to TinyXML.
+// Texts at the edges of what the fast reader and TinyXML read alike: where the fast reader answers, its
+// map is TinyXML's; where TinyXML would fail, read past the end of a piece of text or step
+// over a node the reader does not build, it leaves the text to TinyXML.
 TEST(XmlFastReader, AnswersOnlyWhereTinyXmlReadsTheSameTree)
 {
     const struct
@@ -125,6 +125,11 @@ TEST(XmlFastReader, AnswersOnlyWhereTinyXmlReadsTheSameTree)
         {"<:a/>", false},
         {"<?xml version=\"1.0\" ?>\n<\xEF\xBB\xBFTag/>", false},
         {"<a x=1/>", false},
+        {"<Object a = 'x > y' >\n <String>a > b <!-- c > d --></String></Object\t>", true},
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><Caf\xE9 \xE9t\xE9='\xE9'/>", true},
+        {"<String><![CDATA[x]]>", false},
+        {"<String>x</Strin>", false},
+        {"<String>x</Stringy>", false},
         {"< a/>", false},
         {"<a>", false},
     };

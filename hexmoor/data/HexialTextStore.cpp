@@ -96,7 +96,9 @@ const char* HexialTextStore::Write(const char* block, const char* chars, size_t 
     if (block && CapacityOf(SizeClassOf(block)) > length)
     {
         char* target = const_cast<char*>(block);
-        std::memmove(target, chars, length);
+        // An empty text may come as a null view, which memmove must not be given.
+        if (length)
+            std::memmove(target, chars, length);
         target[length] = '\0';
         return block;
     }
@@ -112,7 +114,8 @@ const char* HexialTextStore::Write(const char* block, const char* chars, size_t 
     else
         written = Carve(BlockHeader + CapacityOf(sizeClass)) + BlockHeader;
     SizeClassOf(written) = sizeClass;
-    std::memcpy(written, chars, length);
+    if (length)
+        std::memcpy(written, chars, length);
     written[length] = '\0';
     if (block)
         Give(block);

@@ -3,6 +3,7 @@
 #include "hexmoor/data/HexialValuePool.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -74,16 +75,10 @@ public:
 private:
     friend class HexialValue;
 
-    // Compared in line: every attribute asks, and a call to memcmp costs more than the
-    // comparison.
+    // Every attribute asks: a comparison of a known length, which the compiler makes in line.
     template <size_t Size> static bool isWord(std::string_view text, const char (&word)[Size])
     {
-        if (text.size() != Size - 1)
-            return false;
-        for (size_t i = 0; i + 1 < Size; ++i)
-            if (text[i] != word[i])
-                return false;
-        return true;
+        return text.size() == Size - 1 && std::memcmp(text.data(), word, Size - 1) == 0;
     }
 
     // The map's own copy of a text read from a file, kept until the map goes.

@@ -24,34 +24,29 @@ int HexialValue::kindFromTypeName(const char* tag)
 
 int HexialValue::kindFromTypeName(std::string_view tag, const char*& literal)
 {
-    static constexpr struct
+    // Every element read asks: its length leaves at most two kind tags, each compared in line
+    // as a comparison of a known length.
+    literal = nullptr;
+    const auto match = [&tag, &literal]<size_t Size>(const char (&kindTag)[Size])
     {
-        std::string_view tag;
-        int kind;
-    } kinds[] = {{"Float", HexialFloat},
-                 {"Integer", HexialInteger},
-                 {"String", HexialString},
-                 {"Boolean", HexialBoolean},
-                 {"Null", HexialNull}};
-    // Every element read asks, and its tag is short: compared in line, a call to memcmp
-    // would cost more than the comparison.
-    const auto same = [tag](std::string_view kindTag)
-    {
-        if (tag.size() != kindTag.size())
+        if (std::memcmp(tag.data(), kindTag, Size - 1) != 0)
             return false;
-        for (size_t i = 0; i < tag.size(); ++i)
-            if (tag[i] != kindTag[i])
-                return false;
+        literal = kindTag;
         return true;
     };
-    for (const auto& entry : kinds)
-        if (same(entry.tag))
-        {
-            literal = entry.tag.data();
-            return entry.kind;
-        }
-    literal = nullptr;
-    return HexialObject;
+    switch (tag.size())
+    {
+    case 4:
+        return match("Null") ? HexialNull : HexialObject;
+    case 5:
+        return match("Float") ? HexialFloat : HexialObject;
+    case 6:
+        return match("String") ? HexialString : HexialObject;
+    case 7:
+        return match("Integer") ? HexialInteger : match("Boolean") ? HexialBoolean : HexialObject;
+    default:
+        return HexialObject;
+    }
 }
 
 float HexialValue::storedFloat() const

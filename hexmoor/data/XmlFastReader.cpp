@@ -69,7 +69,10 @@ public:
     explicit Reader(bool utf8Value)
     {
         for (int c = 0; c < 256; ++c)
-            nameParts[c] = c != 0 && XmlCharacter::IsNamePart(static_cast<unsigned char>(c));
+        {
+            nameEnds[c] = !XmlCharacter::IsNamePart(static_cast<unsigned char>(c));
+            blankEnds[c] = !XmlCharacter::IsBlank(static_cast<char>(c));
+        }
         SetUtf8(utf8Value);
     }
 
@@ -133,29 +136,33 @@ private:
 
     const char* SkipBlanks(const char* p) const
     {
-        if (!utf8)
-        {
-            while (XmlCharacter::IsBlank(*p))
-                ++p;
-            return p;
-        }
         for (;;)
         {
-            if (XmlCharacter::IsBlank(*p))
-                ++p;
-            else if (IsMark(p))
-                p += 3;
-            else
+            p = SkipUntil(p, blankEnds);
+            if (!utf8 || !IsMark(p))
                 return p;
+            p += 3;
         }
     }
 
-    const char* SkipName(const char* p) const
+    // The first byte from p that the table marks. Four bytes a round, as most runs are longer:
+    // the zero byte at the text's end is marked, so no byte past it is read.
+    static const char* SkipUntil(const char* p, const bool* marked)
     {
-        while (nameParts[static_cast<unsigned char>(*p)])
-            ++p;
-        return p;
+        for (;; p += 4)
+        {
+            if (marked[static_cast<unsigned char>(p[0])])
+                return p;
+            if (marked[static_cast<unsigned char>(p[1])])
+                return p + 1;
+            if (marked[static_cast<unsigned char>(p[2])])
+                return p + 2;
+            if (marked[static_cast<unsigned char>(p[3])])
+                return p + 3;
+        }
     }
+
+    const char* SkipName(const char* p) const { return SkipUntil(p, nameEnds); }
 
     static const char* SkipComment(const char* p)
     {
@@ -298,8 +305,7 @@ private:
         for (;;)
         {
             const char* run = p;
-            while (!stops[static_cast<unsigned char>(*p)])
-                ++p;
+            p = SkipUntil(p, stops);
             scratch.append(run, static_cast<size_t>(p - run));
             if (*p == quote)
                 return p + 1;
@@ -415,8 +421,7 @@ private:
                 *out += ' ';
             blank = false;
             const char* run = p;
-            while (!textStops[static_cast<unsigned char>(*p)])
-                ++p;
+            p = SkipUntil(p, textStops);
             if (p != run)
             {
                 if (out)
@@ -450,11 +455,12 @@ private:
     bool utf8 = false;
     // The bytes that end a run of plain characters: in a value quoted either way and in an
     // element's text (the end, an entity, a UTF-8 sequence, the closing quote or '<', and in
-    // a text white space).
+    // a text white space); and those that end a name and a run of white space.
     bool doubleQuotedStops[256];
     bool singleQuotedStops[256];
     bool textStops[256];
-    bool nameParts[256];
+    bool nameEnds[256];
+    bool blankEnds[256];
     // The declaration's encoding; the attributes of the start tag just read, their values and
     // their names sorted where there are many; the reading of a text. Kept from element to
     // element, so that reading them allocates nothing once they have grown.

@@ -83,9 +83,9 @@ TEST(XmlFastReader, EveryContentFileReadsAsTinyXmlReadsItAndSavesTheSameBytes)
     EXPECT_GT(files, 0);
 }
 
-// Texts at the edges of what the fast reader and TinyXML read alike: where the fast reader answers, its
-// map is TinyXML's; where TinyXML would fail, read past the end of a piece of text or step
-// over a node the reader does not build, it leaves the text to TinyXML.
+// Texts at the edges of what the fast reader and TinyXML read alike: where the fast reader
+// answers, its map is TinyXML's; where TinyXML would fail, read past the end of a piece of
+// text or step over a node the reader does not build, it leaves the text to TinyXML.
 TEST(XmlFastReader, AnswersOnlyWhereTinyXmlReadsTheSameTree)
 {
     const struct

@@ -5,8 +5,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,13 +22,17 @@
 // moved each frame, then a frame's render. "Frame" mixes the frame's 800 samples after the
 // update, "Update" leaves the mixing out (the part the layer adds). The ratio is the layer's
 // cost over OpenAL's own. Posting times 1,000 events by id, each an action scanning the
-// 64 voices of the posting object.
+// 64 voices of the posting object. Before timing, a second of frames on each side is mixed and
+// the layer's samples set beside bare OpenAL's; the program fails when they differ.
 namespace
 {
 
 constexpr int Voices = 64;
 constexpr int SampleRate = 48000;
 constexpr unsigned FrameSamples = SampleRate / 60;
+// Samples of the two mixes may differ by this much: some float roundings of a sum near 8, far
+// below anything heard; a voice left where it was, or a gain off by a thousandth, is far above it.
+constexpr float MixTolerance = 1e-5f;
 
 const char* const Bank = R"(<SoundBank>
   <Bus name="sfx"/>
@@ -72,42 +78,41 @@ void Place(int voice, int frame, float& x, float& y, float& z)
     z = 0.5f * static_cast<float>(voice % 3);
 }
 
-// The layer on the loopback device with the bench's bank loaded; false, with the run marked
-// skipped, when the device does not open.
-bool Start(benchmark::State& state, Snd::SoundEngine& engine, const Files& files)
+// The layer on the loopback device with the bench's bank loaded; false, with the error, when
+// the device does not open.
+bool Start(Snd::SoundEngine& engine, const Files& files, std::string& error)
 {
     Snd::InitSettings settings;
     settings.output = Snd::Output::Loopback;
     settings.sampleRate = SampleRate;
-    std::string error;
     if (engine.Init(settings, error) != Snd::Result::Success)
-    {
-        state.SkipWithError(error.c_str());
         return false;
-    }
     engine.SetBasePath(files.folder);
     Snd::BankId bank = 0;
     engine.LoadBank("bench.bnk", bank);
     return true;
 }
 
-void Hexmoor_Run(benchmark::State& state, bool mix)
+// The layer's side: one object a voice, each playing the hum. A frame moves every voice, renders,
+// and mixes the frame's samples into output when asked.
+class Layer
 {
-    Files files;
-    Snd::SoundEngine engine;
-    if (!Start(state, engine, files))
-        return;
-    const Snd::EventId hum = Snd::HashName("Play_Hum");
-    for (Snd::GameObjectId object = 1; object <= Voices; ++object)
+public:
+    Layer()
     {
-        engine.RegisterGameObj(object, "voice");
-        engine.PostEvent(hum, object);
+        if (!Start(engine, files, error))
+            return;
+        const Snd::EventId hum = Snd::HashName("Play_Hum");
+        for (Snd::GameObjectId object = 1; object <= Voices; ++object)
+        {
+            engine.RegisterGameObj(object, "voice");
+            engine.PostEvent(hum, object);
+        }
+        ready = true;
     }
-    std::vector<float> output(FrameSamples * 2);
-    int frame = 0;
-    for (auto _ : state)
+
+    void Frame(int frame, float* output)
     {
-        ++frame;
         for (int voice = 0; voice < Voices; ++voice)
         {
             Snd::Vector at;
@@ -115,78 +120,95 @@ void Hexmoor_Run(benchmark::State& state, bool mix)
             engine.SetPosition(static_cast<Snd::GameObjectId>(voice + 1), at, Snd::Vector{0.0f, 0.0f, 1.0f});
         }
         engine.RenderAudio();
-        if (mix)
-            engine.RenderSamples(output.data(), FrameSamples);
+        if (output)
+            engine.RenderSamples(output, FrameSamples);
     }
-    if (engine.GetVoiceCount() != Voices)
-        state.SkipWithError("not every voice played");
-}
 
-// `batch` holds each frame's changes back and hands them to the mixer together
-// (AL_SOFT_deferred_updates), the way the layer once did.
-void OpenAL_Run(benchmark::State& state, bool mix, bool batch = false)
-{
+    bool ready = false;
+    std::string error;
     Files files;
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
-    if (!device || !render)
+    Snd::SoundEngine engine;
+};
+
+// The same sources driven by bare OpenAL calls. `batch` holds each frame's changes back and
+// hands them to the mixer together (AL_SOFT_deferred_updates), the way the layer once did.
+class BareOpenAL
+{
+public:
+    explicit BareOpenAL(bool batch) : batch(batch)
     {
-        state.SkipWithError("no loopback device");
-        return;
+        auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        device = openLoopback ? openLoopback(nullptr) : nullptr;
+        if (!device || !render)
+        {
+            error = "no loopback device";
+            return;
+        }
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_STEREO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_FLOAT_SOFT,
+                                     ALC_FREQUENCY,
+                                     SampleRate,
+                                     ALC_HRTF_SOFT,
+                                     ALC_FALSE,
+                                     ALC_MAX_AUXILIARY_SENDS,
+                                     2,
+                                     0};
+        context = alcCreateContext(device, attributes);
+        alcMakeContextCurrent(context);
+        // Current for this thread as well, as the layer makes it, so that neither side takes the
+        // process-wide context's lock in every call.
+        setThreadContext =
+            reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(device, "alcSetThreadContext"));
+        if (!alcIsExtensionPresent(device, "ALC_EXT_thread_local_context") || !setThreadContext)
+        {
+            error = "no thread-local context";
+            return;
+        }
+        setThreadContext(context);
+        alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, files.samples.data(),
+                     static_cast<ALsizei>(files.samples.size() * sizeof(float)), SampleRate);
+        alGenSources(Voices, sources);
+        for (const ALuint source : sources)
+        {
+            alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+            alSourcei(source, AL_LOOPING, AL_TRUE);
+            alSourcef(source, AL_REFERENCE_DISTANCE, 1.0f);
+            alSourcef(source, AL_MAX_DISTANCE, 200.0f);
+            alSourcePlay(source);
+        }
+        deferUpdates = reinterpret_cast<LPALDEFERUPDATESSOFT>(alGetProcAddress("alDeferUpdatesSOFT"));
+        processUpdates = reinterpret_cast<LPALPROCESSUPDATESSOFT>(alGetProcAddress("alProcessUpdatesSOFT"));
+        if (batch && (!deferUpdates || !processUpdates))
+        {
+            error = "no deferred updates";
+            return;
+        }
+        ready = true;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
-                                 ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,
-                                 ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,
-                                 SampleRate,
-                                 ALC_HRTF_SOFT,
-                                 ALC_FALSE,
-                                 ALC_MAX_AUXILIARY_SENDS,
-                                 2,
-                                 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    alcMakeContextCurrent(context);
-    // Current for this thread as well, as the layer makes it, so that neither side takes the
-    // process-wide context's lock in every call.
-    auto setThreadContext =
-        reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(device, "alcSetThreadContext"));
-    if (!alcIsExtensionPresent(device, "ALC_EXT_thread_local_context") || !setThreadContext)
+
+    ~BareOpenAL()
     {
-        state.SkipWithError("no thread-local context");
-        return;
+        if (sources[0] != 0)
+            alDeleteSources(Voices, sources);
+        if (buffer != 0)
+            alDeleteBuffers(1, &buffer);
+        if (setThreadContext)
+            setThreadContext(nullptr);
+        alcMakeContextCurrent(nullptr);
+        if (context)
+            alcDestroyContext(context);
+        if (device)
+            alcCloseDevice(device);
     }
-    setThreadContext(context);
-    alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
-    ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, files.samples.data(),
-                 static_cast<ALsizei>(files.samples.size() * sizeof(float)), SampleRate);
-    ALuint sources[Voices];
-    alGenSources(Voices, sources);
-    for (const ALuint source : sources)
+
+    void Frame(int frame, float* output)
     {
-        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcei(source, AL_LOOPING, AL_TRUE);
-        alSourcef(source, AL_REFERENCE_DISTANCE, 1.0f);
-        alSourcef(source, AL_MAX_DISTANCE, 200.0f);
-        alSourcePlay(source);
-    }
-    auto deferUpdates = reinterpret_cast<LPALDEFERUPDATESSOFT>(alGetProcAddress("alDeferUpdatesSOFT"));
-    auto processUpdates = reinterpret_cast<LPALPROCESSUPDATESSOFT>(alGetProcAddress("alProcessUpdatesSOFT"));
-    if (batch && (!deferUpdates || !processUpdates))
-    {
-        state.SkipWithError("no deferred updates");
-        return;
-    }
-    std::vector<float> output(FrameSamples * 2);
-    int frame = 0;
-    for (auto _ : state)
-    {
-        ++frame;
         if (batch)
             deferUpdates();
         for (int voice = 0; voice < Voices; ++voice)
@@ -199,15 +221,56 @@ void OpenAL_Run(benchmark::State& state, bool mix, bool batch = false)
         }
         if (batch)
             processUpdates();
-        if (mix)
-            render(device, output.data(), FrameSamples);
+        if (output)
+            render(device, output, FrameSamples);
     }
-    alDeleteSources(Voices, sources);
-    alDeleteBuffers(1, &buffer);
-    setThreadContext(nullptr);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
+
+    bool ready = false;
+    std::string error;
+
+private:
+    bool batch;
+    Files files;
+    LPALCRENDERSAMPLESSOFT render = nullptr;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    PFNALCSETTHREADCONTEXTPROC setThreadContext = nullptr;
+    ALuint buffer = 0;
+    ALuint sources[Voices] = {};
+    LPALDEFERUPDATESSOFT deferUpdates = nullptr;
+    LPALPROCESSUPDATESSOFT processUpdates = nullptr;
+};
+
+void Hexmoor_Run(benchmark::State& state, bool mix)
+{
+    Layer layer;
+    if (!layer.ready)
+    {
+        state.SkipWithError(layer.error.c_str());
+        return;
+    }
+    std::vector<float> output(FrameSamples * 2);
+    float* const mixed = mix ? output.data() : nullptr;
+    int frame = 0;
+    for (auto _ : state)
+        layer.Frame(++frame, mixed);
+    if (layer.engine.GetVoiceCount() != Voices)
+        state.SkipWithError("not every voice played");
+}
+
+void OpenAL_Run(benchmark::State& state, bool mix, bool batch = false)
+{
+    BareOpenAL bare(batch);
+    if (!bare.ready)
+    {
+        state.SkipWithError(bare.error.c_str());
+        return;
+    }
+    std::vector<float> output(FrameSamples * 2);
+    float* const mixed = mix ? output.data() : nullptr;
+    int frame = 0;
+    for (auto _ : state)
+        bare.Frame(++frame, mixed);
 }
 
 void Hexmoor_Frame(benchmark::State& state)
@@ -239,8 +302,12 @@ void PostEvents(benchmark::State& state)
 {
     Files files;
     Snd::SoundEngine engine;
-    if (!Start(state, engine, files))
+    std::string error;
+    if (!Start(engine, files, error))
+    {
+        state.SkipWithError(error.c_str());
         return;
+    }
     engine.RegisterGameObj(100, "Dummy");
     for (int voice = 0; voice < Voices; ++voice)
         engine.PostEvent(Snd::HashName("Play_Hum"), 100);
@@ -256,6 +323,67 @@ void PostEvents(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+// A second of frames on one side, every sample it mixed; empty when it could not start.
+template <typename Side> std::vector<float> Mixed(Side& side)
+{
+    std::vector<float> samples;
+    if (!side.ready)
+    {
+        std::printf("  cannot start: %s\n", side.error.c_str());
+        return samples;
+    }
+    samples.resize(FrameSamples * 2 * 60);
+    for (int frame = 1; frame <= 60; ++frame)
+        side.Frame(frame, samples.data() + (frame - 1) * FrameSamples * 2);
+    return samples;
+}
+
+// Before timing: a second of frames on each side, the layer's mix beside bare OpenAL's sample by
+// sample (the same sources at the same places must make the same sound), with and without the
+// batched calls. True when they match.
+bool CheckAnswers()
+{
+    std::vector<float> layerMix, bareMix, batchedMix;
+    {
+        Layer layer;
+        layerMix = Mixed(layer);
+    }
+    {
+        BareOpenAL bare(false);
+        bareMix = Mixed(bare);
+    }
+    {
+        BareOpenAL batched(true);
+        batchedMix = Mixed(batched);
+    }
+    if (layerMix.empty() || bareMix.empty() || batchedMix.empty())
+    {
+        std::printf("CHECK FAILED: a side did not start.\n\n");
+        return false;
+    }
+    auto largest = [](const std::vector<float>& a, const std::vector<float>& b)
+    {
+        float most = 0.0f;
+        for (size_t i = 0; i < a.size(); ++i)
+            most = std::max(most, std::abs(a[i] - b[i]));
+        return most;
+    };
+    float peak = 0.0f;
+    for (const float sample : bareMix)
+        peak = std::max(peak, std::abs(sample));
+    const float layerOff = largest(layerMix, bareMix), batchedOff = largest(batchedMix, bareMix);
+    std::printf(
+        "A second (60 frames, %zu stereo samples) mixed on each side, set beside bare OpenAL's sample\n"
+        "by sample (its peak %.6f): the layer's largest difference %.9f, the batched calls' %.9f.\n",
+        bareMix.size() / 2, peak, layerOff, batchedOff);
+    const bool same = peak > 0.0f && layerOff <= MixTolerance && batchedOff <= MixTolerance;
+    if (!same)
+        std::printf("CHECK FAILED: the sides do not make the same sound.\n");
+    std::printf("\n");
+    std::fflush(stdout);
+    return same;
+}
+
 } // namespace
 
 BENCHMARK(Hexmoor_Frame)->Unit(benchmark::kMicrosecond);
@@ -267,5 +395,7 @@ BENCHMARK(PostEvents)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunWithPeerRatios(argc, argv);
+    const bool same = CheckAnswers();
+    const int status = RunWithPeerRatios(argc, argv);
+    return same ? status : 1;
 }

@@ -133,15 +133,16 @@ void InwardPlanes(const Hx::Mtx44& m, btVector3 (&normals)[6], btScalar (&offset
     }
 }
 
-// One query on each side, as timed and as checked: every box's flag from a clip matrix.
-void QueryOurs(Vo::StaticCullTree& tree, Level& level, const Hx::Mtx44& clip)
+// One query on each side, as timed and as checked: every box's flag from a clip matrix. Out of
+// line on both sides, so that callgrind can count one (--toggle-collect).
+[[gnu::noinline]] void QueryOurs(Vo::StaticCullTree& tree, Level& level, const Hx::Mtx44& clip)
 {
     std::fill(level.flags.begin(), level.flags.end(), 1);
     tree.SetFrustum(clip);
     tree.Query();
 }
 
-void QueryBullet(btDbvt& tree, Level& level, const Hx::Mtx44& clip, KeepInView& keep)
+[[gnu::noinline]] void QueryBullet(btDbvt& tree, Level& level, const Hx::Mtx44& clip, KeepInView& keep)
 {
     std::fill(level.flags.begin(), level.flags.end(), 0);
     btVector3 normals[6];

@@ -94,7 +94,8 @@ bool Start(Snd::SoundEngine& engine, const Files& files, std::string& error)
 }
 
 // The layer's side: one object a voice, each playing the hum. A frame moves every voice, renders,
-// and mixes the frame's samples into output when asked.
+// and mixes the frame's samples into output when asked; it is out of line on both sides, so that
+// callgrind can count one (--toggle-collect).
 class Layer
 {
 public:
@@ -111,7 +112,7 @@ public:
         ready = true;
     }
 
-    void Frame(int frame, float* output)
+    [[gnu::noinline]] void Frame(int frame, float* output)
     {
         for (int voice = 0; voice < Voices; ++voice)
         {
@@ -207,7 +208,7 @@ public:
             alcCloseDevice(device);
     }
 
-    void Frame(int frame, float* output)
+    [[gnu::noinline]] void Frame(int frame, float* output)
     {
         if (batch)
             deferUpdates();

@@ -133,12 +133,12 @@ class Site:
             response = await handler(request)
         except (TimeoutError, ConnectionError):
             # A client that falls behind its pace, or leaves, loses its connection.
-            guard.close()
+            guard.cut()
             response = text_reply("Request Timeout\n", 408, close=True)
         except Exception:
             log.exception("500 %s %s", request.method, request.rel_url.raw_path)
             if request.writer.output_size:
-                guard.close()
+                guard.cut()
             response = text_reply("Internal error\n", 500, close=True)
         finally:
             guard.request_ended()
@@ -214,17 +214,22 @@ class Site:
             return text_reply("No such ghost\n", 404)
         response = web.StreamResponse(headers={"Content-Type": "application/octet-stream"})
         response.content_length = size
-        pace = Pace()
-        await pace.within(response.prepare(request), 0)
+        guard, writer = request["guard"], request.writer
+        # The pace is that of the bytes the client has taken, and the reply ends only once it has
+        # taken them all: until then the connection is not idle, and a client that falls behind is
+        # cut rather than left to the system.
+        pace = Pace(lambda: writer.output_size - guard.untaken())
+        await pace.within(response.prepare(request))
         sent = 0
         while sent < size:
             piece = await self.in_thread(self.readers, self.store.ghost_piece, int(score_id), sent)
             if not piece:
                 # Deleted while it was sent: the client sees a cut ghost and keeps its own.
                 raise ConnectionResetError("the ghost is gone")
-            await pace.within(response.write(piece), sent)
+            await pace.within(response.write(piece))
             sent += len(piece)
-        await pace.within(response.write_eof(), sent)
+        await pace.within(response.write_eof())
+        await pace.drained(guard.untaken)
         return response
 
     async def upload(self, request):
@@ -253,7 +258,7 @@ class Site:
 
     async def take_upload(self, request, key, ghost_file):
         try:
-            fields = await read_form(request, ghost_file, Pace())
+            fields = await read_form(request, ghost_file, Pace(lambda: request.content.total_bytes))
         except FormError as error:
             return refuse(str(error), 400, close=True)
         try:

@@ -131,6 +131,9 @@ class Site:
         guard.request_started()
         try:
             response = await handler(request)
+        except web.HTTPException as refused:
+            # The router's refusal of a target that is no path: "*", "host:port", "http://host".
+            response = text_reply("%s\n" % refused.reason, refused.status, close=request.body_exists)
         except (TimeoutError, ConnectionError):
             # A client that falls behind its pace, or leaves, loses its connection.
             guard.cut()

@@ -480,6 +480,44 @@ TEST_F(ScoreServerTest, MalformedRequestsGetA400AndOneLogLine)
     }
 }
 
+// A target that names no path ("*", a host and port, an address without a path) is not found:
+// answered 404 with one line of the log, never taken for the server's own error. A body after it
+// is refused with the connection at once (before the 5 s an idle connection waits), never answered
+// as a request.
+TEST_F(ScoreServerTest, TargetsWithoutAPathAreNotFound)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const std::string hidden = LoopbackHttp::Get("game_conn/upcheck.php?base_version=hidden");
+    const std::string closing = "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const std::string requests[] = {
+        "OPTIONS * HTTP/1.1\r\n" + closing,
+        "GET * HTTP/1.1\r\n" + closing,
+        "CONNECT 127.0.0.1:8642 HTTP/1.1\r\n" + closing,
+        "GET http://127.0.0.1 HTTP/1.1\r\n" + closing,
+        "POST * HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(hidden.size()) +
+            "\r\n\r\n" + hidden,
+    };
+    for (const std::string& request : requests)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(request);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(4000, closed);
+        EXPECT_EQ(Status(received), "HTTP/1.1 404 Not Found") << request;
+        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
+        EXPECT_TRUE(closed) << request;
+    }
+    server.reset();
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines.size(), std::size(requests));
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.rfind("404 ", 0), 0u) << line;
+}
+
 // A ghost the game would refuse to race is refused on upload and never stored: under a
 // kilobyte however whole, of no blueprint that makes a replay, or of the player's car.
 TEST_F(ScoreServerTest, GhostsTheGameRefusesAreNotStored)

@@ -247,10 +247,12 @@ class Site:
             return text_reply("Upload too large or without its length\n", 413, close=True)
         if not boundary or not BOUNDARY.fullmatch(boundary):
             return refuse(NOT_THE_FORM, 400, close=True)
-        if not self.peers.upload_pace.allow(key):
-            return refuse("Too many uploads from your address: wait a minute.", 429, close=True)
+        # A busy server's refusal does not count against the address's uploads: only those taken do.
         if not self.peers.take_upload_place(key):
             return refuse("The server is busy: try again in a minute.", 503, close=True)
+        if not self.peers.upload_pace.allow(key):
+            self.peers.give_upload_place(key)
+            return refuse("Too many uploads from your address: wait a minute.", 429, close=True)
         try:
             if request.headers.get("Expect", "").lower() == "100-continue":
                 await request.writer.write(b"HTTP/1.1 100 Continue\r\n\r\n")

@@ -6,9 +6,11 @@ known by its /64 network, the least a provider hands out."""
 
 import asyncio
 import collections
+import fcntl
 import ipaddress
 import socket
 import struct
+import termios
 import time
 
 # A connection waiting for a request gets its whole head within REQUEST_SECONDS, loses it after
@@ -17,10 +19,12 @@ REQUEST_SECONDS = 10
 IDLE_SECONDS = 5
 CONNECTION_SECONDS = 30
 # A body or a ghost moves at least RATE bytes a second after a start of GRACE_SECONDS, and never
-# stands still for STALL_SECONDS.
+# stands still for STALL_SECONDS; a ghost moves as its reader takes it, not as the system takes it
+# from the server.
 GRACE_SECONDS = 10
 RATE = 64 * 1024
 STALL_SECONDS = 5
+CHECK_SECONDS = 0.5
 # Uploads received at once, each spooled to a file beside the database.
 UPLOAD_SLOTS = 16
 # The refusal is read before the connection closes.
@@ -43,19 +47,42 @@ def address_key(peername):
 
 
 class Pace:
-    """Deadlines of a transfer of bytes: the next bytes are due by the schedule, and soon."""
+    """Deadlines of a transfer of bytes, by what the other side has done so far (`done` tells): at
+    least RATE bytes a second after the first GRACE_SECONDS, and never standing still for
+    STALL_SECONDS. It is checked whenever the transfer waits, and every CHECK_SECONDS of a wait."""
 
-    def __init__(self):
-        self.start = time.monotonic()
+    def __init__(self, done):
+        self.done = done
+        self.start = self.moved = time.monotonic()
+        self.last = done()
 
-    async def within(self, awaitable, done_bytes):
+    def check(self):
         now = time.monotonic()
-        left = min(STALL_SECONDS, self.start + GRACE_SECONDS + done_bytes / RATE - now)
-        if left <= 0:
-            if asyncio.iscoroutine(awaitable):
-                awaitable.close()
+        done = self.done()
+        if done > self.last:
+            self.last, self.moved = done, now
+        if now - self.moved >= STALL_SECONDS or done < (now - self.start - GRACE_SECONDS) * RATE:
             raise TimeoutError("the transfer fell behind its pace")
-        return await asyncio.wait_for(awaitable, left)
+
+    async def within(self, awaitable):
+        task = asyncio.ensure_future(awaitable)
+        try:
+            while True:
+                self.check()
+                finished, _ = await asyncio.wait((task,), timeout=CHECK_SECONDS)
+                if finished:
+                    return task.result()
+        finally:
+            task.cancel()
+
+    async def drained(self, untaken):
+        """Waits until the client has taken the bytes it was sent: the system tells no more than
+        how many it holds, so this looks again soon, then less often."""
+        pause = 0.001
+        while untaken():
+            self.check()
+            await asyncio.sleep(pause)
+            pause = min(2 * pause, CHECK_SECONDS)
 
 
 class UploadPace:
@@ -175,10 +202,7 @@ class ConnectionGuard(asyncio.Protocol):
         return self.inner.eof_received() if self.inner is not None else False
 
     def connection_lost(self, exc):
-        self.closed = True
-        self.peers.leave(self)
-        if self.timer:
-            self.timer.cancel()
+        self.leave()
         if self.inner is not None:
             self.inner.connection_lost(exc)
 
@@ -219,16 +243,43 @@ class ConnectionGuard(asyncio.Protocol):
         loop = asyncio.get_running_loop()
         self.timer = loop.call_at(loop.time() + due - now, self.schedule)
 
-    def close(self):
-        """Ends the connection at once with a reset, dropping what the client has not taken: a
-        plain close would leave the system sending it to a client that does not read. Its place
-        is free for the next."""
+    def untaken(self):
+        """Bytes sent that the client has not taken yet: those in the transport's buffer and those
+        the system still holds unacknowledged (SIOCOUTQ)."""
+        held = 0
+        connection = self.transport.get_extra_info("socket")
+        if connection is not None:
+            try:
+                held = struct.unpack("i", fcntl.ioctl(connection.fileno(), termios.TIOCOUTQ, b"\0" * 4))[0]
+            except (OSError, ValueError):
+                pass
+        return self.transport.get_write_buffer_size() + held
+
+    def leave(self):
+        """Whether the connection was still open; its place is free for the next from now on."""
         if self.closed:
-            return
+            return False
         self.closed = True
         self.peers.leave(self)
         if self.timer:
             self.timer.cancel()
+        return True
+
+    def close(self):
+        """Ends the connection with a close: the system still delivers what it holds, a small reply
+        at most, as a ghost is taken whole before its connection waits. Bytes the system has not
+        even taken would keep the connection open for as long as the client reads nothing: then
+        it is cut."""
+        if self.transport.get_write_buffer_size():
+            self.cut()
+        elif self.leave():
+            self.transport.close()
+
+    def cut(self):
+        """Ends the connection at once with a reset, dropping what the client has not taken: for a
+        client that fell behind or stopped, whom a plain close would leave the system sending to."""
+        if not self.leave():
+            return
         connection = self.transport.get_extra_info("socket")
         if connection is not None:
             connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))

@@ -55,7 +55,7 @@ async def read_form(request, ghost_file, pace):
                                          max_headers=PART_HEADERS)
         fields, names = {}, set()
         while True:
-            part = await pace.within(reader.next(), request.content.total_bytes)
+            part = await pace.within(reader.next())
             if part is None:
                 return fields
             name = part.name if isinstance(part, aiohttp.BodyPartReader) else None
@@ -66,7 +66,7 @@ async def read_form(request, ghost_file, pace):
             limit, sink = (MAX_GHOST_BYTES, ghost_file.write) if name == GHOST_FIELD else (FIELD_BYTES, value.extend)
             held = 0
             while not part.at_eof():
-                chunk = await pace.within(part.read_chunk(READ_CHUNK), request.content.total_bytes)
+                chunk = await pace.within(part.read_chunk(READ_CHUNK))
                 held += len(chunk)
                 if held > limit:
                     raise FormError("A part of the upload is too large.")

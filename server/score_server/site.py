@@ -131,14 +131,17 @@ class Site:
         guard.request_started()
         try:
             response = await handler(request)
+        except web.HTTPException as refused:
+            # The router's refusal of a target that is no path: "*", "host:port", "http://host".
+            response = text_reply("%s\n" % refused.reason, refused.status, close=request.body_exists)
         except (TimeoutError, ConnectionError):
             # A client that falls behind its pace, or leaves, loses its connection.
-            guard.close()
+            guard.cut()
             response = text_reply("Request Timeout\n", 408, close=True)
         except Exception:
             log.exception("500 %s %s", request.method, request.rel_url.raw_path)
             if request.writer.output_size:
-                guard.close()
+                guard.cut()
             response = text_reply("Internal error\n", 500, close=True)
         finally:
             guard.request_ended()
@@ -214,17 +217,22 @@ class Site:
             return text_reply("No such ghost\n", 404)
         response = web.StreamResponse(headers={"Content-Type": "application/octet-stream"})
         response.content_length = size
-        pace = Pace()
-        await pace.within(response.prepare(request), 0)
+        guard, writer = request["guard"], request.writer
+        # The pace is that of the bytes the client has taken, and the reply ends only once it has
+        # taken them all: until then the connection is not idle, and a client that falls behind is
+        # cut rather than left to the system.
+        pace = Pace(lambda: writer.output_size - guard.untaken())
+        await pace.within(response.prepare(request))
         sent = 0
         while sent < size:
             piece = await self.in_thread(self.readers, self.store.ghost_piece, int(score_id), sent)
             if not piece:
                 # Deleted while it was sent: the client sees a cut ghost and keeps its own.
                 raise ConnectionResetError("the ghost is gone")
-            await pace.within(response.write(piece), sent)
+            await pace.within(response.write(piece))
             sent += len(piece)
-        await pace.within(response.write_eof(), sent)
+        await pace.within(response.write_eof())
+        await pace.drained(guard.untaken)
         return response
 
     async def upload(self, request):
@@ -239,10 +247,12 @@ class Site:
             return text_reply("Upload too large or without its length\n", 413, close=True)
         if not boundary or not BOUNDARY.fullmatch(boundary):
             return refuse(NOT_THE_FORM, 400, close=True)
-        if not self.peers.upload_pace.allow(key):
-            return refuse("Too many uploads from your address: wait a minute.", 429, close=True)
+        # A busy server's refusal does not count against the address's uploads: only those taken do.
         if not self.peers.take_upload_place(key):
             return refuse("The server is busy: try again in a minute.", 503, close=True)
+        if not self.peers.upload_pace.allow(key):
+            self.peers.give_upload_place(key)
+            return refuse("Too many uploads from your address: wait a minute.", 429, close=True)
         try:
             if request.headers.get("Expect", "").lower() == "100-continue":
                 await request.writer.write(b"HTTP/1.1 100 Continue\r\n\r\n")
@@ -253,7 +263,7 @@ class Site:
 
     async def take_upload(self, request, key, ghost_file):
         try:
-            fields = await read_form(request, ghost_file, Pace())
+            fields = await read_form(request, ghost_file, Pace(lambda: request.content.total_bytes))
         except FormError as error:
             return refuse(str(error), 400, close=True)
         try:

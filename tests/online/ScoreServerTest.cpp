@@ -480,6 +480,74 @@ TEST_F(ScoreServerTest, MalformedRequestsGetA400AndOneLogLine)
     }
 }
 
+// A target that names no path ("*", a host and port, an address without a path) is not found:
+// answered 404 with one line of the log, never taken for the server's own error. A body after it
+// is refused with the connection at once (before the 5 s an idle connection waits), never answered
+// as a request.
+TEST_F(ScoreServerTest, TargetsWithoutAPathAreNotFound)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const std::string hidden = LoopbackHttp::Get("game_conn/upcheck.php?base_version=hidden");
+    const std::string closing = "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const std::string requests[] = {
+        "OPTIONS * HTTP/1.1\r\n" + closing,
+        "GET * HTTP/1.1\r\n" + closing,
+        "CONNECT 127.0.0.1:8642 HTTP/1.1\r\n" + closing,
+        "GET http://127.0.0.1 HTTP/1.1\r\n" + closing,
+        "POST * HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(hidden.size()) +
+            "\r\n\r\n" + hidden,
+    };
+    for (const std::string& request : requests)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(request);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(4000, closed);
+        EXPECT_EQ(Status(received), "HTTP/1.1 404 Not Found") << request;
+        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
+        EXPECT_TRUE(closed) << request;
+    }
+    server.reset();
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines.size(), std::size(requests));
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.rfind("404 ", 0), 0u) << line;
+}
+
+// A client told that the server is busy may try again at once: only the uploads the server takes
+// count against its address's uploads a minute.
+TEST_F(ScoreServerTest, BusyRefusalsDoNotCountAgainstTheUploadPace)
+{
+    Start({"--uploads-per-minute", "4"});
+    // Sixteen uploads that send no body, four from each of four addresses, hold every place.
+    const std::string head =
+        "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 8454144\r\n\r\n";
+    std::vector<std::unique_ptr<LoopbackHttp>> stalled;
+    for (int client = 0; client < 16; ++client)
+    {
+        stalled.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1 + client / 4).c_str()));
+        stalled.back()->Send(head);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string request = UploadForm().Request();
+    for (int attempt = 0; attempt < 5; ++attempt)
+        EXPECT_EQ(Status(Ask(request, 10000, Address(9))), "HTTP/1.1 503 Service Unavailable");
+    stalled.clear();
+    std::string reply;
+    const auto start = std::chrono::steady_clock::now();
+    while (SecondsSince(start) < 10.0 && Status(reply) != "HTTP/1.1 200 OK")
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        reply = Ask(request, 10000, Address(9));
+    }
+    EXPECT_TRUE(Accepted(reply)) << reply;
+}
+
 // A ghost the game would refuse to race is refused on upload and never stored: under a
 // kilobyte however whole, of no blueprint that makes a replay, or of the player's car.
 TEST_F(ScoreServerTest, GhostsTheGameRefusesAreNotStored)

@@ -48,7 +48,11 @@ public:
 
     bool scoreTableDone = false;
     bool scoreTableSucceeded = false;
+    // Whether the last ghost transfer ended well (or the table listed none to download).
     bool ghostDownloadsDone = false;
+    // The ghosts of the latest table that arrived and were kept; a refused or failed one is not
+    // counted, so once the queue is empty this tells whether there is any ghost to race.
+    int ghostsArrived = 0;
     bool uploadSucceeded = false;
     bool uploadFinished = false;
     bool uploadAccepted = false;

@@ -174,15 +174,15 @@ void MenuManager_::UpdateDownloadStatus()
     const Vo::ISiteConn* site = Site();
     if (!site)
         return;
+    // Once the queue is empty the race starts with the ghosts that arrived, wherever a refused
+    // one stood; only when none of those queued arrived does the page keep its message.
     if (!site->scoreTableDone)
         ShowText(ProgressTextName, site->GetScoreTableStatus());
-    else if (!site->ghostDownloadsDone)
-        ShowText(ProgressTextName,
-                 site->scoreTableSucceeded ? site->GetGhostDownloadStatus() : site->GetScoreTableStatus());
-    else if (site->GetQueuedGhostCount() == 0)
+    else if (site->GetQueuedGhostCount() == 0 && (site->ghostDownloadsDone || site->ghostsArrived > 0))
         FinishGhostSelection();
     else
-        ShowText(ProgressTextName, site->GetGhostDownloadStatus());
+        ShowText(ProgressTextName,
+                 site->scoreTableSucceeded ? site->GetGhostDownloadStatus() : site->GetScoreTableStatus());
 }
 
 void MenuManager_::UpdateScoreDownload()

@@ -113,6 +113,7 @@ void SiteConn::VInitialize()
     runningTransfers = 0;
     scoreTableHandle = ghostHandle = uploadHandle = nullptr;
     scoreTableDone = scoreTableSucceeded = ghostDownloadsDone = uploadSucceeded = false;
+    ghostsArrived = 0;
     infiniteHeatNoUpload = false;
     published = this;
 }
@@ -164,7 +165,10 @@ void SiteConn::VUpdate(float)
             {
                 ghostDownloadsDone = OnGhostDownloadDone(result);
                 if (ghostDownloadsDone)
+                {
+                    ++ghostsArrived;
                     ghostStatus = "Ghost download complete.";
+                }
             }
             else if (handle == uploadHandle)
             {
@@ -293,6 +297,7 @@ void SiteConn::RequestScoreTable(const std::string& levelFile, bool alsoGhosts)
     alsoDownloadGhosts = alsoGhosts;
     requestedLevelFile = levelFile;
     ghostDownloadsDone = false;
+    ghostsArrived = 0;
     scoreTableStatus = "Downloading score data...";
     if (!allowNetComm || !multi)
     {

@@ -21,7 +21,8 @@ namespace Vo
 // most MaxGhostBytes and kept only when the race would play it. A ghost is written to a
 // temporary file beside its slot and renamed over it only then, with the id of the score it is
 // the run of, so a failed download keeps the slot's old ghost; a refused one is skipped and the
-// queue goes on.
+// queue goes on. The ghosts that arrived are counted, so that the page can start the race with
+// them once the queue is empty, wherever a refused one stood.
 class SiteConn : public Hx::ISystem, public ISiteConn
 {
 public:

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <stb_image.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -60,9 +62,10 @@ public:
                 << "\n";
     }
 
-    // One run on a screen of that size, its last frame kept as build/test-artifacts/PICTURE.png.
+    // One run on a screen of that size, its last frame (or frame `shotAt`) kept as
+    // build/test-artifacts/PICTURE.png.
     std::string Play(const std::string& run, const std::string& keys, int frames, const std::string& size,
-                     const std::string& picture, int dumpAt) const
+                     const std::string& picture, int dumpAt, int shotAt = 0) const
     {
         const fs::path folder = tree.root / run;
         fs::create_directories(folder / "home");
@@ -74,8 +77,10 @@ public:
             "' --data '" +
             (tree.root / "data").string() + "' --fixed-step --draw-every 10 --verbose --input '" +
             (folder / "keys.txt").string() + "' --frames " + std::to_string(frames) +
-            " --dump-objects-every " + std::to_string(dumpAt) + " --screenshot '" + shot.string() + "' >'" +
-            (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() + "'";
+            " --dump-objects-every " + std::to_string(dumpAt) +
+            (shotAt > 0 ? " --screenshot-at " + std::to_string(shotAt) : "") + " --screenshot '" +
+            shot.string() + "' >'" + (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() +
+            "'";
         const int status = std::system(OnScreen(game, folder.string(), size).c_str());
         EXPECT_EQ(status, 0) << game << "\n" << ReadText(folder / "err.txt").substr(0, 4000);
         fs::create_directories(TARVIC_ARTIFACT_DIR);
@@ -263,6 +268,85 @@ TEST(OnlineScores, ARefusedGhostSkipsOnlyItsPlace)
     const size_t offlineDump = offline.find("After frame " + std::to_string(GhostRaceFrame - 20));
     ASSERT_NE(offlineDump, std::string::npos);
     EXPECT_EQ(Count(offline.substr(offlineDump), "blueprint \"CarGhost\""), 2);
+}
+
+// The same four-row table with its first or its last ghost refused: once the queue is empty the
+// race starts with the three that arrived, each under its row, as with the refusal in the middle
+// above. With all four refused the page keeps its message, and its "Go Without", focused, still
+// answers. The three games run side by side. Kept pictures: online_ghosts_first_refused and
+// online_ghosts_last_refused (the races with three ghosts), online_ghosts_all_refused (the page).
+TEST(OnlineScores, TheRaceStartsWithTheGhostsThatArrivedWhereverOneWasRefused)
+{
+    const fs::path shipped = TARVIC_SOURCE_DIR "/content/data/default_scores/Default/challenge_1.xml";
+    const auto shippedGhost = [&](int row)
+    { return ReadText(shipped / ("challenge_1." + std::to_string(row) + ".TzGhostBin")); };
+    const std::string http = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const char* const rows[] = {"row 0, \"ONE\"", "row 1, \"TWO\"", "row 2, \"THR\"", "row 3, \"FOU\""};
+    // All refused: the page is kept well after the last refusal, then Enter.
+    constexpr int PageShotFrame = 698;
+    const std::string goWithoutKeys = std::string(OnlineGhostKeys) + "700 key_RETURN\n704\n";
+    // The rows whose ghosts the site refuses, and those whose ghosts race, in the race's order.
+    const struct
+    {
+        std::string name;
+        std::vector<int> refused;
+        std::vector<int> raced;
+    } cases[] = {{"first", {0}, {1, 2, 3}}, {"last", {3}, {0, 1, 2}}, {"all", {0, 1, 2, 3}, {}}};
+
+    std::vector<std::unique_ptr<OnlineTree>> trees;
+    std::vector<std::unique_ptr<CannedServer>> sites;
+    std::vector<std::future<std::string>> runs;
+    for (const auto& c : cases)
+    {
+        trees.push_back(std::make_unique<OnlineTree>("online-refused-" + c.name));
+        sites.push_back(std::make_unique<CannedServer>());
+        CannedServer& site = *sites.back();
+        site.AnswerBody(404, "Not here.");
+        site.AnswerFor("score_get.php", http + GauntletTable());
+        for (const int row : c.refused)
+            site.AnswerFor("score_id=" + std::to_string(21 + row) + "&",
+                           http + "<html>Sorry, that ghost is gone.</html>");
+        for (const int row : c.raced)
+            site.AnswerFor("score_id=" + std::to_string(21 + row) + "&", http + shippedGhost(row));
+        const OnlineTree& tree = *trees.back();
+        tree.Configure("MainMenuLevel", site.Url());
+        const std::string picture = "online_ghosts_" + c.name + "_refused";
+        runs.push_back(std::async(std::launch::async,
+                                  [&tree, &goWithoutKeys, picture, none = c.raced.empty()]
+                                  {
+                                      return none ? tree.Play("run", goWithoutKeys, PageShotFrame + 22,
+                                                              "640x360", picture, 100000, PageShotFrame)
+                                                  : tree.Play("run", OnlineGhostKeys, GhostRaceFrame,
+                                                              "640x360", picture, GhostRaceFrame - 20);
+                                  }));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        const std::string log = runs[i].get();
+        for (const int row : c.refused)
+            EXPECT_EQ(Count(log, "SiteConn> Ghost " + std::to_string(21 + row) + " refused"), 1) << c.name;
+        EXPECT_EQ(Count(log, "SiteConn> Ghost download complete."), static_cast<int>(c.raced.size()))
+            << c.name;
+        if (c.raced.empty())
+        {
+            const size_t goWithout = log.find("[menu] action 92");
+            ASSERT_NE(goWithout, std::string::npos) << c.name;
+            EXPECT_EQ(Count(log.substr(0, goWithout), " refused: "), 4);
+            EXPECT_EQ(Count(log.substr(0, goWithout), "[level] race start on frame"), 0);
+            continue;
+        }
+        EXPECT_EQ(Count(log, "[level] race start on frame"), 1) << c.name;
+        EXPECT_EQ(Count(log, "[replay] ghost "), 3) << c.name;
+        for (size_t ghost = 0; ghost < c.raced.size(); ++ghost)
+            EXPECT_EQ(Count(log, "[replay] ghost " + std::to_string(ghost) + " is the run of " +
+                                     rows[c.raced[ghost]]),
+                      1)
+                << c.name << " ghost " << ghost;
+        const size_t dump = log.find("After frame " + std::to_string(GhostRaceFrame - 20));
+        ASSERT_NE(dump, std::string::npos) << c.name;
+        EXPECT_EQ(Count(log.substr(dump), "blueprint \"CarGhost\""), 3) << c.name;
+    }
 }
 
 } // namespace

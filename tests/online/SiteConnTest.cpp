@@ -13,6 +13,7 @@
 #include "tests/levels/MarkerWorld.h"
 #include "tests/online/SiteServers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -424,6 +425,49 @@ TEST_F(SiteConnTest, ARefusedGhostLosesOnlyItsOwnPlace)
         EXPECT_FALSE(std::filesystem::exists(placePath(place) + SiteConn::PartialSuffix)) << place;
     }
     EXPECT_FALSE(std::filesystem::exists(placePath(1)));
+}
+
+// A queue ends the same wherever its refused ghost stood: the ghosts that arrived are counted,
+// though after a refusal in the last place the last transfer did not end well. Each table
+// counts afresh, so one whose ghosts are all refused leaves none to race.
+TEST_F(SiteConnTest, TheGhostsThatArrivedAreCountedWhereverOneWasRefused)
+{
+    CannedServer canned;
+    SiteConn& conn = Connect(canned.Url());
+    const std::string http = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const struct
+    {
+        const char* name;
+        std::vector<int> refused;
+        int arrived;
+        bool lastEndedWell;
+        const char* status;
+    } cases[] = {
+        {"first", {0}, 3, true, "Ghost download complete."},
+        {"middle", {2}, 3, true, "Ghost download complete."},
+        {"last", {3}, 3, false, "Recevied bad ghost data."},
+        {"all", {0, 1, 2, 3}, 0, false, "Recevied bad ghost data."},
+    };
+    int id = 100;
+    for (const auto& c : cases)
+    {
+        std::string table = "<ScoreSet version=\"1\" style=\"1\"><String name=\"level_id\">a.xml</String>";
+        for (int row = 0; row < 4; ++row, ++id)
+        {
+            table += "<Score><Float name=\"time\" value=\"" + std::to_string(20 + row) +
+                     "\" /><Integer name=\"score_id\" value=\"" + std::to_string(id) + "\" /></Score>";
+            const bool refused = std::find(c.refused.begin(), c.refused.end(), row) != c.refused.end();
+            canned.AnswerFor("score_id=" + std::to_string(id) + "&",
+                             http + (refused ? std::string("no ghost here") : GhostOf("ghost_car", 40)));
+        }
+        canned.Answer(http + table + "</ScoreSet>");
+        ASSERT_TRUE(TableArrives(conn, true)) << c.name;
+        ASSERT_EQ(conn.GetQueuedGhostCount(), 4u) << c.name;
+        ASSERT_TRUE(GhostsArrive(conn)) << c.name;
+        EXPECT_EQ(conn.ghostsArrived, c.arrived) << c.name;
+        EXPECT_EQ(conn.ghostDownloadsDone, c.lastEndedWell) << c.name;
+        EXPECT_EQ(conn.GetGhostDownloadStatus(), c.status) << c.name;
+    }
 }
 
 // A race loads the ghosts of places 0 to 9 alone: a table of 46 rows fetches ten. A table of

@@ -2,6 +2,7 @@
 
 #include "gameplay/cinema/IIntroSceneState.h"
 #include "gameplay/cinema/ISpinFocusStages.h"
+#include "gameplay/cinema/TextPlate.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/RenderMesh.h"
 #include "graphics/components/Text.h"
@@ -164,6 +165,7 @@ void CinemaManager::StartScenes()
     lineDuration = std::numeric_limits<float>::max();
     blinkPeriod = 0.35f;
     currentScene = NoScene;
+    typingPlateRight = 0.0f;
 }
 
 void CinemaManager::CreateRows()
@@ -242,12 +244,14 @@ void CinemaManager::Update(float dt)
     {
         UpdateIntroPostProcess();
         UpdateTextLines(dt);
+        PlaceRowPlates();
         UpdateCaption(dt);
     }
     if (outroActive)
     {
         UpdateOutroPostProcess(dt);
         UpdateTextLines(dt);
+        PlaceRowPlates();
     }
 }
 
@@ -256,6 +260,7 @@ void CinemaManager::ScaleTextAlpha(float factor)
     for (const Hx::GameObjectHandle& row : rows)
         if (Text* text = TextOf(row))
             text->color.w *= factor;
+    PlaceRowPlates();
 }
 
 void CinemaManager::DestroyIntroObjects()
@@ -339,7 +344,30 @@ void CinemaManager::ScrollRows()
     if (!rows.empty())
         if (Text* typing = TextOf(rows.back()))
             SetText(*typing, "");
+    typingPlateRight = 0.0f;
     Debug::Verbose("[cinema] line moved up: \"%s\"", moved.c_str());
+}
+
+void CinemaManager::PlaceRowPlates()
+{
+    for (const Hx::GameObjectHandle& row : rows)
+    {
+        Hx::GameObject* object = row.getNonConst();
+        const Text* text = TextOf(row);
+        Hx::GameObject* plate = TextPlate::Of(object);
+        TextPlate::Box words;
+        if (!text || !TextPlate::Words(*text, words))
+        {
+            TextPlate::Hide(plate);
+            continue;
+        }
+        if (&row == &rows.back())
+        {
+            typingPlateRight = std::max(typingPlateRight, words.right);
+            words.right = typingPlateRight;
+        }
+        TextPlate::Cover(plate, words, TextPlate::LineHeight(*text), text->color.w);
+    }
 }
 
 void CinemaManager::UpdateTextLines(float dt)
@@ -443,6 +471,11 @@ void CinemaManager::UpdateCaption(float dt)
     }
     if (captionIndex >= 0 && captionIndex < TimedTextCount)
         SetText(*text, timedTexts[captionIndex].text);
+    TextPlate::Box words;
+    if (text->color.w > 0.0f && TextPlate::Words(*text, words))
+        TextPlate::Cover(TextPlate::Of(object), words, TextPlate::LineHeight(*text), text->color.w);
+    else
+        TextPlate::Hide(TextPlate::Of(object));
 }
 
 bool CinemaManager::FindPostProcess(RenderMesh*& mesh, const ISpinFocusStages*& camera) const

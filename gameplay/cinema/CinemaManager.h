@@ -15,8 +15,9 @@ class ISpinFocusStages;
 
 // The text side of the campaign's intro and outro scenes, embedded in their levels and driven
 // from their load, start, update and exit: the scene lines from "cinema_config" typed into a
-// column of HUD rows with a blinking cursor, the intro's timed caption, and the two values of
-// the "postprocessintro" screen effect, all picked from the scene camera's stage.
+// column of HUD rows with a blinking cursor, the intro's timed caption, each on the HUD's plate,
+// and the two values of the "postprocessintro" screen effect, all picked from the scene
+// camera's stage.
 class CinemaManager
 {
 public:
@@ -64,7 +65,7 @@ public:
     void StartIntro();
     void StartOutro();
     void Update(float dt);
-    // Multiplies every row's alpha; the caption keeps its own.
+    // Multiplies every row's alpha and its plate's; the caption keeps its own.
     void ScaleTextAlpha(float factor);
     void DestroyIntroObjects();
     void DestroyOutroObjects();
@@ -101,12 +102,17 @@ public:
     float captionTimer = 0.0f;
     float captionDuration = 0.0f;
     int captionState = 0;
+    // The typing row's plate keeps the width its line has had, cursor included, so that the
+    // blinking cursor does not shake it.
+    float typingPlateRight = 0.0f;
 
 private:
     void StartScenes();
     void CreateRows();
     // Every row takes the text of the one below it, without its cursor; the typing row empties.
     void ScrollRows();
+    // Each row's plate behind its words at its alpha.
+    void PlaceRowPlates();
     // The "postprocessintro" mesh and the current camera's stages, both or neither.
     bool FindPostProcess(RenderMesh*& mesh, const ISpinFocusStages*& camera) const;
     static void SetPostProcess(RenderMesh& mesh, float float2, float float3);

@@ -1,5 +1,6 @@
 #include "gameplay/cinema/SkipIntroLogic.h"
 
+#include "gameplay/cinema/TextPlate.h"
 #include "graphics/GraphicsManager_.h"
 #include "graphics/components/Text.h"
 #include "hexmoor/input/InputKeyEnumeration.h"
@@ -85,8 +86,20 @@ void SkipIntroLogic::VUpdate(float dt)
         }
         else
             text->drawMode = 0;
+        PlacePlate(*text);
     }
     timeVal -= dt;
+}
+
+// The plate holds both lines, at the words' alpha.
+void SkipIntroLogic::PlacePlate(const Text& text)
+{
+    Hx::GameObject* plate = TextPlate::Of(owner);
+    TextPlate::Box words;
+    if (text.drawMode == Text::DrawHud && TextPlate::Words(text, words))
+        TextPlate::Cover(plate, words, TextPlate::LineHeight(text), text.color.w);
+    else
+        TextPlate::Hide(plate);
 }
 
 } // namespace Vo

@@ -2,12 +2,15 @@
 #include "hexmoor/objects/ComponentID.h"
 #include "hexmoor/objects/IUpdateComponent.h"
 
+class Text;
+
 namespace Vo
 {
 
 // The hint that a scripted scene can be skipped ("skip_intro_text"): shown at the right edge of
 // the screen whenever a key, mouse button or button of the first pad goes down, worded for that
-// device, then faded out. The skipping itself is the scene level's.
+// device, then faded out, over the HUD's plate that its object's child carries. The skipping
+// itself is the scene level's.
 class SkipIntroLogic : public Hx::IUpdateComponent
 {
 public:
@@ -25,6 +28,7 @@ public:
 
 private:
     void Place();
+    void PlacePlate(const Text& text);
 };
 
 } // namespace Vo

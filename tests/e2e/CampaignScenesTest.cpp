@@ -1,6 +1,8 @@
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -210,6 +212,148 @@ TEST(CampaignScenes, TheIntrosLinesEachShowOnceWholeInOrder)
         tree.Play({change.picture, "1\n", at + 70, 600, change.picture, "1280x720"});
         const Picture picture = Look(change.picture);
         EXPECT_GT(picture.textPixels, 100) << "no story text at the lower left";
+    }
+}
+
+// How plainly the white words in a box of a kept picture stand out from what lies behind them.
+struct Legibility
+{
+    // Near-white pixels: the words' strokes.
+    int letters = 0;
+    // The strokes' contrast (as WCAG reckons it) with the brightest twentieth of the pixels
+    // between them, not next to anything pale grey (a stroke's softened edge).
+    double contrast = 0.0;
+    // Pixels between the strokes at a lit window's full amber.
+    int litBehind = 0;
+    // Pixels at a lit window's full amber in the band of the words' rows beside them, where
+    // `beside` says.
+    int litBeside = 0;
+};
+
+double Luminance(const unsigned char* p)
+{
+    double sum = 0.0;
+    for (int c = 0; c < 3; ++c)
+    {
+        const double v = p[c] / 255.0;
+        const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        sum += linear * (c == 0 ? 0.2126 : c == 1 ? 0.7152 : 0.0722);
+    }
+    return sum;
+}
+
+// The windows' light as drawn: warm amber, (228, 200, 142) at its brightest.
+bool LitWindow(const unsigned char* p)
+{
+    return p[0] >= 170 && p[1] >= 140 && p[2] <= 160 && p[0] >= p[2] + 50;
+}
+
+// The words inside [left, right) x [top, bottom), in pixels from the top left; the band of their
+// rows is searched for windows over [besideFrom, besideTo).
+Legibility Read(const std::string& name, int left, int top, int right, int bottom, int besideFrom,
+                int besideTo)
+{
+    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + name + ".png";
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    EXPECT_NE(pixels, nullptr) << path;
+    Legibility read;
+    if (!pixels)
+        return read;
+    auto at = [&](int x, int y) { return pixels + 3 * (y * width + x); };
+    auto stroke = [&](int x, int y) { return std::min({at(x, y)[0], at(x, y)[1], at(x, y)[2]}) >= 225; };
+    auto edge = [&](int x, int y)
+    {
+        const unsigned char* p = at(x, y);
+        return std::min({p[0], p[1], p[2]}) >= 150 &&
+               std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) <= 40;
+    };
+    int boxLeft = width, boxRight = -1, boxTop = height, boxBottom = -1;
+    double strokeLight = 0.0;
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, width); ++x)
+            if (stroke(x, y))
+            {
+                ++read.letters;
+                strokeLight += Luminance(at(x, y));
+                boxLeft = std::min(boxLeft, x);
+                boxRight = std::max(boxRight, x);
+                boxTop = std::min(boxTop, y);
+                boxBottom = std::max(boxBottom, y);
+            }
+    std::vector<double> between;
+    for (int y = boxTop; y <= boxBottom; ++y)
+        for (int x = boxLeft; x <= boxRight; ++x)
+        {
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < height &&
+                           edge(x + dx, y + dy);
+            if (near)
+                continue;
+            between.push_back(Luminance(at(x, y)));
+            read.litBehind += LitWindow(at(x, y)) ? 1 : 0;
+        }
+    for (int y = boxTop; y <= boxBottom; ++y)
+        for (int x = std::max(besideFrom, 0); x < std::min(besideTo, width); ++x)
+            read.litBeside += LitWindow(at(x, y)) ? 1 : 0;
+    stbi_image_free(pixels);
+    if (read.letters == 0 || between.empty())
+        return read;
+    std::sort(between.begin(), between.end());
+    const double backdrop = between[between.size() * 19 / 20];
+    read.contrast = (strokeLight / read.letters + 0.05) / (backdrop + 0.05);
+    return read;
+}
+
+// The intro from its start at 1280x720, Y tapped 10 frames before the picture (frame 2160): the
+// car's scene has typed "> runs hot. cool it with tricks." and moved it up one row, over the
+// lit windows of the city, and the hint "Hold 'Y' to Skip" stands at its full alpha at the lower
+// right, over windows too. Both stand on the HUD's plate: no window shines through between their
+// letters at its full amber while windows beside them still do, and the letters stand out from
+// the brightest of what is between them at 4.5 to 1 or more, the contrast WCAG asks of text.
+// Kept as intro_plates.png.
+TEST(CampaignScenes, TheIntrosLinesAndTheSkipHintStandOnThePlate)
+{
+    const OneLevelTree tree("campaign-intro-plates", "CampaignIntroLevel", "story", StorySet());
+    const OneLevelTree::Output run = tree.Play({.run = "plates",
+                                                .keys = "1\n2150 key_Y\n2151\n",
+                                                .frames = 2160,
+                                                .dumpEvery = 0,
+                                                .picture = "intro_plates",
+                                                .screen = "1280x720",
+                                                .drawEvery = 0});
+    EXPECT_EQ(run.out.find("[level] entering CampaignLevel"), std::string::npos) << "the tap skipped";
+    std::vector<std::string> moved;
+    for (const auto& [frame, line] : MovedUp(run.out))
+        moved.push_back(line);
+    ASSERT_GE(moved.size(), 2u);
+    EXPECT_EQ(moved.back(), "> runs hot. cool it with tricks.") << "not the row above the typing one";
+    EXPECT_EQ(moved[moved.size() - 2], "> carrier: stunt car, wings fitted");
+
+    const struct
+    {
+        const char* what;
+        int left, top, right, bottom, besideFrom, besideTo;
+    } texts[] = {
+        // The row above the typing one, from 0.885 of the height down one line (0.019 of it),
+        // the plate's rims above and below left out; the rows' widest ends near x = 320.
+        {"the line", 0, 637, 640, 652, 340, 560},
+        // Right-aligned at 0.97 of the width, its two lines from 0.9 of the height down.
+        {"the hint", 1024, 646, 1280, 691, 900, 1000},
+    };
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE(text.what);
+        const Legibility read = Read("intro_plates", text.left, text.top, text.right, text.bottom,
+                                     text.besideFrom, text.besideTo);
+        EXPECT_GT(read.letters, 100) << "no words";
+        EXPECT_GT(read.litBeside, 30) << "no lit windows beside the words";
+        EXPECT_EQ(read.litBehind, 0);
+        EXPECT_GE(read.contrast, 4.5);
     }
 }
 

@@ -395,6 +395,149 @@ TEST_F(CinemaManagerTest, ScalingTheAlphaCompounds)
     EXPECT_FLOAT_EQ(Caption()->color.w, 0.8f);
 }
 
+// Where a plate's panel shows: hud_plate.png's panel leaves 1 % of the width and 6 % of the
+// height of its picture clear at each side, and its rim takes 0.8 % and 6.4 % more inside that.
+struct PlateSight
+{
+    float panelLeft, panelRight, panelBottom, panelTop;
+    float innerLeft, innerRight, innerBottom, innerTop;
+    float alpha;
+};
+
+PlateSight Sight(Hx::GameObject* plate)
+{
+    Hx::Transform& placed = plate->GetTransform();
+    const float x = placed.GetPosX(), y = placed.GetPosY(), w = placed.GetScaleX(), h = placed.GetScaleY();
+    const auto* mesh = static_cast<RenderMesh*>(plate->GetComponent(Hx::CID_RenderMesh));
+    return {x + 0.01f * w,  x + 0.99f * w,  y + 0.06f * h,
+            y + 0.94f * h,  x + 0.018f * w, x + 0.982f * w,
+            y + 0.124f * h, y + 0.876f * h, RenderMesh::UnpackColor(mesh->color1).w};
+}
+
+Hx::GameObject* PlateOf(Hx::GameObject* owner)
+{
+    for (Hx::GameObject* child : owner->GetChildren())
+        if (child->GetComponent(Hx::CID_RenderMesh))
+            return child;
+    return nullptr;
+}
+
+// A laid-out text's glyphs as drawn, from its object's place.
+struct Glyphs
+{
+    float left, right, bottom, top;
+};
+
+Glyphs GlyphsOf(const Text& text)
+{
+    const float width = text.width * text.scale.x;
+    const float left = text.rightAligned ? -width : text.offset.x;
+    return {left, left + width, text.offset.y + text.bottom * text.scale.y,
+            text.offset.y + text.top * text.scale.y};
+}
+
+// The words inside the rim, a tenth of a line clear of it at least; the panel no further than
+// a line beyond them.
+void ExpectOnThePlate(const PlateSight& plate, const Glyphs& words, float line)
+{
+    EXPECT_LE(plate.innerLeft, words.left - 0.1f * line);
+    EXPECT_GE(plate.innerRight, words.right + 0.1f * line);
+    EXPECT_LE(plate.innerBottom, words.bottom - 0.1f * line);
+    EXPECT_GE(plate.innerTop, words.top + 0.1f * line);
+    EXPECT_GE(plate.panelLeft, words.left - line);
+    EXPECT_LE(plate.panelRight, words.right + line);
+    EXPECT_GE(plate.panelBottom, words.bottom - line);
+    EXPECT_LE(plate.panelTop, words.top + line);
+}
+
+// Each row, the caption and the skip hint stand on the HUD's plate that their object's child
+// carries, as the tutorial prompt does: the words inside its rim, the panel within a line of them
+// and clear of the next row's words, at the words' alpha; no words, no plate. A typed line's
+// plate holds its height as letters come, and keeps the width its cursor gave it while the cursor
+// blinks. The hint's plate holds both its lines.
+TEST_F(CinemaManagerTest, TheWordsStandOnPlatesThatFollowThem)
+{
+    ASSERT_TRUE(graphics.LoadFont("dejavu.fnt"));
+    // The font's line is 24/256 of the scale: rows at a scale of 100, the caption and hint 150.
+    const float line = 100.0f * 24.0f / 256.0f;
+    const std::string wide = "a wide first line";
+    TypeLines({wide, "ab"}, 0.02f);
+    auto rowPlate = [this](int i)
+    { return Sight(PlateOf(cinema.rows.at(static_cast<size_t>(i)).getNonConst())); };
+    Run(1);
+    EXPECT_EQ(rowPlate(7).alpha, 0.0f) << "no words yet";
+    while (Row(7)->text.empty())
+        Run(1);
+    EXPECT_EQ(rowPlate(7).alpha, 1.0f) << "the first letter";
+    const float typingBottom = rowPlate(7).panelBottom;
+    for (int frame = 0; frame < 64 && Row(6)->text != wide; ++frame)
+        Run(1);
+    ASSERT_EQ(Row(6)->text, wide);
+    EXPECT_EQ(rowPlate(7).alpha, 0.0f) << "an empty typing row";
+    EXPECT_EQ(rowPlate(5).alpha, 0.0f);
+    EXPECT_EQ(rowPlate(6).alpha, 1.0f);
+    ExpectOnThePlate(rowPlate(6), GlyphsOf(*Row(6)), line);
+
+    float cursorRight = 0.0f;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        Run(1);
+        if (Row(7)->text.empty())
+            continue;
+        const PlateSight typing = rowPlate(7);
+        SCOPED_TRACE(Row(7)->text);
+        ExpectOnThePlate(typing, GlyphsOf(*Row(7)), line);
+        EXPECT_FLOAT_EQ(typing.panelBottom, typingBottom) << "moved while typing";
+        EXPECT_GT(rowPlate(6).panelBottom, GlyphsOf(*Row(7)).top) << "over the typing row's words";
+        EXPECT_LT(typing.panelTop, GlyphsOf(*Row(6)).bottom) << "over the row above's words";
+        if (Row(7)->text == "ab_")
+        {
+            cursorRight = typing.panelRight;
+        }
+        else if (cursorRight > 0.0f && Row(7)->text == "ab")
+        {
+            EXPECT_FLOAT_EQ(typing.panelRight, cursorRight) << "shaken by the cursor";
+        }
+    }
+    EXPECT_GT(cursorRight, 0.0f) << "the cursor never showed";
+
+    Row(2)->text = "old";
+    Row(2)->Layout();
+    Run(1);
+    EXPECT_FLOAT_EQ(rowPlate(2).alpha, 0.4f) << "a faded row's plate";
+    cinema.ScaleTextAlpha(0.5f);
+    EXPECT_EQ(rowPlate(6).alpha, 0.5f);
+
+    // Half-way through its fade-in (0.25 s).
+    cinema.timedTexts[0] = {1.0f, "Caption"};
+    cinema.ShowTimedText(0, true);
+    cinema.captionDuration = 0.5f;
+    cinema.captionTimer = 0.25f - Frame;
+    Run(1);
+    const PlateSight under = Sight(PlateOf(cinema.caption.getNonConst()));
+    ExpectOnThePlate(under, GlyphsOf(*Caption()), 1.5f * line);
+    EXPECT_EQ(under.alpha, 0.5f);
+
+    Hx::GameObject* hint = factory.CreateObject("skip_intro_text");
+    ASSERT_NE(hint, nullptr);
+    hint->Initialize(0);
+    auto* skip = static_cast<Vo::SkipIntroLogic*>(hint->GetComponent(Hx::CID_SkipIntroLogic));
+    auto* said = static_cast<Text*>(hint->GetComponent(Hx::CID_Text));
+    ASSERT_NE(PlateOf(hint), nullptr);
+    skip->VUpdate(Frame);
+    EXPECT_EQ(Sight(PlateOf(hint)).alpha, 0.0f) << "no key yet";
+    said->text = "Hold 'Y'| to Skip";
+    said->Layout();
+    skip->timeVal = 1.25f;
+    skip->VUpdate(Frame);
+    ExpectOnThePlate(Sight(PlateOf(hint)), GlyphsOf(*said), 1.5f * line);
+    EXPECT_LT(GlyphsOf(*said).bottom, -1.5f * line) << "not two lines";
+    EXPECT_EQ(Sight(PlateOf(hint)).alpha, 1.0f);
+    skip->VUpdate(2.0f);
+    skip->VUpdate(Frame);
+    EXPECT_EQ(Sight(PlateOf(hint)).alpha, 0.0f) << "the hint has gone";
+}
+
 // On the spiral the first caption is forced in at once; the next one, asked for every frame
 // once the camera is past 40 %, waits until the first has faded to nothing and comes in the
 // frame after. Each fades in over 0.5 s, holds its time and fades out over 0.5 s.

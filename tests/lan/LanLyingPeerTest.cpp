@@ -249,7 +249,7 @@ TEST(LanLyingPeer, DiscoveriesFromOutsideTheLocalNetworksAreRefused)
 
 // A peer that starts announcing itself while 10,000 datagrams a second flood both ports is
 // heard within the flood's 4 s, and the game keeps at least half its frame rate: the rate at
-// which its car's states (one each 1/15 s of game time) reach an old peer, over 3 s before the
+// which its car's states (one each fifth frame of game time) reach an old peer, over 3 s before the
 // flood and the 4 s of it, in the same run. The game runs unpaced and is ended once measured.
 TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorHalvesTheFrameRate)
 {
@@ -537,7 +537,7 @@ TEST(LanLyingPeer, OneForgedDiscoveryBuysAFewSecondsOfStates)
     std::printf("[lan forged] one discovery bought %d of the %zu car states of 12 s\n", onceGot,
                 watched.size());
     EXPECT_GT(onceGot, 0) << "a fresh discovery is served";
-    // 75 intervals of 1/15 s fit in 5 s.
+    // A peer takes no state more than 75 numbers ahead of the last it took: about 6 s of states.
     EXPECT_LE(onceGot, 75 + 1) << "of " << watched.size() << " states in 12 s";
     if (!forged)
         GTEST_SKIP() << "no raw socket to forge the network's and broadcast sources with (needs root)";

@@ -2,10 +2,10 @@
 #include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
-#include "hexmoor/data/XmlNestingCheck.h"
 #include "tests/hexmoor/ReadFile.h"
 #include "tests/hexmoor/TempFolder.h"
 #include "tests/hexmoor/TreeDump.h"
+#include "tests/hexmoor/data/XmlFastReaderReference.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tinyxml.h>
 #include <vector>
 
 namespace
@@ -38,32 +37,6 @@ MapPointer ReadFast(const std::string& bytes)
     std::memcpy(text.get(), bytes.data(), bytes.size());
     text.get()[bytes.size()] = '\0';
     return MapPointer(Hx::XmlFastReader::Read(text.get()));
-}
-
-// The map the TinyXML path builds (the nesting check, TinyXML's tree, every root element), or
-// null where it refuses. It reads up to the first zero byte, followed by the four zero bytes that
-// TinyXML may step into.
-MapPointer ReadWithTinyXml(const std::string& bytes)
-{
-    const std::string terminated = std::string(bytes.c_str()) + std::string(4, '\0');
-    Hx::XmlNestingCheck check;
-    check.Run(terminated.c_str(), HexialDataMap::MaxXmlDepth, HexialDataMap::MaxXmlAttributes);
-    if (!check.Passed())
-        return nullptr;
-    TiXmlDocument document;
-    document.Parse(terminated.c_str());
-    const TiXmlElement* element = document.FirstChildElement();
-    if (document.Error() || !element)
-        return nullptr;
-    MapPointer map(new HexialDataMap);
-    HexialValue* value = map->getRoot();
-    HexialDataMap::buildFromXmlElement(value, element);
-    for (element = element->NextSiblingElement(); element; element = element->NextSiblingElement())
-    {
-        value = value->insertAfter(Hx::HexialKindOfThis);
-        HexialDataMap::buildFromXmlElement(value, element);
-    }
-    return map;
 }
 
 // A file's text as createFromFile reads it: CRLF as LF.
@@ -399,6 +372,29 @@ TEST(XmlFastReader, ReadsEveryPrefixOfADocumentAsTinyXmlDoes)
         }
         EXPECT_EQ(DumpMap(ReadFast(prefix + '\0' + document.substr(length)).get()), DumpMap(fast.get()));
     }
+}
+
+// The data-map fuzz target's own seeds start its regression run on both of the reader's ways:
+// some the fast reader answers, with TinyXML's tree, and some it leaves to TinyXML.
+TEST(XmlFastReader, TheFuzzSeedsReachBothWaysOfReading)
+{
+    int answered = 0;
+    int left = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(TARVIC_SOURCE_DIR) / "fuzz/seeds/fuzz_data_map"))
+    {
+        SCOPED_TRACE(entry.path().string());
+        const std::string bytes = ReadFile(entry.path());
+        const MapPointer fast = ReadFast(bytes);
+        if (!fast)
+        {
+            ++left;
+            continue;
+        }
+        ++answered;
+        EXPECT_EQ(DumpMap(fast.get()), DumpMap(ReadWithTinyXml(bytes).get()));
+    }
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(left, 0);
 }
 
 // An attribute named twice is found among many as among few: such a text goes to TinyXML.

@@ -163,8 +163,9 @@ TEST(XmlFastReader, AnswersOnlyWhereTinyXmlReadsTheSameTree)
     }
 }
 
-// What a text must give: the fast reader's map, the very tree TinyXML builds; TinyXML's refusal,
-// which the fast reader shares; or a tree TinyXML builds that the fast reader leaves to it.
+// What a text must give: the fast reader's map, the very tree TinyXML builds; the refusal of
+// TinyXML or of the check before it, which the fast reader shares; or a tree TinyXML builds that
+// the fast reader leaves to it.
 enum class Outcome
 {
     SameTree,
@@ -288,7 +289,7 @@ TEST(XmlFastReader, ReadsCharacterNumbersAsTinyXmlDoes)
         {Utf8 + "<String>&#0;x&#;y&#x;z</String>", Outcome::SameTree},
         {Utf8 + "<String>" + numbers + "</String>", Outcome::SameTree},
         {"<String>" + numbers + "</String>", Outcome::SameTree},
-        {Utf8 + "<Object a=\"" + numbers + "&#0;\" b='&#x;&#;'/>", Outcome::SameTree},
+        {Utf8 + "<Object name='n&#0;m' a=\"" + numbers + "&#0;\" b='&#x;&#;'/>", Outcome::SameTree},
         {"<Object a=\"" + numbers + "&#0;\" b='&#x;&#;'/>", Outcome::SameTree},
         {"<String>&#X41;</String>", Outcome::TinyXmlFails},
         {"<String>&#x4G;</String>", Outcome::TinyXmlFails},
@@ -412,18 +413,22 @@ TEST(XmlFastReader, LeavesAnAttributeNamedTwiceAmongMany)
     }
 }
 
-// Texts over the limits are left to TinyXML's way, which refuses them with its reports.
+// Texts over the limits are left to TinyXML's way, which refuses them with its reports; texts at
+// the limits are read, by either way to the same tree.
 TEST(XmlFastReader, LeavesTextsOverTheLimits)
 {
     std::string deep;
     for (int i = 0; i <= HexialDataMap::MaxXmlDepth; ++i)
         deep = "<a>" + deep + "</a>";
-    EXPECT_FALSE(ReadFast(deep));
-    EXPECT_TRUE(ReadFast(deep.substr(3, deep.size() - 7)));
     std::string wide = "<a";
-    for (int i = 0; i <= HexialDataMap::MaxXmlAttributes; ++i)
+    for (int i = 0; i < HexialDataMap::MaxXmlAttributes; ++i)
         wide += " a" + std::to_string(i) + "=\"1\"";
-    EXPECT_FALSE(ReadFast(wide + "/>"));
+    ExpectOutcomes({
+        {deep, Outcome::TinyXmlFails},
+        {deep.substr(3, deep.size() - 7), Outcome::SameTree},
+        {wide + " b=\"1\"/>", Outcome::TinyXmlFails},
+        {wide + "/>", Outcome::SameTree},
+    });
 }
 
 } // namespace

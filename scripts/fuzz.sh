@@ -119,7 +119,8 @@ seed_files() {
     fuzz_bitmap_font) find content -name '*.fnt' ;;
     fuzz_chunk_file) find content -name '*.TzChunk' ;;
     # Every kind of data map the game reads.
-    fuzz_data_map) find content \( -name '*.xml' -o -name '*.TzScoreSet' -o -name '*.Colors' \) -size -64k ;;
+    fuzz_data_map)
+      find content \( -name '*.xml' -o -name '*.TzScoreSet' -o -name '*.Colors' -o -name '*.TzChunk' \) -size -64k ;;
     fuzz_level_layer | fuzz_render_data | fuzz_triggers | fuzz_level_car)
       find content -name '*.xml' -size -64k ;;
     fuzz_level_sets) find content/LevelSets -name '*.xml' ;;

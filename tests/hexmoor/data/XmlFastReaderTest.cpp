@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
@@ -50,17 +51,23 @@ std::string TextOf(const fs::path& path)
     return out;
 }
 
-// Whether the text's first character, past a byte-order mark and white space, opens a tag.
-bool StartsAsXml(const std::string& text)
+// Whether the file's first character, past a byte-order mark and white space, opens a tag. Only
+// its start is read: most shipped files are meshes and sounds.
+bool StartsAsXml(const fs::path& path)
 {
-    const size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    const size_t first = text.find_first_not_of(" \t\n\v\f\r", start);
-    return first != std::string::npos && text[first] == '<';
+    std::ifstream file(path, std::ios::binary);
+    std::string start(256, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<size_t>(file.gcount()));
+    const size_t from = start.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const size_t first = start.find_first_not_of(" \t\n\v\f\r", from);
+    return first != std::string::npos && start[first] == '<';
 }
 
 // The shipped files the game reads as data maps, by extension: the levels, menus and settings,
-// each level's default scores and the generated tracks' colour palettes.
-const char* const DataMapExtensions[] = {".xml", ".TzScoreSet", ".Colors"};
+// each level's default scores, and the pieces and colour palettes of generated tracks (the pieces
+// are made by the build, as some of the levels' files are).
+const char* const DataMapExtensions[] = {".xml", ".TzScoreSet", ".Colors", ".TzChunk"};
 // XML that is no data map: the sound banks, which the sound engine reads with TinyXML itself.
 const char* const OtherXmlExtensions[] = {".bnk"};
 
@@ -78,16 +85,16 @@ TEST(XmlFastReader, EveryContentFileReadsAsTinyXmlReadsItAndSavesTheSameBytes)
             continue;
         SCOPED_TRACE(entry.path().string());
         const std::string extension = entry.path().extension().string();
-        const std::string text = TextOf(entry.path());
         if (std::find(std::begin(DataMapExtensions), std::end(DataMapExtensions), extension) ==
             std::end(DataMapExtensions))
         {
             const bool otherXml = std::find(std::begin(OtherXmlExtensions), std::end(OtherXmlExtensions),
                                             extension) != std::end(OtherXmlExtensions);
-            EXPECT_TRUE(otherXml || !StartsAsXml(text));
+            EXPECT_TRUE(otherXml || !StartsAsXml(entry.path()));
             continue;
         }
         ++filesByExtension[extension];
+        const std::string text = TextOf(entry.path());
         const MapPointer fast = ReadFast(text);
         const MapPointer reference = ReadWithTinyXml(text);
         ASSERT_TRUE(fast);

@@ -2,7 +2,8 @@
 // then what must hold for any input: a map that was read writes out as XML that reads back
 // with the same shape, the second writing is stable, a property stream reads any tree without
 // reading past it, the nesting check measures exactly the depth that TinyXML builds, and
-// wherever the fast reader answers, its map is the one built from TinyXML's tree.
+// wherever the fast reader answers, its map is the whole tree of the TinyXML path (kinds, tags,
+// names, texts with their zero bytes, number bits), nesting check included.
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialInStream.h"
 #include "hexmoor/data/HexialUpdateStream.h"
@@ -12,11 +13,14 @@
 #include "hexmoor/data/XmlNestingCheck.h"
 #include "hexmoor/text/PrintFunctions.h"
 #include "hexmoor/text/String.h"
+#include "tests/hexmoor/TreeDump.h"
+#include "tests/hexmoor/data/XmlFastReaderReference.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tinyxml.h>
@@ -98,22 +102,16 @@ void CheckNesting(const std::string& input)
         __builtin_trap();
 }
 
-// The reader's fast way against TinyXML's tree, which it must give wherever it answers.
-void CheckFastReader(const std::string& input)
+// The reader's fast way, given the whole input in a block of exactly its size, against the map
+// of the TinyXML path, which it must give to the last byte wherever it answers.
+void CheckFastReader(const char* exact, const std::string& text)
 {
-    const MapPointer fast(Hx::XmlFastReader::Read(input.c_str()));
+    const MapPointer fast(Hx::XmlFastReader::Read(exact));
     if (!fast)
         return;
-    std::string text = input;
-    text.append(3, '\0');
-    TiXmlDocument document;
-    document.Parse(text.c_str());
-    const TiXmlElement* element = document.FirstChildElement();
-    if (document.Error() || !element || element->NextSiblingElement())
-        __builtin_trap();
-    HexialDataMap reference;
-    HexialDataMap::buildFromXmlElement(reference.getRoot(), element);
-    if (Write(fast.get()) != Write(&reference) || Shape(fast->getRoot()) != Shape(reference.getRoot()))
+    const MapPointer reference = ReadWithTinyXml(text);
+    if (!reference || DumpMap(fast.get()) != DumpMap(reference.get()) ||
+        Write(fast.get()) != Write(reference.get()))
         __builtin_trap();
 }
 
@@ -153,10 +151,17 @@ void ReadThroughStreams(HexialValue* root)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const std::string text = input.c_str();
+    // The input as a file gives it to the reader, zero bytes and all, with one terminator, in a
+    // block of exactly that size: a read one byte past it is reported.
+    const std::unique_ptr<char, decltype(&std::free)> exact(static_cast<char*>(std::malloc(size + 1)),
+                                                            &std::free);
+    if (size > 0)
+        std::memcpy(exact.get(), data, size);
+    exact.get()[size] = '\0';
+    // What every reader reads of it: the text up to the first zero byte.
+    const std::string text = exact.get();
     CheckNesting(text);
-    CheckFastReader(text);
+    CheckFastReader(exact.get(), text);
 
     const MapPointer first(HexialDataMap::parseXmlFromBuffer(text.c_str()));
     if (!first)

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang in fuzz-build/ and runs them side by side, FUZZ_JOBS at
 # once (default: as many as there are cores; on a shared machine set it to the cores that are
 # yours; it bounds the build's jobs too). Each target starts from the files of its format in
-# content/ and from fuzz/seeds/NAME/, the inputs that once crashed or hung it. Two ways:
+# content/ and from fuzz/seeds/NAME/, the inputs that once crashed or hung it and the edge cases
+# it must reach. Two ways:
 #
 #   scripts/fuzz.sh [SECONDS]      explores: each target for SECONDS (default 60), its corpus
 #                                  growing in fuzz-build/corpus/ from one run to the next
@@ -117,7 +118,10 @@ seed_files() {
     fuzz_bank_reader) find content -name '*.bnk' ;;
     fuzz_bitmap_font) find content -name '*.fnt' ;;
     fuzz_chunk_file) find content -name '*.TzChunk' ;;
-    fuzz_data_map | fuzz_level_layer | fuzz_render_data | fuzz_triggers | fuzz_level_car)
+    # Every kind of data map the game reads.
+    fuzz_data_map)
+      find content \( -name '*.xml' -o -name '*.TzScoreSet' -o -name '*.Colors' -o -name '*.TzChunk' \) -size -64k ;;
+    fuzz_level_layer | fuzz_render_data | fuzz_triggers | fuzz_level_car)
       find content -name '*.xml' -size -64k ;;
     fuzz_level_sets) find content/LevelSets -name '*.xml' ;;
     fuzz_mesh_files) find content content-src \( -name '*.msh' -o -name '*.mdl' -o -name '*.obj' \) -size -64k ;;

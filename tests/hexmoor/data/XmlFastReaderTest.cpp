@@ -5,12 +5,19 @@
 #include "tests/hexmoor/ReadFile.h"
 #include "tests/hexmoor/TempFolder.h"
 #include "tests/hexmoor/TreeDump.h"
+#include "tests/hexmoor/data/XmlFastReaderReference.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
-#include <tinyxml.h>
 #include <vector>
 
 namespace
@@ -19,31 +26,18 @@ namespace
 using Hx::HexialDataMap;
 using Hx::HexialValue;
 using MapPointer = std::unique_ptr<HexialDataMap>;
+using namespace std::string_literals;
 namespace fs = std::filesystem;
 
-MapPointer ReadFast(const std::string& text)
+// The bytes, zero bytes and all, and one terminator, in a block of exactly that size: a read
+// past the terminator reaches no spare capacity, and the sanitizer build reports it.
+MapPointer ReadFast(const std::string& bytes)
 {
-    return MapPointer(Hx::XmlFastReader::Read(text.c_str()));
-}
-
-// The map as the reader builds it from TinyXML's tree, where the fast reader gives up.
-MapPointer ReadWithTinyXml(const std::string& text)
-{
-    const std::string terminated = text + std::string(4, '\0');
-    TiXmlDocument document;
-    document.Parse(terminated.c_str());
-    const TiXmlElement* element = document.FirstChildElement();
-    if (document.Error() || !element)
-        return nullptr;
-    MapPointer map(new HexialDataMap);
-    HexialValue* value = map->getRoot();
-    HexialDataMap::buildFromXmlElement(value, element);
-    for (element = element->NextSiblingElement(); element; element = element->NextSiblingElement())
-    {
-        value = value->insertAfter(Hx::HexialKindOfThis);
-        HexialDataMap::buildFromXmlElement(value, element);
-    }
-    return map;
+    const std::unique_ptr<char, decltype(&std::free)> text(static_cast<char*>(std::malloc(bytes.size() + 1)),
+                                                           &std::free);
+    std::memcpy(text.get(), bytes.data(), bytes.size());
+    text.get()[bytes.size()] = '\0';
+    return MapPointer(Hx::XmlFastReader::Read(text.get()));
 }
 
 // A file's text as createFromFile reads it: CRLF as LF.
@@ -57,19 +51,49 @@ std::string TextOf(const fs::path& path)
     return out;
 }
 
-// Every data file we ship takes the fast way, reads to the tree TinyXML gives, and saves to
-// the very bytes that a save of TinyXML's tree writes.
+// Whether the file's first character, past a byte-order mark and white space, opens a tag. Only
+// its start is read: most shipped files are meshes and sounds.
+bool StartsAsXml(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string start(256, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<size_t>(file.gcount()));
+    const size_t from = start.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const size_t first = start.find_first_not_of(" \t\n\v\f\r", from);
+    return first != std::string::npos && start[first] == '<';
+}
+
+// The shipped files the game reads as data maps, by extension: the levels, menus and settings,
+// each level's default scores, and the pieces and colour palettes of generated tracks (the pieces
+// are made by the build, as some of the levels' files are).
+const char* const DataMapExtensions[] = {".xml", ".TzScoreSet", ".Colors", ".TzChunk"};
+// XML that is no data map: the sound banks, which the sound engine reads with TinyXML itself.
+const char* const OtherXmlExtensions[] = {".bnk"};
+
+// Every data map we ship takes the fast way, reads to the tree TinyXML gives, and saves to the
+// very bytes that a save of TinyXML's tree writes. A shipped file of another extension that
+// starts as XML would be a data map this test misses.
 TEST(XmlFastReader, EveryContentFileReadsAsTinyXmlReadsItAndSavesTheSameBytes)
 {
     Debug::GlobalLogger logger;
     TempFolder folder;
-    int files = 0;
+    std::map<std::string, int> filesByExtension;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(TARVIC_SOURCE_DIR) / "content"))
     {
-        if (!entry.is_regular_file() || entry.path().extension() != ".xml")
+        if (!entry.is_regular_file())
             continue;
-        ++files;
         SCOPED_TRACE(entry.path().string());
+        const std::string extension = entry.path().extension().string();
+        if (std::find(std::begin(DataMapExtensions), std::end(DataMapExtensions), extension) ==
+            std::end(DataMapExtensions))
+        {
+            const bool otherXml = std::find(std::begin(OtherXmlExtensions), std::end(OtherXmlExtensions),
+                                            extension) != std::end(OtherXmlExtensions);
+            EXPECT_TRUE(otherXml || !StartsAsXml(entry.path()));
+            continue;
+        }
+        ++filesByExtension[extension];
         const std::string text = TextOf(entry.path());
         const MapPointer fast = ReadFast(text);
         const MapPointer reference = ReadWithTinyXml(text);
@@ -80,7 +104,8 @@ TEST(XmlFastReader, EveryContentFileReadsAsTinyXmlReadsItAndSavesTheSameBytes)
         ASSERT_GT(HexialDataMap::saveToFile("reference.xml", reference.get()), 0);
         EXPECT_EQ(ReadFile("fast.xml"), ReadFile("reference.xml"));
     }
-    EXPECT_GT(files, 0);
+    for (const char* extension : DataMapExtensions)
+        EXPECT_GT(filesByExtension[extension], 0) << extension;
 }
 
 // Texts at the edges of what the fast reader and TinyXML read alike: where the fast reader
@@ -145,6 +170,241 @@ TEST(XmlFastReader, AnswersOnlyWhereTinyXmlReadsTheSameTree)
     }
 }
 
+// What a text must give: the fast reader's map, the very tree TinyXML builds; the refusal of
+// TinyXML or of the check before it, which the fast reader shares; or a tree TinyXML builds that
+// the fast reader leaves to it.
+enum class Outcome
+{
+    SameTree,
+    TinyXmlFails,
+    LeftToTinyXml,
+};
+
+struct Case
+{
+    std::string xml;
+    Outcome outcome;
+};
+
+// The bytes with every one outside printable ASCII as \xNN, for a failure's trace.
+std::string Escaped(const std::string& bytes)
+{
+    std::string out;
+    for (const char c : bytes)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F)
+            out += c;
+        else
+        {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// Each case against TinyXML run here: the outcome says whether TinyXML reads it and whether the
+// fast reader answers, and where it answers its map must be TinyXML's to the last byte.
+void ExpectOutcomes(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(Escaped(c.xml));
+        const MapPointer fast = ReadFast(c.xml);
+        const MapPointer reference = ReadWithTinyXml(c.xml);
+        EXPECT_EQ(reference != nullptr, c.outcome != Outcome::TinyXmlFails);
+        EXPECT_EQ(fast != nullptr, c.outcome == Outcome::SameTree);
+        if (fast)
+        {
+            EXPECT_EQ(DumpMap(fast.get()), DumpMap(reference.get()));
+        }
+    }
+}
+
+// A declaration without an encoding: TinyXML then reads the text as UTF-8.
+const std::string Utf8 = "<?xml version=\"1.0\"?>";
+
+// The first declaration chooses how TinyXML reads the rest, unless a byte-order mark has: a
+// lone lead byte before '<' fails in UTF-8 and stays one character otherwise, and a character
+// number is written as UTF-8 or as its low byte.
+TEST(XmlFastReader, ChoosesTheEncodingAsTinyXmlDoes)
+{
+    const auto declared = [](const std::string& attributes)
+    { return "<?xml version=\"1.0\" " + attributes + " ?>"; };
+    const std::string lone = "<String>\xC3</String>";
+    const std::string number = "<String>&#xE9;</String>";
+    ExpectOutcomes({
+        {declared("encoding=\"UTF-8\"") + lone, Outcome::TinyXmlFails},
+        {declared("encoding=\"utf-8\"") + lone, Outcome::TinyXmlFails},
+        {declared("encoding=\"UTF8\"") + lone, Outcome::TinyXmlFails},
+        {declared("encoding=\"utf8\"") + lone, Outcome::TinyXmlFails},
+        {declared("encoding=\"UTF8\"") + number, Outcome::SameTree},
+        {declared("encoding=\"utf8\"") + number, Outcome::SameTree},
+        {declared("encoding=''") + lone, Outcome::TinyXmlFails},
+        {declared("") + number, Outcome::SameTree},
+        {declared("encoding=\"Shift_JIS\"") + lone, Outcome::SameTree},
+        {declared("encoding=\"Shift_JIS\"") + number, Outcome::SameTree},
+        {declared("encoding=\"ISO-8859-1\" encoding=\"UTF-8\"") + lone, Outcome::TinyXmlFails},
+        {declared("encoding=\"UTF-8\" encoding=\"ISO-8859-1\"") + lone, Outcome::SameTree},
+        {declared("encoding=\"UTF-8\" encoding=\"ISO-8859-1\"") + number, Outcome::SameTree},
+        {"\xEF\xBB\xBF" + declared("encoding=\"ISO-8859-1\"") + lone, Outcome::TinyXmlFails},
+        {"\xEF\xBB\xBF" + declared("encoding=\"ISO-8859-1\"") + number, Outcome::SameTree},
+        {"<?XML version=\"1.0\" encoding=\"latin1\"?>" + number, Outcome::SameTree},
+        {Utf8 + "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + lone, Outcome::TinyXmlFails},
+        {Utf8 + "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + number, Outcome::LeftToTinyXml},
+    });
+}
+
+// In UTF-8 TinyXML steps over a byte-order mark and its two neighbours (EF BF BE, EF BF BF)
+// wherever it skips white space: before the root, between attributes, around '=', in an end tag
+// and before a text, but not inside a text or a value, nor right after a name, whose characters
+// they are. Outside UTF-8 they are three characters like any other.
+TEST(XmlFastReader, SkipsMarksWhereTinyXmlSkipsThem)
+{
+    for (const std::string mark : {"\xEF\xBB\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF"})
+    {
+        SCOPED_TRACE(Escaped(mark));
+        const std::string m = mark;
+        ExpectOutcomes({
+            {Utf8 + m + "<Object " + m + "a " + m + "=" + m + "'1'" + m + "b=" + m + "\"2\"" + m + "/>" + m,
+             Outcome::SameTree},
+            {Utf8 + "<Object" + m + "a='1'/>", Outcome::TinyXmlFails},
+            {Utf8 + "<String>" + m + " x " + m + " y" + m + "</String" + m + ">", Outcome::SameTree},
+            {Utf8 + "<Object><String>\n" + m + "<![CDATA[x]]></String" + m + m + " ></Object>",
+             Outcome::SameTree},
+            {Utf8 + "<String a='" + m + "'>" + m + "</String>", Outcome::SameTree},
+            {"<Object " + m + "a='1'/>", Outcome::SameTree},
+            {"<String>" + m + "x</String" + m + ">", Outcome::TinyXmlFails},
+            {"<String>" + m + " x</String>", Outcome::SameTree},
+            {Utf8 + "<" + m + "String/>", Outcome::LeftToTinyXml},
+            {Utf8 + "<String></" + m + "String>", Outcome::TinyXmlFails},
+        });
+    }
+}
+
+// Character numbers as TinyXML takes them: digits read back from the ';' and summed in 32 bits a
+// place, the total written as UTF-8 up to 0x1FFFFF and dropped above it, or as its low byte
+// outside UTF-8; "&#;" and "&#x;" are zero. A named entity without its ';' is no entity.
+TEST(XmlFastReader, ReadsCharacterNumbersAsTinyXmlDoes)
+{
+    const std::string numbers = "&#x10FFFF;&#x110000;&#x1FFFFF;&#x200000;&#2097151;&#2097152;&#xFFFFFFFF;"
+                                "&#4294967361;&#x100000041;&#99999999999;&#18446744073709551681;";
+    ExpectOutcomes({
+        {"<String>&#0;x&#;y&#x;z</String>", Outcome::SameTree},
+        {Utf8 + "<String>&#0;x&#;y&#x;z</String>", Outcome::SameTree},
+        {Utf8 + "<String>" + numbers + "</String>", Outcome::SameTree},
+        {"<String>" + numbers + "</String>", Outcome::SameTree},
+        {Utf8 + "<Object name='n&#0;m' a=\"" + numbers + "&#0;\" b='&#x;&#;'/>", Outcome::SameTree},
+        {"<Object a=\"" + numbers + "&#0;\" b='&#x;&#;'/>", Outcome::SameTree},
+        {"<String>&#X41;</String>", Outcome::TinyXmlFails},
+        {"<String>&#x4G;</String>", Outcome::TinyXmlFails},
+        {"<String>&#x41</String>", Outcome::TinyXmlFails},
+        {"<String>&amp x &lt &amp;amp</String>", Outcome::SameTree},
+        {"<Object a='&amp' b='&quot&apos;'/>", Outcome::SameTree},
+    });
+}
+
+// CDATA keeps markup and entities as they stand and ends at the first "]]>"; a comment ends at
+// the first "-->" after its "<!--".
+TEST(XmlFastReader, ReadsCDataAndCommentsAsTinyXmlDoes)
+{
+    ExpectOutcomes({
+        {"<String><![CDATA[<a href=\"x\">&amp;</a> <!-- c --> ]]></String>", Outcome::SameTree},
+        {"<String><![CDATA[x]]]]></String>", Outcome::SameTree},
+        {"<String><![CDATA[]]]></String>", Outcome::SameTree},
+        {"<String><![CDATA[x]]>y]]></String>", Outcome::SameTree},
+        {"<Object><![CDATA[x]]><Integer value=\"1\"/></Object>", Outcome::SameTree},
+        {"<String><!---->x</String>", Outcome::SameTree},
+        {"<String><!--->x--></String>", Outcome::SameTree},
+        {"<!---->\n<!--->-->\n<a/>", Outcome::SameTree},
+        {"<String><!--->x</String>", Outcome::TinyXmlFails},
+        {"<a/><!-- never closed", Outcome::LeftToTinyXml},
+        {"<String><a/>x</String>", Outcome::SameTree},
+        {"<String>x<a/>y</String>", Outcome::SameTree},
+    });
+}
+
+// Bytes at the edges of TinyXML's classes: form feed is white space and a no-break space is
+// not; invalid lead bytes are one character each; a UTF-8 sequence takes its bytes whatever
+// they are, a closing quote or '<' included; a zero byte ends the text, and no byte after it is
+// read, even where a sequence was cut by it.
+TEST(XmlFastReader, ReadsBytesAsTinyXmlDoes)
+{
+    ExpectOutcomes({
+        {"<Object\fa\f=\f'1'\f>\f<String>\fx\f\fy\f</String\f>\f</Object>", Outcome::SameTree},
+        {"<String>\xA0x\xA0 \xA0</String>", Outcome::SameTree},
+        {Utf8 + "<String>\xC2\xA0x\xC2\xA0 \xA0</String>", Outcome::SameTree},
+        {"<Object \xA0='\xA0'/>", Outcome::SameTree},
+        {Utf8 + "<String>\xC0\xC1\xF5\xF8\xFF\x80\xBF x</String>", Outcome::SameTree},
+        {Utf8 + "<\xC0\xF8 \xFF='\xF5\x80'/>", Outcome::SameTree},
+        {Utf8 + "<String>\xF4</String>", Outcome::TinyXmlFails},
+        {Utf8 + "<Object a=\"\xC3\" b=\"/>", Outcome::SameTree},
+        {Utf8 + "<Object a=\"\xE2\x82\" b=\"/>", Outcome::SameTree},
+        {Utf8 + "<Object a=\"\xC3\"/>", Outcome::TinyXmlFails},
+        {"<Object a=\"\xC3\" b=\"/>", Outcome::TinyXmlFails},
+        {"<String>a\0b</String>"s, Outcome::TinyXmlFails},
+        {"<Object a=\"x\0y\"/>"s, Outcome::TinyXmlFails},
+        {"<a/>\0<b/>"s, Outcome::SameTree},
+        {Utf8 + "<String>\xC3\0</String>"s, Outcome::TinyXmlFails},
+        {Utf8 + "<String>\xE2\x82\0</String>"s, Outcome::TinyXmlFails},
+        {Utf8 + "<Object a=\"\xF0\x9F\0x\"/>"s, Outcome::TinyXmlFails},
+        {Utf8 + "<String>x</String>\xF0\0\0\0<b/>"s, Outcome::SameTree},
+    });
+}
+
+// Every prefix of a document rich in what the reader treats apart, read from a block that ends
+// with it: the fast reader refuses or gives TinyXML's tree, and gives the same answer when the
+// rest of the document follows a zero byte.
+TEST(XmlFastReader, ReadsEveryPrefixOfADocumentAsTinyXmlDoes)
+{
+    const std::string document =
+        Utf8 + "\n<!-- \xE2\x82\xAC -->\n"
+               "<Object name=\"r&amp;d\" a='&#x263A;&#x1F600;&#0;'>\n"
+               "  <String name=\"s\">  caf\xC3\xA9 \xE2\x82\xAC &lt;&#65;&#0; \xF0\x9F\x98\x80</String>\n"
+               "  <String><![CDATA[<raw> ]] ]]></String>\n"
+               "  <Integer name=\"i\" value=\"-12\"/>\n"
+               "  <Float value='1.5' \xEF\xBF\xBE/>\n"
+               "  <Array name='v'><Float value=\"1\"/><Float value=\"2\"/></Array\xEF\xBB\xBF >\n"
+               "</Object>\n";
+    EXPECT_TRUE(ReadFast(document));
+    for (size_t length = 0; length <= document.size(); ++length)
+    {
+        SCOPED_TRACE(length);
+        const std::string prefix = document.substr(0, length);
+        const MapPointer fast = ReadFast(prefix);
+        if (fast)
+        {
+            EXPECT_EQ(DumpMap(fast.get()), DumpMap(ReadWithTinyXml(prefix).get()));
+        }
+        EXPECT_EQ(DumpMap(ReadFast(prefix + '\0' + document.substr(length)).get()), DumpMap(fast.get()));
+    }
+}
+
+// The data-map fuzz target's own seeds start its regression run on both of the reader's ways:
+// some the fast reader answers, with TinyXML's tree, and some it leaves to TinyXML.
+TEST(XmlFastReader, TheFuzzSeedsReachBothWaysOfReading)
+{
+    int answered = 0;
+    int left = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(TARVIC_SOURCE_DIR) / "fuzz/seeds/fuzz_data_map"))
+    {
+        SCOPED_TRACE(entry.path().string());
+        const std::string bytes = ReadFile(entry.path());
+        const MapPointer fast = ReadFast(bytes);
+        if (!fast)
+        {
+            ++left;
+            continue;
+        }
+        ++answered;
+        EXPECT_EQ(DumpMap(fast.get()), DumpMap(ReadWithTinyXml(bytes).get()));
+    }
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(left, 0);
+}
+
 // An attribute named twice is found among many as among few: such a text goes to TinyXML.
 TEST(XmlFastReader, LeavesAnAttributeNamedTwiceAmongMany)
 {
@@ -160,18 +420,22 @@ TEST(XmlFastReader, LeavesAnAttributeNamedTwiceAmongMany)
     }
 }
 
-// Texts over the limits are left to TinyXML's way, which refuses them with its reports.
+// Texts over the limits are left to TinyXML's way, which refuses them with its reports; texts at
+// the limits are read, by either way to the same tree.
 TEST(XmlFastReader, LeavesTextsOverTheLimits)
 {
     std::string deep;
     for (int i = 0; i <= HexialDataMap::MaxXmlDepth; ++i)
         deep = "<a>" + deep + "</a>";
-    EXPECT_FALSE(ReadFast(deep));
-    EXPECT_TRUE(ReadFast(deep.substr(3, deep.size() - 7)));
     std::string wide = "<a";
-    for (int i = 0; i <= HexialDataMap::MaxXmlAttributes; ++i)
+    for (int i = 0; i < HexialDataMap::MaxXmlAttributes; ++i)
         wide += " a" + std::to_string(i) + "=\"1\"";
-    EXPECT_FALSE(ReadFast(wide + "/>"));
+    ExpectOutcomes({
+        {deep, Outcome::TinyXmlFails},
+        {deep.substr(3, deep.size() - 7), Outcome::SameTree},
+        {wide + " b=\"1\"/>", Outcome::TinyXmlFails},
+        {wide + "/>", Outcome::SameTree},
+    });
 }
 
 } // namespace

@@ -80,8 +80,13 @@ void DrawPoints(Hx::IDebugDraw* draw, const Hx::Vec3& colour, const Hx::Vec3* po
         draw->VDrawPoint(points[i]);
 }
 
+// The aligned-box test's edge axes compete unnormalised, with overlaps shrunk by |ai x bj|.
+// Beside a nearly parallel pair of axes the other edge axes lie near face axes and would win
+// with shrunken depths, so that test skips all nine when an element of C passes this limit.
+constexpr float UnnormalisedParallelLimit = 0.95f;
+
 bool CollideBoxes(CollisionInfo& out, const SatBox& a, const SatBox& b, bool normaliseEdgeAxes,
-                  float parallelLimit, Hx::IDebugDraw* draw)
+                  Hx::IDebugDraw* draw)
 {
     float c[3][3];
     float absC[3][3];
@@ -93,7 +98,7 @@ bool CollideBoxes(CollisionInfo& out, const SatBox& a, const SatBox& b, bool nor
             c[i][j] = cm.RowCol(i, j);
             // The small term keeps nearly parallel axes from reporting a false separation.
             absC[i][j] = std::fabs(c[i][j]) + 0.00001f;
-            parallel = parallel || c[i][j] > parallelLimit;
+            parallel = parallel || (!normaliseEdgeAxes && c[i][j] > UnnormalisedParallelLimit);
         }
     const Hx::Vec3 gap = b.centre - a.centre;
     const Hx::Vec3 tv = a.axes.TransposeMultVec(gap);
@@ -141,6 +146,10 @@ bool CollideBoxes(CollisionInfo& out, const SatBox& a, const SatBox& b, bool nor
                 const Hx::Vec3 axis = a.axes.GetColumn(i).Cross(b.axes.GetColumn(j));
                 if (normaliseEdgeAxes)
                 {
+                    // Normalised, every edge axis competes at its true overlap; only a pair
+                    // whose cross product vanishes offers no direction. A nearly parallel pair
+                    // carries the small terms divided by its short length, so its rounding
+                    // noise never wins.
                     const float length = axis.Length();
                     if (length == 0.0f || !(overlap / length < best))
                         continue;
@@ -247,13 +256,13 @@ bool CollideBoxes(CollisionInfo& out, const SatBox& a, const SatBox& b, bool nor
 bool CollideOrientedBoxes(CollisionInfo& out, const OrientedBoxShape& first, const OrientedBoxShape& second,
                           Hx::IDebugDraw* debugDraw)
 {
-    return CollideBoxes(out, FromShape(first), FromShape(second), true, 0.98f, debugDraw);
+    return CollideBoxes(out, FromShape(first), FromShape(second), true, debugDraw);
 }
 
 bool CollideAlignedBoxOrientedBox(CollisionInfo& out, const AlignedBoxShape& aligned,
                                   const OrientedBoxShape& oriented, Hx::IDebugDraw* debugDraw)
 {
-    return CollideBoxes(out, FromShape(aligned), FromShape(oriented), false, 0.95f, debugDraw);
+    return CollideBoxes(out, FromShape(aligned), FromShape(oriented), false, debugDraw);
 }
 
 } // namespace Vo

@@ -227,6 +227,36 @@ TEST(ContactScenario, ACollectorHearsFromEveryColliderOfItsObject)
     EXPECT_EQ(fromBox, 1);
 }
 
+// A crate lies with its bottom edge across a ridge, 0.05 deep: both boxes are turned 45 degrees
+// about x and the crate 10 degrees about z besides, so their x axes are nearly parallel while
+// the two edges meet along the vertical. One pass pushes the crate straight up, not sideways
+// off the ridge's slanted face.
+TEST(ContactScenario, ACrateAcrossARidgeIsPushedOutUpwards)
+{
+    PhysicsWorld world;
+    const Hx::Mtx33 ridgeTurn = Hx::Mtx33::RotateX(Hx::Pi / 4);
+    Hx::GameObject* ridge = world.Object(Hx::Vec3());
+    ridge->GetTransform().SetOrient(ridgeTurn);
+    world.AddCollider<Vo::ColliderOrientedBox>(ridge)->SetHalfExtents(Hx::Vec3(1.0f));
+    ridge->Initialize(0);
+    const Hx::Vec3 start(0, 0, 2 * std::sqrt(2.0f) - 0.05f);
+    Hx::GameObject* object = world.Object(start);
+    object->GetTransform().SetOrient(Hx::Mtx33::RotateZ(Hx::Pi / 18) * ridgeTurn);
+    Vo::BodyRigid* crate = world.AddBody(object);
+    world.AddCollider<Vo::ColliderOrientedBox>(object)->SetHalfExtents(Hx::Vec3(1.0f));
+    object->Initialize(0);
+
+    world.physics.VUpdate(0.005f);
+    ASSERT_EQ(world.physics.GetContacts().size(), 1u);
+    const Vo::CollisionInfo& contact = world.physics.GetContacts()[0];
+    EXPECT_NEAR(std::fabs(contact.normal.z), 1.0f, 1e-5f);
+    EXPECT_NEAR(contact.depth, 0.05f, 1e-3f);
+    const Hx::Vec3 moved = crate->GetPosition() - start;
+    EXPECT_GT(moved.z, 0.0f);
+    EXPECT_LT(std::hypot(moved.x, moved.y), 1e-5f);
+    EXPECT_LT(std::hypot(crate->GetLinearVelocity().x, crate->GetLinearVelocity().y), 1e-5f);
+}
+
 // A long run of a heap of every kind in a walled pit: nothing turns into a non-number and no
 // check fails.
 TEST(ContactScenario, APileSoaksTenThousandFramesWithoutFault)

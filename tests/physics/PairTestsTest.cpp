@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -235,7 +239,8 @@ TEST(BoxSeparatingAxes, FaceAgainstFaceTakesTheMeanOfTheMovedCorners)
     EXPECT_EQ(out.normal, Hx::Vec3(-1, 0, 0));
     EXPECT_EQ(out.pointOnA, Hx::Vec3(9.25f, 0, 0));
 
-    // Stacked with a 45 degree twist: parallel vertical axes skip the edge axes.
+    // Stacked with a 45 degree twist: beside the parallel vertical axes the edge axes lie
+    // along face axes and tie with them, and the earlier face axis stays.
     const Vo::OrientedBoxShape twisted =
         Oriented(Second, Hx::Vec3(0, 0, 1.9f), Hx::Vec3(1.0f), Hx::Mtx33::RotateZ(Hx::Pi / 4));
     ASSERT_TRUE(Vo::CollideOrientedBoxes(out, Oriented(First, Hx::Vec3()), twisted));
@@ -273,11 +278,154 @@ TEST(BoxSeparatingAxes, EdgeAgainstEdgeAndCornerAgainstFace)
     EXPECT_EQ(out.pointOnA, Hx::Vec3(0.2f, 0.1f, 1.0f));
 }
 
+using Vec3d = std::array<double, 3>;
+
+Vec3d ToDouble(const Hx::Vec3& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+double Dot(const Vec3d& u, const Vec3d& v)
+{
+    return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+}
+
+// How far b must move along the unit direction n to clear a, from the eight corners of each.
+double OverlapAlong(const Vo::OrientedBoxShape& a, const Vo::OrientedBoxShape& b, const Vec3d& n)
+{
+    double highA = -std::numeric_limits<double>::infinity();
+    double lowB = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 8; ++k)
+    {
+        highA = std::max(highA, Dot(ToDouble(a.Corner(k)), n));
+        lowB = std::min(lowB, Dot(ToDouble(b.Corner(k)), n));
+    }
+    return highA - lowB;
+}
+
+// The least overlap of two boxes, worked apart from the code under test: the six face axes and
+// the nine edge axes made unit in double precision (a vanishing cross product gives none), each
+// both ways, with the corners projected onto them. Negative when the boxes are apart.
+double LeastOverlap(const Vo::OrientedBoxShape& a, const Vo::OrientedBoxShape& b)
+{
+    std::vector<Vec3d> axes;
+    for (int k = 0; k < 3; ++k)
+    {
+        axes.push_back(ToDouble(a.orientation.GetColumn(k)));
+        axes.push_back(ToDouble(b.orientation.GetColumn(k)));
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+        {
+            const Vec3d u = ToDouble(a.orientation.GetColumn(i));
+            const Vec3d v = ToDouble(b.orientation.GetColumn(j));
+            const Vec3d cross = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                 u[0] * v[1] - u[1] * v[0]};
+            const double length = std::sqrt(Dot(cross, cross));
+            if (length > 1e-9)
+                axes.push_back({cross[0] / length, cross[1] / length, cross[2] / length});
+        }
+    double least = std::numeric_limits<double>::infinity();
+    for (const Vec3d& n : axes)
+        least = std::min({least, OverlapAlong(a, b, n), OverlapAlong(a, b, {-n[0], -n[1], -n[2]})});
+    return least;
+}
+
+TEST(BoxSeparatingAxes, BesideNearlyParallelAxesTheEdgeAxesStillCompete)
+{
+    // A ridge (a box turned 45 degrees about x, its top edge along x at z = sqrt 2) under a box
+    // turned the same way and 10 degrees about z, whose bottom edge crosses the ridge's edge
+    // at (0, 0, sqrt 2 - d). Their x axes lie 10 degrees apart (cos 10 = 0.985). The edges
+    // meet along the vertical with the depth d (plus the four small terms over sin 10); the
+    // ridge's slanted faces would give 0.1228 + d / sqrt 2.
+    const Hx::Mtx33 ridgeTurn = Hx::Mtx33::RotateX(Hx::Pi / 4);
+    const Hx::Mtx33 crossingTurn = Hx::Mtx33::RotateZ(Hx::Pi / 18) * ridgeTurn;
+    const Vo::OrientedBoxShape ridge = Oriented(First, Hx::Vec3(), Hx::Vec3(1.0f), ridgeTurn);
+    const float smallTerms = 4 * 0.00001f / std::sin(Hx::Pi / 18);
+    {
+        const float d = 0.1f;
+        Vo::CollisionInfo out = Stale();
+        ASSERT_TRUE(Vo::CollideOrientedBoxes(
+            out, ridge,
+            Oriented(Second, Hx::Vec3(0, 0, 2 * std::sqrt(2.0f) - d), Hx::Vec3(1.0f), crossingTurn)));
+        EXPECT_NEAR(out.depth, d + smallTerms, 1e-5f);
+        EXPECT_NEAR((out.normal - Hx::Vec3(0, 0, 1)).Length(), 0.0f, 1e-5f);
+        EXPECT_NEAR((out.pointOnA - Hx::Vec3(0, 0, std::sqrt(2.0f) - d / 2)).Length(), 0.0f, 1e-5f);
+    }
+    // Lifted 0.05 clear, the vertical edge axis parts them though the faces still overlap.
+    Vo::CollisionInfo out = Stale();
+    EXPECT_FALSE(Vo::CollideOrientedBoxes(
+        out, ridge,
+        Oriented(Second, Hx::Vec3(0, 0, 2 * std::sqrt(2.0f) + 0.05f), Hx::Vec3(1.0f), crossingTurn)));
+
+    // Pairs of the narrow-phase bench (boxes of half size 0.5, 0.8, 0.3, a at the origin)
+    // with an element of C above 0.98, on which an exact test over all fifteen axes found
+    // the least depth given.
+    const struct
+    {
+        int pair;
+        Hx::Vec3 position;
+        Hx::Mtx33 a, b;
+        float least;
+    } cases[] = {
+        {92,
+         {-0.254294515f, -0.331706643f, -0.591744959f},
+         {0.0343341231f, 0.97232306f, -0.231103942f, 0.875905395f, 0.0820766985f, 0.475450516f, 0.481259763f,
+          -0.218749359f, -0.848844945f},
+         {-0.959240377f, 0.0931562185f, 0.266795695f, 0.1770069f, 0.934019446f, 0.310284168f, -0.220287472f,
+          0.344861776f, -0.912438393f},
+         0.3919f},
+        {127,
+         {1.29552674f, -0.736784995f, -0.461807311f},
+         {0.437684774f, -0.747608781f, 0.499512941f, 0.0777349323f, 0.584935784f, 0.807345927f, -0.895761847f,
+          -0.314533383f, 0.31413281f},
+         {0.896212161f, 0.323781192f, -0.303264827f, 0.310617208f, 0.0300837383f, 0.950058877f, 0.316734552f,
+          -0.945653617f, -0.0736105889f},
+         0.0548f},
+        {153,
+         {0.862637281f, 0.0908845663f, 0.822174311f},
+         {0.351320922f, 0.921970606f, -0.162923232f, -0.920506954f, 0.371924043f, 0.119747713f, 0.170998931f,
+          0.107902095f, 0.979344964f},
+         {-0.220810771f, 0.876101375f, 0.428589433f, -0.343571007f, 0.341396779f, -0.874875546f,
+          -0.912798762f, -0.340432853f, 0.225618988f},
+         0.1338f},
+        {160,
+         {-1.01823997f, -0.046984911f, 0.310579062f},
+         {-0.829609692f, 0.0607441366f, -0.55502969f, -0.484791726f, 0.414785355f, 0.770019531f, 0.276992381f,
+          0.907889485f, -0.314661711f},
+         {-0.603951335f, -0.729562163f, 0.320907682f, 0.774457633f, -0.632308781f, 0.0200249478f,
+          0.188303307f, 0.260623485f, 0.946898758f},
+         0.3778f},
+        {165,
+         {-0.0817630291f, 0.640585303f, -0.641547561f},
+         {-0.945779085f, 0.162672967f, -0.281139493f, 0.140000239f, 0.985182524f, 0.0990728512f, 0.293090165f,
+          0.0543414354f, -0.954539239f},
+         {-0.360568881f, -0.17281583f, 0.91658318f, 0.155141473f, 0.957885385f, 0.241633236f, -0.919739723f,
+          0.229325488f, -0.318572789f},
+         0.1476f},
+    };
+    const Hx::Vec3 half(0.5f, 0.8f, 0.3f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "bench pair " << c.pair);
+        const Vo::OrientedBoxShape a = Oriented(First, Hx::Vec3(), half, c.a);
+        const Vo::OrientedBoxShape b = Oriented(Second, c.position, half, c.b);
+        const double least = LeastOverlap(a, b);
+        ASSERT_NEAR(least, c.least, 1e-4);
+        out = Stale();
+        ASSERT_TRUE(Vo::CollideOrientedBoxes(out, a, b));
+        EXPECT_NEAR(out.depth, least, 1e-3);
+        // The normal is an axis of least overlap.
+        EXPECT_NEAR(OverlapAlong(a, b, ToDouble(out.normal)), least, 1e-3);
+    }
+}
+
 TEST(BoxSeparatingAxes, AnEdgeOntoAFaceTakesTheMidpointOfTheEdgeMovedIntoTheBox)
 {
     // A box turned 45 degrees about x rests its bottom edge (along x, z = 0.9 at the ends
-    // x = -0.7 and 1.3) 0.1 deep in the top face of a box at the origin. The parallel x axes
-    // skip the edge axes; the top face wins with 0.1 and the small terms of the turned axes.
+    // x = -0.7 and 1.3) 0.1 deep in the top face of a box at the origin. Beside the parallel
+    // x axes the aligned test skips the edge axes and the oriented one finds them no shallower;
+    // the top face wins with 0.1 and the small terms of the turned axes.
     const Vo::OrientedBoxShape tilted = Oriented(Second, Hx::Vec3(0.3f, 0.2f, 0.9f + std::sqrt(2.0f)),
                                                  Hx::Vec3(1.0f), Hx::Mtx33::RotateX(Hx::Pi / 4));
     // The edge's ends moved into the lower box: (1, 0.2, 0.9) and (-0.7, 0.2, 0.9).

@@ -5,11 +5,13 @@
 #include "hexmoor/data/XmlFastReader.h"
 #include "hexmoor/data/XmlNestingCheck.h"
 #include "hexmoor/data/XmlNumberText.h"
+#include "hexmoor/data/XmlTextPlace.h"
 #include "hexmoor/text/PrintFunctions.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/PathResolver.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -102,72 +104,21 @@ void DropCarriageReturnsBeforeLineFeeds(PreparedText& text)
     text.length = static_cast<size_t>(out - begin);
 }
 
-// The length of the line break at p (TinyXML counts "\r\n" and "\n\r" as one), or 0.
-size_t LineBreakAt(const char* p)
-{
-    if (*p != '\n' && *p != '\r')
-        return 0;
-    return (p[1] == '\n' || p[1] == '\r') && p[1] != p[0] ? 2 : 1;
-}
-
-struct TextPlace
-{
-    int row = 0;
-    int column = 0;
-};
-
-TextPlace PlaceOf(const char* text, size_t offset)
-{
-    TextPlace place{1, 1};
-    for (size_t i = 0; i < offset && text[i];)
-    {
-        const size_t lineBreak = LineBreakAt(text + i);
-        if (lineBreak)
-        {
-            ++place.row;
-            place.column = 1;
-            i += lineBreak;
-        }
-        else
-        {
-            ++place.column;
-            ++i;
-        }
-    }
-    return place;
-}
-
-// A short piece of the row around the column, printable, so a report shows where the text
-// went wrong without printing the whole text.
-std::string Excerpt(const char* text, int row, int column)
-{
-    if (row < 1)
-        return "";
-    const char* line = text;
-    for (int r = 1; r < row && *line;)
-    {
-        const size_t lineBreak = LineBreakAt(line);
-        line += lineBreak ? lineBreak : 1;
-        r += lineBreak ? 1 : 0;
-    }
-    size_t lineLength = 0;
-    while (line[lineLength] && !LineBreakAt(line + lineLength))
-        ++lineLength;
-    constexpr size_t Reach = 40;
-    const size_t at = column > 1 ? std::min(static_cast<size_t>(column - 1), lineLength) : 0;
-    const size_t first = at > Reach ? at - Reach : 0;
-    const size_t last = std::min(lineLength, at + Reach);
-    std::string excerpt = first > 0 ? "..." : "";
-    for (size_t i = first; i < last; ++i)
-        excerpt += static_cast<unsigned char>(line[i]) < 0x20 ? ' ' : line[i];
-    if (last < lineLength)
-        excerpt += "...";
-    return excerpt;
-}
-
 std::string SourceLabel(const char* sourceName)
 {
     return sourceName ? std::string(" from \"") + sourceName + "\"" : std::string();
+}
+
+// Whether a text or file of `length` bytes is within MaxXmlLength; reports it where it is not.
+bool TinyXmlCanCount(size_t length, const char* sourceName)
+{
+    if (length <= HexialDataMap::MaxXmlLength)
+        return true;
+    Debug::Warning(3, __FILE__, __LINE__, "Hx::HexialDataMap::parseXmlFromBuffer",
+                   "HexialDataMap refused XML data%s: %zu bytes, more than the %zu in which TinyXML can "
+                   "count rows and columns.",
+                   SourceLabel(sourceName).c_str(), length, HexialDataMap::MaxXmlLength);
+    return false;
 }
 
 HexialDataMap* ParseWithTinyXml(const char* text, const char* sourceName)
@@ -176,14 +127,14 @@ HexialDataMap* ParseWithTinyXml(const char* text, const char* sourceName)
     check.Run(text, HexialDataMap::MaxXmlDepth, HexialDataMap::MaxXmlAttributes);
     if (!check.Passed())
     {
-        const TextPlace place = PlaceOf(text, check.GetFailOffset());
-        Debug::Warning(3, __FILE__, __LINE__, "Hx::HexialDataMap::parseXmlFromBuffer",
-                       "HexialDataMap refused XML data%s: %s %d at (row %d, column %d).\n    near: %s",
-                       SourceLabel(sourceName).c_str(),
-                       check.TooDeep() ? "its elements nest deeper than"
-                                       : "an element holds more attributes than",
-                       check.TooDeep() ? HexialDataMap::MaxXmlDepth : HexialDataMap::MaxXmlAttributes,
-                       place.row, place.column, Excerpt(text, place.row, place.column).c_str());
+        const XmlTextPlace place = XmlTextPlace::Of(text, check.GetFailOffset());
+        Debug::Warning(
+            3, __FILE__, __LINE__, "Hx::HexialDataMap::parseXmlFromBuffer",
+            "HexialDataMap refused XML data%s: %s %d at (row %" PRId64 ", column %" PRId64 ").\n    near: %s",
+            SourceLabel(sourceName).c_str(),
+            check.TooDeep() ? "its elements nest deeper than" : "an element holds more attributes than",
+            check.TooDeep() ? HexialDataMap::MaxXmlDepth : HexialDataMap::MaxXmlAttributes, place.row,
+            place.column, place.Excerpt(text).c_str());
         return nullptr;
     }
 
@@ -196,7 +147,7 @@ HexialDataMap* ParseWithTinyXml(const char* text, const char* sourceName)
             "HexialDataMap encountered an error while parsing XML data%s.  TinyXML is reporting it at "
             "(row %d, column %d) as: %s\n    near: %s",
             SourceLabel(sourceName).c_str(), document.ErrorRow(), document.ErrorCol(), document.ErrorDesc(),
-            Excerpt(text, document.ErrorRow(), document.ErrorCol()).c_str());
+            XmlTextPlace{document.ErrorRow(), document.ErrorCol()}.Excerpt(text).c_str());
         return nullptr;
     }
     const TiXmlElement* element = document.FirstChildElement();
@@ -259,8 +210,17 @@ HexialDataMap* HexialDataMap::createFromFile(const char* path)
         return nullptr;
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(resolved, error);
+    // A file larger than the longest text is refused unread; one whose size is not known (a
+    // pipe) once it is read.
+    if (!error && !TinyXmlCanCount(size, path))
+    {
+        std::fclose(file);
+        return nullptr;
+    }
     PreparedText text = ReadWholeFile(file, error ? 0 : size);
     std::fclose(file);
+    if (!TinyXmlCanCount(text.length, path))
+        return nullptr;
     DropCarriageReturnsBeforeLineFeeds(text);
     text.Terminate();
     return ParsePrepared(text, path);
@@ -274,7 +234,10 @@ HexialDataMap* HexialDataMap::parseXmlFromBuffer(const char* text, const char* s
                        "HexialDataMap was given no XML data%s.", SourceLabel(sourceName).c_str());
         return nullptr;
     }
-    return ParsePrepared(PrepareText(text, std::strlen(text)), sourceName);
+    const size_t length = std::strlen(text);
+    if (!TinyXmlCanCount(length, sourceName))
+        return nullptr;
+    return ParsePrepared(PrepareText(text, length), sourceName);
 }
 
 void HexialDataMap::readXmlTag(HexialValue* value, const char* tag)

@@ -2,6 +2,7 @@
 #include "hexmoor/data/HexialTextStore.h"
 #include "hexmoor/data/HexialValuePool.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +27,13 @@ public:
     // against all before it).
     static constexpr int MaxXmlDepth = 256;
     static constexpr int MaxXmlAttributes = 1024;
+    // The longest text that is read, and the largest file. TinyXML counts each place's row and
+    // column in an int and moves a column on by at most 4 a byte (a tab, to the next of its
+    // stops every 4 columns): within this length neither count can pass INT_MAX, while 2^29
+    // tabs and a tag overflow the column and stop the game on TinyXML's assertion. A longer
+    // text is refused before either reader walks it (the fast reader reads only what TinyXML
+    // reads), a larger file unread.
+    static constexpr size_t MaxXmlLength = INT_MAX / 4;
 
     // A map with one empty root value (a Null without a tag).
     HexialDataMap();

@@ -42,9 +42,15 @@ HexialTextStore::~HexialTextStore()
     std::vector<char*>& spare = SpareBlocks();
     for (char* block : blocks)
         if (spare.size() < MostSpareBlocks)
+        {
+            ASAN_POISON_MEMORY_REGION(block, BlockBytes);
             spare.push_back(block);
+        }
         else
+        {
+            ASAN_UNPOISON_MEMORY_REGION(block, BlockBytes);
             delete[] block;
+        }
     for (char* text : large)
         delete[] text;
 }
@@ -80,7 +86,10 @@ char* HexialTextStore::Carve(size_t bytes)
             spare.pop_back();
         }
         else
+        {
             blocks.push_back(new char[BlockBytes]);
+            ASAN_POISON_MEMORY_REGION(blocks.back(), BlockBytes);
+        }
         next = blocks.back();
         left = BlockBytes;
         return Carve(bytes);
@@ -88,6 +97,7 @@ char* HexialTextStore::Carve(size_t bytes)
     char* carved = next + pad;
     next += pad + bytes;
     left -= pad + bytes;
+    ASAN_UNPOISON_MEMORY_REGION(carved, bytes);
     return carved;
 }
 
@@ -108,8 +118,9 @@ const char* HexialTextStore::Write(const char* block, const char* chars, size_t 
     char* written = nullptr;
     if (FreeBlock* free = freeBlocks[sizeClass])
     {
-        freeBlocks[sizeClass] = free->next;
         written = reinterpret_cast<char*>(free);
+        ASAN_UNPOISON_MEMORY_REGION(written - BlockHeader, BlockHeader + CapacityOf(sizeClass));
+        freeBlocks[sizeClass] = free->next;
     }
     else
         written = Carve(BlockHeader + CapacityOf(sizeClass)) + BlockHeader;
@@ -126,6 +137,9 @@ void HexialTextStore::Give(const char* block)
 {
     const size_t sizeClass = SizeClassOf(block);
     freeBlocks[sizeClass] = new (const_cast<char*>(block)) FreeBlock{freeBlocks[sizeClass]};
+    // Written blocks start and end on the sanitizer's 8-byte granules, so this marks the
+    // block's own bytes and no neighbour's.
+    ASAN_POISON_MEMORY_REGION(block - BlockHeader, BlockHeader + CapacityOf(sizeClass));
 }
 
 } // namespace Hx

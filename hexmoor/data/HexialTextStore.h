@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstring>
+#include <sanitizer/asan_interface.h>
 #include <vector>
 
 namespace Hx
@@ -10,7 +11,10 @@ namespace Hx
 // A text read from a file is kept for as long as the map lives; a text a writer sets takes a
 // small block that is given back when the value changes or goes, and reused. When the map
 // goes, its blocks are kept for the next map (up to a bound), as the value pool keeps its
-// own. Main thread only.
+// own. Main thread only. Under AddressSanitizer every byte that holds no text (a block's unused
+// part, a written block given back, a spare block) is marked unaddressable, so a view read after
+// its text has gone is caught as it would be with a freed std::string, until the bytes hold a
+// text again.
 class HexialTextStore
 {
 public:
@@ -28,6 +32,7 @@ public:
         if (length >= left)
             return KeepInNewBlock(chars, length);
         char* kept = next;
+        ASAN_UNPOISON_MEMORY_REGION(kept, length + 1);
         std::memcpy(kept, chars, length);
         kept[length] = '\0';
         next += length + 1;
@@ -44,7 +49,7 @@ public:
 
 private:
     const char* KeepInNewBlock(const char* chars, size_t length);
-    // `bytes` from the newest block (or a new one), aligned for a size_t.
+    // `bytes` from the newest block (or a new one), aligned for a size_t, addressable.
     char* Carve(size_t bytes);
 
     // Written blocks hold 16 << n characters with the zero byte, for n below this.

@@ -9,6 +9,7 @@
 #include "frontend/PlayerData.h"
 #include "gamecore/TrickCompleteEvent.h"
 #include "gamecore/VehicleUnlockedEvent.h"
+#include "hexmoor/core/Core.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/core/DebugDraw.h"
 #include "hexmoor/data/RandomStream.h"
@@ -178,6 +179,9 @@ void PlayerFeedbackTracking::AwardAchievement(int index)
     if (IsAwarded(index))
         return;
     awarded[static_cast<size_t>(index)] = true;
+    const Hx::Core* core = Hx::Core::GetInstance();
+    Debug::Verbose("[achievement] %d \"%s\" earned on frame %d", index, AchievementTitle(index),
+                   core ? core->GetFrameNumber() : -1);
     if (PlayerData* player = PlayerData::GetInstance())
         player->MarkAchievement(index, true);
     AchievementDisplayComponent::Get();

@@ -1,0 +1,355 @@
+#include "tests/e2e/SeededSave.h"
+#include "tests/e2e/ShiftedDrive.h"
+#include "tests/e2e/SmallScreen.h"
+#include "tests/hexmoor/ReadFile.h"
+#include "tests/levels/GameRun.h"
+#include "tests/levels/LinkedDataTree.h"
+#include "tests/levels/MenuKeys.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The game on a data tree from its real start (the splash), its save in `home` (none there: a
+// fresh one), at the fixed step (or held to `paced` frames a second of the wall clock) with the
+// recorded keys, drawing a frame in `drawEvery`; with a picture name its last frame is kept as
+// build/test-artifacts/PICTURE.png. The run's keys and logs are kept in `folder`.
+GameRun Play(const fs::path& data, const fs::path& home, const fs::path& folder, const std::string& keys,
+             int frames, int drawEvery, const std::string& picture, int paced = 0)
+{
+    fs::create_directories(home);
+    fs::create_directories(folder);
+    std::ofstream(folder / "keys.txt") << keys;
+    const fs::path shot = folder / "shot.png";
+    const std::string game =
+        "HOME='" + home.string() +
+        "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 900 '" TARVIC_EXECUTABLE
+        "' --data '" +
+        data.string() + "' " + (paced > 0 ? "--paced " + std::to_string(paced) : std::string("--fixed-step")) +
+        " --draw-every " + std::to_string(drawEvery) + " --verbose --frames " +
+        std::to_string(frames) + " --input '" + (folder / "keys.txt").string() + "'" +
+        (picture.empty() ? "" : " --screenshot '" + shot.string() + "'") + " >'" +
+        (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() + "'";
+    GameRun run;
+    run.status =
+        std::system(OnScreen(game, folder.string(), picture.empty() ? "320x240" : "1280x720").c_str());
+    run.out = ReadFile(folder / "out.txt");
+    run.err = ReadFile(folder / "err.txt");
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 4000);
+    if (!picture.empty())
+    {
+        fs::create_directories(TARVIC_ARTIFACT_DIR);
+        EXPECT_TRUE(fs::exists(shot)) << picture;
+        if (fs::exists(shot))
+            fs::copy_file(shot, fs::path(TARVIC_ARTIFACT_DIR) / (picture + ".png"),
+                          fs::copy_options::overwrite_existing);
+    }
+    return run;
+}
+
+// The value of a statistic in the save ("name="NAME" value="V"").
+double SavedStatistic(const fs::path& home, const std::string& name)
+{
+    const std::string save = ReadFile(home / ".local/share/morwick/tarvic/userdata.xml");
+    const std::string key = "name=\"" + name + "\" value=\"";
+    const size_t at = save.find(key);
+    return at == std::string::npos ? -1.0 : std::atof(save.c_str() + at + key.size());
+}
+
+// Keys pressed one after another, `every` frames apart from `frame`; the frame after the last.
+int PressAll(std::string& keys, int frame, int every, const std::vector<const char*>& pressed)
+{
+    for (const char* key : pressed)
+    {
+        keys += MenuKeys::Press(frame, key);
+        frame += every;
+    }
+    return frame;
+}
+
+// The frame of the last line of a recording.
+int LastFrame(const std::string& keys)
+{
+    const size_t line = keys.rfind('\n', keys.size() - 2);
+    return std::stoi(keys.substr(line == std::string::npos ? 0 : line + 1));
+}
+
+std::string Drive(const char* name, int go, int from = 0)
+{
+    return ShiftedDrive(std::string(TARVIC_SOURCE_DIR "/tests/data/e2e/") + name + ".txt", go - 282, from);
+}
+
+// The results page after a race: Right three times to "Accept" the initials, Enter, and Enter on
+// "Continue"; the frame after.
+int LeaveResults(std::string& keys, int end)
+{
+    for (int frame : {17, 27, 37})
+        keys += MenuKeys::Press(end + frame, "key_RIGHT");
+    keys += MenuKeys::Press(end + 47, "key_RETURN") + MenuKeys::Press(end + 137, "key_RETURN");
+    return end + 140;
+}
+
+// The story from a fresh save's splash. The main menu earns the keyboard's "360 Gamepad,
+// Please"; "Achievements", down its 31 rows to "Reset Achievements" and "Yes": "Impermanence"
+// (and the keyboard's again, on a save wiped of it). Back, "Story" and "Yes" to the tutorial
+// first (tutorial_1.txt: "Initiate"), the intro skipped with Y held, then the three campaign
+// races: the first one's boosted drive (campaign_1_first_place.txt) finishes unwrecked, "Still
+// Alive", ahead of the shipped table, "First!"; the outro, and the credits driven with gas held
+// ("Made From Scratch"); back on the main menu a pad is plugged in: "Better Handling".
+constexpr int StoryFrames = 23100;
+
+std::string Story()
+{
+    std::string keys = MenuKeys::Taps(5, 330);
+    int frame = PressAll(keys, 400, 20, {"key_DOWN", "key_DOWN", "key_RETURN"});
+    frame = PressAll(keys, frame + 10, 6, std::vector<const char*>(31, "key_DOWN"));
+    PressAll(keys, frame, 8, {"key_RIGHT", "key_RETURN", "key_RETURN"});
+    PressAll(keys, 700, 20, {"key_BACK", "key_UP", "key_UP", "key_RETURN", "key_RETURN"});
+    keys += Drive("tutorial_1", 1065);
+    keys += "5300 key_Y\n5302\n5310 key_Y\n5430\n";
+    int held = 5431;
+    const struct
+    {
+        const char* drive;
+        int go;
+        int last;
+    } races[] = {{"campaign_1_first_place", 5682, 3528}, {"campaign_2", 9443, 3300}, {"campaign_3", 12976, 4680}};
+    for (const auto& race : races)
+    {
+        keys += Drive(race.drive, race.go, held);
+        held = LeaveResults(keys, race.last + race.go - 282);
+    }
+    return keys + std::to_string(held + 200) + " key_W\n23050 xpad1_CONNECTED\n23060\n";
+}
+
+// The challenges from the splash: "Arcade", down the sets to "Challenges", its button, "Go" and
+// the ghost page's "Local"; the set's four levels follow one another. "Wreck Gauntlet"
+// (challenge_1.txt, then its results page), "Choochoo Chase" with the Commander: "Great Scott!",
+// "Clockwork": "Outta Time"; the Gladiator's first attempt opens the wings ("Wings Deployed")
+// and dives 62 below the road and climbs back ("Down, Not Out") before it falls out; the next
+// attempt (challenge_4.txt) reaches the top of the CORE and finishes: "Homage".
+constexpr int ChallengeFrames = 15100;
+
+std::string Challenges()
+{
+    std::string keys = MenuKeys::Taps(5, 330);
+    int frame = PressAll(keys, 400, 20,
+                         {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
+                          "key_RETURN", "key_RETURN"});
+    PressAll(keys, frame + 40, 20, {"key_RETURN"});
+    std::string drive = Drive("challenge_1", 905);
+    keys += drive;
+    int held = LeaveResults(keys, LastFrame(drive)) + 100;
+    keys += MenuKeys::Press(held - 3, "key_RETURN");
+    for (const auto& [name, go] : {std::pair{"challenge_2", 4623}, std::pair{"challenge_3", 7904}})
+    {
+        drive = Drive(name, go, held);
+        keys += drive;
+        held = LastFrame(drive) + 1;
+    }
+    keys += Drive("challenge_4_down_not_out", 10996, held);
+    return keys + Drive("challenge_4", 12072, 10996 - 282 + 1100);
+}
+
+// From the splash: "Arcade", down the sets to "Campaign", its button, "Go" and the ghost page's
+// "Local": the first campaign race, "GO!" on frame 885.
+constexpr int CampaignGo = 885;
+
+std::string ToTheFirstRace()
+{
+    std::string keys = MenuKeys::Taps(5, 330);
+    const int frame = PressAll(keys, 400, 20,
+                               {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
+                                "key_RETURN", "key_RETURN"});
+    PressAll(keys, frame + 40, 20, {"key_RETURN"});
+    return keys;
+}
+
+// A data tree of the shipped content whose core_config turns LAN play on, bound to loopback
+// address `self` and telling `other`, on ports no other test uses.
+fs::path LanTree(const fs::path& root, const std::string& self, const std::string& other)
+{
+    const fs::path tree = root / ("lan-" + self);
+    fs::create_directories(tree / "config");
+    for (const fs::directory_entry& entry : fs::directory_iterator(TARVIC_SOURCE_DIR "/content"))
+        if (entry.path().filename() != "config")
+            fs::create_directory_symlink(entry.path(), tree / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(TARVIC_SOURCE_DIR "/content/config"))
+        fs::copy_file(entry.path(), tree / "config" / entry.path().filename());
+    const fs::path config = tree / "config" / "core_config.ini";
+    std::string text = ReadFile(config);
+    const std::string off = "[LoudMultiplayer]\nEnabled=false\n";
+    const size_t at = text.find(off);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        text.replace(at, off.size(),
+                     "[LoudMultiplayer]\nEnabled=true\nDiscoveryPort=46902\nRapidUpdatePort=46903\nBindAddress=" +
+                         self + "\nExtraAddresses=" + other + "," + self + "\n");
+    fs::remove(config);
+    std::ofstream(config) << text;
+    return tree;
+}
+
+// The first campaign race with a friend: two games on the LAN started together and held to 30
+// frames a second, both driving the recorded race; the first discovery of the friend's game in
+// the race earns "LAN Party".
+constexpr int LanFrames = 1100;
+
+// The hour: the first campaign race, hard-reset (Backspace) a second after "GO!":
+// "Self-Termination"; the car then stands for 61 minutes of race time, more than the hour the
+// save counts over all races ("Tarvic Hour"); Escape, the pause page's "Main Menu" and "Yes".
+constexpr int HourFrames = CampaignGo + 61 * 60 * 60 + 400;
+
+std::string Hour()
+{
+    std::string keys = ToTheFirstRace();
+    keys += MenuKeys::Press(CampaignGo + 60, "key_BACK");
+    int frame = PressAll(keys, HourFrames - 380, 20, {"key_ESCAPE"});
+    frame = PressAll(keys, frame + 20, 10, std::vector<const char*>(6, "key_DOWN"));
+    PressAll(keys, frame, 30, {"key_RETURN", "key_RETURN"});
+    return keys;
+}
+
+// From the splash: "Arcade", down the level select's sets to "Stunt Mode" (the focus goes to
+// "Go"), "Go" and the "Stunt Time" page's first choice: the stunt park, "GO!" on frame 785. The
+// recorded drive (tests/data/e2e/stunt_1_screens.txt, "GO!" on frame 282 there) smashes its five
+// screens one after another.
+constexpr int StuntGo = 785;
+
+std::string StuntParkScreens()
+{
+    std::string keys = MenuKeys::Taps(5, 330);
+    int frame = 360;
+    for (const char* key : {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
+                            "key_DOWN", "key_DOWN", "key_RETURN", "key_RETURN"})
+    {
+        keys += MenuKeys::Press(frame, key);
+        frame += 10;
+    }
+    keys += MenuKeys::Press(frame + 40, "key_RETURN");
+    return keys + ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_screens.txt", StuntGo - 282);
+}
+
+// A fresh save: the main menu earns the keyboard's "360 Gamepad, Please", and the stunt park's
+// five screens, smashed in one run, earn "Smash TV" with the fifth; the save counts the five as
+// the most on one level. A second game on the same keys keeps the screens as the car comes up to
+// them, four standing in their arc behind the first (smash_tv_screens).
+TEST(EveryAchievement, TheStuntParksFiveScreensEarnSmashTvInOneRun)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const std::string keys = StuntParkScreens();
+    const fs::path home = tree.root / "run" / "home";
+    const fs::path seen = tree.root / "picture" / "home";
+    auto picture = std::async(std::launch::async, [&]
+                              { return Play(tree.root, seen, seen.parent_path(), keys, StuntGo + 258, 10, "smash_tv_screens"); });
+    const GameRun run = Play(tree.root, home, home.parent_path(), keys, StuntGo + 1760 - 282, 60, "");
+    picture.get();
+
+    EXPECT_TRUE(GameRun::InOrder(
+        run.out, {"[level] entering MainMenuLevel", "[pop-up] kind 0: 360 Gamepad, Please",
+                  "[level] StuntLevel loads Levels/stunt_1.xml",
+                  "[level] race start on frame " + std::to_string(StuntGo), "[pop-up] kind 0: Smash TV"}));
+    EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
+    EXPECT_EQ(EarnedInSave(home), (std::vector<int>{29, 44}));
+    EXPECT_EQ(SavedStatistic(home, "Screens Broken"), 5.0);
+    EXPECT_EQ(SavedStatistic(home, "Most Screens Broken On One Level"), 5.0);
+}
+
+// The 31 achievements the achievements page lists: those with a description.
+const std::vector<int> Listed = {0,  1,  2,  3,  4,  7,  8,  9,  10, 13, 14, 15, 19, 20, 23, 24,
+                                 25, 28, 29, 30, 31, 35, 37, 40, 41, 43, 44, 45, 46, 47, 48};
+
+std::string Earned(int achievement)
+{
+    return "[achievement] " + std::to_string(achievement) + " \"";
+}
+
+// The runs one after another on one fresh save, each from the splash; `earned`: the achievements
+// each earns, in the order it earns them.
+struct ChainRun
+{
+    const char* name;
+    std::string keys;
+    int frames;
+    std::vector<int> earned;
+};
+
+// From the splash on a save that holds every listed achievement: "Arcade", over to "Vehicles",
+// down to the gold car and Enter: it is picked, shown without its lock. Kept picture:
+// every_achievement_gold_car.
+std::string PickTheGoldCar()
+{
+    std::string keys = MenuKeys::Taps(5, 330);
+    const int frame = PressAll(keys, 400, 20, {"key_DOWN", "key_RETURN"});
+    PressAll(keys, frame + 80, 20, {"key_RIGHT", "key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_RETURN"});
+    return keys;
+}
+constexpr int PickFrames = 700;
+
+// A fresh save earns every listed achievement by play, through the game from its splash with
+// recorded keys and nothing written into the save: the story, the challenges, the stunt park's
+// runs, the races' wrecks, a LAN race with a friend's game and an hour of racing. The last one
+// earned brings the gold car, which the vehicles page then offers and picks.
+TEST(EveryAchievement, AFreshSaveEarnsEveryOneByPlayAndTheGoldCarWithThem)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const fs::path home = tree.root / "player" / "home";
+    const ChainRun before[] = {
+        {"story", Story(), StoryFrames, {29, 35, 29, 31, 25, 13, 30, 28}},
+        {"challenges", Challenges(), ChallengeFrames, {46, 47, 8, 19, 41, 40, 45}},
+    };
+    std::string log;
+    auto play = [&](const ChainRun& run)
+    {
+        const GameRun played = Play(tree.root, home, tree.root / run.name, run.keys, run.frames, 100000, "");
+        std::vector<std::string> lines;
+        for (int achievement : run.earned)
+            lines.push_back(Earned(achievement));
+        EXPECT_TRUE(GameRun::InOrder(played.out, lines)) << run.name;
+        log += played.out;
+    };
+    for (const ChainRun& run : before)
+        play(run);
+
+    // The friend's game, fresh, races beside the player's.
+    const fs::path mine = LanTree(tree.root, "127.0.9.1", "127.0.9.2");
+    const fs::path friends = LanTree(tree.root, "127.0.9.2", "127.0.9.1");
+    const std::string race = ToTheFirstRace() + Drive("campaign_1", CampaignGo);
+    auto friendsRun = std::async(std::launch::async,
+                                 [&]
+                                 {
+                                     return Play(friends, tree.root / "friend" / "home", tree.root / "friend",
+                                                 race, LanFrames, 60, "", 30);
+                                 });
+    const GameRun lan = Play(mine, home, tree.root / "lan", race, LanFrames, 60, "", 30);
+    friendsRun.get();
+    EXPECT_TRUE(GameRun::InOrder(lan.out, {"[level] race start on frame", "[lan] remote car", Earned(48)}))
+        << lan.out.substr(0, 4000);
+    log += lan.out;
+
+    play({"hour", Hour(), HourFrames, {3, 7}});
+
+    std::vector<int> earned = EarnedInSave(home);
+    std::sort(earned.begin(), earned.end());
+    EXPECT_EQ(earned, Listed);
+    EXPECT_EQ(GameRun::Count(log, "[pop-up] kind 2: Vuvarizerare"), 1u);
+
+    const GameRun pick = Play(tree.root, home, tree.root / "pick", PickTheGoldCar(), PickFrames, 10,
+                              "every_achievement_gold_car");
+    EXPECT_TRUE(GameRun::InOrder(pick.out, {"[menu] action 68", "[menu] action 81", "[menu] action 98"}))
+        << pick.out.substr(0, 4000);
+    const std::string save = ReadFile(home / ".local/share/morwick/tarvic/userdata.xml");
+    EXPECT_NE(save.find("<String >Vuvarizerare</String>"), std::string::npos);
+}
+
+} // namespace

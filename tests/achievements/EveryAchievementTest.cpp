@@ -221,12 +221,11 @@ std::string Hour()
 }
 
 // From the splash: "Arcade", down the level select's sets to "Stunt Mode" (the focus goes to
-// "Go"), "Go" and the "Stunt Time" page's first choice: the stunt park, "GO!" on frame 785. The
-// recorded drive (tests/data/e2e/stunt_1_screens.txt, "GO!" on frame 282 there) smashes its five
-// screens one after another.
+// "Go"), "Go" and the "Stunt Time" page's first choice: the stunt park, "GO!" on frame 785, and
+// the recorded drive there.
 constexpr int StuntGo = 785;
 
-std::string StuntParkScreens()
+std::string StuntPark(const char* drive)
 {
     std::string keys = MenuKeys::Taps(5, 330);
     int frame = 360;
@@ -237,7 +236,7 @@ std::string StuntParkScreens()
         frame += 10;
     }
     keys += MenuKeys::Press(frame + 40, "key_RETURN");
-    return keys + ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_screens.txt", StuntGo - 282);
+    return keys + Drive(drive, StuntGo);
 }
 
 // A fresh save: the main menu earns the keyboard's "360 Gamepad, Please", and the stunt park's
@@ -247,7 +246,7 @@ std::string StuntParkScreens()
 TEST(EveryAchievement, TheStuntParksFiveScreensEarnSmashTvInOneRun)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    const std::string keys = StuntParkScreens();
+    const std::string keys = StuntPark("stunt_1_screens");
     const fs::path home = tree.root / "run" / "home";
     const fs::path seen = tree.root / "picture" / "home";
     auto picture = std::async(std::launch::async, [&]
@@ -307,6 +306,10 @@ TEST(EveryAchievement, AFreshSaveEarnsEveryOneByPlayAndTheGoldCarWithThem)
     const ChainRun before[] = {
         {"story", Story(), StoryFrames, {29, 35, 29, 31, 25, 13, 30, 28}},
         {"challenges", Challenges(), ChallengeFrames, {46, 47, 8, 19, 41, 40, 45}},
+        // The five screens smashed one after another (stunt_1_screens.txt).
+        {"screens", StuntPark("stunt_1_screens"), StuntGo + 1760 - 282, {44}},
+        // Ten wing dives into the park's ground (stunt_1_wreckless.txt).
+        {"wrecks", StuntPark("stunt_1_wreckless"), StuntGo + 4982 - 282 + 1, {4}},
     };
     std::string log;
     auto play = [&](const ChainRun& run)

@@ -205,38 +205,20 @@ fs::path LanTree(const fs::path& root, const std::string& self, const std::strin
 // the race earns "LAN Party".
 constexpr int LanFrames = 1100;
 
-// The hour: the first campaign race, hard-reset (Backspace) a second after "GO!":
-// "Self-Termination"; the car then stands for 61 minutes of race time, more than the hour the
-// save counts over all races ("Tarvic Hour"); Escape, the pause page's "Main Menu" and "Yes".
-constexpr int HourFrames = CampaignGo + 61 * 60 * 60 + 400;
-
-std::string Hour()
-{
-    std::string keys = ToTheFirstRace();
-    keys += MenuKeys::Press(CampaignGo + 60, "key_BACK");
-    int frame = PressAll(keys, HourFrames - 380, 20, {"key_ESCAPE"});
-    frame = PressAll(keys, frame + 20, 10, std::vector<const char*>(6, "key_DOWN"));
-    PressAll(keys, frame, 30, {"key_RETURN", "key_RETURN"});
-    return keys;
-}
-
 // From the splash: "Arcade", down the level select's sets to "Stunt Mode" (the focus goes to
-// "Go"), "Go" and the "Stunt Time" page's first choice: the stunt park, "GO!" on frame 785, and
-// the recorded drive there.
+// "Go"), "Go" and on the "Stunt Time" page the first choice ("5 Minutes"), or `longer` rows down:
+// the stunt park, "GO!" on frame 785 (10 frames later a row), and the recorded drive there.
 constexpr int StuntGo = 785;
 
-std::string StuntPark(const char* drive)
+std::string StuntPark(const char* drive, int longer = 0)
 {
     std::string keys = MenuKeys::Taps(5, 330);
-    int frame = 360;
-    for (const char* key : {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
-                            "key_DOWN", "key_DOWN", "key_RETURN", "key_RETURN"})
-    {
-        keys += MenuKeys::Press(frame, key);
-        frame += 10;
-    }
-    keys += MenuKeys::Press(frame + 40, "key_RETURN");
-    return keys + Drive(drive, StuntGo);
+    int frame = PressAll(keys, 360, 10,
+                         {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
+                          "key_DOWN", "key_RETURN", "key_RETURN"});
+    frame = PressAll(keys, frame + 40, 10, std::vector<const char*>(static_cast<size_t>(longer), "key_DOWN"));
+    keys += MenuKeys::Press(frame, "key_RETURN");
+    return keys + Drive(drive, StuntGo + 10 * longer);
 }
 
 // A fresh save: the main menu earns the keyboard's "360 Gamepad, Please", and the stunt park's
@@ -251,7 +233,7 @@ TEST(EveryAchievement, TheStuntParksFiveScreensEarnSmashTvInOneRun)
     const fs::path seen = tree.root / "picture" / "home";
     auto picture = std::async(std::launch::async, [&]
                               { return Play(tree.root, seen, seen.parent_path(), keys, StuntGo + 258, 10, "smash_tv_screens"); });
-    const GameRun run = Play(tree.root, home, home.parent_path(), keys, StuntGo + 1760 - 282, 60, "");
+    const GameRun run = Play(tree.root, home, home.parent_path(), keys, StuntGo + 1697 - 282, 60, "");
     picture.get();
 
     EXPECT_TRUE(GameRun::InOrder(
@@ -307,9 +289,15 @@ TEST(EveryAchievement, AFreshSaveEarnsEveryOneByPlayAndTheGoldCarWithThem)
         {"story", Story(), StoryFrames, {29, 35, 29, 31, 25, 13, 30, 28}},
         {"challenges", Challenges(), ChallengeFrames, {46, 47, 8, 19, 41, 40, 45}},
         // The five screens smashed one after another (stunt_1_screens.txt).
-        {"screens", StuntPark("stunt_1_screens"), StuntGo + 1760 - 282, {44}},
+        {"screens", StuntPark("stunt_1_screens"), StuntGo + 1697 - 282, {44}},
         // Ten wing dives into the park's ground (stunt_1_wreckless.txt).
         {"wrecks", StuntPark("stunt_1_wreckless"), StuntGo + 4982 - 282 + 1, {4}},
+        // Twenty minutes of the stunt park twice, each a barrel-roll hop then 35 winged flights of
+        // 14,600 points (stunt_1_points.txt), the first from a hard reset; five minutes of 54
+        // hops (stunt_1_tricks.txt).
+        {"points", StuntPark("stunt_1_points", 2), 73500, {3, 20, 2, 23, 1}},
+        {"points-again", StuntPark("stunt_1_points", 2), 73500, {0}},
+        {"tricks", StuntPark("stunt_1_tricks"), 19500, {14}},
     };
     std::string log;
     auto play = [&](const ChainRun& run)
@@ -339,8 +327,6 @@ TEST(EveryAchievement, AFreshSaveEarnsEveryOneByPlayAndTheGoldCarWithThem)
     EXPECT_TRUE(GameRun::InOrder(lan.out, {"[level] race start on frame", "[lan] remote car", Earned(48)}))
         << lan.out.substr(0, 4000);
     log += lan.out;
-
-    play({"hour", Hour(), HourFrames, {3, 7}});
 
     std::vector<int> earned = EarnedInSave(home);
     std::sort(earned.begin(), earned.end());

@@ -13,6 +13,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -162,17 +163,33 @@ std::string Challenges()
 }
 
 // From the splash: "Arcade", down the sets to "Campaign", its button, "Go" and the ghost page's
-// "Local": the first campaign race, "GO!" on frame 885.
-constexpr int CampaignGo = 885;
+// "Local": the first campaign race, "GO!" on frame 765.
+constexpr int CampaignGo = 765;
 
 std::string ToTheFirstRace()
 {
-    std::string keys = MenuKeys::Taps(5, 330);
-    const int frame = PressAll(keys, 400, 20,
-                               {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
-                                "key_RETURN", "key_RETURN"});
-    PressAll(keys, frame + 40, 20, {"key_RETURN"});
+    std::string keys = MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_DOWN") + MenuKeys::Press(420, "key_RETURN") +
+                       MenuKeys::DownToTheCampaign(428);
+    PressAll(keys, 440, 20, {"key_RETURN", "key_RETURN", "key_RETURN"});
     return keys;
+}
+
+// The story from the splash without the tutorial ("Story", "No", the intro skipped), its first
+// two races driven to their results pages (campaign_1.txt, campaign_2.txt) and the third
+// (campaign_3_ceiling.txt) boosted round the tube's side onto its ceiling: "Gravity? No Care.".
+constexpr int CeilingFrames = 9264;
+
+std::string StoryToTheCeiling()
+{
+    std::string keys = MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_RETURN") + MenuKeys::Press(420, "key_DOWN") +
+                       MenuKeys::Press(440, "key_RETURN") + "470 key_Y\n472\n480 key_Y\n600\n";
+    int held = 601;
+    for (const auto& [drive, go, last] : {std::tuple{"campaign_1", 852, 3528}, std::tuple{"campaign_2", 4613, 3300}})
+    {
+        keys += Drive(drive, go, held);
+        held = LeaveResults(keys, last + go - 282);
+    }
+    return keys + Drive("campaign_3_ceiling", 8146, held);
 }
 
 // A data tree of the shipped content whose core_config turns LAN play on, bound to loopback
@@ -246,6 +263,19 @@ TEST(EveryAchievement, TheStuntParksFiveScreensEarnSmashTvInOneRun)
     EXPECT_EQ(SavedStatistic(home, "Most Screens Broken On One Level"), 5.0);
 }
 
+// The stunt park's street light in the open knocked down, the park restarted from the pause page
+// and the light knocked down again, 20 passes 808 frames apart; the run ends before the last
+// pass's restart.
+constexpr int StreetLightFrames = StuntGo + 19 * 808 + 600 - 282 - 5;
+
+std::string StreetLights()
+{
+    std::string keys = StuntPark("stunt_1_streetlight");
+    for (int pass = 1; pass < 20; ++pass)
+        keys += Drive("stunt_1_streetlight", StuntGo + pass * 808);
+    return keys;
+}
+
 // The 31 achievements the achievements page lists: those with a description.
 const std::vector<int> Listed = {0,  1,  2,  3,  4,  7,  8,  9,  10, 13, 14, 15, 19, 20, 23, 24,
                                  25, 28, 29, 30, 31, 35, 37, 40, 41, 43, 44, 45, 46, 47, 48};
@@ -288,16 +318,22 @@ TEST(EveryAchievement, AFreshSaveEarnsEveryOneByPlayAndTheGoldCarWithThem)
     const ChainRun before[] = {
         {"story", Story(), StoryFrames, {29, 35, 29, 31, 25, 13, 30, 28}},
         {"challenges", Challenges(), ChallengeFrames, {46, 47, 8, 19, 41, 40, 45}},
+        // The first campaign race held still in its tunnel on reverse and boost until the car
+        // overheats three times, then hard-reset (campaign_1_toasty.txt).
+        {"toasty", ToTheFirstRace() + Drive("campaign_1_toasty", CampaignGo), 3183, {15, 3}},
+        {"ceiling", StoryToTheCeiling(), CeilingFrames, {10}},
         // The five screens smashed one after another (stunt_1_screens.txt).
         {"screens", StuntPark("stunt_1_screens"), StuntGo + 1697 - 282, {44}},
+        // A street light knocked down and the park restarted, 20 times (stunt_1_streetlight.txt).
+        {"lights", StreetLights(), StreetLightFrames, {43}},
         // Ten wing dives into the park's ground (stunt_1_wreckless.txt).
         {"wrecks", StuntPark("stunt_1_wreckless"), StuntGo + 4982 - 282 + 1, {4}},
         // Twenty minutes of the stunt park twice, each a barrel-roll hop then 35 winged flights of
-        // 14,600 points (stunt_1_points.txt), the first from a hard reset; five minutes of 54
-        // hops (stunt_1_tricks.txt).
-        {"points", StuntPark("stunt_1_points", 2), 73500, {3, 20, 2, 23, 1}},
+        // 14,600 points (stunt_1_points.txt); ten minutes that start with 54 hops
+        // (stunt_1_tricks.txt), at whose end the save has counted more than an hour of racing.
+        {"points", StuntPark("stunt_1_points", 2), 73500, {20, 2, 23, 1}},
         {"points-again", StuntPark("stunt_1_points", 2), 73500, {0}},
-        {"tricks", StuntPark("stunt_1_tricks"), 19500, {14}},
+        {"tricks", StuntPark("stunt_1_tricks", 1), StuntGo + 10 + 36000 + 300, {14, 7}},
     };
     std::string log;
     auto play = [&](const ChainRun& run)

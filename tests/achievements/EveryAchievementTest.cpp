@@ -1,7 +1,9 @@
+#include "tests/e2e/HomeGame.h"
 #include "tests/e2e/SeededSave.h"
 #include "tests/e2e/ShiftedDrive.h"
 #include "tests/e2e/SmallScreen.h"
 #include "tests/hexmoor/ReadFile.h"
+#include "tests/lan/LanConfig.h"
 #include "tests/levels/GameRun.h"
 #include "tests/levels/LinkedDataTree.h"
 #include "tests/levels/MenuKeys.h"
@@ -11,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -23,43 +25,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The game on a data tree from its real start (the splash), its save in `home` (none there: a
-// fresh one), at the fixed step (or held to `paced` frames a second of the wall clock) with the
-// recorded keys, drawing a frame in `drawEvery`; with a picture name its last frame is kept as
-// build/test-artifacts/PICTURE.png. The run's keys and logs are kept in `folder`.
-GameRun Play(const fs::path& data, const fs::path& home, const fs::path& folder, const std::string& keys,
-             int frames, int drawEvery, const std::string& picture, int paced = 0)
-{
-    fs::create_directories(home);
-    fs::create_directories(folder);
-    std::ofstream(folder / "keys.txt") << keys;
-    const fs::path shot = folder / "shot.png";
-    const std::string game =
-        "HOME='" + home.string() +
-        "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 900 '" TARVIC_EXECUTABLE
-        "' --data '" +
-        data.string() + "' " + (paced > 0 ? "--paced " + std::to_string(paced) : std::string("--fixed-step")) +
-        " --draw-every " + std::to_string(drawEvery) + " --verbose --frames " +
-        std::to_string(frames) + " --input '" + (folder / "keys.txt").string() + "'" +
-        (picture.empty() ? "" : " --screenshot '" + shot.string() + "'") + " >'" +
-        (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() + "'";
-    GameRun run;
-    run.status =
-        std::system(OnScreen(game, folder.string(), picture.empty() ? "320x240" : "1280x720").c_str());
-    run.out = ReadFile(folder / "out.txt");
-    run.err = ReadFile(folder / "err.txt");
-    EXPECT_EQ(run.status, 0) << run.err.substr(0, 4000);
-    if (!picture.empty())
-    {
-        fs::create_directories(TARVIC_ARTIFACT_DIR);
-        EXPECT_TRUE(fs::exists(shot)) << picture;
-        if (fs::exists(shot))
-            fs::copy_file(shot, fs::path(TARVIC_ARTIFACT_DIR) / (picture + ".png"),
-                          fs::copy_options::overwrite_existing);
-    }
-    return run;
-}
-
 // The value of a statistic in the save ("name="NAME" value="V"").
 double SavedStatistic(const fs::path& home, const std::string& name)
 {
@@ -67,17 +32,6 @@ double SavedStatistic(const fs::path& home, const std::string& name)
     const std::string key = "name=\"" + name + "\" value=\"";
     const size_t at = save.find(key);
     return at == std::string::npos ? -1.0 : std::atof(save.c_str() + at + key.size());
-}
-
-// Keys pressed one after another, `every` frames apart from `frame`; the frame after the last.
-int PressAll(std::string& keys, int frame, int every, const std::vector<const char*>& pressed)
-{
-    for (const char* key : pressed)
-    {
-        keys += MenuKeys::Press(frame, key);
-        frame += every;
-    }
-    return frame;
 }
 
 // The frame of the last line of a recording.
@@ -114,10 +68,10 @@ constexpr int StoryFrames = 23100;
 std::string Story()
 {
     std::string keys = MenuKeys::Taps(5, 330);
-    int frame = PressAll(keys, 400, 20, {"key_DOWN", "key_DOWN", "key_RETURN"});
-    frame = PressAll(keys, frame + 10, 6, std::vector<const char*>(31, "key_DOWN"));
-    PressAll(keys, frame, 8, {"key_RIGHT", "key_RETURN", "key_RETURN"});
-    PressAll(keys, 700, 20, {"key_BACK", "key_UP", "key_UP", "key_RETURN", "key_RETURN"});
+    int frame = MenuKeys::PressAll(keys, 400, 20, {"key_DOWN", "key_DOWN", "key_RETURN"});
+    frame = MenuKeys::PressAll(keys, frame + 10, 6, std::vector<const char*>(31, "key_DOWN"));
+    MenuKeys::PressAll(keys, frame, 8, {"key_RIGHT", "key_RETURN", "key_RETURN"});
+    MenuKeys::PressAll(keys, 700, 20, {"key_BACK", "key_UP", "key_UP", "key_RETURN", "key_RETURN"});
     keys += Drive("tutorial_1", 1065);
     keys += "5300 key_Y\n5302\n5310 key_Y\n5430\n";
     int held = 5431;
@@ -126,7 +80,8 @@ std::string Story()
         const char* drive;
         int go;
         int last;
-    } races[] = {{"campaign_1_first_place", 5682, 3528}, {"campaign_2", 9443, 3300}, {"campaign_3", 12976, 4680}};
+    } races[] = {
+        {"campaign_1_first_place", 5682, 3528}, {"campaign_2", 9443, 3300}, {"campaign_3", 12976, 4680}};
     for (const auto& race : races)
     {
         keys += Drive(race.drive, race.go, held);
@@ -146,10 +101,10 @@ constexpr int ChallengeFrames = 15100;
 std::string Challenges()
 {
     std::string keys = MenuKeys::Taps(5, 330);
-    int frame = PressAll(keys, 400, 20,
-                         {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
-                          "key_RETURN", "key_RETURN"});
-    PressAll(keys, frame + 40, 20, {"key_RETURN"});
+    int frame = MenuKeys::PressAll(keys, 400, 20,
+                                   {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
+                                    "key_DOWN", "key_RETURN", "key_RETURN"});
+    MenuKeys::PressAll(keys, frame + 40, 20, {"key_RETURN"});
     std::string drive = Drive("challenge_1", 905);
     keys += drive;
     int held = LeaveResults(keys, LastFrame(drive)) + 100;
@@ -170,9 +125,9 @@ constexpr int CampaignGo = 765;
 
 std::string ToTheFirstRace()
 {
-    std::string keys = MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_DOWN") + MenuKeys::Press(420, "key_RETURN") +
-                       MenuKeys::DownToTheCampaign(428);
-    PressAll(keys, 440, 20, {"key_RETURN", "key_RETURN", "key_RETURN"});
+    std::string keys = MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_DOWN") +
+                       MenuKeys::Press(420, "key_RETURN") + MenuKeys::DownToTheCampaign(428);
+    MenuKeys::PressAll(keys, 440, 20, {"key_RETURN", "key_RETURN", "key_RETURN"});
     return keys;
 }
 
@@ -183,10 +138,12 @@ constexpr int CeilingFrames = 9264;
 
 std::string StoryToTheCeiling()
 {
-    std::string keys = MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_RETURN") + MenuKeys::Press(420, "key_DOWN") +
-                       MenuKeys::Press(440, "key_RETURN") + "470 key_Y\n472\n480 key_Y\n600\n";
+    std::string keys = MenuKeys::Taps(5, 330) + MenuKeys::Press(400, "key_RETURN") +
+                       MenuKeys::Press(420, "key_DOWN") + MenuKeys::Press(440, "key_RETURN") +
+                       "470 key_Y\n472\n480 key_Y\n600\n";
     int held = 601;
-    for (const auto& [drive, go, last] : {std::tuple{"campaign_1", 852, 3528}, std::tuple{"campaign_2", 4613, 3300}})
+    for (const auto& [drive, go, last] :
+         {std::tuple{"campaign_1", 852, 3528}, std::tuple{"campaign_2", 4613, 3300}})
     {
         keys += Drive(drive, go, held);
         held = LeaveResults(keys, last + go - 282);
@@ -205,24 +162,17 @@ fs::path LanTree(const fs::path& root, const std::string& self, const std::strin
             fs::create_directory_symlink(entry.path(), tree / entry.path().filename());
     for (const fs::directory_entry& entry : fs::directory_iterator(TARVIC_SOURCE_DIR "/content/config"))
         fs::copy_file(entry.path(), tree / "config" / entry.path().filename());
-    const fs::path config = tree / "config" / "core_config.ini";
-    std::string text = ReadFile(config);
-    const std::string off = "[LoudMultiplayer]\nEnabled=false\n";
-    const size_t at = text.find(off);
-    EXPECT_NE(at, std::string::npos);
-    if (at != std::string::npos)
-        text.replace(at, off.size(),
-                     "[LoudMultiplayer]\nEnabled=true\nDiscoveryPort=46902\nRapidUpdatePort=46903\nBindAddress=" +
-                         self + "\nExtraAddresses=" + other + "," + self + "\n");
-    fs::remove(config);
-    std::ofstream(config) << text;
+    TurnLanOn(tree / "config" / "core_config.ini",
+              "[LoudMultiplayer]\nEnabled=true\nDiscoveryPort=46902\nRapidUpdatePort=46903\nBindAddress=" +
+                  self + "\nExtraAddresses=" + other + "," + self + "\n");
     return tree;
 }
 
 // The first campaign race with a friend: two games on the LAN started together and held to 30
 // frames a second, both driving the recorded race; the first discovery of the friend's game in
-// the race earns "LAN Party".
-constexpr int LanFrames = 1100;
+// the race earns "LAN Party". The races overlap for 40 s of the wall clock, so that one game
+// starting late on a busy machine still meets the other.
+constexpr int LanFrames = CampaignGo + 1200;
 
 // From the splash: "Arcade", down the level select's sets to "Stunt Mode" (the focus goes to
 // "Go"), "Go" and on the "Stunt Time" page the first choice ("5 Minutes"), or `longer` rows down:
@@ -232,10 +182,11 @@ constexpr int StuntGo = 785;
 std::string StuntPark(const char* drive, int longer = 0)
 {
     std::string keys = MenuKeys::Taps(5, 330);
-    int frame = PressAll(keys, 360, 10,
-                         {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
-                          "key_DOWN", "key_RETURN", "key_RETURN"});
-    frame = PressAll(keys, frame + 40, 10, std::vector<const char*>(static_cast<size_t>(longer), "key_DOWN"));
+    int frame = MenuKeys::PressAll(keys, 360, 10,
+                                   {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
+                                    "key_DOWN", "key_DOWN", "key_RETURN", "key_RETURN"});
+    frame = MenuKeys::PressAll(keys, frame + 40, 10,
+                               std::vector<const char*>(static_cast<size_t>(longer), "key_DOWN"));
     keys += MenuKeys::Press(frame, "key_RETURN");
     return keys + Drive(drive, StuntGo + 10 * longer);
 }
@@ -250,9 +201,18 @@ TEST(EveryAchievement, TheStuntParksFiveScreensEarnSmashTvInOneRun)
     const std::string keys = StuntPark("stunt_1_screens");
     const fs::path home = tree.root / "run" / "home";
     const fs::path seen = tree.root / "picture" / "home";
-    auto picture = std::async(std::launch::async, [&]
-                              { return Play(tree.root, seen, seen.parent_path(), keys, StuntGo + 258, 10, "smash_tv_screens"); });
-    const GameRun run = Play(tree.root, home, home.parent_path(), keys, StuntGo + 1697 - 282, 60, "");
+    auto picture = std::async(std::launch::async,
+                              [&]
+                              {
+                                  return Play(HomeGame{.data = tree.root,
+                                                       .home = seen,
+                                                       .keys = keys,
+                                                       .frames = StuntGo + 258,
+                                                       .picture = "smash_tv_screens",
+                                                       .screen = "1280x720"});
+                              });
+    const GameRun run = Play(HomeGame{
+        .data = tree.root, .home = home, .keys = keys, .frames = StuntGo + 1697 - 282, .drawEvery = 60});
     picture.get();
 
     EXPECT_TRUE(GameRun::InOrder(
@@ -286,6 +246,18 @@ const std::vector<int> Listed = {0,  1,  2,  3,  4,  7,  8,  9,  10, 13, 14, 15,
 // car for 3 s) and "I Know Car Fu" (no drone meets the car fast enough).
 const std::vector<int> NotByPlay = {9, 24};
 
+// A run's levels, LAN events, deaths and achievements: how far a failed run went.
+std::string Milestones(const std::string& log)
+{
+    std::istringstream lines(log);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        for (const char* tag : {"[level]", "[lan]", "[car] death", "[achievement]"})
+            if (line.rfind(tag, 0) == 0)
+                kept += line + "\n";
+    return kept;
+}
+
 std::string Earned(int achievement)
 {
     return "[achievement] " + std::to_string(achievement) + " \"";
@@ -306,8 +278,8 @@ struct ChainRun
 std::string ToTheGoldCar()
 {
     std::string keys = MenuKeys::Taps(5, 330);
-    const int frame = PressAll(keys, 400, 20, {"key_DOWN", "key_RETURN"});
-    PressAll(keys, frame + 80, 20, {"key_RIGHT", "key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN"});
+    const int frame = MenuKeys::PressAll(keys, 400, 20, {"key_DOWN", "key_RETURN"});
+    MenuKeys::PressAll(keys, frame + 80, 20, {"key_RIGHT", "key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN"});
     return keys;
 }
 constexpr int PageFrames = 700;
@@ -355,11 +327,16 @@ TEST(EveryAchievement, AFreshSaveEarnsByPlayEveryOnePlayCanGive)
     };
     auto play = [&](const ChainRun& run)
     {
-        const GameRun played = Play(tree.root, home, tree.root / run.name, run.keys, run.frames, 100000, "");
+        const GameRun played = Play(HomeGame{.data = tree.root,
+                                             .home = home,
+                                             .folder = tree.root / run.name,
+                                             .keys = run.keys,
+                                             .frames = run.frames,
+                                             .drawEvery = 100000});
         std::vector<std::string> lines;
         for (int achievement : run.earned)
             lines.push_back(Earned(achievement));
-        EXPECT_TRUE(GameRun::InOrder(played.out, lines)) << run.name;
+        EXPECT_TRUE(GameRun::InOrder(played.out, lines)) << run.name << "\n" << Milestones(played.out);
         keepFrames(run.name, played.out);
     };
     for (const ChainRun& run : runs)
@@ -369,16 +346,22 @@ TEST(EveryAchievement, AFreshSaveEarnsByPlayEveryOnePlayCanGive)
     const fs::path mine = LanTree(tree.root, "127.0.9.1", "127.0.9.2");
     const fs::path friends = LanTree(tree.root, "127.0.9.2", "127.0.9.1");
     const std::string race = ToTheFirstRace() + Drive("campaign_1", CampaignGo);
+    auto lanRace = [&](const fs::path& data, const fs::path& player, const char* folder)
+    {
+        return Play(HomeGame{.data = data,
+                             .home = player,
+                             .folder = tree.root / folder,
+                             .keys = race,
+                             .frames = LanFrames,
+                             .drawEvery = 60,
+                             .paced = 30});
+    };
     auto friendsRun = std::async(std::launch::async,
-                                 [&]
-                                 {
-                                     return Play(friends, tree.root / "friend" / "home", tree.root / "friend",
-                                                 race, LanFrames, 60, "", 30);
-                                 });
-    const GameRun lan = Play(mine, home, tree.root / "lan", race, LanFrames, 60, "", 30);
+                                 [&] { return lanRace(friends, tree.root / "friend" / "home", "friend"); });
+    const GameRun lan = lanRace(mine, home, "lan");
     friendsRun.get();
     EXPECT_TRUE(GameRun::InOrder(lan.out, {"[level] race start on frame", "[lan] remote car", Earned(48)}))
-        << lan.out.substr(0, 4000);
+        << Milestones(lan.out);
     keepFrames("lan", lan.out);
 
     std::vector<int> earned = EarnedInSave(home);
@@ -388,9 +371,15 @@ TEST(EveryAchievement, AFreshSaveEarnsByPlayEveryOnePlayCanGive)
                         std::back_inserter(playable));
     EXPECT_EQ(earned, playable);
 
-    const GameRun page = Play(tree.root, home, tree.root / "vehicles", ToTheGoldCar(), PageFrames, 10,
-                              "every_achievement_gold_car");
-    EXPECT_TRUE(GameRun::InOrder(page.out, {"[menu] action 68", "[menu] action 81"})) << page.out.substr(0, 4000);
+    const GameRun page = Play(HomeGame{.data = tree.root,
+                                       .home = home,
+                                       .folder = tree.root / "vehicles",
+                                       .keys = ToTheGoldCar(),
+                                       .frames = PageFrames,
+                                       .picture = "every_achievement_gold_car",
+                                       .screen = "1280x720"});
+    EXPECT_TRUE(GameRun::InOrder(page.out, {"[menu] action 68", "[menu] action 81"}))
+        << page.out.substr(0, 4000);
     const std::string save = ReadFile(home / ".local/share/morwick/tarvic/userdata.xml");
     EXPECT_EQ(save.find("<String >Vuvarizerare</String>"), std::string::npos);
 }

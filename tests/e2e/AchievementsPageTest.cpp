@@ -1,3 +1,4 @@
+#include "tests/e2e/HomeGame.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/e2e/SeededSave.h"
 #include "tests/e2e/SmallScreen.h"
@@ -18,49 +19,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-// The game on the data tree with the home's save, at the fixed step, on an X server of its own
-// of that size; with a picture name the last frame is kept as build/test-artifacts/PICTURE.png.
-GameRun Play(const fs::path& data, const fs::path& home, const std::string& keys, int frames,
-             const std::string& size, const std::string& picture)
-{
-    const fs::path folder = home.parent_path();
-    std::ofstream(folder / "keys.txt") << keys;
-    const fs::path shot = folder / "shot.png";
-    fs::remove(shot);
-    const std::string game =
-        "HOME='" + home.string() +
-        "' XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 timeout -k 10 300 '" TARVIC_EXECUTABLE
-        "' --data '" +
-        data.string() + "' --fixed-step --draw-every 10 --verbose --frames " + std::to_string(frames) +
-        " --input '" + (folder / "keys.txt").string() + "' --screenshot '" + shot.string() + "' >'" +
-        (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() + "'";
-    GameRun run;
-    run.status = std::system(OnScreen(game, folder.string(), size).c_str());
-    run.out = ReadFile(folder / "out.txt");
-    run.err = ReadFile(folder / "err.txt");
-    EXPECT_EQ(run.status, 0) << run.err.substr(0, 4000);
-    if (!picture.empty())
-    {
-        fs::create_directories(TARVIC_ARTIFACT_DIR);
-        EXPECT_TRUE(fs::exists(shot)) << picture;
-        if (fs::exists(shot))
-            fs::copy_file(shot, fs::path(TARVIC_ARTIFACT_DIR) / (picture + ".png"),
-                          fs::copy_options::overwrite_existing);
-    }
-    return run;
-}
-
-// Keys pressed one after another, `every` frames apart from `frame` on; the frame after the last.
-int PressAll(std::string& keys, int frame, int every, const std::vector<const char*>& presses)
-{
-    for (const char* key : presses)
-    {
-        keys += MenuKeys::Press(frame, key);
-        frame += every;
-    }
-    return frame;
-}
 
 std::vector<const char*> Times(int count, const char* key)
 {
@@ -110,11 +68,17 @@ TEST(AchievementsPage, TheMainMenusButtonScrollsAndResetsAll)
         const fs::path home = tree.root / "home";
         SeedSave(home, Seeded);
         std::string keys = MenuKeys::Taps(5, 330);
-        int frame = PressAll(keys, 400, 20, {"key_DOWN", "key_DOWN", "key_RETURN"});
-        frame = PressAll(keys, frame + 10, 6, Times(31, "key_DOWN"));
-        frame = PressAll(keys, frame, 8, {"key_RIGHT", "key_RETURN", "key_RETURN", "key_LEFT", "key_UP"});
-        frame = PressAll(keys, frame, 6, Times(9, "key_UP"));
-        const GameRun run = Play(tree.root, home, keys, frame + 40, shape.size, shape.picture);
+        int frame = MenuKeys::PressAll(keys, 400, 20, {"key_DOWN", "key_DOWN", "key_RETURN"});
+        frame = MenuKeys::PressAll(keys, frame + 10, 6, Times(31, "key_DOWN"));
+        frame = MenuKeys::PressAll(keys, frame, 8,
+                                   {"key_RIGHT", "key_RETURN", "key_RETURN", "key_LEFT", "key_UP"});
+        frame = MenuKeys::PressAll(keys, frame, 6, Times(9, "key_UP"));
+        const GameRun run = Play(HomeGame{.data = tree.root,
+                                          .home = home,
+                                          .keys = keys,
+                                          .frames = frame + 40,
+                                          .picture = shape.picture,
+                                          .screen = shape.size});
         EXPECT_TRUE(GameRun::InOrder(run.out, {"[level] entering MainMenuLevel", "[menu] action 75",
                                                "[menu] achievement list from \"100 Grand\"",
                                                "[menu] achievement list from \"Wheelie of Fortune\"",
@@ -143,11 +107,12 @@ TEST(AchievementsPage, ResetFromThePausePageLeavesOneAlsoAfterANewStart)
     SeedSave(home, Seeded);
 
     std::string keys;
-    int frame = PressAll(keys, 120, 20, {"key_ESCAPE", "key_DOWN", "key_DOWN", "key_RETURN"});
-    frame = PressAll(keys, frame + 10, 6, Times(31, "key_DOWN"));
-    frame = PressAll(keys, frame, 8, {"key_RIGHT", "key_RETURN", "key_RETURN"});
+    int frame = MenuKeys::PressAll(keys, 120, 20, {"key_ESCAPE", "key_DOWN", "key_DOWN", "key_RETURN"});
+    frame = MenuKeys::PressAll(keys, frame + 10, 6, Times(31, "key_DOWN"));
+    frame = MenuKeys::PressAll(keys, frame, 8, {"key_RIGHT", "key_RETURN", "key_RETURN"});
     // The reset's banner goes after its 3.3 s on the menus' time, the race still paused.
-    const GameRun first = Play(tree.root / "data", home, keys, frame + 300, "320x240", "");
+    const GameRun first =
+        Play(HomeGame{.data = tree.root / "data", .home = home, .keys = keys, .frames = frame + 300});
     EXPECT_TRUE(GameRun::InOrder(first.out, {"[level] paused", "[menu] action 75", "[menu] action 77",
                                              "[menu] achievements reset: 1 earned",
                                              "[pop-up] kind 0: Impermanence", "[pop-up] gone"}));
@@ -155,9 +120,10 @@ TEST(AchievementsPage, ResetFromThePausePageLeavesOneAlsoAfterANewStart)
     EXPECT_EQ(EarnedInSave(home), (std::vector<int>{35}));
 
     keys.clear();
-    frame = PressAll(keys, 120, 20, {"key_ESCAPE", "key_DOWN", "key_DOWN", "key_RETURN"});
-    frame = PressAll(keys, frame + 10, 6, Times(21, "key_DOWN"));
-    const GameRun second = Play(tree.root / "data", home, keys, frame + 30, "320x240", "");
+    frame = MenuKeys::PressAll(keys, 120, 20, {"key_ESCAPE", "key_DOWN", "key_DOWN", "key_RETURN"});
+    frame = MenuKeys::PressAll(keys, frame + 10, 6, Times(21, "key_DOWN"));
+    const GameRun second =
+        Play(HomeGame{.data = tree.root / "data", .home = home, .keys = keys, .frames = frame + 30});
     EXPECT_TRUE(GameRun::InOrder(second.out, {"[level] paused", "[menu] action 75",
                                               "[menu] achievement list from \"Better Handling\""}));
     EXPECT_EQ(EarnedInSave(home), (std::vector<int>{35}));
@@ -180,16 +146,26 @@ TEST(AchievementsPage, GoOnTheStuntSetAsksForTheTime)
         std::string keys = MenuKeys::Taps(5, 330);
         // Arcade; down the sets from the casual story's to "Stunt Mode", which moves the focus to
         // "Go"; "Go".
-        const int asked = PressAll(keys, 360, 10,
-                                   {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
-                                    "key_DOWN", "key_DOWN", "key_RETURN", "key_RETURN"});
-        const GameRun page = Play(tree.root, tree.root / "home", keys, asked + 30, shape.size, shape.picture);
+        const int asked =
+            MenuKeys::PressAll(keys, 360, 10,
+                               {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
+                                "key_DOWN", "key_DOWN", "key_RETURN", "key_RETURN"});
+        const GameRun page = Play(HomeGame{.data = tree.root,
+                                           .home = tree.root / "home",
+                                           .keys = keys,
+                                           .frames = asked + 30,
+                                           .picture = shape.picture,
+                                           .screen = shape.size});
         EXPECT_TRUE(GameRun::InOrder(page.out, {"[menu] action 68", "UpdateLevelSelectMenu(Stunt Mode);",
                                                 "[menu] action 69", "[menu] action 74"}));
         EXPECT_EQ(page.out.find("[level] entering StuntLevel"), std::string::npos);
 
-        PressAll(keys, asked + 40, 10, {"key_DOWN", "key_RETURN"});
-        const GameRun started = Play(tree.root, tree.root / "home", keys, asked + 200, shape.size, "");
+        MenuKeys::PressAll(keys, asked + 40, 10, {"key_DOWN", "key_RETURN"});
+        const GameRun started = Play(HomeGame{.data = tree.root,
+                                              .home = tree.root / "home",
+                                              .keys = keys,
+                                              .frames = asked + 200,
+                                              .screen = shape.size});
         EXPECT_TRUE(GameRun::InOrder(
             started.out, {"[menu] action 74", "[menu] action 38", "[level] entering StuntLevel"}));
     }

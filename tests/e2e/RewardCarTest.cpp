@@ -83,17 +83,6 @@ TEST(RewardCar, AFullSaveUnlocksTheGoldCarOnTheMainMenuOnce)
     EXPECT_NE(SavedVehicles(second).find(GoldCar), std::string::npos);
 }
 
-// Keys pressed one after another, `every` frames apart from `frame` on; the frame after the last.
-int PressAll(std::string& keys, int frame, int every, const std::vector<const char*>& presses)
-{
-    for (const char* key : presses)
-    {
-        keys += MenuKeys::Press(frame, key);
-        frame += every;
-    }
-    return frame;
-}
-
 // The object tree printed after that frame.
 std::string TreeAfter(const std::string& log, int frame)
 {
@@ -124,21 +113,22 @@ RewardDrive MakeRewardDrive()
     RewardDrive drive;
     std::string& keys = drive.keys;
     // "GO!" on frame 645.
-    int frame = PressAll(keys, 120, 20, {"key_DOWN", "key_RETURN"});
-    frame = PressAll(keys, frame + 100, 20, {"key_RIGHT", "key_RIGHT", "key_RETURN"});
-    PressAll(keys, frame + 40, 20, {"key_RETURN"});
-    PressAll(keys, 700, 20, {"key_BACK"});
+    int frame = MenuKeys::PressAll(keys, 120, 20, {"key_DOWN", "key_RETURN"});
+    frame = MenuKeys::PressAll(keys, frame + 100, 20, {"key_RIGHT", "key_RIGHT", "key_RETURN"});
+    MenuKeys::PressAll(keys, frame + 40, 20, {"key_RETURN"});
+    MenuKeys::PressAll(keys, 700, 20, {"key_BACK"});
     // The achievement's banner stands 3.3 s, then the car's.
     drive.unlockSeen = 960;
-    frame = PressAll(keys, 1000, 20, {"key_ESCAPE"});
-    frame = PressAll(keys, frame + 20, 10, std::vector<const char*>(6, "key_DOWN"));
-    frame = PressAll(keys, frame, 30, {"key_RETURN", "key_RETURN"});
-    frame = PressAll(keys, frame + 120, 20, {"key_RIGHT", "key_DOWN", "key_RETURN"});
-    frame = PressAll(keys, frame + 40, 20, {"key_DOWN", "key_DOWN", "key_RETURN", "key_BACK", "key_BACK"});
+    frame = MenuKeys::PressAll(keys, 1000, 20, {"key_ESCAPE"});
+    frame = MenuKeys::PressAll(keys, frame + 20, 10, std::vector<const char*>(6, "key_DOWN"));
+    frame = MenuKeys::PressAll(keys, frame, 30, {"key_RETURN", "key_RETURN"});
+    frame = MenuKeys::PressAll(keys, frame + 120, 20, {"key_RIGHT", "key_DOWN", "key_RETURN"});
+    frame = MenuKeys::PressAll(keys, frame + 40, 20,
+                               {"key_DOWN", "key_DOWN", "key_RETURN", "key_BACK", "key_BACK"});
     drive.menuSeen = frame + 60;
-    frame = PressAll(keys, drive.menuSeen + 20, 20, {"key_DOWN", "key_RETURN"});
-    frame = PressAll(keys, frame + 100, 20, {"key_RIGHT", "key_RIGHT", "key_RETURN"});
-    frame = PressAll(keys, frame + 40, 20, {"key_RETURN"});
+    frame = MenuKeys::PressAll(keys, drive.menuSeen + 20, 20, {"key_DOWN", "key_RETURN"});
+    frame = MenuKeys::PressAll(keys, frame + 100, 20, {"key_RIGHT", "key_RIGHT", "key_RETURN"});
+    frame = MenuKeys::PressAll(keys, frame + 40, 20, {"key_RETURN"});
     // "GO!" comes about 265 frames on; gas is held from a second later, once the ghosts have
     // pulled away from the car they start inside.
     keys += std::to_string(frame + 330) + " key_UP\n";

@@ -3,6 +3,7 @@
 #include "online/UdpSocket.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
+#include "tests/lan/LanConfig.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>
@@ -23,18 +24,9 @@ public:
                                          "campaign_1")),
           address(address), slowPort(slowPort), rapidPort(rapidPort)
     {
-        const std::filesystem::path config = tree.root / "data" / "config" / "core_config.ini";
-        std::string text = ReadFile(config.string());
-        const std::string off = "[LoudMultiplayer]\nEnabled=false\n";
-        const size_t at = text.find(off);
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos)
-            text.replace(at, off.size(),
-                         "[LoudMultiplayer]\nEnabled=true\nDiscoveryPort=" + std::to_string(slowPort) +
-                             "\nRapidUpdatePort=" + std::to_string(rapidPort) + "\nBindAddress=" + address +
-                             "\n");
-        std::filesystem::remove(config);
-        std::ofstream(config) << text;
+        TurnLanOn(tree.root / "data" / "config" / "core_config.ini",
+                  "[LoudMultiplayer]\nEnabled=true\nDiscoveryPort=" + std::to_string(slowPort) +
+                      "\nRapidUpdatePort=" + std::to_string(rapidPort) + "\nBindAddress=" + address + "\n");
 
         // The level's record name, as the game announces it.
         const std::string set = ReadFile((tree.root / "data" / "LevelSets" / "one.xml").string());

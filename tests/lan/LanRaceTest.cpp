@@ -2,6 +2,7 @@
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/e2e/ShiftedDrive.h"
 #include "tests/hexmoor/ReadFile.h"
+#include "tests/lan/LanConfig.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -24,18 +25,10 @@ struct LanGame
                OneLevelTree::SetWithOnly(ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/campaign.xml"),
                                          "campaign_1"))
     {
-        const std::filesystem::path config = tree.root / "data" / "config" / "core_config.ini";
-        std::string text = ReadFile(config.string());
-        const std::string off = "[LoudMultiplayer]\nEnabled=false\n";
-        const size_t at = text.find(off);
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos)
-            text.replace(
-                at, off.size(),
-                "[LoudMultiplayer]\nEnabled=true\nDiscoveryPort=46502\nRapidUpdatePort=46503\nBindAddress=" +
-                    self + "\nExtraAddresses=" + other + "," + self + "\n");
-        std::filesystem::remove(config);
-        std::ofstream(config) << text;
+        TurnLanOn(
+            tree.root / "data" / "config" / "core_config.ini",
+            "[LoudMultiplayer]\nEnabled=true\nDiscoveryPort=46502\nRapidUpdatePort=46503\nBindAddress=" +
+                self + "\nExtraAddresses=" + other + "," + self + "\n");
     }
 
     // The save of the run's player, under these initials.

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Lines of an input recording that work the menus from the splash on.
 class MenuKeys
@@ -9,6 +10,18 @@ public:
     static std::string Press(int frame, const char* key)
     {
         return std::to_string(frame) + " " + key + "\n" + std::to_string(frame + 2) + "\n";
+    }
+
+    // Keys pressed one after another, `every` frames apart from `frame` on; the frame after the
+    // last.
+    static int PressAll(std::string& keys, int frame, int every, const std::vector<const char*>& presses)
+    {
+        for (const char* key : presses)
+        {
+            keys += Press(frame, key);
+            frame += every;
+        }
+        return frame;
     }
 
     // On the level select, from the first set (the casual story) Down past the other two

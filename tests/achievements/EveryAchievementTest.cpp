@@ -360,7 +360,9 @@ TEST(EveryAchievement, AFreshSaveEarnsByPlayEveryOnePlayCanGive)
                                  [&] { return lanRace(friends, tree.root / "friend" / "home", "friend"); });
     const GameRun lan = lanRace(mine, home, "lan");
     friendsRun.get();
-    EXPECT_TRUE(GameRun::InOrder(lan.out, {"[level] race start on frame", "[lan] remote car", Earned(48)}))
+    // The friend's car may show before this game's "GO!", when the friend's game runs ahead.
+    EXPECT_NE(lan.out.find("[lan] remote car"), std::string::npos) << Milestones(lan.out);
+    EXPECT_TRUE(GameRun::InOrder(lan.out, {"[level] race start on frame", Earned(48)}))
         << Milestones(lan.out);
     keepFrames("lan", lan.out);
 

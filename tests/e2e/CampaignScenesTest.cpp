@@ -1,3 +1,4 @@
+#include "tests/e2e/KeptPicture.h"
 #include "tests/e2e/OneLevelTree.h"
 #include "tests/hexmoor/ReadFile.h"
 
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
-#include <stb_image.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,20 +52,18 @@ struct Picture
 
 Picture Look(const std::string& name)
 {
-    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + name + ".png";
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    EXPECT_NE(pixels, nullptr) << path;
+    const KeptPicture::Pixels pixels = KeptPicture::Read(name);
+    EXPECT_FALSE(pixels.rgb.empty()) << name;
     Picture picture;
-    if (!pixels)
+    if (pixels.rgb.empty())
         return picture;
+    const int width = pixels.width;
+    const int height = pixels.height;
     long total = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const unsigned char* p = pixels + 3 * (y * width + x);
+            const unsigned char* p = pixels.At(x, y);
             total += p[0] + p[1] + p[2];
             if (x > width / 3 && x < 2 * width / 3 && p[2] > 120 && p[2] >= p[0])
                 ++picture.towerPixels;
@@ -73,7 +71,6 @@ Picture Look(const std::string& name)
                 ++picture.textPixels;
         }
     picture.meanLight = static_cast<double>(total) / (3.0 * width * height);
-    stbi_image_free(pixels);
     return picture;
 }
 
@@ -253,16 +250,14 @@ bool LitWindow(const unsigned char* p)
 Legibility Read(const std::string& name, int left, int top, int right, int bottom, int besideFrom,
                 int besideTo)
 {
-    const std::string path = std::string(TARVIC_ARTIFACT_DIR) + "/" + name + ".png";
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    EXPECT_NE(pixels, nullptr) << path;
+    const KeptPicture::Pixels pixels = KeptPicture::Read(name);
+    EXPECT_FALSE(pixels.rgb.empty()) << name;
     Legibility read;
-    if (!pixels)
+    if (pixels.rgb.empty())
         return read;
-    auto at = [&](int x, int y) { return pixels + 3 * (y * width + x); };
+    const int width = pixels.width;
+    const int height = pixels.height;
+    auto at = [&](int x, int y) { return pixels.At(x, y); };
     auto stroke = [&](int x, int y) { return std::min({at(x, y)[0], at(x, y)[1], at(x, y)[2]}) >= 225; };
     auto edge = [&](int x, int y)
     {
@@ -300,7 +295,6 @@ Legibility Read(const std::string& name, int left, int top, int right, int botto
     for (int y = boxTop; y <= boxBottom; ++y)
         for (int x = std::max(besideFrom, 0); x < std::min(besideTo, width); ++x)
             read.litBeside += LitWindow(at(x, y)) ? 1 : 0;
-    stbi_image_free(pixels);
     if (read.letters == 0 || between.empty())
         return read;
     std::sort(between.begin(), between.end());

@@ -37,6 +37,16 @@ int ScoreId(const std::string& reply)
     return at == std::string::npos ? 0 : std::stoi(reply.substr(at + key.size()));
 }
 
+// The lines of a text file, such as the server's log.
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 std::string Status(const std::string& reply)
 {
     return reply.substr(0, reply.find("\r\n"));
@@ -468,10 +478,7 @@ TEST_F(ScoreServerTest, MalformedRequestsGetA400AndOneLogLine)
         EXPECT_TRUE(closed);
     }
     server.reset();
-    std::ifstream in(log);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = Lines(log);
     EXPECT_EQ(lines.size(), std::size(requests));
     for (const std::string& line : lines)
     {
@@ -509,10 +516,7 @@ TEST_F(ScoreServerTest, TargetsWithoutAPathAreNotFound)
         EXPECT_TRUE(closed) << request;
     }
     server.reset();
-    std::ifstream in(log);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = Lines(log);
     EXPECT_EQ(lines.size(), std::size(requests));
     for (const std::string& line : lines)
         EXPECT_EQ(line.rfind("404 ", 0), 0u) << line;

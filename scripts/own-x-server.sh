@@ -9,7 +9,8 @@ exec 3<> "$folder/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 server=$!
 exec 3>&-
-for _ in $(seq 100); do
+# Up to 30 s: on a machine busy with other tests the server can take seconds to come up.
+for _ in $(seq 600); do
   [ -s "$folder/displayfd" ] && break
   sleep 0.05
 done

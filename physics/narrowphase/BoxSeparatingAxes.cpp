@@ -82,7 +82,8 @@ void DrawPoints(Hx::IDebugDraw* draw, const Hx::Vec3& colour, const Hx::Vec3* po
 
 // The aligned-box test's edge axes compete unnormalised, with overlaps shrunk by |ai x bj|.
 // Beside a nearly parallel pair of axes the other edge axes lie near face axes and would win
-// with shrunken depths, so that test skips all nine when an element of C passes this limit.
+// with shrunken depths, so that test skips all nine when an element of C passes this limit in
+// magnitude: axes pointing opposite ways (a box upside down) are as parallel as aligned ones.
 constexpr float UnnormalisedParallelLimit = 0.95f;
 
 bool CollideBoxes(CollisionInfo& out, const SatBox& a, const SatBox& b, bool normaliseEdgeAxes,
@@ -98,7 +99,7 @@ bool CollideBoxes(CollisionInfo& out, const SatBox& a, const SatBox& b, bool nor
             c[i][j] = cm.RowCol(i, j);
             // The small term keeps nearly parallel axes from reporting a false separation.
             absC[i][j] = std::fabs(c[i][j]) + 0.00001f;
-            parallel = parallel || (!normaliseEdgeAxes && c[i][j] > UnnormalisedParallelLimit);
+            parallel = parallel || (!normaliseEdgeAxes && std::fabs(c[i][j]) > UnnormalisedParallelLimit);
         }
     const Hx::Vec3 gap = b.centre - a.centre;
     const Hx::Vec3 tv = a.axes.TransposeMultVec(gap);

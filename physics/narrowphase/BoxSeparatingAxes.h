@@ -19,7 +19,8 @@ bool CollideOrientedBoxes(CollisionInfo& out, const OrientedBoxShape& first, con
                           Hx::IDebugDraw* debugDraw = nullptr);
 // a = the aligned box, b = the oriented box. Edge axes compete with their overlap along the
 // unnormalised cross axis, so an edge-to-edge depth is understated by the factor |ai x bj|;
-// beside a nearly parallel pair of axes (an element of C above 0.95) all nine are skipped.
+// beside a nearly parallel pair of axes (an element of C above 0.95 in magnitude) all nine are
+// skipped.
 bool CollideAlignedBoxOrientedBox(CollisionInfo& out, const AlignedBoxShape& aligned,
                                   const OrientedBoxShape& oriented, Hx::IDebugDraw* debugDraw = nullptr);
 

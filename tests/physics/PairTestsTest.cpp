@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -551,6 +552,60 @@ TEST(BoxSeparatingAxes, AlignedAgainstOrientedUnderstatesEdgeDepths)
                                                  Oriented(Second, Hx::Vec3(0, 0, 1.8f))));
     EXPECT_EQ(aligned.normal, Hx::Vec3(0, 0, 1));
     EXPECT_NEAR(aligned.depth, 0.20003f, 1e-5f);
+}
+
+// The 24 turns that map the axes onto the axes: each is a signed permutation of determinant 1.
+std::vector<Hx::Mtx33> SquareTurns()
+{
+    std::vector<Hx::Mtx33> turns;
+    const int orders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
+    for (int order = 0; order < 6; ++order)
+        for (int signs = 0; signs < 8; ++signs)
+        {
+            float m[9] = {};
+            for (int column = 0; column < 3; ++column)
+                m[orders[order][column] * 3 + column] = (signs >> column & 1) ? -1.0f : 1.0f;
+            const Hx::Mtx33 turn(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
+            const float det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                              m[2] * (m[3] * m[7] - m[4] * m[6]);
+            if (det > 0.0f)
+                turns.push_back(turn);
+        }
+    return turns;
+}
+
+TEST(BoxSeparatingAxes, ABoxInEverySquareTurnRestsOnAnAlignedBoxAsOnAnOrientedOne)
+{
+    // A box of half sides 1, 0.5, 0.3 set 0.05 deep on a floor (half sides 4, 4, 1, top at
+    // z = 1), in each square turn (upside down, on a side, on an end), yawed and slightly tilted.
+    // Untilted, its bottom face lies in the floor: 0.05 deep straight up, plus the small terms of
+    // the three turned axes. Tilted, the aligned test answers as the oriented one does.
+    const std::vector<Hx::Mtx33> turns = SquareTurns();
+    ASSERT_EQ(turns.size(), 24u);
+    const Hx::Vec3 half(1.0f, 0.5f, 0.3f);
+    const float smallTerms = 0.00001f * (half.x + half.y + half.z);
+    std::vector<std::string> wrong;
+    for (size_t turn = 0; turn < turns.size(); ++turn)
+        for (int step = 0; step <= 7; ++step)
+            for (const float tilt : {0.0f, 0.002f, 0.01f, 0.02f})
+            {
+                const float yaw = 1.2f * step / 7;
+                const Hx::Mtx33 r = Hx::Mtx33::RotateZ(yaw) * Hx::Mtx33::RotateX(tilt) * turns[turn];
+                const Hx::Vec3 up = r.Transpose() * Hx::Vec3(0, 0, 1);
+                const float height = std::fabs(up.x) * half.x + std::fabs(up.y) * half.y + std::fabs(up.z) * half.z;
+                const Vo::OrientedBoxShape box = Oriented(Second, Hx::Vec3(0.2f, -0.1f, 1 + height - 0.05f), half, r);
+                Vo::CollisionInfo aligned = Stale(), oriented = Stale();
+                const bool hit = Vo::CollideAlignedBoxOrientedBox(aligned, Aligned(First, Hx::Vec3(), Hx::Vec3(4, 4, 1)), box);
+                ASSERT_TRUE(Vo::CollideOrientedBoxes(oriented, Oriented(First, Hx::Vec3(), Hx::Vec3(4, 4, 1)), box));
+                const float depth = tilt == 0.0f ? 0.05f + smallTerms : oriented.depth;
+                const Hx::Vec3 normal = tilt == 0.0f ? Hx::Vec3(0, 0, 1) : oriented.normal;
+                if (!hit || std::fabs(aligned.depth - depth) > 1e-4f || (aligned.normal - normal).Length() > 1e-4f)
+                    wrong.push_back("turn " + std::to_string(turn) + " yaw " + std::to_string(yaw) + " tilt " +
+                                    std::to_string(tilt) + ": depth " + std::to_string(aligned.depth) +
+                                    " normal (" + std::to_string(aligned.normal.x) + ", " +
+                                    std::to_string(aligned.normal.y) + ", " + std::to_string(aligned.normal.z) + ")");
+            }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " poses differ, the first: " << wrong.front();
 }
 
 // Each pair test on every axis, both ways: overlapping by 0.5, exactly touching (no contact

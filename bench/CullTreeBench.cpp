@@ -10,7 +10,8 @@
 // whose objects stood at its last check; Bullet's collideKDOP clears every flag, then sets those
 // of the leaves it keeps, each leaf's data being its box's flag. Before timing, both sides'
 // flags are set beside each box's place against the frustum worked out in double precision,
-// and the program fails when ours drops a box in view or keeps one of a level behind the camera.
+// and the program fails, timing nothing, when ours drops a box in view or keeps one of a level
+// behind the camera.
 #include "PeerRatioReporter.h"
 
 #include "graphics/PerspectiveFovRH.h"
@@ -320,7 +321,7 @@ bool CheckAnswers()
 
 int main(int argc, char** argv)
 {
-    const bool oursRight = CheckAnswers();
-    const int status = RunWithPeerRatios(argc, argv);
-    return oursRight ? status : 1;
+    if (!CheckAnswers())
+        return 1;
+    return RunWithPeerRatios(argc, argv);
 }

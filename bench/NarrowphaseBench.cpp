@@ -7,10 +7,12 @@
 // runs it (up to four points, culled past that) into a result that keeps the deepest, which
 // is how a user of it gets one point a pair; ours builds one. Both sides of an operation build
 // the same prepared set and each uses its own half, so they start the clock on the same heap.
+// Before timing, ours answers every box pair once beside an exact double-precision
+// separating-axis answer, and the program fails, timing nothing, when any answer is wrong.
 // After the timed loop each side answers every pair once more, and the counters compare ours
 // with the peer's ("other verdict", "depth gap", "normal gap") and, for the box pairs, each
-// side with an exact double-precision separating-axis answer ("wrong"). After the usual table
-// come our time over the peer's per operation and every box pair that either side gets wrong.
+// side with the exact answer ("wrong"). After the usual table come our time over the peer's
+// per operation and every box pair that either side gets wrong.
 #include "PeerRatioReporter.h"
 
 #include "physics/PhysicsMesh.h"
@@ -755,6 +757,22 @@ void PrintBoxDisagreements()
                 worst[1]);
 }
 
+// Ours on every box pair through the call its row times, beside the exact answer; when any is
+// not right, the pairs either side gets wrong are listed. True when ours is right on all.
+bool CheckBoxAnswers()
+{
+    const BoxPairSet set = BoxPairs();
+    int wrong = 0;
+    for (const BoxPair& pair : set.ours)
+        wrong += Right(OurBoxAnswer(pair), ExactBoxAnswer(pair), pair) ? 0 : 1;
+    if (wrong == 0)
+        return true;
+    PrintBoxDisagreements();
+    std::printf("CHECK FAILED: our box test is not right on %d of %d pairs.\n", wrong, Pairs);
+    std::fflush(stdout);
+    return false;
+}
+
 BENCHMARK(Hexmoor_PillBox);
 BENCHMARK(Libccd_PillBox);
 BENCHMARK(Hexmoor_CylinderHull8);
@@ -768,6 +786,8 @@ BENCHMARK(Bullet_BoxBox);
 
 int main(int argc, char** argv)
 {
+    if (!CheckBoxAnswers())
+        return 1;
     const int status = RunWithPeerRatios(argc, argv);
     if (status == 0)
         PrintBoxDisagreements();

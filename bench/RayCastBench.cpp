@@ -4,8 +4,8 @@
 // the same rays. Both trees are built top-down before the clock starts. Before timing, each
 // ray's answer from both sides (hit or not, distance, normal) is set beside an exact
 // intersection in double precision written here, independent of both, and every difference is
-// printed; the program fails when ours differs from the exact answer. After the usual table it
-// prints our time over Bullet's.
+// printed; the program fails, timing nothing, when ours differs from the exact answer. After
+// the usual table it prints our time over Bullet's.
 #include "HeightField.h"
 #include "PeerRatioReporter.h"
 #include "PhysicsSystems.h"
@@ -886,7 +886,7 @@ bool CheckAnswers()
 int main(int argc, char** argv)
 {
     // Both scenes are built here, before either side's clock, and stay for both.
-    const bool oursExact = CheckAnswers();
-    const int status = RunWithPeerRatios(argc, argv);
-    return oursExact ? status : 1;
+    if (!CheckAnswers())
+        return 1;
+    return RunWithPeerRatios(argc, argv);
 }

@@ -23,7 +23,8 @@
 // update, "Update" leaves the mixing out (the part the layer adds). The ratio is the layer's
 // cost over OpenAL's own. Posting times 1,000 events by id, each an action scanning the
 // 64 voices of the posting object. Before timing, a second of frames on each side is mixed and
-// the layer's samples set beside bare OpenAL's; the program fails when they differ.
+// the layer's samples set beside bare OpenAL's; the program fails, timing nothing, when they
+// differ.
 namespace
 {
 
@@ -396,7 +397,7 @@ BENCHMARK(PostEvents)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    const bool same = CheckAnswers();
-    const int status = RunWithPeerRatios(argc, argv);
-    return same ? status : 1;
+    if (!CheckAnswers())
+        return 1;
+    return RunWithPeerRatios(argc, argv);
 }

@@ -10,10 +10,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -869,6 +872,93 @@ TEST_F(ScoreServerTest, LogStaysSmallBesideALongDownload)
     EXPECT_GT(downloaded, 0u);
     EXPECT_LT(downloaded, largest.ghost.size());
     EXPECT_LE(largestLog, 24u * 1024 * 1024);
+}
+
+// A reader that takes most of a large ghost at once and then stops is reset once it has stood
+// still for the stall time (5 s), long before its pace would fall under the floor (64 KB a second
+// after 10 s: over a minute and a half for 6 MB).
+TEST_F(ScoreServerTest, AReaderThatStopsIsCutAtTheStallTime)
+{
+    Start();
+    const std::string posted = Ask(UploadForm::Largest().Request(), 120000);
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    LoopbackHttp reader(server->port);
+    // A small receive buffer, so that the system cannot take the rest of the ghost for it.
+    const int small = 65536;
+    setsockopt(reader.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    reader.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
+                                  std::to_string(ScoreId(posted)) + "&uuid=x"));
+    size_t taken = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (taken < 6u * 1024 * 1024 && SecondsSince(start) < 20.0)
+    {
+        pollfd readable{reader.fd, POLLIN, 0};
+        if (poll(&readable, 1, 1000) != 1)
+            continue;
+        char buffer[65536];
+        const ssize_t got = recv(reader.fd, buffer, sizeof buffer, 0);
+        ASSERT_GT(got, 0) << "ended after " << taken << " bytes";
+        taken += static_cast<size_t>(got);
+    }
+    ASSERT_GE(taken, 6u * 1024 * 1024);
+    const auto stopped = std::chrono::steady_clock::now();
+    // Nothing more is read: the reset is seen as it arrives.
+    bool reset = false;
+    while (!reset && SecondsSince(stopped) < 15.0)
+    {
+        pollfd ended{reader.fd, 0, 0};
+        reset = poll(&ended, 1, 100) == 1 && (ended.revents & (POLLERR | POLLHUP));
+    }
+    EXPECT_TRUE(reset);
+    EXPECT_GE(SecondsSince(stopped), 4.0);
+    EXPECT_LE(SecondsSince(stopped), 8.0);
+}
+
+// An IPv6 client is known by its /64 network, the least a provider hands out: two addresses of
+// one network share one address's connections, uploads and rows, while another network has its
+// own. Run in a network of the test's own, where three IPv6 addresses are this machine's.
+TEST_F(ScoreServerTest, AnIPv6ClientIsKnownByItsNetwork)
+{
+    if (::unshare(CLONE_NEWNET) != 0 ||
+        std::system("ip link set lo up && ip -6 addr add fd00:0:0:1::a/64 dev lo nodad && "
+                    "ip -6 addr add fd00:0:0:1::b/64 dev lo nodad && "
+                    "ip -6 addr add fd00:0:0:2::a/64 dev lo nodad") != 0)
+        GTEST_SKIP() << "no network namespace of our own (needs root)";
+    Start({"--host", "::", "--connections-per-address", "2", "--uploads-per-minute", "2", "--rows-per-address",
+           "1"});
+    const std::string first = "fd00:0:0:1::a", second = "fd00:0:0:1::b", other = "fd00:0:0:2::a";
+    {
+        LoopbackHttp a(server->port, first.c_str()), b(server->port, first.c_str());
+        ASSERT_TRUE(a.Connected());
+        bool closed = false;
+        LoopbackHttp sameNetwork(server->port, second.c_str());
+        EXPECT_EQ(Status(sameNetwork.ReceiveUntilClosed(5000, closed)), "HTTP/1.1 503 Service Unavailable");
+        EXPECT_EQ(Status(Ask(LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21"), 5000, other)),
+                  "HTTP/1.1 200 OK");
+    }
+    // The network's two uploads a minute go to its two addresses; its table rows are one.
+    const auto upload = [&](int player, const std::string& from)
+    {
+        UploadForm form;
+        form.Set("uuid", PlayerId(player));
+        form.Set("t", std::to_string(10 + player) + ".000000");
+        std::string reply;
+        // The connections above may still be closing.
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            reply = Ask(form.Request(), 10000, from);
+            if (Status(reply) != "HTTP/1.1 503 Service Unavailable")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return reply;
+    };
+    EXPECT_TRUE(Accepted(upload(1, first)));
+    EXPECT_TRUE(Accepted(upload(2, second)));
+    EXPECT_EQ(Status(upload(3, second)), "HTTP/1.1 429 Too Many Requests");
+    EXPECT_TRUE(Accepted(upload(4, other)));
+    const std::string table = LoopbackHttp::Get("game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x");
+    EXPECT_EQ(Count(Ask(table, 10000, other), "<Score>"), 2);
 }
 
 // Without aiohttp the server says which package is missing, and for which interpreter.

@@ -27,10 +27,6 @@ STALL_SECONDS = 5
 CHECK_SECONDS = 0.5
 # Uploads received at once, each spooled to a file beside the database.
 UPLOAD_SLOTS = 16
-# The refusal is read before the connection closes.
-REFUSAL_SECONDS = 1
-BUSY_REPLY = (b"HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 16\r\n"
-              b"Connection: close\r\n\r\nServer too busy\n")
 
 
 def address_key(peername):
@@ -106,7 +102,8 @@ class UploadPace:
 
 
 class Peers:
-    """The connections and upload places of every address. All of it runs on the event loop."""
+    """The connections and upload places of every address. A connection is admitted as it is
+    accepted, and known by its transport once it has one. All of it runs on the event loop."""
 
     def __init__(self, options):
         self.max_connections = options.max_connections
@@ -115,11 +112,12 @@ class Peers:
         self.uploads_per_address = max(1, min(UPLOAD_SLOTS, options.connections_per_address // 2))
         self.by_address = {}
         self.by_transport = {}
+        self.admitted = 0
         self.uploads = collections.Counter()
         self.upload_pace = UploadPace(options.uploads_per_minute)
 
     def count(self):
-        return len(self.by_transport)
+        return self.admitted
 
     def admit(self, guard):
         holds = len(self.by_address.get(guard.key, ()))
@@ -128,26 +126,29 @@ class Peers:
         if self.count() >= self.max_connections and not self.make_room(holds + 1):
             return False
         self.by_address.setdefault(guard.key, []).append(guard)
-        self.by_transport[guard.transport] = guard
+        self.admitted += 1
         return True
+
+    def connected(self, guard):
+        self.by_transport[guard.transport] = guard
 
     def make_room(self, newcomer_holds):
         """Closes the longest-waiting connection of the address that holds the most, when it
         holds more than the newcomer would: one address never keeps another out."""
         busiest = max(self.by_address.values(), key=len, default=[])
-        waiting = [guard for guard in busiest if not guard.busy]
+        waiting = [guard for guard in busiest if not guard.busy and guard.transport is not None]
         if len(busiest) <= newcomer_holds or not waiting:
             return False
         min(waiting, key=lambda guard: guard.waiting_since).close()
         return True
 
     def leave(self, guard):
-        if self.by_transport.pop(guard.transport, None) is None:
-            return
+        self.by_transport.pop(guard.transport, None)
         held = self.by_address[guard.key]
         held.remove(guard)
         if not held:
             del self.by_address[guard.key]
+        self.admitted -= 1
 
     def guard(self, transport):
         return self.by_transport.get(transport)
@@ -165,15 +166,16 @@ class Peers:
 
 
 class ConnectionGuard(asyncio.Protocol):
-    """Stands in front of the HTTP protocol of one connection: admits it or answers that the
-    server is busy, and closes it when it waits too long for a request."""
+    """Stands in front of the HTTP protocol of one admitted connection, and closes it when it
+    waits too long for a request."""
 
-    def __init__(self, peers, make_protocol):
+    def __init__(self, peers, make_protocol, listener, peer):
         self.peers = peers
         self.make_protocol = make_protocol
+        self.listener = listener
+        self.key = address_key(peer)
         self.inner = None
         self.transport = None
-        self.key = None
         self.busy = False
         self.closed = False
         self.opened = self.waiting_since = self.last_byte = time.monotonic()
@@ -181,38 +183,31 @@ class ConnectionGuard(asyncio.Protocol):
 
     def connection_made(self, transport):
         self.transport = transport
-        self.key = address_key(transport.get_extra_info("peername"))
-        if not self.peers.admit(self):
-            self.closed = True
-            transport.write(BUSY_REPLY)
-            transport.write_eof()
-            asyncio.get_running_loop().call_later(REFUSAL_SECONDS, transport.abort)
-            return
+        self.peers.connected(self)
         self.inner = self.make_protocol()
         self.inner.connection_made(transport)
         self.schedule()
 
     def data_received(self, data):
-        if self.inner is None or self.closed:
+        if self.closed:
             return
         self.last_byte = time.monotonic()
         self.inner.data_received(data)
 
     def eof_received(self):
-        return self.inner.eof_received() if self.inner is not None else False
+        return self.inner.eof_received()
 
     def connection_lost(self, exc):
         self.leave()
+        self.listener.released(self)
         if self.inner is not None:
             self.inner.connection_lost(exc)
 
     def pause_writing(self):
-        if self.inner is not None:
-            self.inner.pause_writing()
+        self.inner.pause_writing()
 
     def resume_writing(self):
-        if self.inner is not None:
-            self.inner.resume_writing()
+        self.inner.resume_writing()
 
     def request_started(self):
         self.busy = True

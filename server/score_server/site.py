@@ -17,10 +17,11 @@ from aiohttp import web
 from aiohttp.helpers import parse_mimetype
 from aiohttp.http_exceptions import HttpProcessingError
 
-from .connections import ConnectionGuard, Pace, Peers
+from .connections import Pace, Peers
 from .form import BOUNDARY, DECIMAL, MAX_UPLOAD_BYTES, NOT_THE_FORM, FormError, plain_file_name, read_form, \
     upload_row
 from .ghosts import GhostError, read_ghost, time_agrees
+from .listener import Listener, descriptor_room
 from .store import Busy, NoRoom, ScoreStore
 
 # The game refuses a reply of 4096 bytes or more (ghosts aside).
@@ -302,11 +303,20 @@ async def serve(options, content):
     runner = web.AppRunner(site.application(), access_log=None, handle_signals=False, lingering_time=LINGER_SECONDS,
                            max_line_size=HEADER_LINE_BYTES, max_field_size=HEADER_LINE_BYTES, max_headers=HEADERS)
     await runner.setup()
-    loop = asyncio.get_running_loop()
-    listener = await loop.create_server(lambda: ConnectionGuard(site.peers, runner.server), options.host,
-                                        options.port, backlog=1024)
+    limit, room = descriptor_room()
+    # Half the descriptors left serve connections, the rest refusals and the accepts that make room.
+    if room // 2 < 1:
+        sys.exit("tarvic score server: the open-file limit of %d leaves no descriptors for connections "
+                 "(raise it with ulimit -n)" % limit)
+    if site.peers.max_connections > room // 2:
+        site.peers.max_connections = room // 2
+        log.info("--max-connections %d: the open-file limit of %d leaves room for %d", options.max_connections,
+                 limit, room // 2)
+    listener = Listener(site.peers, runner.server, room)
+    listener.listen(options.host, options.port, 1024)
     host, port = listener.sockets[0].getsockname()[:2]
     print("tarvic score server listening on %s:%d" % (host, port), flush=True)
+    loop = asyncio.get_running_loop()
     stop = loop.create_future()
     for number in (signal.SIGINT, signal.SIGTERM):
         loop.add_signal_handler(number, lambda: stop.done() or stop.set_result(None))

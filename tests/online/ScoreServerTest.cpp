@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <poll.h>
 #include <sched.h>
@@ -95,9 +97,10 @@ long PeakMegabytes(pid_t pid)
 class ScoreServerTest : public ::testing::Test
 {
 protected:
-    ScoreServer& Start(const std::vector<std::string>& options = {}, const std::string& log = "")
+    ScoreServer& Start(const std::vector<std::string>& options = {}, const std::string& log = "",
+                       rlim_t openFiles = 0)
     {
-        server = std::make_unique<ScoreServer>(Database(), options, log);
+        server = std::make_unique<ScoreServer>(Database(), options, log, openFiles);
         EXPECT_NE(server->port, 0);
         return *server;
     }
@@ -872,6 +875,87 @@ TEST_F(ScoreServerTest, LogStaysSmallBesideALongDownload)
     EXPECT_GT(downloaded, 0u);
     EXPECT_LT(downloaded, largest.ghost.size());
     EXPECT_LE(largestLog, 24u * 1024 * 1024);
+}
+
+// One address opening connections far past the server's open files, each asking for a table
+// and left unread, neither keeps another address's reads and upload from their replies nor fills
+// the log: the server keeps room for its own files (an upload's among them) below its limit, and
+// sums the refusals up in a line an interval.
+TEST_F(ScoreServerTest, AFloodOfConnectionsStaysWithinTheOpenFileLimit)
+{
+    const std::string log = folder.path + "/server.log";
+    const int openFiles = 192;
+    Start({}, log, openFiles);
+    const std::string table =
+        LoopbackHttp::Get("game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x");
+    std::atomic<bool> flooding{true};
+    std::atomic<int> mostOpen{0};
+    std::thread watcher(
+        [&]
+        {
+            const std::string descriptors = "/proc/" + std::to_string(server->pid) + "/fd";
+            while (flooding)
+            {
+                std::error_code error;
+                const auto open = std::distance(std::filesystem::directory_iterator(descriptors, error),
+                                                std::filesystem::directory_iterator());
+                mostOpen = std::max(mostOpen.load(), static_cast<int>(open));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    std::thread flood(
+        [&]
+        {
+            // 300 connections a second, each closed a second after it opened.
+            std::deque<std::pair<std::chrono::steady_clock::time_point, std::unique_ptr<LoopbackHttp>>> open;
+            const auto start = std::chrono::steady_clock::now();
+            for (int opened = 0; SecondsSince(start) < 3.0; ++opened)
+            {
+                std::this_thread::sleep_until(start + std::chrono::microseconds(3333 * opened));
+                open.emplace_back(std::chrono::steady_clock::now(),
+                                  std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+                open.back().second->Send(table);
+                while (SecondsSince(open.front().first) >= 1.0)
+                    open.pop_front();
+            }
+            flooding = false;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int reads = 0;
+    while (flooding)
+    {
+        const std::string reply = Ask(table, 5000, Address(2));
+        EXPECT_EQ(Status(reply), "HTTP/1.1 200 OK") << "read " << reads;
+        if (++reads == 4)
+        {
+            const std::string posted = Ask(UploadForm().Request(), 5000, Address(2));
+            EXPECT_TRUE(Accepted(posted)) << posted;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    flood.join();
+    watcher.join();
+    EXPECT_GE(reads, 5);
+    // Room for sixteen uploads' files at every moment.
+    EXPECT_GT(mostOpen, 0);
+    EXPECT_LE(mostOpen + 16, openFiles);
+    server.reset();
+    int refusals = 0, others = 0;
+    for (const std::string& line : Lines(log))
+    {
+        if (line.rfind("503 refused ", 0) == 0)
+            ++refusals;
+        else if (line != "200 GET /game_conn/score_get.php" && line != "200 POST /game_conn/score_upload_with_ghost.php" &&
+                 line.rfind("--max-connections 256: ", 0) != 0)
+        {
+            ++others;
+            ADD_FAILURE() << line.substr(0, 300);
+        }
+        if (others > 5)
+            break;
+    }
+    EXPECT_GE(refusals, 1);
+    EXPECT_LE(refusals, 2);
 }
 
 // A reader that takes most of a large ghost at once and then stops is reset once it has stood

@@ -8,6 +8,7 @@ import asyncio
 import collections
 import fcntl
 import ipaddress
+import logging
 import socket
 import struct
 import termios
@@ -27,6 +28,10 @@ STALL_SECONDS = 5
 CHECK_SECONDS = 0.5
 # Uploads received at once, each spooled to a file beside the database.
 UPLOAD_SLOTS = 16
+BAD_REQUEST_REPLY = (b"HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n"
+                     b"Connection: close\r\n\r\nBad Request\n")
+
+log = logging.getLogger("tarvic")
 
 
 def address_key(peername):
@@ -176,10 +181,18 @@ class ConnectionGuard(asyncio.Protocol):
         self.key = address_key(peer)
         self.inner = None
         self.transport = None
-        self.busy = False
+        # A request is under way from its first byte until its reply is written: asking until
+        # it is handled, then handling.
+        self.asking = False
+        self.handling = False
+        self.half_closed = False
         self.closed = False
         self.opened = self.waiting_since = self.last_byte = time.monotonic()
         self.timer = None
+
+    @property
+    def busy(self):
+        return self.asking or self.handling
 
     def connection_made(self, transport):
         self.transport = transport
@@ -192,10 +205,21 @@ class ConnectionGuard(asyncio.Protocol):
         if self.closed:
             return
         self.last_byte = time.monotonic()
-        self.inner.data_received(data)
+        self.asking = True
+        try:
+            self.inner.data_received(data)
+        except ValueError as error:
+            # A target aiohttp cannot build an address of, such as a host "[::1".
+            log.info("400 malformed request: %s", error)
+            self.transport.write(BAD_REQUEST_REPLY)
+            if self.leave():
+                self.transport.close()
 
     def eof_received(self):
-        return self.inner.eof_received()
+        """A client may half-close once its request is sent: it still gets its reply, after which
+        the connection closes. Between requests the close comes at once."""
+        self.half_closed = True
+        return not self.closed and self.busy
 
     def connection_lost(self, exc):
         self.leave()
@@ -210,13 +234,13 @@ class ConnectionGuard(asyncio.Protocol):
         self.inner.resume_writing()
 
     def request_started(self):
-        self.busy = True
+        self.handling = True
         if self.timer:
             self.timer.cancel()
             self.timer = None
 
     def request_ended(self):
-        self.busy = False
+        self.asking = self.handling = False
         self.waiting_since = self.last_byte = time.monotonic()
         self.schedule()
 
@@ -225,7 +249,7 @@ class ConnectionGuard(asyncio.Protocol):
         return time.monotonic() >= self.opened + CONNECTION_SECONDS
 
     def schedule(self):
-        if self.closed or self.busy:
+        if self.closed or self.handling:
             return
         # A connection past its time closes with its last reply; the timer ends one that stays
         # open all the same, never before its reply has had time to arrive.

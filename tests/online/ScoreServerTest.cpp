@@ -472,6 +472,9 @@ TEST_F(ScoreServerTest, MalformedRequestsGetA400AndOneLogLine)
         "GET /game_conn/upcheck.php HTTP/1.1 and more\r\nHost: 127.0.0.1\r\n\r\n",
         "GET /game_conn/upcheck.php HTTP/1.1\r\nNo colon here\r\n\r\n",
         "GET /game_conn/upcheck.php HTTP/1.1\r\nX-Long: " + std::string(9000, 'a') + "\r\n\r\n",
+        // Targets whose host cannot be read, one as it is framed, one only once it is used.
+        "GET http://[::1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+        "GET http://xn--/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
     };
     for (const std::string& request : requests)
     {
@@ -875,6 +878,75 @@ TEST_F(ScoreServerTest, LogStaysSmallBesideALongDownload)
     EXPECT_GT(downloaded, 0u);
     EXPECT_LT(downloaded, largest.ghost.size());
     EXPECT_LE(largestLog, 24u * 1024 * 1024);
+}
+
+// A client that half-closes once its request is sent gets its whole reply, then the close; the
+// log names each reply as it was sent.
+TEST_F(ScoreServerTest, HalfClosedClientsGetTheirWholeReply)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const UploadForm form;
+    const std::string posted = Ask(form.Request());
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    const struct
+    {
+        std::string path;
+        std::string ends;
+    } reads[] = {
+        {"game_conn/upcheck.php?base_version=2012_12_21", "</UpdateInfo>\n"},
+        {"game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x", "</ScoreSet>\n"},
+        {"game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) + "&uuid=x",
+         form.ghost},
+    };
+    for (const auto& read : reads)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(LoopbackHttp::Get(read.path));
+        shutdown(client.fd, SHUT_WR);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
+        EXPECT_EQ(Status(received), "HTTP/1.1 200 OK") << read.path;
+        EXPECT_TRUE(received.size() > read.ends.size() &&
+                    received.compare(received.size() - read.ends.size(), read.ends.size(), read.ends) == 0)
+            << read.path << " " << received.size() << " bytes";
+        EXPECT_TRUE(closed) << read.path;
+    }
+    server.reset();
+    EXPECT_EQ(Lines(log), (std::vector<std::string>{"200 POST /game_conn/score_upload_with_ghost.php",
+                                                   "200 GET /game_conn/upcheck.php",
+                                                   "200 GET /game_conn/score_get.php",
+                                                   "200 GET /game_conn/ghost_get.php"}));
+}
+
+// A connection is under way from its request's first byte: when another address needs room,
+// a connection of the full address that waits without a request gives it, never one whose
+// request is arriving, which is answered once it is whole.
+TEST_F(ScoreServerTest, ARequestUnderWayKeepsItsConnection)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({"--max-connections", "4", "--connections-per-address", "4"}, log);
+    const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    const size_t lineEnd = request.find("\r\n") + 2;
+    // The oldest connection has sent its request's first line.
+    LoopbackHttp asking(server->port, Address(1).c_str());
+    asking.Send(request.substr(0, lineEnd));
+    std::vector<std::unique_ptr<LoopbackHttp>> waiting;
+    for (int i = 0; i < 3; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waiting.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Status(Ask(request, 5000, Address(2))), "HTTP/1.1 200 OK");
+    asking.Send(request.substr(lineEnd));
+    EXPECT_EQ(Status(asking.ReceiveReply(5000)), "HTTP/1.1 200 OK");
+    bool closed = false;
+    waiting[0]->ReceiveUntilClosed(2000, closed);
+    EXPECT_TRUE(closed) << "the oldest waiting connection made the room";
+    server.reset();
+    for (const std::string& line : Lines(log))
+        EXPECT_EQ(line, "200 GET /game_conn/upcheck.php");
 }
 
 // One address opening connections far past the server's open files, each asking for a table

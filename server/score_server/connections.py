@@ -8,6 +8,7 @@ import asyncio
 import collections
 import fcntl
 import ipaddress
+import logging
 import socket
 import struct
 import termios
@@ -27,10 +28,10 @@ STALL_SECONDS = 5
 CHECK_SECONDS = 0.5
 # Uploads received at once, each spooled to a file beside the database.
 UPLOAD_SLOTS = 16
-# The refusal is read before the connection closes.
-REFUSAL_SECONDS = 1
-BUSY_REPLY = (b"HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 16\r\n"
-              b"Connection: close\r\n\r\nServer too busy\n")
+BAD_REQUEST_REPLY = (b"HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n"
+                     b"Connection: close\r\n\r\nBad Request\n")
+
+log = logging.getLogger("tarvic")
 
 
 def address_key(peername):
@@ -106,7 +107,8 @@ class UploadPace:
 
 
 class Peers:
-    """The connections and upload places of every address. All of it runs on the event loop."""
+    """The connections and upload places of every address. A connection is admitted as it is
+    accepted, and known by its transport once it has one. All of it runs on the event loop."""
 
     def __init__(self, options):
         self.max_connections = options.max_connections
@@ -115,11 +117,12 @@ class Peers:
         self.uploads_per_address = max(1, min(UPLOAD_SLOTS, options.connections_per_address // 2))
         self.by_address = {}
         self.by_transport = {}
+        self.admitted = 0
         self.uploads = collections.Counter()
         self.upload_pace = UploadPace(options.uploads_per_minute)
 
     def count(self):
-        return len(self.by_transport)
+        return self.admitted
 
     def admit(self, guard):
         holds = len(self.by_address.get(guard.key, ()))
@@ -128,26 +131,29 @@ class Peers:
         if self.count() >= self.max_connections and not self.make_room(holds + 1):
             return False
         self.by_address.setdefault(guard.key, []).append(guard)
-        self.by_transport[guard.transport] = guard
+        self.admitted += 1
         return True
+
+    def connected(self, guard):
+        self.by_transport[guard.transport] = guard
 
     def make_room(self, newcomer_holds):
         """Closes the longest-waiting connection of the address that holds the most, when it
         holds more than the newcomer would: one address never keeps another out."""
         busiest = max(self.by_address.values(), key=len, default=[])
-        waiting = [guard for guard in busiest if not guard.busy]
+        waiting = [guard for guard in busiest if not guard.busy and guard.transport is not None]
         if len(busiest) <= newcomer_holds or not waiting:
             return False
         min(waiting, key=lambda guard: guard.waiting_since).close()
         return True
 
     def leave(self, guard):
-        if self.by_transport.pop(guard.transport, None) is None:
-            return
+        self.by_transport.pop(guard.transport, None)
         held = self.by_address[guard.key]
         held.remove(guard)
         if not held:
             del self.by_address[guard.key]
+        self.admitted -= 1
 
     def guard(self, transport):
         return self.by_transport.get(transport)
@@ -165,63 +171,76 @@ class Peers:
 
 
 class ConnectionGuard(asyncio.Protocol):
-    """Stands in front of the HTTP protocol of one connection: admits it or answers that the
-    server is busy, and closes it when it waits too long for a request."""
+    """Stands in front of the HTTP protocol of one admitted connection, and closes it when it
+    waits too long for a request."""
 
-    def __init__(self, peers, make_protocol):
+    def __init__(self, peers, make_protocol, listener, peer):
         self.peers = peers
         self.make_protocol = make_protocol
+        self.listener = listener
+        self.key = address_key(peer)
         self.inner = None
         self.transport = None
-        self.key = None
-        self.busy = False
+        # A request is under way from its first byte until its reply is written: asking until
+        # it is handled, then handling.
+        self.asking = False
+        self.handling = False
+        self.half_closed = False
         self.closed = False
         self.opened = self.waiting_since = self.last_byte = time.monotonic()
         self.timer = None
 
+    @property
+    def busy(self):
+        return self.asking or self.handling
+
     def connection_made(self, transport):
         self.transport = transport
-        self.key = address_key(transport.get_extra_info("peername"))
-        if not self.peers.admit(self):
-            self.closed = True
-            transport.write(BUSY_REPLY)
-            transport.write_eof()
-            asyncio.get_running_loop().call_later(REFUSAL_SECONDS, transport.abort)
-            return
+        self.peers.connected(self)
         self.inner = self.make_protocol()
         self.inner.connection_made(transport)
         self.schedule()
 
     def data_received(self, data):
-        if self.inner is None or self.closed:
+        if self.closed:
             return
         self.last_byte = time.monotonic()
-        self.inner.data_received(data)
+        self.asking = True
+        try:
+            self.inner.data_received(data)
+        except ValueError as error:
+            # A target aiohttp cannot build an address of, such as a host "[::1".
+            log.info("400 malformed request: %s", error)
+            self.transport.write(BAD_REQUEST_REPLY)
+            if self.leave():
+                self.transport.close()
 
     def eof_received(self):
-        return self.inner.eof_received() if self.inner is not None else False
+        """A client may half-close once its request is sent: it still gets its reply, after which
+        the connection closes. Between requests the close comes at once."""
+        self.half_closed = True
+        return not self.closed and self.busy
 
     def connection_lost(self, exc):
         self.leave()
+        self.listener.released(self)
         if self.inner is not None:
             self.inner.connection_lost(exc)
 
     def pause_writing(self):
-        if self.inner is not None:
-            self.inner.pause_writing()
+        self.inner.pause_writing()
 
     def resume_writing(self):
-        if self.inner is not None:
-            self.inner.resume_writing()
+        self.inner.resume_writing()
 
     def request_started(self):
-        self.busy = True
+        self.handling = True
         if self.timer:
             self.timer.cancel()
             self.timer = None
 
     def request_ended(self):
-        self.busy = False
+        self.asking = self.handling = False
         self.waiting_since = self.last_byte = time.monotonic()
         self.schedule()
 
@@ -230,7 +249,7 @@ class ConnectionGuard(asyncio.Protocol):
         return time.monotonic() >= self.opened + CONNECTION_SECONDS
 
     def schedule(self):
-        if self.closed or self.busy:
+        if self.closed or self.handling:
             return
         # A connection past its time closes with its last reply; the timer ends one that stays
         # open all the same, never before its reply has had time to arrive.

@@ -17,10 +17,11 @@ from aiohttp import web
 from aiohttp.helpers import parse_mimetype
 from aiohttp.http_exceptions import HttpProcessingError
 
-from .connections import ConnectionGuard, Pace, Peers
+from .connections import Pace, Peers
 from .form import BOUNDARY, DECIMAL, MAX_UPLOAD_BYTES, NOT_THE_FORM, FormError, plain_file_name, read_form, \
     upload_row
 from .ghosts import GhostError, read_ghost, time_agrees
+from .listener import Listener, descriptor_room
 from .store import Busy, NoRoom, ScoreStore
 
 # The game refuses a reply of 4096 bytes or more (ghosts aside).
@@ -120,35 +121,61 @@ class Site:
     async def name_server(self, request, response):
         response.headers["Server"] = SERVER_NAME
 
+    def readable_requests(self, make_request):
+        """Requests whose target names a host aiohttp cannot read ("http://xn--/") are made
+        without it and answered 400."""
+        def make(message, *args):
+            try:
+                return make_request(message, *args)
+            except ValueError as error:
+                request = make_request(message._replace(url=message.url.relative()), *args)
+                request["malformed"] = error
+                return request
+        return make
+
     @web.middleware
     async def guarded(self, request, handler):
-        """Marks the connection busy while its request is handled, and logs the request on one
-        line without the client's address."""
+        """Marks the connection busy until its reply is written, and logs the request on one line
+        without the client's address: what was sent, or that nothing was."""
         guard = request["guard"] = self.peers.guard(request.transport)
         if guard is None:
             # Closed while the request waited to be handled.
             return text_reply("Request Timeout\n", 408, close=True)
         guard.request_started()
         try:
-            response = await handler(request)
+            response = await self.answer(request, handler, guard)
+            if guard.spent() or guard.half_closed:
+                response.force_close()
+            await response.prepare(request)
+            await response.write_eof()
+            sent = ""
+        except ConnectionError:
+            sent = " not sent: the connection had ended"
+        finally:
+            guard.request_ended()
+        if "malformed" in request:
+            log.info("400 malformed request: %s%s", request["malformed"], sent)
+        else:
+            log.info("%d %s %s%s", response.status, request.method, request.rel_url.raw_path, sent)
+        return response
+
+    async def answer(self, request, handler, guard):
+        if "malformed" in request:
+            return text_reply("Bad Request\n", 400, close=True)
+        try:
+            return await handler(request)
         except web.HTTPException as refused:
             # The router's refusal of a target that is no path: "*", "host:port", "http://host".
-            response = text_reply("%s\n" % refused.reason, refused.status, close=request.body_exists)
+            return text_reply("%s\n" % refused.reason, refused.status, close=request.body_exists)
         except (TimeoutError, ConnectionError):
             # A client that falls behind its pace, or leaves, loses its connection.
             guard.cut()
-            response = text_reply("Request Timeout\n", 408, close=True)
+            return text_reply("Request Timeout\n", 408, close=True)
         except Exception:
             log.exception("500 %s %s", request.method, request.rel_url.raw_path)
             if request.writer.output_size:
                 guard.cut()
-            response = text_reply("Internal error\n", 500, close=True)
-        finally:
-            guard.request_ended()
-        if guard.spent():
-            response.force_close()
-        log.info("%d %s %s", response.status, request.method, request.rel_url.raw_path)
-        return response
+            return text_reply("Internal error\n", 500, close=True)
 
     async def dispatch(self, request):
         path = request.rel_url.raw_path
@@ -302,11 +329,21 @@ async def serve(options, content):
     runner = web.AppRunner(site.application(), access_log=None, handle_signals=False, lingering_time=LINGER_SECONDS,
                            max_line_size=HEADER_LINE_BYTES, max_field_size=HEADER_LINE_BYTES, max_headers=HEADERS)
     await runner.setup()
-    loop = asyncio.get_running_loop()
-    listener = await loop.create_server(lambda: ConnectionGuard(site.peers, runner.server), options.host,
-                                        options.port, backlog=1024)
+    runner.server.request_factory = site.readable_requests(runner.server.request_factory)
+    limit, room = descriptor_room()
+    # Half the descriptors left serve connections, the rest refusals and the accepts that make room.
+    if room // 2 < 1:
+        sys.exit("tarvic score server: the open-file limit of %d leaves no descriptors for connections "
+                 "(raise it with ulimit -n)" % limit)
+    if site.peers.max_connections > room // 2:
+        site.peers.max_connections = room // 2
+        log.info("--max-connections %d: the open-file limit of %d leaves room for %d", options.max_connections,
+                 limit, room // 2)
+    listener = Listener(site.peers, runner.server, room)
+    listener.listen(options.host, options.port, 1024)
     host, port = listener.sockets[0].getsockname()[:2]
     print("tarvic score server listening on %s:%d" % (host, port), flush=True)
+    loop = asyncio.get_running_loop()
     stop = loop.create_future()
     for number in (signal.SIGINT, signal.SIGTERM):
         loop.add_signal_handler(number, lambda: stop.done() or stop.set_result(None))

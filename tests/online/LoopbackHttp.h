@@ -1,6 +1,7 @@
 #pragma once
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -8,23 +9,40 @@
 #include <unistd.h>
 
 // One client connection to a server on a loopback port, sending exactly the bytes it is given:
-// the scripted, possibly hostile client a server must survive. It comes from the loopback
-// address `from`, so that one machine plays clients of several addresses.
+// the scripted, possibly hostile client a server must survive. It comes from the address `from`,
+// a loopback address or one of the machine's IPv6 addresses (which reaches the server at ::1),
+// so that one machine plays clients of several addresses.
 class LoopbackHttp
 {
 public:
     explicit LoopbackHttp(int port, const char* from = "127.0.0.1")
     {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in source{};
-        source.sin_family = AF_INET;
-        inet_pton(AF_INET, from, &source.sin_addr);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        if (fd >= 0 && (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
-                        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0))
+        const bool six = std::strchr(from, ':') != nullptr;
+        sockaddr_storage source{}, address{};
+        socklen_t length = 0;
+        if (six)
+        {
+            auto& source6 = reinterpret_cast<sockaddr_in6&>(source);
+            auto& address6 = reinterpret_cast<sockaddr_in6&>(address);
+            source6.sin6_family = address6.sin6_family = AF_INET6;
+            inet_pton(AF_INET6, from, &source6.sin6_addr);
+            address6.sin6_addr = in6addr_loopback;
+            address6.sin6_port = htons(static_cast<uint16_t>(port));
+            length = sizeof(sockaddr_in6);
+        }
+        else
+        {
+            auto& source4 = reinterpret_cast<sockaddr_in&>(source);
+            auto& address4 = reinterpret_cast<sockaddr_in&>(address);
+            source4.sin_family = address4.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &source4.sin_addr);
+            address4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address4.sin_port = htons(static_cast<uint16_t>(port));
+            length = sizeof(sockaddr_in);
+        }
+        fd = socket(six ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+        if (fd >= 0 && (bind(fd, reinterpret_cast<sockaddr*>(&source), length) != 0 ||
+                        connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0))
         {
             close(fd);
             fd = -1;

@@ -10,10 +10,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
+#include <poll.h>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -92,9 +97,10 @@ long PeakMegabytes(pid_t pid)
 class ScoreServerTest : public ::testing::Test
 {
 protected:
-    ScoreServer& Start(const std::vector<std::string>& options = {}, const std::string& log = "")
+    ScoreServer& Start(const std::vector<std::string>& options = {}, const std::string& log = "",
+                       rlim_t openFiles = 0)
     {
-        server = std::make_unique<ScoreServer>(Database(), options, log);
+        server = std::make_unique<ScoreServer>(Database(), options, log, openFiles);
         EXPECT_NE(server->port, 0);
         return *server;
     }
@@ -466,6 +472,9 @@ TEST_F(ScoreServerTest, MalformedRequestsGetA400AndOneLogLine)
         "GET /game_conn/upcheck.php HTTP/1.1 and more\r\nHost: 127.0.0.1\r\n\r\n",
         "GET /game_conn/upcheck.php HTTP/1.1\r\nNo colon here\r\n\r\n",
         "GET /game_conn/upcheck.php HTTP/1.1\r\nX-Long: " + std::string(9000, 'a') + "\r\n\r\n",
+        // Targets whose host cannot be read, one as it is framed, one only once it is used.
+        "GET http://[::1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+        "GET http://xn--/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
     };
     for (const std::string& request : requests)
     {
@@ -869,6 +878,243 @@ TEST_F(ScoreServerTest, LogStaysSmallBesideALongDownload)
     EXPECT_GT(downloaded, 0u);
     EXPECT_LT(downloaded, largest.ghost.size());
     EXPECT_LE(largestLog, 24u * 1024 * 1024);
+}
+
+// A client that half-closes once its request is sent gets its whole reply, then the close; the
+// log names each reply as it was sent.
+TEST_F(ScoreServerTest, HalfClosedClientsGetTheirWholeReply)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const UploadForm form;
+    const std::string posted = Ask(form.Request());
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    const struct
+    {
+        std::string path;
+        std::string ends;
+    } reads[] = {
+        {"game_conn/upcheck.php?base_version=2012_12_21", "</UpdateInfo>\n"},
+        {"game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x", "</ScoreSet>\n"},
+        {"game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) + "&uuid=x",
+         form.ghost},
+    };
+    for (const auto& read : reads)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(LoopbackHttp::Get(read.path));
+        shutdown(client.fd, SHUT_WR);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
+        EXPECT_EQ(Status(received), "HTTP/1.1 200 OK") << read.path;
+        EXPECT_TRUE(received.size() > read.ends.size() &&
+                    received.compare(received.size() - read.ends.size(), read.ends.size(), read.ends) == 0)
+            << read.path << " " << received.size() << " bytes";
+        EXPECT_TRUE(closed) << read.path;
+    }
+    server.reset();
+    EXPECT_EQ(Lines(log), (std::vector<std::string>{"200 POST /game_conn/score_upload_with_ghost.php",
+                                                   "200 GET /game_conn/upcheck.php",
+                                                   "200 GET /game_conn/score_get.php",
+                                                   "200 GET /game_conn/ghost_get.php"}));
+}
+
+// A connection is under way from its request's first byte: when another address needs room,
+// a connection of the full address that waits without a request gives it, never one whose
+// request is arriving, which is answered once it is whole.
+TEST_F(ScoreServerTest, ARequestUnderWayKeepsItsConnection)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({"--max-connections", "4", "--connections-per-address", "4"}, log);
+    const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    const size_t lineEnd = request.find("\r\n") + 2;
+    // The oldest connection has sent its request's first line.
+    LoopbackHttp asking(server->port, Address(1).c_str());
+    asking.Send(request.substr(0, lineEnd));
+    std::vector<std::unique_ptr<LoopbackHttp>> waiting;
+    for (int i = 0; i < 3; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waiting.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Status(Ask(request, 5000, Address(2))), "HTTP/1.1 200 OK");
+    asking.Send(request.substr(lineEnd));
+    EXPECT_EQ(Status(asking.ReceiveReply(5000)), "HTTP/1.1 200 OK");
+    bool closed = false;
+    waiting[0]->ReceiveUntilClosed(2000, closed);
+    EXPECT_TRUE(closed) << "the oldest waiting connection made the room";
+    server.reset();
+    for (const std::string& line : Lines(log))
+        EXPECT_EQ(line, "200 GET /game_conn/upcheck.php");
+}
+
+// One address opening connections far past the server's open files, each asking for a table
+// and left unread, neither keeps another address's reads and upload from their replies nor fills
+// the log: the server keeps room for its own files (an upload's among them) below its limit, and
+// sums the refusals up in a line an interval.
+TEST_F(ScoreServerTest, AFloodOfConnectionsStaysWithinTheOpenFileLimit)
+{
+    const std::string log = folder.path + "/server.log";
+    const int openFiles = 192;
+    Start({}, log, openFiles);
+    const std::string table =
+        LoopbackHttp::Get("game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x");
+    std::atomic<bool> flooding{true};
+    std::atomic<int> mostOpen{0};
+    std::thread watcher(
+        [&]
+        {
+            const std::string descriptors = "/proc/" + std::to_string(server->pid) + "/fd";
+            while (flooding)
+            {
+                std::error_code error;
+                const auto open = std::distance(std::filesystem::directory_iterator(descriptors, error),
+                                                std::filesystem::directory_iterator());
+                mostOpen = std::max(mostOpen.load(), static_cast<int>(open));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    std::thread flood(
+        [&]
+        {
+            // 300 connections a second, each closed a second after it opened.
+            std::deque<std::pair<std::chrono::steady_clock::time_point, std::unique_ptr<LoopbackHttp>>> open;
+            const auto start = std::chrono::steady_clock::now();
+            for (int opened = 0; SecondsSince(start) < 3.0; ++opened)
+            {
+                std::this_thread::sleep_until(start + std::chrono::microseconds(3333 * opened));
+                open.emplace_back(std::chrono::steady_clock::now(),
+                                  std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+                open.back().second->Send(table);
+                while (SecondsSince(open.front().first) >= 1.0)
+                    open.pop_front();
+            }
+            flooding = false;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int reads = 0;
+    while (flooding)
+    {
+        const std::string reply = Ask(table, 5000, Address(2));
+        EXPECT_EQ(Status(reply), "HTTP/1.1 200 OK") << "read " << reads;
+        if (++reads == 4)
+        {
+            const std::string posted = Ask(UploadForm().Request(), 5000, Address(2));
+            EXPECT_TRUE(Accepted(posted)) << posted;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    flood.join();
+    watcher.join();
+    EXPECT_GE(reads, 5);
+    // Room for sixteen uploads' files at every moment.
+    EXPECT_GT(mostOpen, 0);
+    EXPECT_LE(mostOpen + 16, openFiles);
+    server.reset();
+    int refusals = 0, others = 0;
+    for (const std::string& line : Lines(log))
+    {
+        if (line.rfind("503 refused ", 0) == 0)
+            ++refusals;
+        else if (line != "200 GET /game_conn/score_get.php" && line != "200 POST /game_conn/score_upload_with_ghost.php" &&
+                 line.rfind("--max-connections 256: ", 0) != 0)
+        {
+            ++others;
+            ADD_FAILURE() << line.substr(0, 300);
+        }
+        if (others > 5)
+            break;
+    }
+    EXPECT_GE(refusals, 1);
+    EXPECT_LE(refusals, 2);
+}
+
+// A reader that takes most of a large ghost at once and then stops is reset once it has stood
+// still for the stall time (5 s), long before its pace would fall under the floor (64 KB a second
+// after 10 s: over a minute and a half for 6 MB).
+TEST_F(ScoreServerTest, AReaderThatStopsIsCutAtTheStallTime)
+{
+    Start();
+    const std::string posted = Ask(UploadForm::Largest().Request(), 120000);
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    LoopbackHttp reader(server->port);
+    // A small receive buffer, so that the system cannot take the rest of the ghost for it.
+    const int small = 65536;
+    setsockopt(reader.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    reader.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
+                                  std::to_string(ScoreId(posted)) + "&uuid=x"));
+    size_t taken = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (taken < 6u * 1024 * 1024 && SecondsSince(start) < 20.0)
+    {
+        pollfd readable{reader.fd, POLLIN, 0};
+        if (poll(&readable, 1, 1000) != 1)
+            continue;
+        char buffer[65536];
+        const ssize_t got = recv(reader.fd, buffer, sizeof buffer, 0);
+        ASSERT_GT(got, 0) << "ended after " << taken << " bytes";
+        taken += static_cast<size_t>(got);
+    }
+    ASSERT_GE(taken, 6u * 1024 * 1024);
+    const auto stopped = std::chrono::steady_clock::now();
+    // Nothing more is read: the reset is seen as it arrives.
+    bool reset = false;
+    while (!reset && SecondsSince(stopped) < 15.0)
+    {
+        pollfd ended{reader.fd, 0, 0};
+        reset = poll(&ended, 1, 100) == 1 && (ended.revents & (POLLERR | POLLHUP));
+    }
+    EXPECT_TRUE(reset);
+    EXPECT_GE(SecondsSince(stopped), 4.0);
+    EXPECT_LE(SecondsSince(stopped), 8.0);
+}
+
+// An IPv6 client is known by its /64 network, the least a provider hands out: two addresses of
+// one network share one address's connections, uploads and rows, while another network has its
+// own. Run in a network of the test's own, where three IPv6 addresses are this machine's.
+TEST_F(ScoreServerTest, AnIPv6ClientIsKnownByItsNetwork)
+{
+    if (::unshare(CLONE_NEWNET) != 0 ||
+        std::system("ip link set lo up && ip -6 addr add fd00:0:0:1::a/64 dev lo nodad && "
+                    "ip -6 addr add fd00:0:0:1::b/64 dev lo nodad && "
+                    "ip -6 addr add fd00:0:0:2::a/64 dev lo nodad") != 0)
+        GTEST_SKIP() << "no network namespace of our own (needs root)";
+    Start({"--host", "::", "--connections-per-address", "2", "--uploads-per-minute", "2", "--rows-per-address",
+           "1"});
+    const std::string first = "fd00:0:0:1::a", second = "fd00:0:0:1::b", other = "fd00:0:0:2::a";
+    {
+        LoopbackHttp a(server->port, first.c_str()), b(server->port, first.c_str());
+        ASSERT_TRUE(a.Connected());
+        bool closed = false;
+        LoopbackHttp sameNetwork(server->port, second.c_str());
+        EXPECT_EQ(Status(sameNetwork.ReceiveUntilClosed(5000, closed)), "HTTP/1.1 503 Service Unavailable");
+        EXPECT_EQ(Status(Ask(LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21"), 5000, other)),
+                  "HTTP/1.1 200 OK");
+    }
+    // The network's two uploads a minute go to its two addresses; its table rows are one.
+    const auto upload = [&](int player, const std::string& from)
+    {
+        UploadForm form;
+        form.Set("uuid", PlayerId(player));
+        form.Set("t", std::to_string(10 + player) + ".000000");
+        std::string reply;
+        // The connections above may still be closing.
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            reply = Ask(form.Request(), 10000, from);
+            if (Status(reply) != "HTTP/1.1 503 Service Unavailable")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return reply;
+    };
+    EXPECT_TRUE(Accepted(upload(1, first)));
+    EXPECT_TRUE(Accepted(upload(2, second)));
+    EXPECT_EQ(Status(upload(3, second)), "HTTP/1.1 429 Too Many Requests");
+    EXPECT_TRUE(Accepted(upload(4, other)));
+    const std::string table = LoopbackHttp::Get("game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x");
+    EXPECT_EQ(Count(Ask(table, 10000, other), "<Score>"), 2);
 }
 
 // Without aiohttp the server says which package is missing, and for which interpreter.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -18,12 +19,13 @@
 // The project's score server, started on a free loopback port with a database of its own, on
 // the interpreter the build names, for the games of the online tests (tests/data/online/site);
 // `extra` options come after and may name another data tree. Its log goes to the file `log`
-// when one is named.
+// when one is named. With `openFiles` it starts under that open-file limit, soft and hard, as
+// from a shell that allows no more.
 class ScoreServer
 {
 public:
     explicit ScoreServer(const std::string& database, const std::vector<std::string>& extra = {},
-                         const std::string& log = "")
+                         const std::string& log = "", rlim_t openFiles = 0)
     {
         int out[2];
         if (pipe(out) != 0)
@@ -35,6 +37,11 @@ public:
             close(out[0]);
             if (!log.empty())
                 dup2(open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+            if (openFiles > 0)
+            {
+                const rlimit limit{openFiles, openFiles};
+                setrlimit(RLIMIT_NOFILE, &limit);
+            }
             std::vector<std::string> args = {TARVIC_SERVER_PYTHON,
                                              TARVIC_SOURCE_DIR "/server/tarvic_score_server.py",
                                              "--port",

@@ -59,22 +59,25 @@ PreparedText PrepareText(const char* text, size_t length)
     return prepared;
 }
 
-// The whole file. Where its size is known (a regular file) it is read in one piece straight
-// into the text, which is not cleared first; more is taken should the file have grown.
-PreparedText ReadWholeFile(FILE* file, uintmax_t sizeHint)
+// The file's first `limit` bytes, or all of it where it is shorter: a source of unknown size (a
+// pipe, a device) may never end. Where the size is known (a regular file) the text is read in
+// one piece straight into place, which is not cleared first; more is taken should the file have
+// grown.
+PreparedText ReadFileUpTo(FILE* file, uintmax_t sizeHint, size_t limit)
 {
     constexpr size_t FirstCapacity = 65536;
     PreparedText text;
     // One more than the size, so that a file read whole ends the loop without growing it.
-    size_t capacity =
-        sizeHint > 0 && sizeHint < SIZE_MAX / 4 ? static_cast<size_t>(sizeHint) + 1 : FirstCapacity;
+    const size_t first = sizeHint > 0 && sizeHint < limit ? static_cast<size_t>(sizeHint) + 1 : FirstCapacity;
+    size_t capacity = std::min(first, limit);
     text.Reserve(capacity);
     size_t got;
-    while ((got = std::fread(text.characters.get() + text.length, 1, capacity - text.length, file)) > 0)
+    while (text.length < limit &&
+           (got = std::fread(text.characters.get() + text.length, 1, capacity - text.length, file)) > 0)
     {
         text.length += got;
-        if (text.length == capacity)
-            text.Reserve(capacity *= 2);
+        if (text.length == capacity && capacity < limit)
+            text.Reserve(capacity = std::min(capacity * 2, limit));
     }
     return text;
 }
@@ -110,14 +113,16 @@ std::string SourceLabel(const char* sourceName)
 }
 
 // Whether a text or file of `length` bytes is within MaxXmlLength; reports it where it is not.
-bool TinyXmlCanCount(size_t length, const char* sourceName)
+// The length of a source of unknown size is only known to be at least what was read of it.
+bool TinyXmlCanCount(size_t length, const char* sourceName, bool lengthKnown = true)
 {
     if (length <= HexialDataMap::MaxXmlLength)
         return true;
     Debug::Warning(3, __FILE__, __LINE__, "Hx::HexialDataMap::parseXmlFromBuffer",
-                   "HexialDataMap refused XML data%s: %zu bytes, more than the %zu in which TinyXML can "
+                   "HexialDataMap refused XML data%s: %s%zu bytes, more than the %zu in which TinyXML can "
                    "count rows and columns.",
-                   SourceLabel(sourceName).c_str(), length, HexialDataMap::MaxXmlLength);
+                   SourceLabel(sourceName).c_str(), lengthKnown ? "" : "at least ", length,
+                   HexialDataMap::MaxXmlLength);
     return false;
 }
 
@@ -208,18 +213,20 @@ HexialDataMap* HexialDataMap::createFromFile(const char* path)
     FILE* file = std::fopen(resolved.c_str(), "rb");
     if (!file)
         return nullptr;
+    // Unbuffered, so that no read takes more of the source than is asked for.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(resolved, error);
     // A file larger than the longest text is refused unread; one whose size is not known (a
-    // pipe) once it is read.
+    // pipe, a device) once one byte more than the longest text has been read of it.
     if (!error && !TinyXmlCanCount(size, path))
     {
         std::fclose(file);
         return nullptr;
     }
-    PreparedText text = ReadWholeFile(file, error ? 0 : size);
+    PreparedText text = ReadFileUpTo(file, error ? 0 : size, MaxXmlLength + 1);
     std::fclose(file);
-    if (!TinyXmlCanCount(text.length, path))
+    if (!TinyXmlCanCount(text.length, path, false))
         return nullptr;
     DropCarriageReturnsBeforeLineFeeds(text);
     text.Terminate();

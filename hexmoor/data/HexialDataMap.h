@@ -32,7 +32,8 @@ public:
     // stops every 4 columns): within this length neither count can pass INT_MAX, while 2^29
     // tabs and a tag overflow the column and stop the game on TinyXML's assertion. A longer
     // text is refused before either reader walks it (the fast reader reads only what TinyXML
-    // reads), a larger file unread.
+    // reads), a larger file unread, and a source of unknown size (a pipe, a device) once one
+    // byte more than this has been read of it.
     static constexpr size_t MaxXmlLength = INT_MAX / 4;
 
     // A map with one empty root value (a Null without a tag).

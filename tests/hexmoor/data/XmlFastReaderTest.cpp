@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tinyxml.h>
 #include <vector>
 
 namespace
@@ -70,6 +71,25 @@ bool StartsAsXml(const fs::path& path)
 const char* const DataMapExtensions[] = {".xml", ".TzScoreSet", ".Colors", ".TzChunk"};
 // XML that is no data map: the sound banks, which the sound engine reads with TinyXML itself.
 const char* const OtherXmlExtensions[] = {".bnk"};
+
+// The bytes with every one outside printable ASCII as \xNN, for a failure's trace.
+std::string Escaped(const std::string& bytes)
+{
+    std::string out;
+    for (const char c : bytes)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F)
+            out += c;
+        else
+        {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        }
+    }
+    return out;
+}
 
 // Every data map we ship takes the fast way, reads to the tree TinyXML gives, and saves to the
 // very bytes that a save of TinyXML's tree writes. A shipped file of another extension that
@@ -168,6 +188,100 @@ TEST(XmlFastReader, AnswersOnlyWhereTinyXmlReadsTheSameTree)
             EXPECT_EQ(DumpMap(fast.get()), DumpMap(ReadWithTinyXml(c.xml).get()));
         }
     }
+
+    // Every way TinyXML refuses a text, by the error it reports, and texts it reads without error
+    // but without an element, which are no data map: the fast reader refuses each too. TinyXML
+    // reports no other error for a text: a comment, CDATA section, declaration or unknown node
+    // cut short fails its element's value inside an element and ends the document unnoticed
+    // outside one (the remaining errors are a file's, or a tree's being built by hand).
+    const int NoElement = TiXmlBase::TIXML_NO_ERROR;
+    const struct
+    {
+        std::string xml;
+        int error;
+    } refused[] = {
+        // Nothing but white space and marks, or a text before the first element; no element at
+        // all, or none after a node cut short or a '<' that starts no name.
+        {"", TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY},
+        {" \t\n", TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY},
+        {"\xEF\xBB\xBF", TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY},
+        {"leading words<a/>", TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY},
+        {"<!-- only a comment -->", NoElement},
+        {"<?xml version=\"1.0\"?>", NoElement},
+        {"<?xml version=\"1.0\"", NoElement},
+        {"<!-- never closed<a/>", NoElement},
+        {"<!DOCTYPE a><?pi?>", NoElement},
+        {"< a/>", NoElement},
+        {"<1/>", NoElement},
+        {"</a>", NoElement},
+        {"<", NoElement},
+        // The text ends right after a tag's name.
+        {"<a", TiXmlBase::TIXML_ERROR_FAILED_TO_READ_ELEMENT_NAME},
+        {"<Object><a", TiXmlBase::TIXML_ERROR_FAILED_TO_READ_ELEMENT_NAME},
+        {"<a/><b", TiXmlBase::TIXML_ERROR_FAILED_TO_READ_ELEMENT_NAME},
+        // An attribute without '=', one whose name starts with no letter, a quote in or after a
+        // value, the text's end after '='.
+        {"<a x/>", TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES},
+        {"<a x y='1'/>", TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES},
+        {"<a x#'1'/>", TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES},
+        {"<a 1='x'/>", TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES},
+        {"<Object><a -x='1'/></Object>", TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES},
+        {"<a x='1''/>", TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES},
+        {"<a x=1'/>", TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES},
+        {"<a x=", TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES},
+        // An attribute named twice, a value never closed or holding a broken character number or
+        // a cut UTF-8 sequence, the text's end inside a start tag.
+        {"<a x='1' x='2'/>", TiXmlBase::TIXML_ERROR_PARSING_ELEMENT},
+        {"<Object><a x='1' x='1'/></Object>", TiXmlBase::TIXML_ERROR_PARSING_ELEMENT},
+        {"<a x='1\"/>", TiXmlBase::TIXML_ERROR_PARSING_ELEMENT},
+        {"<a x=\"&#x41\"/>", TiXmlBase::TIXML_ERROR_PARSING_ELEMENT},
+        {"<a x='&#x4G;'/>", TiXmlBase::TIXML_ERROR_PARSING_ELEMENT},
+        {"<a x='&#65'/>", TiXmlBase::TIXML_ERROR_PARSING_ELEMENT},
+        {"<?xml version=\"1.0\"?><a x='\xC3", TiXmlBase::TIXML_ERROR_PARSING_ELEMENT},
+        {"<a x='1'", TiXmlBase::TIXML_ERROR_PARSING_ELEMENT},
+        // '/' not followed by '>'.
+        {"<a/ >", TiXmlBase::TIXML_ERROR_PARSING_EMPTY},
+        {"<a x='1'/", TiXmlBase::TIXML_ERROR_PARSING_EMPTY},
+        {"<Object><a/ ></Object>", TiXmlBase::TIXML_ERROR_PARSING_EMPTY},
+        // The text's end inside an element, in a text, after a '<', in a comment, CDATA section,
+        // unknown node or processing instruction, or a child's own end; a broken character number
+        // or a cut UTF-8 sequence in a text.
+        {"<a>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<String>text", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<String>text<", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<a><!-- never closed</a>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<a><![CDATA[ never closed</a>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<String><![CDATA[x]]>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<a><!DOCTYPE a</a>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<a><?pi</a>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<a><b/>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<a/><b>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<String>&#x41</String>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<a>&#x41</a>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<String>&#X41;</String>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<String>&#1a;</String>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<String>&#65</String>", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<a>&#", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        {"<?xml version=\"1.0\"?><String>\xE2\x82", TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE},
+        // An end tag of another name or a longer one, one without its '>' or name, and a child
+        // left open.
+        {"<a></b>", TiXmlBase::TIXML_ERROR_READING_END_TAG},
+        {"<a></ab>", TiXmlBase::TIXML_ERROR_READING_END_TAG},
+        {"<String>x</string>", TiXmlBase::TIXML_ERROR_READING_END_TAG},
+        {"<a></a x>", TiXmlBase::TIXML_ERROR_READING_END_TAG},
+        {"<a></a", TiXmlBase::TIXML_ERROR_READING_END_TAG},
+        {"<a></>", TiXmlBase::TIXML_ERROR_READING_END_TAG},
+        {"<a><b></a>", TiXmlBase::TIXML_ERROR_READING_END_TAG},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(Escaped(c.xml));
+        TiXmlDocument document;
+        document.Parse(c.xml.c_str());
+        EXPECT_EQ(document.ErrorId(), c.error);
+        EXPECT_FALSE(ReadWithTinyXml(c.xml));
+        EXPECT_FALSE(ReadFast(c.xml));
+    }
 }
 
 // What a text must give: the fast reader's map, the very tree TinyXML builds; the refusal of
@@ -185,25 +299,6 @@ struct Case
     std::string xml;
     Outcome outcome;
 };
-
-// The bytes with every one outside printable ASCII as \xNN, for a failure's trace.
-std::string Escaped(const std::string& bytes)
-{
-    std::string out;
-    for (const char c : bytes)
-    {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F)
-            out += c;
-        else
-        {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 // Each case against TinyXML run here: the outcome says whether TinyXML reads it and whether the
 // fast reader answers, and where it answers its map must be TinyXML's to the last byte.

@@ -9,6 +9,7 @@
 #include "hexmoor/core/IAudioBeat.h"
 #include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/objects/GameObject.h"
 #include "platform/gfx/Buffer.h"
 #include "platform/gfx/RingBuffer.h"
@@ -221,7 +222,11 @@ void GraphicsManager_::VUpdate(float dt)
     }
     else
         AdaptUndrawn();
-    debugLists.AgeScreenTexts(dt);
+    // The renderer's time runs on through the player's pause; the screen texts' stands with the
+    // game's and the announcer's, so a line comes back as it stood when play resumes rather than
+    // fading out behind the pause page.
+    if (Hx::GameStateManager_::GetCurrentMode() != Hx::ActivationPause)
+        debugLists.AgeScreenTexts(dt);
 }
 
 // The camera of the highest stamp wins; among equal stamps the first listed, and a stamp of

@@ -146,9 +146,11 @@ void GraphicsManager_::DrawDebugLines(const std::vector<DebugDrawLists::LineVert
 }
 
 // A line is at full strength for 1.5 seconds, then fades out over half a second while its
-// letters draw closer together.
+// letters draw closer together. The player's pause page shows none, as it shows no HUD.
 void GraphicsManager_::DrawScreenTexts()
 {
+    if (Hx::GameStateManager_::GetCurrentMode() == Hx::ActivationPause)
+        return;
     for (DebugTextLine& line : debugLists.screenTexts)
     {
         if (line.lifetime < 0.0f)

@@ -122,6 +122,47 @@ TEST_F(DebugDrawingTest, ShapesShowForOneFrameAndScreenTextForTwoSeconds)
     EXPECT_GT(ScreenPixel(bx, by)[1], 150);
 }
 
+// The renderer's time runs on through the player's pause: a line kept fading there, its letters
+// drawing together over the pause page. The pause shows no line and holds its time, so it comes
+// back as it stood; the developer's pause, where the editor tells its warnings, shows and ages
+// it as play does.
+TEST_F(DebugDrawingTest, ThePlayersPauseHidesScreenTextAndHoldsItsTime)
+{
+    MakeCamera(Hx::Vec3(0, -10, 0), Hx::Vec3(0, 0, 0));
+    Frame();
+    float bx = 0.0f;
+    float by = 0.0f;
+    ButtonPlace(bx, by);
+    const Rgba textBefore = ScreenPixel(bx, by);
+    DebugPrint(Hx::Vec4(1, 1, 1, 1), "\x7f speed");
+    Frame(0.25f);
+    const uint8_t full = ScreenPixel(bx, by)[1];
+    ASSERT_GT(full, 150);
+    // 3.5 lifetime units gone in seven quarter seconds: half strength.
+    for (int frame = 1; frame < 7; ++frame)
+        Frame(0.25f);
+    const std::vector<Vo::DebugTextLine>& lines = graphics->GetDebugLists().screenTexts;
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_FLOAT_EQ(lines[0].lifetime, 0.5f);
+
+    states.SetActiveState(Hx::ActivationPause);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Frame(0.25f);
+        EXPECT_EQ(ScreenPixel(bx, by), textBefore) << frame;
+    }
+    EXPECT_FLOAT_EQ(lines[0].lifetime, 0.5f);
+
+    states.SetActiveState(Hx::ActivationPlay);
+    Frame(0.0f);
+    EXPECT_NEAR(ScreenPixel(bx, by)[1], full / 2, 12);
+
+    states.SetActiveState(Hx::ActivationDevPause);
+    Frame(0.125f);
+    EXPECT_NEAR(ScreenPixel(bx, by)[1], full / 2, 12);
+    EXPECT_FLOAT_EQ(lines[0].lifetime, 0.25f);
+}
+
 // A select box whose object is gone draws nothing and costs nothing.
 TEST_F(DebugDrawingTest, ASelectBoxOfAGoneObjectIsSkipped)
 {

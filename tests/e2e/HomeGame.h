@@ -54,7 +54,7 @@ inline GameRun Play(const HomeGame& game)
     if (!game.picture.empty())
     {
         fs::create_directories(TARVIC_ARTIFACT_DIR);
-        EXPECT_TRUE(fs::exists(shot)) << game.picture;
+        EXPECT_TRUE(fs::exists(shot)) << game.picture << "\n" << played.err.substr(0, 4000);
         if (fs::exists(shot))
             fs::copy_file(shot, fs::path(TARVIC_ARTIFACT_DIR) / (game.picture + ".png"),
                           fs::copy_options::overwrite_existing);

@@ -161,7 +161,7 @@ public:
         EXPECT_EQ(status, 0) << game << "\n" << output.err.substr(0, 4000);
         if (!drive.picture.empty())
         {
-            EXPECT_TRUE(fs::exists(shot)) << drive.picture;
+            EXPECT_TRUE(fs::exists(shot)) << drive.picture << "\n" << output.err.substr(0, 4000);
             if (fs::exists(shot))
                 fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
         }

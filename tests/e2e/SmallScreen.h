@@ -8,7 +8,9 @@
 inline std::string OnScreen(const std::string& run, const std::string& folder, const std::string& size)
 {
     const std::string display = "'" + folder + "/display'";
-    return "Xvfb -displayfd 3 -screen 0 " + size + "x24 -nolisten tcp 3>" + display +
+    // A display file left by an earlier game in the same folder would name its server, gone by
+    // now, before the new server has written its own.
+    return "rm -f " + display + "; Xvfb -displayfd 3 -screen 0 " + size + "x24 -nolisten tcp 3>" + display +
            " >/dev/null 2>&1 & server=$!; for i in $(seq 600); do [ -s " + display +
            " ] && break; sleep 0.1; done; SDL_VIDEODRIVER=x11 DISPLAY=:$(head -n1 " + display + ") " + run +
            "; status=$?; kill $server; wait $server; exit $status";

@@ -264,8 +264,27 @@ void NativeWindow::GetClientSize(int& width, int& height) const
 
 void NativeWindow::SetFullscreen(bool fullscreen)
 {
-    if (window)
-        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!window)
+        return;
+    if (fullscreen)
+        CoverDisplay();
+    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+// Full screen on the desktop asks the window manager to lay the window over the screen, and
+// without one nothing moves it: the window would keep its own size and place while SDL takes it
+// for the screen's, and the picture would land in its lower left. So the window covers its
+// display itself first; a window manager then has nothing left to change.
+void NativeWindow::CoverDisplay()
+{
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)
+        return;
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
+        return;
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
 }
 
 void NativeWindow::SetResizable(bool resizable)

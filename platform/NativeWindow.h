@@ -31,6 +31,7 @@ public:
     void SetClientSize(int width, int height);
     // The window's own size.
     void GetClientSize(int& width, int& height) const;
+    // Full screen covers exactly the display the window is on, with or without a window manager.
     void SetFullscreen(bool fullscreen);
     void SetResizable(bool resizable);
     void Center();
@@ -46,6 +47,7 @@ public:
 
 private:
     void Translate(const SDL_Event& sdl);
+    void CoverDisplay();
     // Between a point of the window and the same point of the picture stretched over it.
     void ToPicture(int& x, int& y) const;
     void ToWindow(int& x, int& y) const;

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Starts the game from its splash on an X server of its own whose one screen is SIZE, with no
+# window manager; once the main menu has been drawn for a second, holds the game still and takes
+# the server's window tree (FOLDER/windows.txt) and its picture of the screen (FOLDER/screen.png),
+# then ends the game, which writes its own last picture (FOLDER/drawn.png) and its save.
+# Exits non-zero when the menu did not come up.
+# Usage: grab_main_menu.sh SIZE FOLDER TARVIC DATA KEYS
+set -u
+size=$1 folder=$2 tarvic=$3 data=$4 keys=$5
+mkdir -p "$folder/home"
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 600); do
+  [ -s "$folder/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$folder/display")" SDL_VIDEODRIVER=x11
+HOME="$folder/home" XDG_DATA_HOME= XDG_CONFIG_HOME= LP_NUM_THREADS=2 "$tarvic" --data "$data" --paced 60 \
+  --draw-every 10 --verbose --frames 3000 --input "$keys" --screenshot "$folder/drawn.png" \
+  >"$folder/out.txt" 2>"$folder/err.txt" &
+game=$!
+# The log sums up every 60 frames: two sums after the menu came up, it has been drawn six times.
+# It makes way for the idle pad only after 900 frames.
+shown=0
+for _ in $(seq 2400); do
+  shown=$(sed -n '/entering MainMenuLevel/,$p' "$folder/out.txt" | grep -c 'samples of')
+  [ "$shown" -ge 2 ] && break
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.25
+done
+kill -STOP "$game"
+xwininfo -root -tree >"$folder/windows.txt"
+import -window root "$folder/screen.png"
+kill -CONT "$game"
+kill "$game"
+for _ in $(seq 300); do
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.1
+done
+kill -KILL "$game" 2>/dev/null
+wait "$game"
+kill "$server"
+wait "$server"
+[ "$shown" -ge 2 ]

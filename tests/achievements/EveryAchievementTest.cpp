@@ -225,6 +225,46 @@ TEST(EveryAchievement, TheStuntParksFiveScreensEarnSmashTvInOneRun)
     EXPECT_EQ(SavedStatistic(home, "Most Screens Broken On One Level"), 5.0);
 }
 
+// A fresh save: the car rides low along the stunt park's right side wall, in through the door of
+// the drum beside the right kicker, and the drum's curve carries it round its wall; more than 3 s
+// of wall ride in that one trick earn "Wall Ride" (stunt_1_wall_ride.txt: on the drum's wall from
+// frame 675 of the level, so not before 3 s later less the frame or two of its ride pending).
+// A second game on the same keys keeps the car mid-ride, high on the drum's wall (wall_ride_drum).
+TEST(EveryAchievement, CirclingTheStuntParksDrumEarnsWallRide)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const std::string keys = StuntPark("stunt_1_wall_ride");
+    const fs::path home = tree.root / "run" / "home";
+    const fs::path seen = tree.root / "picture" / "home";
+    const int shift = StuntGo - 282;
+    auto picture = std::async(std::launch::async,
+                              [&]
+                              {
+                                  return Play(HomeGame{.data = tree.root,
+                                                       .home = seen,
+                                                       .keys = keys,
+                                                       .frames = shift + 720,
+                                                       .picture = "wall_ride_drum",
+                                                       .screen = "1280x720"});
+                              });
+    const GameRun run =
+        Play(HomeGame{.data = tree.root, .home = home, .keys = keys, .frames = shift + 880, .drawEvery = 60});
+    picture.get();
+
+    EXPECT_TRUE(GameRun::InOrder(run.out, {"[level] StuntLevel loads Levels/stunt_1.xml",
+                                           "[level] race start on frame " + std::to_string(StuntGo),
+                                           "[pop-up] kind 0: Wall Ride"}));
+    const std::string earned = "[achievement] 9 \"Wall Ride\" earned on frame ";
+    const size_t at = run.out.find(earned);
+    ASSERT_NE(at, std::string::npos);
+    const int frame = std::atoi(run.out.c_str() + at + earned.size());
+    EXPECT_GE(frame, shift + 675 + 180 - 3);
+    EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
+    std::vector<int> saved = EarnedInSave(home);
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(saved, (std::vector<int>{9, 29}));
+}
+
 // The stunt park's street light in the open knocked down, the park restarted from the pause page
 // and the light knocked down again, 20 passes 808 frames apart; the run ends before the last
 // pass's restart.
@@ -242,9 +282,8 @@ std::string StreetLights()
 const std::vector<int> Listed = {0,  1,  2,  3,  4,  7,  8,  9,  10, 13, 14, 15, 19, 20, 23, 24,
                                  25, 28, 29, 30, 31, 35, 37, 40, 41, 43, 44, 45, 46, 47, 48};
 
-// Those no play gives yet: "Wall Ride" (no level has a wall curved steeply enough to hold the
-// car for 3 s) and "I Know Car Fu" (no drone meets the car fast enough).
-const std::vector<int> NotByPlay = {9, 24};
+// Those no play gives yet: "I Know Car Fu" (no drone meets the car fast enough).
+const std::vector<int> NotByPlay = {24};
 
 // A run's levels, LAN events, deaths and achievements: how far a failed run went.
 std::string Milestones(const std::string& log)
@@ -309,6 +348,8 @@ TEST(EveryAchievement, AFreshSaveEarnsByPlayEveryOnePlayCanGive)
         {"wheelie", StuntPark("stunt_1_wheelie"), StuntGo + 900 - 282, {37}},
         // Ten wing dives into the park's ground (stunt_1_wreckless.txt).
         {"wrecks", StuntPark("stunt_1_wreckless"), StuntGo + 4982 - 282 + 1, {4}},
+        // Round the stunt park's drum on its wall for more than 3 s (stunt_1_wall_ride.txt).
+        {"wall ride", StuntPark("stunt_1_wall_ride"), StuntGo + 880 - 282, {9}},
         // Twenty minutes of the stunt park twice, each a barrel-roll hop then 35 winged flights of
         // 14,600 points (stunt_1_points.txt); ten minutes that start with 54 hops
         // (stunt_1_tricks.txt), at whose end the save has counted more than an hour of racing.

@@ -90,6 +90,20 @@ std::string Story()
     return keys + std::to_string(held + 200) + " key_W\n23050 xpad1_CONNECTED\n23060\n";
 }
 
+// From the splash: "Arcade", down the sets to "Challenges", its button, "Go" and the ghost page's
+// "Local": the set's first level, the Wreck Gauntlet, "GO!" on frame 905.
+constexpr int GauntletGo = 905;
+
+std::string ToTheGauntlet()
+{
+    std::string keys = MenuKeys::Taps(5, 330);
+    int frame = MenuKeys::PressAll(keys, 400, 20,
+                                   {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
+                                    "key_DOWN", "key_RETURN", "key_RETURN"});
+    MenuKeys::PressAll(keys, frame + 40, 20, {"key_RETURN"});
+    return keys;
+}
+
 // The challenges from the splash: "Arcade", down the sets to "Challenges", its button, "Go" and
 // the ghost page's "Local"; the set's four levels follow one another. "Wreck Gauntlet"
 // (challenge_1.txt, then its results page), "Choochoo Chase" with the Commander: "Great Scott!",
@@ -100,12 +114,8 @@ constexpr int ChallengeFrames = 15100;
 
 std::string Challenges()
 {
-    std::string keys = MenuKeys::Taps(5, 330);
-    int frame = MenuKeys::PressAll(keys, 400, 20,
-                                   {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
-                                    "key_DOWN", "key_RETURN", "key_RETURN"});
-    MenuKeys::PressAll(keys, frame + 40, 20, {"key_RETURN"});
-    std::string drive = Drive("challenge_1", 905);
+    std::string keys = ToTheGauntlet();
+    std::string drive = Drive("challenge_1", GauntletGo);
     keys += drive;
     int held = LeaveResults(keys, LastFrame(drive)) + 100;
     keys += MenuKeys::Press(held - 3, "key_RETURN");
@@ -225,6 +235,49 @@ TEST(EveryAchievement, TheStuntParksFiveScreensEarnSmashTvInOneRun)
     EXPECT_EQ(SavedStatistic(home, "Most Screens Broken On One Level"), 5.0);
 }
 
+// The Wreck Gauntlet entered as the challenges are, boosted down its last straight onto the apron
+// before the second garage and head-on into the humvee driving out of it
+// (challenge_1_car_fu.txt): "I Know Car Fu" on the hit, its frame 3097 shifted to the menu's "GO!".
+constexpr int CarFuFrames = GauntletGo + 3160 - 282;
+
+std::string CarFu()
+{
+    return ToTheGauntlet() + Drive("challenge_1_car_fu", GauntletGo);
+}
+
+// A fresh save: the main menu earns the keyboard's "360 Gamepad, Please", and the ram earns "I
+// Know Car Fu" on the frame the drive names; no wreck comes before it. A second game on the same
+// keys stops 7 frames before the hit (car_fu_before_the_hit): the chase camera behind the car on
+// the apron, the humvee ahead coming out of its garage at it.
+TEST(EveryAchievement, TheGauntletsHumveeRammedHeadOnEarnsCarFu)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const std::string keys = CarFu();
+    const int hit = GauntletGo + 3097 - 282;
+    const fs::path home = tree.root / "run" / "home";
+    auto picture = std::async(std::launch::async,
+                              [&]
+                              {
+                                  return Play(HomeGame{.data = tree.root,
+                                                       .home = tree.root / "picture" / "home",
+                                                       .keys = keys,
+                                                       .frames = hit - 7,
+                                                       .picture = "car_fu_before_the_hit",
+                                                       .screen = "1280x720"});
+                              });
+    const GameRun run =
+        Play(HomeGame{.data = tree.root, .home = home, .keys = keys, .frames = CarFuFrames, .drawEvery = 60});
+    picture.get();
+
+    EXPECT_TRUE(GameRun::InOrder(
+        run.out, {"[level] entering MainMenuLevel", "[pop-up] kind 0: 360 Gamepad, Please",
+                  "[level] ChallengeLevel loads Levels/challenge_1.xml",
+                  "[level] race start on frame " + std::to_string(GauntletGo),
+                  "[achievement] 24 \"I Know Car Fu\" earned on frame " + std::to_string(hit)}));
+    EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
+    EXPECT_EQ(EarnedInSave(home), (std::vector<int>{24, 29}));
+}
+
 // The stunt park's street light in the open knocked down, the park restarted from the pause page
 // and the light knocked down again, 20 passes 808 frames apart; the run ends before the last
 // pass's restart.
@@ -243,8 +296,8 @@ const std::vector<int> Listed = {0,  1,  2,  3,  4,  7,  8,  9,  10, 13, 14, 15,
                                  25, 28, 29, 30, 31, 35, 37, 40, 41, 43, 44, 45, 46, 47, 48};
 
 // Those no play gives yet: "Wall Ride" (no level has a wall curved steeply enough to hold the
-// car for 3 s) and "I Know Car Fu" (no drone meets the car fast enough).
-const std::vector<int> NotByPlay = {9, 24};
+// car for 3 s).
+const std::vector<int> NotByPlay = {9};
 
 // A run's levels, LAN events, deaths and achievements: how far a failed run went.
 std::string Milestones(const std::string& log)
@@ -315,6 +368,8 @@ TEST(EveryAchievement, AFreshSaveEarnsByPlayEveryOnePlayCanGive)
         {"points", StuntPark("stunt_1_points", 2), 73500, {20, 2, 23, 1}},
         {"points-again", StuntPark("stunt_1_points", 2), 73500, {0}},
         {"tricks", StuntPark("stunt_1_tricks", 1), StuntGo + 10 + 36000 + 300, {14, 7}},
+        // The Wreck Gauntlet's humvee rammed head-on (challenge_1_car_fu.txt).
+        {"car-fu", CarFu(), CarFuFrames, {24}},
     };
     // Where each achievement came, run by run: build/test-artifacts/every_achievement_frames.txt.
     std::ofstream frames(fs::path(TARVIC_ARTIFACT_DIR) / "every_achievement_frames.txt");

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -90,6 +89,20 @@ std::string Story()
     return keys + std::to_string(held + 200) + " key_W\n23050 xpad1_CONNECTED\n23060\n";
 }
 
+// From the splash: "Arcade", down the sets to "Challenges", its button, "Go" and the ghost page's
+// "Local": the set's first level, the Wreck Gauntlet, "GO!" on frame 905.
+constexpr int GauntletGo = 905;
+
+std::string ToTheGauntlet()
+{
+    std::string keys = MenuKeys::Taps(5, 330);
+    int frame = MenuKeys::PressAll(keys, 400, 20,
+                                   {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
+                                    "key_DOWN", "key_RETURN", "key_RETURN"});
+    MenuKeys::PressAll(keys, frame + 40, 20, {"key_RETURN"});
+    return keys;
+}
+
 // The challenges from the splash: "Arcade", down the sets to "Challenges", its button, "Go" and
 // the ghost page's "Local"; the set's four levels follow one another. "Wreck Gauntlet"
 // (challenge_1.txt, then its results page), "Choochoo Chase" with the Commander: "Great Scott!",
@@ -100,12 +113,8 @@ constexpr int ChallengeFrames = 15100;
 
 std::string Challenges()
 {
-    std::string keys = MenuKeys::Taps(5, 330);
-    int frame = MenuKeys::PressAll(keys, 400, 20,
-                                   {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
-                                    "key_DOWN", "key_RETURN", "key_RETURN"});
-    MenuKeys::PressAll(keys, frame + 40, 20, {"key_RETURN"});
-    std::string drive = Drive("challenge_1", 905);
+    std::string keys = ToTheGauntlet();
+    std::string drive = Drive("challenge_1", GauntletGo);
     keys += drive;
     int held = LeaveResults(keys, LastFrame(drive)) + 100;
     keys += MenuKeys::Press(held - 3, "key_RETURN");
@@ -191,6 +200,31 @@ std::string StuntPark(const char* drive, int longer = 0)
     return keys + Drive(drive, StuntGo + 10 * longer);
 }
 
+// A fresh save's game on `keys` for `frames`, its log read at a frame a second, beside a second
+// game on the same keys that stops at `pictureFrame` and keeps that frame as PICTURE.png. The
+// first game's save is in tree.root/run/home.
+GameRun PlayBesideAPicture(const LinkedDataTree& tree, const std::string& keys, int frames, int pictureFrame,
+                           const char* picture)
+{
+    auto shot = std::async(std::launch::async,
+                           [&]
+                           {
+                               return Play(HomeGame{.data = tree.root,
+                                                    .home = tree.root / "picture" / "home",
+                                                    .keys = keys,
+                                                    .frames = pictureFrame,
+                                                    .picture = picture,
+                                                    .screen = "1280x720"});
+                           });
+    GameRun run = Play(HomeGame{.data = tree.root,
+                                .home = tree.root / "run" / "home",
+                                .keys = keys,
+                                .frames = frames,
+                                .drawEvery = 60});
+    shot.get();
+    return run;
+}
+
 // A fresh save: the main menu earns the keyboard's "360 Gamepad, Please", and the stunt park's
 // five screens, smashed in one run, earn "Smash TV" with the fifth; the save counts the five as
 // the most on one level. A second game on the same keys keeps the screens as the car comes up to
@@ -200,20 +234,8 @@ TEST(EveryAchievement, TheStuntParksFiveScreensEarnSmashTvInOneRun)
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const std::string keys = StuntPark("stunt_1_screens");
     const fs::path home = tree.root / "run" / "home";
-    const fs::path seen = tree.root / "picture" / "home";
-    auto picture = std::async(std::launch::async,
-                              [&]
-                              {
-                                  return Play(HomeGame{.data = tree.root,
-                                                       .home = seen,
-                                                       .keys = keys,
-                                                       .frames = StuntGo + 258,
-                                                       .picture = "smash_tv_screens",
-                                                       .screen = "1280x720"});
-                              });
-    const GameRun run = Play(HomeGame{
-        .data = tree.root, .home = home, .keys = keys, .frames = StuntGo + 1697 - 282, .drawEvery = 60});
-    picture.get();
+    const GameRun run =
+        PlayBesideAPicture(tree, keys, StuntGo + 1697 - 282, StuntGo + 258, "smash_tv_screens");
 
     EXPECT_TRUE(GameRun::InOrder(
         run.out, {"[level] entering MainMenuLevel", "[pop-up] kind 0: 360 Gamepad, Please",
@@ -235,21 +257,8 @@ TEST(EveryAchievement, CirclingTheStuntParksDrumEarnsWallRide)
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const std::string keys = StuntPark("stunt_1_wall_ride");
     const fs::path home = tree.root / "run" / "home";
-    const fs::path seen = tree.root / "picture" / "home";
     const int shift = StuntGo - 282;
-    auto picture = std::async(std::launch::async,
-                              [&]
-                              {
-                                  return Play(HomeGame{.data = tree.root,
-                                                       .home = seen,
-                                                       .keys = keys,
-                                                       .frames = shift + 720,
-                                                       .picture = "wall_ride_drum",
-                                                       .screen = "1280x720"});
-                              });
-    const GameRun run =
-        Play(HomeGame{.data = tree.root, .home = home, .keys = keys, .frames = shift + 880, .drawEvery = 60});
-    picture.get();
+    const GameRun run = PlayBesideAPicture(tree, keys, shift + 880, shift + 720, "wall_ride_drum");
 
     EXPECT_TRUE(GameRun::InOrder(run.out, {"[level] StuntLevel loads Levels/stunt_1.xml",
                                            "[level] race start on frame " + std::to_string(StuntGo),
@@ -263,6 +272,37 @@ TEST(EveryAchievement, CirclingTheStuntParksDrumEarnsWallRide)
     std::vector<int> saved = EarnedInSave(home);
     std::sort(saved.begin(), saved.end());
     EXPECT_EQ(saved, (std::vector<int>{9, 29}));
+}
+
+// The Wreck Gauntlet entered as the challenges are, boosted down its last straight onto the apron
+// before the second garage and head-on into the humvee driving out of it
+// (challenge_1_car_fu.txt): "I Know Car Fu" on the hit, its frame 3097 shifted to the menu's "GO!".
+constexpr int CarFuFrames = GauntletGo + 3160 - 282;
+
+std::string CarFu()
+{
+    return ToTheGauntlet() + Drive("challenge_1_car_fu", GauntletGo);
+}
+
+// A fresh save: the main menu earns the keyboard's "360 Gamepad, Please", and the ram earns "I
+// Know Car Fu" on the frame the drive names; no wreck comes before it. A second game on the same
+// keys stops 7 frames before the hit (car_fu_before_the_hit): the chase camera behind the car on
+// the apron, the humvee ahead coming out of its garage at it.
+TEST(EveryAchievement, TheGauntletsHumveeRammedHeadOnEarnsCarFu)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const std::string keys = CarFu();
+    const int hit = GauntletGo + 3097 - 282;
+    const fs::path home = tree.root / "run" / "home";
+    const GameRun run = PlayBesideAPicture(tree, keys, CarFuFrames, hit - 7, "car_fu_before_the_hit");
+
+    EXPECT_TRUE(GameRun::InOrder(
+        run.out, {"[level] entering MainMenuLevel", "[pop-up] kind 0: 360 Gamepad, Please",
+                  "[level] ChallengeLevel loads Levels/challenge_1.xml",
+                  "[level] race start on frame " + std::to_string(GauntletGo),
+                  "[achievement] 24 \"I Know Car Fu\" earned on frame " + std::to_string(hit)}));
+    EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
+    EXPECT_EQ(EarnedInSave(home), (std::vector<int>{24, 29}));
 }
 
 // The stunt park's street light in the open knocked down, the park restarted from the pause page
@@ -281,9 +321,6 @@ std::string StreetLights()
 // The 31 achievements the achievements page lists: those with a description.
 const std::vector<int> Listed = {0,  1,  2,  3,  4,  7,  8,  9,  10, 13, 14, 15, 19, 20, 23, 24,
                                  25, 28, 29, 30, 31, 35, 37, 40, 41, 43, 44, 45, 46, 47, 48};
-
-// Those no play gives yet: "I Know Car Fu" (no drone meets the car fast enough).
-const std::vector<int> NotByPlay = {24};
 
 // A run's levels, LAN events, deaths and achievements: how far a failed run went.
 std::string Milestones(const std::string& log)
@@ -312,8 +349,10 @@ struct ChainRun
     std::vector<int> earned;
 };
 
-// From the splash: "Arcade", over to "Vehicles" and down to the gold car, which shows its lock
-// and what it asks. Kept picture: every_achievement_gold_car.
+// From the splash: "Arcade", over to "Vehicles" and down to the gold car, unlocked. Kept
+// picture: every_achievement_gold_car.
+constexpr int GoldCarShown = 700;
+
 std::string ToTheGoldCar()
 {
     std::string keys = MenuKeys::Taps(5, 330);
@@ -321,14 +360,28 @@ std::string ToTheGoldCar()
     MenuKeys::PressAll(keys, frame + 80, 20, {"key_RIGHT", "key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN"});
     return keys;
 }
-constexpr int PageFrames = 700;
 
-// A fresh save earns by play every listed achievement that play can give, through the game from
-// its splash with recorded keys and nothing written into the save: the story, the challenges,
-// the overheats and the ceiling ride of campaign races, the stunt park's screens, street lights,
-// wheelie, wrecks and trick points, more than an hour of racing over them all, and a LAN race with a
-// friend's game. The gold car, which asks for all of them, stays locked on the vehicles page.
-TEST(EveryAchievement, AFreshSaveEarnsByPlayEveryOnePlayCanGive)
+// Then Enter picks it, Backspace twice leads back to the main menu, "Arcade" (still focused),
+// down the sets to "Campaign", its button, "Go" and "Local": the first campaign race with the
+// gold car, gas held once "GO!" has come. Kept picture: every_achievement_gold_car_race.
+constexpr int GoldCarRacing = 1500;
+
+std::string RaceTheGoldCar()
+{
+    std::string keys = ToTheGoldCar();
+    MenuKeys::PressAll(keys, 640, 20, {"key_RETURN", "key_BACK", "key_BACK"});
+    keys += MenuKeys::Press(760, "key_RETURN") + MenuKeys::DownToTheCampaign(768);
+    MenuKeys::PressAll(keys, 780, 20, {"key_RETURN", "key_RETURN", "key_RETURN"});
+    return keys + "1330 key_UP\n";
+}
+
+// A fresh save earns by play every listed achievement, through the game from its splash with
+// recorded keys and nothing written into the save: the story, the challenges, the overheats and
+// the ceiling ride of campaign races, the stunt park's screens, street lights, wheelie, wrecks,
+// drum wall and trick points, more than an hour of racing over them all, the Wreck Gauntlet's
+// humvee rammed head-on, and a LAN race with a friend's game. The last of them brings the gold
+// car, which the vehicles page then shows unlocked, and which is picked and raced.
+TEST(EveryAchievement, AFreshSaveEarnsEveryOneByPlayAndRacesTheGoldCar)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const fs::path home = tree.root / "player" / "home";
@@ -356,6 +409,8 @@ TEST(EveryAchievement, AFreshSaveEarnsByPlayEveryOnePlayCanGive)
         {"points", StuntPark("stunt_1_points", 2), 73500, {20, 2, 23, 1}},
         {"points-again", StuntPark("stunt_1_points", 2), 73500, {0}},
         {"tricks", StuntPark("stunt_1_tricks", 1), StuntGo + 10 + 36000 + 300, {14, 7}},
+        // The Wreck Gauntlet's humvee rammed head-on (challenge_1_car_fu.txt).
+        {"car-fu", CarFu(), CarFuFrames, {24}},
     };
     // Where each achievement came, run by run: build/test-artifacts/every_achievement_frames.txt.
     std::ofstream frames(fs::path(TARVIC_ARTIFACT_DIR) / "every_achievement_frames.txt");
@@ -407,24 +462,40 @@ TEST(EveryAchievement, AFreshSaveEarnsByPlayEveryOnePlayCanGive)
         << Milestones(lan.out);
     keepFrames("lan", lan.out);
 
+    // The last achievement brings the gold car, its banner popping up in that race.
+    EXPECT_NE(lan.out.find("[pop-up] kind 2: Vuvarizerare"), std::string::npos) << Milestones(lan.out);
     std::vector<int> earned = EarnedInSave(home);
     std::sort(earned.begin(), earned.end());
-    std::vector<int> playable;
-    std::set_difference(Listed.begin(), Listed.end(), NotByPlay.begin(), NotByPlay.end(),
-                        std::back_inserter(playable));
-    EXPECT_EQ(earned, playable);
+    EXPECT_EQ(earned, Listed);
+    EXPECT_NE(
+        ReadFile(home / ".local/share/morwick/tarvic/userdata.xml").find("<String >Vuvarizerare</String>"),
+        std::string::npos);
 
     const GameRun page = Play(HomeGame{.data = tree.root,
                                        .home = home,
                                        .folder = tree.root / "vehicles",
                                        .keys = ToTheGoldCar(),
-                                       .frames = PageFrames,
+                                       .frames = GoldCarShown,
                                        .picture = "every_achievement_gold_car",
                                        .screen = "1280x720"});
     EXPECT_TRUE(GameRun::InOrder(page.out, {"[menu] action 68", "[menu] action 81"}))
         << page.out.substr(0, 4000);
-    const std::string save = ReadFile(home / ".local/share/morwick/tarvic/userdata.xml");
-    EXPECT_EQ(save.find("<String >Vuvarizerare</String>"), std::string::npos);
+    const GameRun goldRace = Play(HomeGame{.data = tree.root,
+                                           .home = home,
+                                           .folder = tree.root / "gold-car",
+                                           .keys = RaceTheGoldCar(),
+                                           .frames = GoldCarRacing,
+                                           .picture = "every_achievement_gold_car_race",
+                                           .screen = "1280x720",
+                                           .dumpEvery = GoldCarRacing});
+    EXPECT_TRUE(GameRun::InOrder(goldRace.out, {"[menu] action 81", "[menu] action 98",
+                                                "[level] CampaignLevel loads Levels/campaign_1.xml",
+                                                "[level] race start on frame"}))
+        << Milestones(goldRace.out);
+    const size_t dump = goldRace.out.find("After frame " + std::to_string(GoldCarRacing) + ":");
+    ASSERT_NE(dump, std::string::npos) << Milestones(goldRace.out);
+    EXPECT_NE(goldRace.out.find("\"Car\" blueprint \"Car_Gold\"", dump), std::string::npos)
+        << goldRace.out.substr(dump, 4000);
 }
 
 } // namespace

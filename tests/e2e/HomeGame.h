@@ -25,6 +25,8 @@ struct HomeGame
     std::string screen = "320x240";
     // Frames a second of the wall clock the run is held to; 0: the fixed step as fast as it goes.
     int paced = 0;
+    // Every so many frames the object tree is printed to the log; 0: never.
+    int dumpEvery = 0;
 };
 
 inline GameRun Play(const HomeGame& game)
@@ -44,6 +46,7 @@ inline GameRun Play(const HomeGame& game)
         (game.paced > 0 ? "--paced " + std::to_string(game.paced) : std::string("--fixed-step")) +
         " --draw-every " + std::to_string(game.drawEvery) + " --verbose --frames " +
         std::to_string(game.frames) + " --input '" + (folder / "keys.txt").string() + "'" +
+        (game.dumpEvery > 0 ? " --dump-objects-every " + std::to_string(game.dumpEvery) : "") +
         (game.picture.empty() ? "" : " --screenshot '" + shot.string() + "'") + " >'" +
         (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() + "'";
     GameRun played;

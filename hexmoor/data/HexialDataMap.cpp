@@ -11,6 +11,7 @@
 #include "platform/PathResolver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -225,7 +226,16 @@ HexialDataMap* HexialDataMap::createFromFile(const char* path)
         return nullptr;
     }
     PreparedText text = ReadFileUpTo(file, error ? 0 : size, MaxXmlLength + 1);
+    // A read that failed ends as the source's end would: what it left is no text to parse.
+    const int readError = std::ferror(file) ? errno : 0;
     std::fclose(file);
+    if (readError)
+    {
+        Debug::Warning(3, __FILE__, __LINE__, "Hx::HexialDataMap::createFromFile",
+                       "HexialDataMap could not read XML data%s: %s.", SourceLabel(path).c_str(),
+                       std::strerror(readError));
+        return nullptr;
+    }
     if (!TinyXmlCanCount(text.length, path, false))
         return nullptr;
     DropCarriageReturnsBeforeLineFeeds(text);

@@ -370,6 +370,21 @@ TEST(HexialDataMapFile, MissingAndOddInput)
     EXPECT_EQ(report.find("no/such/file.xml"), std::string::npos);
 }
 
+// A source that opens but fails as it is read (a folder here; a disk error alike) is refused
+// for what it is, not taken for the empty text the failed read left.
+TEST(HexialDataMapFile, AReadThatFailsIsRefusedAndReportedOnce)
+{
+    Debug::GlobalLogger logger;
+    TempFolder folder;
+    std::filesystem::create_directory("folder.xml");
+    CaptureStderr();
+    EXPECT_EQ(HexialDataMap::createFromFile("folder.xml"), nullptr);
+    const std::string report = GetCapturedStderr();
+    EXPECT_NE(report.find("could not read XML data from \"folder.xml\": Is a directory"), std::string::npos) << report;
+    EXPECT_EQ(report.find("root element"), std::string::npos) << report;
+    EXPECT_EQ(report.find("folder.xml"), report.rfind("folder.xml")) << "reported once: " << report;
+}
+
 TEST(HexialDataMapFile, LineEndsAndByteOrderMark)
 {
     TempFolder folder;

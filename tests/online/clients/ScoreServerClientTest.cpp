@@ -202,14 +202,14 @@ TEST_F(ScoreServerTest, TargetsWithoutAPathAreNotFound)
 // A client that sends request after request and takes none of the replies holds its connection no
 // longer than a reader who stops taking a ghost: once the system takes no more of its replies,
 // the connection waits on its client, so it makes room for another address, and it is reset at the
-// stall time (5 s).
+// stall time (5 s). Its requests wait in the system's buffers, not in the server's memory.
 TEST_F(ScoreServerTest, AClientThatTakesNoReplyLosesItsConnection)
 {
     // Replies of 3 KB: a few thousand fill what the system holds for a connection.
     Start({"--max-connections", "4", "--motd", std::string(3000, 'm')});
     const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
     std::string requests;
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 20000; ++i)
         requests += request;
     std::vector<std::unique_ptr<LoopbackHttp>> clients;
     std::vector<std::thread> senders;
@@ -237,6 +237,8 @@ TEST_F(ScoreServerTest, AClientThatTakesNoReplyLosesItsConnection)
         EXPECT_GE(resetAfter[i], 0.0) << "connection " << i << " is held";
         EXPECT_LE(resetAfter[i], 10.0) << "connection " << i;
     }
+    // It starts near 30 MB; 80,000 requests read ahead would take about 200 MB.
+    EXPECT_LE(PeakMegabytes(server->pid), 60);
     for (const auto& client : clients)
         shutdown(client->fd, SHUT_RDWR);
     for (std::thread& sender : senders)

@@ -6,6 +6,7 @@ known by its /64 network, the least a provider hands out."""
 
 import asyncio
 import collections
+import contextlib
 import fcntl
 import ipaddress
 import logging
@@ -80,6 +81,28 @@ class Pace:
                     return task.result()
         finally:
             task.cancel()
+
+    @contextlib.contextmanager
+    def watching(self, fell_behind):
+        """Checks the pace every CHECK_SECONDS while the block runs, and calls `fell_behind` once it
+        falls behind: a reply that is written at once costs a timer, not a task of its own."""
+        loop = asyncio.get_running_loop()
+        timer = None
+
+        def look():
+            nonlocal timer
+            try:
+                self.check()
+            except TimeoutError:
+                fell_behind()
+                return
+            timer = loop.call_later(CHECK_SECONDS, look)
+
+        timer = loop.call_later(CHECK_SECONDS, look)
+        try:
+            yield
+        finally:
+            timer.cancel()
 
     async def drained(self, untaken):
         """Waits until the client has taken the bytes it was sent: the system tells no more than

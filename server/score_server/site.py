@@ -143,22 +143,28 @@ class Site:
         if guard is None:
             # Closed while the request waited to be handled.
             return text_reply("Request Timeout\n", 408, close=True)
+        late = False
+
+        def fell_behind():
+            nonlocal late
+            late = True
+            guard.end(reset=True)
+
         guard.request_started()
         try:
             response = await self.answer(request, handler, guard)
             if guard.spent() or guard.half_closed:
                 response.force_close()
-            pace = Pace(lambda: request.writer.output_size - guard.untaken())
-            await pace.within(response.prepare(request))
-            await pace.within(response.write_eof())
+            with Pace(lambda: request.writer.output_size - guard.untaken()).watching(fell_behind):
+                await response.prepare(request)
+                await response.write_eof()
             sent = ""
         except ConnectionError:
             sent = " not sent: the connection had ended"
-        except TimeoutError:
-            guard.end(reset=True)
-            sent = " not sent: the client did not take it"
         finally:
             guard.request_ended()
+        if late:
+            sent = " not sent: the client did not take it"
         if "malformed" in request:
             log.info("400 malformed request: %s%s", request["malformed"], sent)
         else:

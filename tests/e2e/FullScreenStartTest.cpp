@@ -44,7 +44,7 @@ protected:
         std::string windows;
         // The window's _NET_WM_STATE.
         std::string state;
-        // The server's picture of the screen, and the game's own of its last frame.
+        // The server's picture of the screen, and the game's own of the frame it shows.
         std::string picture;
         std::string drawn;
         std::string out;
@@ -100,7 +100,7 @@ protected:
 // The window lies exactly over the screen, a window manager's frame adding nothing around it, and
 // the picture fills it: no row or column of the screen is left black, and the screen shows what
 // the game drew (its menu whole at the left, its backdrop up to the top and right edges), block by
-// block as far as the menu's motion between the two pictures allows. Kept as
+// block: both pictures are of the one frame the game stopped on. Kept as
 // build/test-artifacts/full_screen_main_menu_SIZE.png (SIZE_openbox under openbox), and the
 // game's own picture as full_screen_main_menu_SIZE_drawn.png.
 TEST_P(RealStartFullScreen, TheWindowCoversTheScreenAndThePictureFillsIt)
@@ -148,7 +148,7 @@ TEST_P(RealStartFullScreen, TheWindowCoversTheScreenAndThePictureFillsIt)
             differing += std::abs(difference[0]) / pixels > 24.0 || std::abs(difference[1]) / pixels > 24.0 ||
                          std::abs(difference[2]) / pixels > 24.0;
         }
-    EXPECT_LE(differing, 14) << "of 144 blocks";
+    EXPECT_EQ(differing, 0) << "of 144 blocks";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RealStartFullScreen,

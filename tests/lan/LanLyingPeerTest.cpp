@@ -316,7 +316,7 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
 
     const std::filesystem::path pidFile = game.tree.root / "game.pid";
     std::atomic<bool> done = false;
-    Newest raceRuns, floodStarts, floodEnds;
+    Newest measured, floodStarts, floodEnds;
     std::vector<uint32_t> inFlood;
     int lateGot = 0, flooded = 0;
     double lateHeard = -1;
@@ -354,7 +354,7 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
                 EveryFiveMilliseconds(1s, [&](int) { oldSlice(nullptr); });
                 onPace = std::fabs(StatesASecond(second, newest) - 12.0) <= 1.2 ? onPace + 1 : 0;
             }
-            raceRuns = newest;
+            measured = newest;
             EveryFiveMilliseconds(3s, [&](int) { oldSlice(nullptr); });
             floodStarts = newest;
             const Clock::time_point start = Clock::now();
@@ -384,7 +384,7 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
     peers.join();
 
     ASSERT_TRUE(done);
-    ASSERT_GT(raceRuns.seqNum, 0u) << "no car states before the flood";
+    ASSERT_GT(measured.seqNum, 0u) << "no car states before the flood";
     const double flooding = std::chrono::duration<double>(floodEnds.at - floodStarts.at).count();
     EXPECT_GE(flooded, static_cast<int>(10000 * flooding) - 100);
     EXPECT_GT(lateGot, 0) << "the flood hid the peer that came during it";
@@ -392,7 +392,7 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
     inFlood.erase(std::unique(inFlood.begin(), inFlood.end()), inFlood.end());
     ASSERT_FALSE(inFlood.empty()) << "the flood hid the peer racing since before it";
     EXPECT_EQ(inFlood.size(), inFlood.back() - inFlood.front() + 1) << "car states went missing in the flood";
-    const double before = StatesASecond(raceRuns, floodStarts);
+    const double before = StatesASecond(measured, floodStarts);
     const double during = StatesASecond(floodStarts, floodEnds);
     EXPECT_NEAR(before, 12.0, 1.2) << "the game lost its pace before the flood";
     EXPECT_NEAR(during, 12.0, 1.2) << "the game lost its pace in the flood, or stopped sending to OLD";

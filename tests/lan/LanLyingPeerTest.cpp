@@ -275,6 +275,20 @@ double StatesASecond(const Newest& from, const Newest& to)
     return (to.seqNum - from.seqNum) / std::chrono::duration<double>(to.at - from.at).count();
 }
 
+// Calls `slice` every 5 ms until the car states the game sends, the newest of which `newest`
+// holds, have come at its pace of 12 a second for two seconds in a row, or until `deadline`. A
+// game held to a pace whose loading or first drawings took longer than their frames' share of the
+// wall clock runs ahead until it is back on time, and its timeouts pass faster than its peers'.
+template <typename Slice> void UntilOnPace(Clock::time_point deadline, const Newest& newest, Slice slice)
+{
+    for (int onPace = 0; onPace < 2 && Clock::now() < deadline;)
+    {
+        const Newest from = newest;
+        EveryFiveMilliseconds(1s, slice);
+        onPace = std::fabs(StatesASecond(from, newest) - 12.0) <= 1.2 ? onPace + 1 : 0;
+    }
+}
+
 // 10,000 datagrams a second flood both ports of a game held to 60 frames a second: discoveries
 // of another level, broken bytes, and full rapid messages from addresses that never announced
 // themselves. OLD, racing since before the flood and announcing itself every 2 s as a game does,
@@ -345,15 +359,7 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
             const Clock::time_point deadline = Clock::now() + 240s;
             while (newest.seqNum == 0 && Clock::now() < deadline)
                 EveryFiveMilliseconds(100ms, [&](int) { oldSlice(nullptr); });
-            // A game whose loading or first drawings took longer than their frames' share of
-            // the wall clock runs ahead until it is back on time: measured once it has kept its
-            // pace for two seconds.
-            for (int onPace = 0; onPace < 2 && Clock::now() < deadline;)
-            {
-                const Newest second = newest;
-                EveryFiveMilliseconds(1s, [&](int) { oldSlice(nullptr); });
-                onPace = std::fabs(StatesASecond(second, newest) - 12.0) <= 1.2 ? onPace + 1 : 0;
-            }
+            UntilOnPace(deadline, newest, [&](int) { oldSlice(nullptr); });
             measured = newest;
             EveryFiveMilliseconds(3s, [&](int) { oldSlice(nullptr); });
             floodStarts = newest;
@@ -386,7 +392,8 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
     ASSERT_TRUE(done);
     ASSERT_GT(measured.seqNum, 0u) << "no car states before the flood";
     const double flooding = std::chrono::duration<double>(floodEnds.at - floodStarts.at).count();
-    EXPECT_GE(flooded, static_cast<int>(10000 * flooding) - 100);
+    // 10,000 a second for 6 s, but for the last 5 ms slice.
+    EXPECT_GE(flooded, 60000 - 50);
     EXPECT_GT(lateGot, 0) << "the flood hid the peer that came during it";
     std::sort(inFlood.begin(), inFlood.end());
     inFlood.erase(std::unique(inFlood.begin(), inFlood.end()), inFlood.end());
@@ -426,6 +433,7 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
         {
             const Clock::time_point start = Clock::now();
             uint32_t kitSeq = 0;
+            Newest kitNewest;
             Vo::LoudMultiplayer::RapidMessage states;
             // KIT announces itself every 2 s and streams its car 15 times a second, as a game does.
             auto kitSlice = [&](int index)
@@ -437,11 +445,16 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
                 while (kitSeq < due)
                     kit.SendState(11, 5000, ++kitSeq, 10, 20, 30, "KIT");
                 while (kit.ReceiveStates(states))
+                {
                     raceRuns = true;
+                    for (const Vo::LoudMultiplayer::ObjectData& record : states.objectdata())
+                        kitNewest.seqNum = std::max(kitNewest.seqNum, record.seqnum());
+                }
+                kitNewest.at = Clock::now();
             };
             for (const Clock::time_point deadline = start + 240s; !raceRuns && Clock::now() < deadline;)
                 EveryFiveMilliseconds(100ms, kitSlice);
-            EveryFiveMilliseconds(1s, kitSlice);
+            UntilOnPace(start + 240s, kitNewest, kitSlice);
             // Empty, a discovery of another level, empty, a stranger's car state.
             auto flood = [&](int n)
             {
@@ -553,16 +566,22 @@ TEST(LanLyingPeer, OneForgedDiscoveryBuysAFewSecondsOfStates)
                 while (peer.ReceiveStates(states))
                     got += states.objectdata_size();
             };
+            Newest newest;
             auto watch = [&](int index)
             {
                 if (index % 400 == 0)
                     watcher.Announce(11);
                 while (watcher.ReceiveStates(states))
                     for (const Vo::LoudMultiplayer::ObjectData& record : states.objectdata())
+                    {
                         watched.push_back(record.seqnum());
+                        newest.seqNum = std::max(newest.seqNum, record.seqnum());
+                    }
+                newest.at = Clock::now();
             };
             for (const Clock::time_point deadline = start + 240s; watched.empty() && Clock::now() < deadline;)
                 EveryFiveMilliseconds(100ms, watch);
+            UntilOnPace(start + 240s, newest, watch);
             const size_t before = watched.size();
             once.Announce(21);
             forged =

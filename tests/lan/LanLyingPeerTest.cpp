@@ -381,6 +381,8 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
                         lateHeard = seconds();
                 std::this_thread::sleep_until(start + (index + 1) * 5ms);
             }
+            // What fell due while this thread waited for its turn after its last slice.
+            SendDue(start, 10000, flooded, flood);
             floodEnds = newest;
             done = true;
             EndGame(pidFile);
@@ -392,8 +394,7 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
     ASSERT_TRUE(done);
     ASSERT_GT(measured.seqNum, 0u) << "no car states before the flood";
     const double flooding = std::chrono::duration<double>(floodEnds.at - floodStarts.at).count();
-    // 10,000 a second for 6 s, but for the last 5 ms slice.
-    EXPECT_GE(flooded, 60000 - 50);
+    EXPECT_GE(flooded, 60000) << "10,000 datagrams a second for at least 6 s";
     EXPECT_GT(lateGot, 0) << "the flood hid the peer that came during it";
     std::sort(inFlood.begin(), inFlood.end());
     inFlood.erase(std::unique(inFlood.begin(), inFlood.end()), inFlood.end());

@@ -369,7 +369,9 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
             auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
             for (int index = 0; seconds() < 6.0 || (lateGot == 0 && seconds() < 30.0); ++index)
             {
-                SendDue(start, 10000, flooded, flood);
+                // The peers go first: after this thread waited for its turn the flood sends a
+                // burst that fills the game's socket, and peers behind it would meet nothing but
+                // that.
                 oldSlice(&inFlood);
                 if (Clock::now() >= lateAnnounces)
                 {
@@ -379,6 +381,7 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
                 while (late.ReceiveStates(states))
                     if (lateGot++ == 0)
                         lateHeard = seconds();
+                SendDue(start, 10000, flooded, flood);
                 std::this_thread::sleep_until(start + (index + 1) * 5ms);
             }
             // What fell due while this thread waited for its turn after its last slice.
@@ -456,24 +459,23 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
             for (const Clock::time_point deadline = start + 240s; !raceRuns && Clock::now() < deadline;)
                 EveryFiveMilliseconds(100ms, kitSlice);
             UntilOnPace(start + 240s, kitNewest, kitSlice);
-            // Empty, a discovery of another level, empty, a stranger's car state.
-            auto flood = [&](int n)
-            {
-                LanPeer& from = *flooders[static_cast<size_t>(n) % flooders.size()];
-                if (n % 4 == 0)
-                    from.SendSlow("");
-                else if (n % 4 == 1)
-                    from.Announce(4000 + n % 24, "Some Other Level");
-                else if (n % 4 == 2)
-                    from.SendRapid("");
-                else
-                    from.SendRapid(strangerBytes);
-            };
-            const Clock::time_point floodStart = Clock::now();
             EveryFiveMilliseconds(6s,
                                   [&](int index)
                                   {
-                                      SendDue(floodStart, 10000, flooded, flood);
+                                      // 50 datagrams each 5 ms: empty, a discovery of another
+                                      // level, empty, a stranger's car state.
+                                      for (int n = 0; n < 50; ++n, ++flooded)
+                                      {
+                                          LanPeer& from = *flooders[flooded % flooders.size()];
+                                          if (n % 4 == 0)
+                                              from.SendSlow("");
+                                          else if (n % 4 == 1)
+                                              from.Announce(4000 + flooded % 24, "Some Other Level");
+                                          else if (n % 4 == 2)
+                                              from.SendRapid("");
+                                          else
+                                              from.SendRapid(strangerBytes);
+                                      }
                                       // Right behind the burst, as if the flood never paused.
                                       kitSlice(index);
                                       // From 1 s on, once the flood fills what it can.

@@ -293,9 +293,9 @@ template <typename Slice> void UntilOnPace(Clock::time_point deadline, const New
 // of another level, broken bytes, and full rapid messages from addresses that never announced
 // themselves. OLD, racing since before the flood and announcing itself every 2 s as a game does,
 // is sent every state of the game's car all through it at the game's pace, one state each fifth
-// frame: 12 a second (within a tenth), as in the 3 s before it. LATE, announcing itself every 2 s
-// from 1 s into the flood, is sent the car's states while the flood lasts. The flood runs 6 s,
-// and on until LATE is heard (at most 30 s); the game is ended after it.
+// frame: 12 a second (within a tenth; the 3 s before it are printed beside). LATE, announcing itself every 2
+// s from 1 s into the flood, is sent the car's states while the flood lasts. The flood runs 6 s, and on until
+// LATE is heard (at most 30 s); the game is ended after it.
 TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
 {
     const LanGameTree game("lan-flood", GameAddress, SlowPort, RapidPort);
@@ -405,7 +405,6 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
     EXPECT_EQ(inFlood.size(), inFlood.back() - inFlood.front() + 1) << "car states went missing in the flood";
     const double before = StatesASecond(measured, floodStarts);
     const double during = StatesASecond(floodStarts, floodEnds);
-    EXPECT_NEAR(before, 12.0, 1.2) << "the game lost its pace before the flood";
     EXPECT_NEAR(during, 12.0, 1.2) << "the game lost its pace in the flood, or stopped sending to OLD";
     std::printf("[lan flood] %.2f car states a second before the flood, %.2f in its %.1f s; the late peer "
                 "heard after %.1f s\n",

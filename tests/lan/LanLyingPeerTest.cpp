@@ -13,6 +13,7 @@
 #include <netinet/udp.h>
 #include <sched.h>
 #include <sys/socket.h>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -261,12 +262,47 @@ void SendDue(Clock::time_point start, int perSecond, int& sent, Datagram datagra
         datagram(sent);
 }
 
-// The newest of the car states a peer took and when, right after it read what waited.
+// The processor time the game has used so far, in seconds, or -1 while it is not running: the
+// game is the child of the `timeout` whose process id is in `pidFile`.
+double GameProcessorSeconds(const std::filesystem::path& pidFile)
+{
+    int watcher = 0;
+    std::ifstream(pidFile) >> watcher;
+    int game = 0;
+    if (watcher <= 0 ||
+        !(std::ifstream("/proc/" + std::to_string(watcher) + "/task/" + std::to_string(watcher) + "/children") >>
+          game))
+        return -1;
+    std::ifstream statFile("/proc/" + std::to_string(game) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return -1;
+    // After the name: the state, then ten fields, then user and system time in clock ticks.
+    std::istringstream fields(stat.substr(name + 1));
+    std::string skipped;
+    for (int field = 0; field < 11; ++field)
+        fields >> skipped;
+    long user = 0, system = 0;
+    if (!(fields >> user >> system))
+        return -1;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The newest of the car states a peer took and when, right after it read what waited, and the
+// game's processor time then.
 struct Newest
 {
     uint32_t seqNum = 0;
     Clock::time_point at;
+    double processor = -1;
 };
+
+// The game's processor time a frame between two readings, in milliseconds: five frames a state.
+double ProcessorMillisecondsAFrame(const Newest& from, const Newest& to)
+{
+    return 1000.0 * (to.processor - from.processor) / (5.0 * (to.seqNum - from.seqNum));
+}
 
 // The car states a second between two readings: the game's pace, one state each fifth frame. A
 // reading delayed by a busy machine comes late with the states the game sent meanwhile.
@@ -292,10 +328,13 @@ template <typename Slice> void UntilOnPace(Clock::time_point deadline, const New
 // 10,000 datagrams a second flood both ports of a game held to 60 frames a second: discoveries
 // of another level, broken bytes, and full rapid messages from addresses that never announced
 // themselves. OLD, racing since before the flood and announcing itself every 2 s as a game does,
-// is sent every state of the game's car all through it at the game's pace, one state each fifth
-// frame: 12 a second (within a tenth; the 3 s before it are printed beside). LATE, announcing itself every 2
-// s from 1 s into the flood, is sent the car's states while the flood lasts. The flood runs 6 s, and on until
-// LATE is heard (at most 30 s); the game is ended after it.
+// is sent every state of the game's car all through it, one state each fifth frame. LATE,
+// announcing itself every 2 s from 1 s into the flood, is sent the car's states while the flood
+// lasts. The flood runs 6 s, and on until LATE is heard (at most 30 s); the game is ended after it.
+// What the flood costs the game is its processor time a frame against the 3 s before: a machine's
+// load stretches the wall clock of both alike but not the game's work. Taking and dropping the
+// datagrams costs some microseconds each, about a millisecond of a 16.7 ms frame; the flood may
+// add no more than 4 ms, a quarter of the frame (the game's pace in states a second is printed).
 TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
 {
     const LanGameTree game("lan-flood", GameAddress, SlowPort, RapidPort);
@@ -355,6 +394,7 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
                             keep->push_back(record.seqnum());
                     }
                 newest.at = Clock::now();
+                newest.processor = GameProcessorSeconds(pidFile);
             };
             const Clock::time_point deadline = Clock::now() + 240s;
             while (newest.seqNum == 0 && Clock::now() < deadline)
@@ -403,12 +443,15 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
     inFlood.erase(std::unique(inFlood.begin(), inFlood.end()), inFlood.end());
     ASSERT_FALSE(inFlood.empty()) << "the flood hid the peer racing since before it";
     EXPECT_EQ(inFlood.size(), inFlood.back() - inFlood.front() + 1) << "car states went missing in the flood";
-    const double before = StatesASecond(measured, floodStarts);
-    const double during = StatesASecond(floodStarts, floodEnds);
-    EXPECT_NEAR(during, 12.0, 1.2) << "the game lost its pace in the flood, or stopped sending to OLD";
-    std::printf("[lan flood] %.2f car states a second before the flood, %.2f in its %.1f s; the late peer "
-                "heard after %.1f s\n",
-                before, during, flooding, lateHeard);
+    ASSERT_GE(measured.processor, 0.0) << "the game's processor time could not be read";
+    ASSERT_GT(floodStarts.seqNum, measured.seqNum);
+    const double costBefore = ProcessorMillisecondsAFrame(measured, floodStarts);
+    const double costDuring = ProcessorMillisecondsAFrame(floodStarts, floodEnds);
+    EXPECT_LT(costDuring, costBefore + 4.0) << "milliseconds of the game's processor time a frame";
+    std::printf("[lan flood] %.2f car states a second and %.2f ms of processor time a frame before the flood, "
+                "%.2f and %.2f in its %.1f s; the late peer heard after %.1f s\n",
+                StatesASecond(measured, floodStarts), costBefore, StatesASecond(floodStarts, floodEnds),
+                costDuring, flooding, lateHeard);
 }
 
 // Every other datagram empty, 10,000 a second over both ports for 6 s, against a game held to 60
@@ -580,6 +623,7 @@ TEST(LanLyingPeer, OneForgedDiscoveryBuysAFewSecondsOfStates)
                         newest.seqNum = std::max(newest.seqNum, record.seqnum());
                     }
                 newest.at = Clock::now();
+                newest.processor = GameProcessorSeconds(pidFile);
             };
             for (const Clock::time_point deadline = start + 240s; watched.empty() && Clock::now() < deadline;)
                 EveryFiveMilliseconds(100ms, watch);

@@ -274,11 +274,11 @@ TEST(EveryAchievement, CirclingTheStuntParksDrumEarnsWallRide)
     EXPECT_EQ(saved, (std::vector<int>{9, 29}));
 }
 
-// The Wreck Gauntlet entered as the challenges are, boosted from its last slalom onto the apron
-// beside the straight and head-on into the humvee driving out of the second garage
-// (challenge_1_car_fu.txt): "I Know Car Fu" on the hit, its frame 3076 shifted to the menu's "GO!";
+// The Wreck Gauntlet entered as the challenges are, boosted from its last slalom into the ramming
+// lane beside the straight and head-on into the humvee driving down it out of the second garage
+// (challenge_1_car_fu.txt): "I Know Car Fu" on the hit, its frame 3107 shifted to the menu's "GO!";
 // the run ends a second after it, the gas still held.
-constexpr int CarFuHit = GauntletGo + 3076 - 282;
+constexpr int CarFuHit = GauntletGo + 3107 - 282;
 constexpr int CarFuFrames = CarFuHit + 60;
 
 std::string CarFu()
@@ -289,7 +289,8 @@ std::string CarFu()
 // A fresh save: the main menu earns the keyboard's "360 Gamepad, Please", and the ram earns "I
 // Know Car Fu" on the frame the drive names; no wreck comes before it or in the second after it.
 // A second game on the same keys stops 7 frames before the hit (car_fu_before_the_hit): the chase
-// camera behind the boosting car on the apron, the humvee ahead coming out of its garage at it.
+// camera behind the boosting car in the lane between its walls, the humvee ahead coming out of the
+// garage at the lane's end at it.
 TEST(EveryAchievement, TheGauntletsHumveeRammedHeadOnEarnsCarFu)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});

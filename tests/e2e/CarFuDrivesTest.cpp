@@ -12,19 +12,20 @@
 namespace
 {
 
-// tests/data/e2e/challenge_1_car_fu.txt: up to frame 2899 the Wreck Gauntlet's recorded finish,
-// then boost with the gas onto the apron and head-on into the second garage's humvee, "I Know
-// Car Fu" on frame 3076; the gas is let go on frame 3200 and the run ends on frame 3210.
-constexpr int ApproachFrom = 2900;
-constexpr int Hit = 3076;
-constexpr int End = 3210;
+// tests/data/e2e/challenge_1_car_fu.txt: up to frame 2789 the Wreck Gauntlet's recorded finish;
+// from 2790, as the car comes to the slalom's last bend, the left turn that lines it up on the
+// ramming lane and the boost into it, head-on into the second garage's humvee, "I Know Car Fu"
+// on frame 3107; the gas is let go on frame 3240 and the run ends on frame 3260.
+constexpr int ApproachFrom = 2790;
+constexpr int Hit = 3107;
+constexpr int End = 3260;
 constexpr int Drives = 10;
 
 // The ram played ten times as a player would play it, never twice alike: every press and
-// release of the approach, from the boost at the slalom's end to the hit, moved by up to 8
-// frames either way (seeds 1 to 10). At least eight of the ten wreck the humvee and earn the
-// achievement with no wreck of the car before it, and in none does the car stand still for 2 s
-// with the gas held (pinned against the garage or a humvee).
+// release of the approach, from the steer through the slalom's last bend and the boost to the
+// hit, moved by up to 8 frames either way (seeds 1 to 10). At least eight of the ten wreck the
+// humvee and earn the achievement with no wreck of the car before it, and in none does the car
+// stand still for 2 s with the gas held (pinned against a wall, the garage or a humvee).
 TEST(CarFuDrives, TheRamPlayedWithAPlayersSlackEarnsCarFuInEightOfTen)
 {
     const OneLevelTree tree("car-fu-drives", "ChallengeLevel", "one",

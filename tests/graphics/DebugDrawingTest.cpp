@@ -45,6 +45,28 @@ protected:
         y = 4.0f - scale * (button->yOffset + (button->vBottom - button->vTop) * 1.2f * 0.5f);
     }
 
+    // A "speed" line printed a quarter second ago: where its button is drawn, that pixel with no
+    // line, and its green with the line.
+    struct ShownLine
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        Rgba before{};
+        uint8_t full = 0;
+    };
+    ShownLine ShowSpeedLine()
+    {
+        MakeCamera(Hx::Vec3(0, -10, 0), Hx::Vec3(0, 0, 0));
+        Frame();
+        ShownLine shown;
+        ButtonPlace(shown.x, shown.y);
+        shown.before = ScreenPixel(shown.x, shown.y);
+        DebugPrint(Hx::Vec4(1, 1, 1, 1), "\x7f speed");
+        Frame(0.25f);
+        shown.full = ScreenPixel(shown.x, shown.y)[1];
+        return shown;
+    }
+
     const Rgba red = {255, 0, 0, 255};
     const Rgba green = {0, 255, 0, 255};
     const Rgba blue = {0, 0, 255, 255};
@@ -129,15 +151,7 @@ TEST_F(DebugDrawingTest, ShapesShowForOneFrameAndScreenTextForTwoSeconds)
 // it as play does.
 TEST_F(DebugDrawingTest, ThePlayersPauseHidesScreenTextAndHoldsItsTime)
 {
-    MakeCamera(Hx::Vec3(0, -10, 0), Hx::Vec3(0, 0, 0));
-    Frame();
-    float bx = 0.0f;
-    float by = 0.0f;
-    ButtonPlace(bx, by);
-    const Rgba textBefore = ScreenPixel(bx, by);
-    DebugPrint(Hx::Vec4(1, 1, 1, 1), "\x7f speed");
-    Frame(0.25f);
-    const uint8_t full = ScreenPixel(bx, by)[1];
+    const auto [bx, by, textBefore, full] = ShowSpeedLine();
     ASSERT_GT(full, 150);
     // 3.5 lifetime units gone in seven quarter seconds: half strength.
     for (int frame = 1; frame < 7; ++frame)
@@ -193,15 +207,8 @@ TEST_F(DebugDrawingTest, ALevelsScreenTextEndsWithTheLevel)
         states.VUpdate(0.25f);
     ASSERT_EQ(states.GetState(), Hx::GameStateManager_::StateRunning);
 
-    MakeCamera(Hx::Vec3(0, -10, 0), Hx::Vec3(0, 0, 0));
-    Frame();
-    float bx = 0.0f;
-    float by = 0.0f;
-    ButtonPlace(bx, by);
-    const Rgba textBefore = ScreenPixel(bx, by);
-    DebugPrint(Hx::Vec4(1, 1, 1, 1), "\x7f speed");
-    Frame(0.25f);
-    ASSERT_GT(ScreenPixel(bx, by)[1], 150);
+    const auto [bx, by, textBefore, full] = ShowSpeedLine();
+    ASSERT_GT(full, 150);
     states.SetActiveState(Hx::ActivationPause);
     Frame(0.25f);
 

@@ -20,6 +20,11 @@
 namespace
 {
 
+// The head of the largest upload, whose body a stalling client never sends.
+const std::string StalledUploadHead =
+    "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+    "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 8454144\r\n\r\n";
+
 // Sixteen of the largest uploads at once are all taken while the server stays within 80 MB
 // (it peaks near 50 MB): each is spooled to a file and checked alone, and its ghost is written
 // to the database in pieces.
@@ -148,14 +153,11 @@ TEST_F(ScoreServerTest, BusyRefusalsDoNotCountAgainstTheUploadPace)
 {
     Start({"--uploads-per-minute", "4"});
     // Sixteen uploads that send no body, four from each of four addresses, hold every place.
-    const std::string head =
-        "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-        "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 8454144\r\n\r\n";
     std::vector<std::unique_ptr<LoopbackHttp>> stalled;
     for (int client = 0; client < 16; ++client)
     {
         stalled.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1 + client / 4).c_str()));
-        stalled.back()->Send(head);
+        stalled.back()->Send(StalledUploadHead);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string request = UploadForm().Request();
@@ -384,15 +386,12 @@ TEST_F(ScoreServerTest, TimesAgreeWithTheirGhosts)
 TEST_F(ScoreServerTest, StalledUploadsLoseTheirPlaces)
 {
     Start({"--uploads-per-minute", "100"});
-    const std::string head =
-        "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-        "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 8454144\r\n\r\n";
     std::vector<std::unique_ptr<LoopbackHttp>> stalled;
     int turnedAway = 0;
     for (int client = 0; client < 8; ++client)
     {
         stalled.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
-        stalled.back()->Send(head);
+        stalled.back()->Send(StalledUploadHead);
         turnedAway += Status(stalled.back()->ReceiveReply(300)) == "HTTP/1.1 503 Service Unavailable";
     }
     // The first address's share is four places.
@@ -400,7 +399,7 @@ TEST_F(ScoreServerTest, StalledUploadsLoseTheirPlaces)
     for (int client = 0; client < 12; ++client)
     {
         stalled.push_back(std::make_unique<LoopbackHttp>(server->port, Address(2 + client / 4).c_str()));
-        stalled.back()->Send(head);
+        stalled.back()->Send(StalledUploadHead);
     }
     const auto start = std::chrono::steady_clock::now();
     const std::string request = UploadForm().Request();

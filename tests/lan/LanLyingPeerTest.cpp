@@ -268,9 +268,9 @@ void SendDue(Clock::time_point start, int perSecond, int& sent, Datagram datagra
         datagram(sent);
 }
 
-// The processor time the game has used so far, in seconds, or -1 while it is not running: the
-// game is the child of the `timeout` whose process id is in `pidFile`.
-double GameProcessorSeconds(const std::filesystem::path& pidFile)
+// The game's process id, 0 while it is not running: the game is the child of the `timeout` whose
+// process id is in `pidFile`.
+int GameProcessId(const std::filesystem::path& pidFile)
 {
     int watcher = 0;
     std::ifstream(pidFile) >> watcher;
@@ -278,6 +278,24 @@ double GameProcessorSeconds(const std::filesystem::path& pidFile)
     if (watcher <= 0 ||
         !(std::ifstream("/proc/" + std::to_string(watcher) + "/task/" + std::to_string(watcher) + "/children") >>
           game))
+        return 0;
+    return game;
+}
+
+// How long a task has waited for a processor while ready to run, in seconds, from its
+// schedstat file (run time, then waiting time, in nanoseconds); 0 where the kernel keeps none.
+double WaitedSeconds(const std::string& schedstat)
+{
+    long long running = 0, waiting = 0;
+    std::ifstream(schedstat) >> running >> waiting;
+    return static_cast<double>(waiting) / 1e9;
+}
+
+// The processor time the game has used so far, in seconds, or -1 while it is not running.
+double GameProcessorSeconds(const std::filesystem::path& pidFile)
+{
+    const int game = GameProcessId(pidFile);
+    if (game <= 0)
         return -1;
     std::ifstream statFile("/proc/" + std::to_string(game) + "/stat");
     std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
@@ -478,17 +496,16 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
 
     const std::filesystem::path pidFile = game.tree.root / "game.pid";
     std::atomic<bool> done = false;
-    bool raceRuns = false, flooding = false;
+    bool raceRuns = false;
     int lateGot = 0, flooded = 0;
-    // The longest the game's car states stopped in the flood, in seconds.
-    double stalled = 0.0;
+    // How long the game and this thread, ready to run, waited for a processor in the flood.
+    double waited = 0.0;
     std::thread peers(
         [&]
         {
             const Clock::time_point start = Clock::now();
             uint32_t kitSeq = 0;
             Newest kitNewest;
-            Clock::time_point gameHeard = start;
             Vo::LoudMultiplayer::RapidMessage states;
             // KIT announces itself every 2 s and streams its car 15 times a second, as a game does.
             auto kitSlice = [&](int index)
@@ -499,7 +516,6 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
                     static_cast<uint32_t>(std::chrono::duration<double>(Clock::now() - start).count() * 15.0);
                 while (kitSeq < due)
                     kit.SendState(11, 5000, ++kitSeq, 10, 20, 30, "KIT");
-                const uint32_t before = kitNewest.seqNum;
                 while (kit.ReceiveStates(states))
                 {
                     raceRuns = true;
@@ -507,15 +523,14 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
                         kitNewest.seqNum = std::max(kitNewest.seqNum, record.seqnum());
                 }
                 kitNewest.at = Clock::now();
-                if (kitNewest.seqNum != before)
-                    gameHeard = kitNewest.at;
-                if (flooding)
-                    stalled = std::max(stalled, std::chrono::duration<double>(kitNewest.at - gameHeard).count());
             };
             for (const Clock::time_point deadline = start + 240s; !raceRuns && Clock::now() < deadline;)
                 EveryFiveMilliseconds(100ms, kitSlice);
             UntilOnPace(start + 240s, kitNewest, kitSlice);
-            flooding = true;
+            const int gameId = GameProcessId(pidFile);
+            const std::string gameStats = "/proc/" + std::to_string(gameId) + "/schedstat";
+            const double gameWaitedBefore = WaitedSeconds(gameStats);
+            const double peersWaitedBefore = WaitedSeconds("/proc/thread-self/schedstat");
             EveryFiveMilliseconds(6s,
                                   [&](int index)
                                   {
@@ -541,6 +556,8 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
                                       while (late.ReceiveStates(states))
                                           ++lateGot;
                                   });
+            waited = std::max(WaitedSeconds(gameStats) - gameWaitedBefore,
+                              WaitedSeconds("/proc/thread-self/schedstat") - peersWaitedBefore);
             done = true;
             EndGame(pidFile);
         });
@@ -551,11 +568,11 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
     ASSERT_TRUE(raceRuns) << "the race never ran";
     EXPECT_GE(flooded, 45000);
     EXPECT_GT(lateGot, 0) << "the flood hid the peer that came during it";
-    // A machine that holds the game (or KIT) still for a second lets the flood fill the game's
-    // socket, and the kernel drops KIT's states there: KIT's car then goes after its 2 s, whatever
-    // the game reads. The game's states come each fifth frame, so a paced game is silent 83 ms.
-    if (stalled > 1.0)
-        GTEST_SKIP() << "the machine held the game's car states back for " << stalled << " s in the flood";
+    // A machine that keeps the game (or KIT) from running lets the flood fill the game's socket,
+    // and the kernel drops KIT's states there: KIT's car then goes after its 2 s, whatever the game
+    // reads. Two seconds of lost states need more than a second of such waiting.
+    if (waited > 1.0)
+        GTEST_SKIP() << "the machine kept the game or KIT waiting " << waited << " s in the flood";
     const ObjectDump dump(out.out);
     EXPECT_EQ(dump.Lines("[lan] remote car 5000 of client 11 ").size(), 1u)
         << "KIT's car was removed for want of its states and made again";

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test through CTest, then every fuzz target's
-# regression run (its seeds and a fixed number of inputs from a fixed seed), side by side. The
-# same commit gives the same verdict on every run; open-ended fuzzing is scripts/fuzz.sh.
+# Installs what is missing, builds, runs every test through CTest while the fuzz targets build,
+# then every fuzz target's regression run (its seeds and a fixed number of inputs from a fixed
+# seed), side by side. The same commit gives the same verdict on every run; open-ended fuzzing is
+# scripts/fuzz.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,6 +17,17 @@ fi
 
 . scripts/test-sandbox.sh
 
+fuzzer=false
+command -v clang++-14 >/dev/null &&
+  [ -f "$(clang++-14 -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ] && fuzzer=true
+
+# Many tests wait on a paced game or a server's timers and leave processors idle: the fuzz
+# targets build in them, below the tests' priority. A failed build shows in the regression run.
+if $fuzzer; then
+  nice -n 10 ./scripts/fuzz.sh --build >"$SANDBOX/fuzz-build.log" 2>&1 &
+  fuzz_build=$!
+fi
+
 set +e
 ctest --test-dir build --output-on-failure -j "$(nproc)" 2>&1 | tee "$SANDBOX/ctest.log"
 ctest_status=${PIPESTATUS[0]}
@@ -24,8 +36,8 @@ set -e
 # The fuzz targets' regression run, where clang's fuzzer runtime is installed (about a minute
 # on eight cores once the targets are built).
 fuzz_status=0
-if command -v clang++-14 >/dev/null &&
-  [ -f "$(clang++-14 -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ]; then
+if $fuzzer; then
+  wait "$fuzz_build" || true
   set +e
   ./scripts/fuzz.sh --regression 2>&1 | tee "$SANDBOX/fuzz.log"
   fuzz_status=${PIPESTATUS[0]}

@@ -3,13 +3,14 @@
 # once (default: as many as there are cores; on a shared machine set it to the cores that are
 # yours; it bounds the build's jobs too). Each target starts from the files of its format in
 # content/ and from fuzz/seeds/NAME/, the inputs that once crashed or hung it and the edge cases
-# it must reach. Two ways:
+# it must reach. Three ways:
 #
 #   scripts/fuzz.sh [SECONDS]      explores: each target for SECONDS (default 60), its corpus
 #                                  growing in fuzz-build/corpus/ from one run to the next
 #   scripts/fuzz.sh --regression   checks: each target runs its seeds, then a fixed number of
 #                                  inputs from a fixed random seed, starting from an empty corpus,
 #                                  so the same commit gives the same verdict every time (test.sh)
+#   scripts/fuzz.sh --build        only builds the targets (test.sh, beside the tests)
 #
 # Exits non-zero when a target crashes; the reproducer is left in fuzz-build/artifacts/. The last
 # line counts the targets that passed and failed.
@@ -19,10 +20,10 @@ export CCACHE_BASEDIR="$PWD"
 # As in build.sh: a second checkout (a worktree) reuses the first one's objects.
 export CCACHE_IGNOREOPTIONS="-fmacro-prefix-map=*" CCACHE_NOHASHDIR=1
 MODE=explore
-if [ "${1:-}" = "--regression" ]; then
-  MODE=regression
-  shift
-fi
+case "${1:-}" in
+  --regression) MODE=regression && shift ;;
+  --build) MODE=build && shift ;;
+esac
 SECONDS_EACH="${1:-60}"
 [ "$SECONDS_EACH" -ge 10 ] || SECONDS_EACH=10
 JOBS="${FUZZ_JOBS:-$(nproc)}"
@@ -36,6 +37,7 @@ if [ ! -f fuzz-build/build.ninja ]; then
     -DTARVIC_BUILD_FUZZ=ON -DTARVIC_BUILD_TESTS=OFF -DTARVIC_BUILD_BENCH=OFF >/dev/null
 fi
 cmake --build fuzz-build --target fuzz_targets -j "$JOBS" >/dev/null
+[ "$MODE" = build ] && exit 0
 
 mapfile -t TARGETS < <(find fuzz-build/fuzz -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort)
 [ ${#TARGETS[@]} -gt 0 ] || { echo "fuzz: no targets were built"; exit 1; }

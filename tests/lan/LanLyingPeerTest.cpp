@@ -70,6 +70,37 @@ template <typename Slice> void EveryFiveMilliseconds(std::chrono::duration<doubl
     }
 }
 
+// The newest of the car states a peer took and when, right after it read what waited, and the
+// game's processor time then.
+struct Newest
+{
+    uint32_t seqNum = 0;
+    Clock::time_point at;
+    double processor = -1;
+};
+
+
+// The car states a second between two readings: the game's pace, one state each fifth frame. A
+// reading delayed by a busy machine comes late with the states the game sent meanwhile.
+double StatesASecond(const Newest& from, const Newest& to)
+{
+    return (to.seqNum - from.seqNum) / std::chrono::duration<double>(to.at - from.at).count();
+}
+
+// Calls `slice` every 5 ms until the car states the game sends, the newest of which `newest`
+// holds, have come at its pace of 12 a second for two seconds in a row, or until `deadline`. A
+// game held to a pace whose loading or first drawings took longer than their frames' share of the
+// wall clock runs ahead until it is back on time, and its timeouts pass faster than its peers'.
+template <typename Slice> void UntilOnPace(Clock::time_point deadline, const Newest& newest, Slice slice)
+{
+    for (int onPace = 0; onPace < 2 && Clock::now() < deadline;)
+    {
+        const Newest from = newest;
+        EveryFiveMilliseconds(1s, slice);
+        onPace = std::fabs(StatesASecond(from, newest) - 12.0) <= 1.2 ? onPace + 1 : 0;
+    }
+}
+
 // Ends the game whose process id is in `pidFile`.
 void EndGame(const std::filesystem::path& pidFile)
 {
@@ -79,10 +110,10 @@ void EndGame(const std::filesystem::path& pidFile)
         ::kill(id, SIGTERM);
 }
 
-// KIT streams object 5000 standing at (10, 20, 30). EVIL, announced in the level too, sends the
-// same object id with the highest sequence number from (500, 500, 50) under "EVIL"; STRANGER,
-// never announced, sends its own car; GREEDY sends 4 cars under each of the client ids 300-307
-// from one address; HONEST joins 3 s later. Once the race runs, a forger on KIT's own address,
+// Once the game keeps its pace, for 7 s: KIT streams object 5000 standing at (10, 20, 30). EVIL,
+// announced in the level too, sends the same object id with the highest sequence number from
+// (500, 500, 50) under "EVIL"; STRANGER, never announced, sends its own car; GREEDY sends 4 cars
+// under each of the client ids 300-307 from one address; HONEST joins 3 s later. Once the race runs, a forger on KIT's own address,
 // port and client id sends object 5000 with the highest sequence number, with one 1,000 ahead of
 // KIT's, at 3.4e38 and with zero axes, all under "FRG". KIT's car stands where KIT says all
 // along, EVIL's record makes EVIL's own car, the stranger's makes none, GREEDY gets exactly 4
@@ -93,6 +124,7 @@ TEST(LanLyingPeer, ACarFollowsItsOwnSenderAndOneAddressGetsFourCars)
     LanPeer kit(game, PeerAddress(0)), evil(game, PeerAddress(1)), stranger(game, PeerAddress(2)),
         greedy(game, PeerAddress(3)), honest(game, PeerAddress(4));
     const ObjectPoint kitAt{10, 20, 30}, evilAt{500, 500, 50}, strangerAt{-300, 0, 0}, honestAt{-10, 20, 30};
+    const std::filesystem::path pidFile = game.tree.root / "game.pid";
 
     std::atomic<bool> done = false;
     bool raceRuns = false;
@@ -100,9 +132,28 @@ TEST(LanLyingPeer, ACarFollowsItsOwnSenderAndOneAddressGetsFourCars)
     std::thread peers(
         [&]
         {
+            // The cars come once the game keeps its pace: after loading it runs ahead to catch
+            // up, and a car's 2 s without a state could pass before its peer's next one.
+            Newest kitNewest;
+            UntilOnPace(Clock::now() + 240s, kitNewest,
+                        [&](int index)
+                        {
+                            if (index % 400 == 0)
+                                kit.Announce(11);
+                            Vo::LoudMultiplayer::RapidMessage states;
+                            while (kit.ReceiveStates(states))
+                                for (const Vo::LoudMultiplayer::ObjectData& record : states.objectdata())
+                                    kitNewest.seqNum = std::max(kitNewest.seqNum, record.seqnum());
+                            kitNewest.at = Clock::now();
+                        });
             Every15th(done,
                       [&](double seconds, int tick)
                       {
+                          if (seconds > 7.0)
+                          {
+                              done = true;
+                              return;
+                          }
                           if (tick % 8 == 0)
                           {
                               kit.Announce(11);
@@ -142,8 +193,9 @@ TEST(LanLyingPeer, ACarFollowsItsOwnSenderAndOneAddressGetsFourCars)
                           kit.SendRecord(11, flat);
                           ++forged;
                       });
+            EndGame(pidFile);
         });
-    const OneLevelTree::Output out = game.Play("drive", "", 600, 60);
+    const OneLevelTree::Output out = game.Play("drive", "", 200000, 60, pidFile.string());
     done = true;
     peers.join();
     ASSERT_GT(forged, 15) << "the race never ran";
@@ -313,40 +365,10 @@ double GameProcessorSeconds(const std::filesystem::path& pidFile)
     return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// The newest of the car states a peer took and when, right after it read what waited, and the
-// game's processor time then.
-struct Newest
-{
-    uint32_t seqNum = 0;
-    Clock::time_point at;
-    double processor = -1;
-};
-
 // The game's processor time a frame between two readings, in milliseconds: five frames a state.
 double ProcessorMillisecondsAFrame(const Newest& from, const Newest& to)
 {
     return 1000.0 * (to.processor - from.processor) / (5.0 * (to.seqNum - from.seqNum));
-}
-
-// The car states a second between two readings: the game's pace, one state each fifth frame. A
-// reading delayed by a busy machine comes late with the states the game sent meanwhile.
-double StatesASecond(const Newest& from, const Newest& to)
-{
-    return (to.seqNum - from.seqNum) / std::chrono::duration<double>(to.at - from.at).count();
-}
-
-// Calls `slice` every 5 ms until the car states the game sends, the newest of which `newest`
-// holds, have come at its pace of 12 a second for two seconds in a row, or until `deadline`. A
-// game held to a pace whose loading or first drawings took longer than their frames' share of the
-// wall clock runs ahead until it is back on time, and its timeouts pass faster than its peers'.
-template <typename Slice> void UntilOnPace(Clock::time_point deadline, const Newest& newest, Slice slice)
-{
-    for (int onPace = 0; onPace < 2 && Clock::now() < deadline;)
-    {
-        const Newest from = newest;
-        EveryFiveMilliseconds(1s, slice);
-        onPace = std::fabs(StatesASecond(from, newest) - 12.0) <= 1.2 ? onPace + 1 : 0;
-    }
 }
 
 // 10,000 datagrams a second flood both ports of a game held to 60 frames a second: discoveries

@@ -13,22 +13,38 @@
 //   the dummy applies it.
 // The record's number stays 1 on both sides, so that every record is applied (the game's count
 // wraps at 65,536, and a dummy ignores records older than its last). Then what one hostile
-// datagram costs: a full rapid message of records the manager parses and drops.
+// datagram costs: a full rapid message of records the manager parses and drops. Then the game's
+// frame rate, unthrottled, in the first campaign level's race with and without a flood of 10,000
+// datagrams a second at both LAN ports from a thread of its own (RaceFrameUnderFlood).
 #include "LoudMultiplayer.pb.h"
 #include "PeerRatioReporter.h"
 #include "Silence.h"
+#include "frontend/MenuManager_.h"
+#include "game/RegisterLevelTypes.h"
+#include "gamecore/GameEventDispatcher.h"
 #include "hexmoor/core/ConfigFile.h"
+#include "hexmoor/core/Core.h"
+#include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/math/Quat.h"
 #include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/GameObject.h"
 #include "levels/AllLevelData.h"
+#include "levels/BaseLevel.h"
 #include "online/LoudMultiplayerManager.h"
 #include "online/NetControllerComponent.h"
 #include "online/NetDummyComponent.h"
+#include "online/UdpSocket.h"
+#include "online/WinsockManager.h"
+#include "scripting/LuaState.h"
+#include "tests/vehicle/CarSystems.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <fcntl.h>
 #include <filesystem>
@@ -38,8 +54,11 @@
 #include <optional>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
+#include <time.h>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -427,9 +446,306 @@ BENCHMARK(Hexmoor_CarState);
 BENCHMARK(Protobuf_CarState);
 BENCHMARK(Hexmoor_HostileFullRapid);
 
+using Clock = std::chrono::steady_clock;
+
+// A peer of the game's: a socket on each of its ports at an address of its own.
+struct Peer
+{
+    Peer(const char* address, uint16_t slowPort, uint16_t rapidPort)
+        : address(address), slowPort(slowPort), rapidPort(rapidPort)
+    {
+        bound =
+            slow.Socket() && slow.Bind(slowPort, address) && rapid.Socket() && rapid.Bind(rapidPort, address);
+    }
+    void SendSlow(const std::string& bytes)
+    {
+        slow.Send(bytes.data(), bytes.size(), ReceiverAddress, slowPort);
+    }
+    void SendRapid(const std::string& bytes)
+    {
+        rapid.Send(bytes.data(), bytes.size(), ReceiverAddress, rapidPort);
+    }
+    void Announce(int32_t clientId, const std::string& level)
+    {
+        SendSlow(Discovery(clientId, level, address.c_str(), slowPort, rapidPort).SerializeAsString());
+    }
+    // The numbers of the car states the game sent here since the last call.
+    void Take(std::vector<uint32_t>& numbers)
+    {
+        char bytes[Vo::LoudMultiplayerManager::BufferSize];
+        size_t size = sizeof bytes;
+        uint32_t source = 0;
+        RapidMessage message;
+        for (; rapid.Receive(bytes, size, source); size = sizeof bytes)
+            if (message.ParseFromArray(bytes, static_cast<int>(size)))
+                for (const ObjectData& record : message.objectdata())
+                    numbers.push_back(record.seqnum());
+    }
+
+    const std::string address;
+    const uint16_t slowPort;
+    const uint16_t rapidPort;
+    Vo::UdpSocket slow;
+    Vo::UdpSocket rapid;
+    bool bound = false;
+};
+
+// The first campaign level's race, standing at the start (no keys), with LAN play on at
+// ReceiverAddress: the game's systems stepped at a fixed 1/60 s as fast as they go, and OLD, a
+// peer in the level that announces itself every 2 s of game time, as a game does.
+struct LanRace
+{
+    LanRace(uint16_t slowPort, uint16_t rapidPort)
+        : folder(slowPort, rapidPort), old("127.0.6.1", slowPort, rapidPort)
+    {
+        const std::filesystem::path settings = std::filesystem::current_path();
+        Silence quiet;
+        std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
+        core = Hx::Core::Create();
+        core->UseFixedStep(60);
+        const CarSystems systems(*core, lua);
+        states = systems.states;
+        factory = systems.factory;
+        RegisterLevelTypes(*states);
+        levels.LoadLevelSets();
+        ready = levels.SetCurrentLevelSet("Campaign") && levels.SetCurrentLevelNumber(0);
+        std::filesystem::current_path(settings);
+        Hx::ConfigFile config("receive");
+        winsock.Initialize(config);
+        manager = new Vo::LoudMultiplayerManager;
+        manager->VReadConfig(config);
+        manager->VInitialize();
+        core->AddSystem(manager, true);
+        std::filesystem::current_path(TARVIC_SOURCE_DIR "/content");
+    }
+    ~LanRace()
+    {
+        Silence quiet;
+        factory->DestroyAllGameObjects();
+        core->ShutdownSystems();
+        Hx::Core::Destroy();
+    }
+
+    // The race under way; false when it does not start.
+    bool Start()
+    {
+        if (!ready || !old.bound)
+            return false;
+        Silence quiet;
+        states->ChangeLevelTo("CampaignLevel");
+        for (int frame = 0; frame < 600 && !Racing(); ++frame)
+            core->Update();
+        const Vo::LevelData* record = levels.GetCurrentLevelData();
+        if (!Racing() || !record)
+            return false;
+        level = record->name;
+        return true;
+    }
+    bool Racing() const
+    {
+        const auto* racing = dynamic_cast<const Vo::BaseLevel*>(states->GetCurrentLevel());
+        return racing && racing->GetRaceState() == Vo::BaseLevel::RaceRacing;
+    }
+    // One frame between OLD's reads, with its announcement every 120th; what it takes of the
+    // game's own thread's time is added to `cpu`.
+    double Frame()
+    {
+        if (frames++ % 120 == 0)
+            old.Announce(11, level);
+        const double before = ThreadSeconds();
+        core->Update();
+        const double took = ThreadSeconds() - before;
+        old.Take(oldGot);
+        return took;
+    }
+    static double ThreadSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    }
+
+    Folder folder;
+    Peer old;
+    Vo::GameEventDispatcher events;
+    Debug::GlobalLogger logger;
+    Hx::LuaState lua;
+    Vo::AllLevelData levels;
+    MenuManager_ menus;
+    Vo::WinsockManager winsock;
+    Hx::Core* core = nullptr;
+    Hx::Factory_* factory = nullptr;
+    Hx::GameStateManager_* states = nullptr;
+    Vo::LoudMultiplayerManager* manager = nullptr;
+    bool ready = false;
+    std::string level;
+    std::vector<uint32_t> oldGot;
+    int frames = 0;
+};
+
+// 10,000 datagrams a second from 24 addresses of their own at both ports, sent by the clock from
+// a thread of its own while it lives: three in four at the discovery port (discoveries of
+// another level, broken bytes), the rest at the rapid-update port (full rapid messages from
+// addresses that never announced themselves, broken bytes).
+class Flood
+{
+public:
+    static constexpr int PerSecond = 10000;
+
+    Flood(uint16_t slowPort, uint16_t rapidPort)
+    {
+        for (int index = 10; index < 34; ++index)
+            from.push_back(
+                std::make_unique<Peer>(("127.0.6." + std::to_string(index)).c_str(), slowPort, rapidPort));
+        RapidMessage full;
+        full.set_clientid(3000);
+        for (uint32_t id = 1; full.ByteSizeLong() < 3900; ++id)
+        {
+            ObjectData* record = full.add_objectdata();
+            record->set_version(0);
+            record->set_seqnum(1);
+            record->set_objectid(id);
+            record->set_blueprint("CarNetDummy");
+        }
+        fullBytes = full.SerializeAsString();
+        thread = std::thread([this] { Run(); });
+    }
+    ~Flood()
+    {
+        done = true;
+        thread.join();
+    }
+    bool Bound() const
+    {
+        return std::all_of(from.begin(), from.end(), [](const auto& peer) { return peer->bound; });
+    }
+    int Sent() const { return sent; }
+
+private:
+    void Run()
+    {
+        const Clock::time_point start = Clock::now();
+        const std::string broken = "\x08\x00\x10";
+        for (int slice = 1; !done; ++slice)
+        {
+            const auto due =
+                static_cast<int>(std::chrono::duration<double>(Clock::now() - start).count() * PerSecond);
+            for (int n = sent; n < due; ++n)
+            {
+                Peer& peer = *from[static_cast<size_t>(n) % from.size()];
+                if (n % 4 == 3)
+                    peer.SendRapid(n % 8 == 3 ? fullBytes : broken);
+                else if (n % 2 == 0)
+                    peer.Announce(4000 + n % 24, "Some Other Level");
+                else
+                    peer.SendSlow(broken);
+            }
+            sent = std::max(sent.load(), due);
+            std::this_thread::sleep_until(start + slice * std::chrono::milliseconds(5));
+        }
+    }
+
+    std::vector<std::unique_ptr<Peer>> from;
+    std::string fullBytes;
+    std::atomic<bool> done = false;
+    std::atomic<int> sent = 0;
+    std::thread thread;
+};
+
+bool wrongAnswer = false;
+
+void CheckFailed(benchmark::State& state, const char* what)
+{
+    std::printf("CHECK FAILED: %s\n", what);
+    std::fflush(stdout);
+    wrongAnswer = true;
+    state.SkipWithError(what);
+}
+
+// Every number from the first to the last is there.
+bool Unbroken(std::vector<uint32_t> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return !numbers.empty() && numbers.size() == numbers.back() - numbers.front() + 1;
+}
+
+// The race's frames stepped one after another for 3,000 frames (50 s of game time), without a
+// flood (0) and under one (1): the frame rate of the wall clock ("fps"), and the game thread's
+// own CPU time a frame ("cpu_us"), which leaves out what the flood's thread takes of a core the
+// two share. Checked before the clock, over 600 frames: OLD is sent every state of the car, one
+// each fifth frame, and under the flood LATE, announcing itself once halfway, is sent states too
+// and no remote car is made.
+void RaceFrameUnderFlood(benchmark::State& state)
+{
+    constexpr int Frames = 3000;
+    const bool flooding = state.range(0) != 0;
+    const uint16_t rapidPort = FreePort();
+    const uint16_t slowPort = FreePort(rapidPort);
+    LanRace race(slowPort, rapidPort);
+    Peer late("127.0.6.2", slowPort, rapidPort);
+    if (!slowPort || !rapidPort || !late.bound || !race.Start())
+    {
+        state.SkipWithError("the race did not start, or a socket would not bind");
+        return;
+    }
+    std::optional<Flood> flood;
+    if (flooding)
+        flood.emplace(slowPort, rapidPort);
+    if (flood && !flood->Bound())
+    {
+        state.SkipWithError("a flooding socket would not bind");
+        return;
+    }
+
+    std::vector<uint32_t> lateGot;
+    {
+        Silence quiet;
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            // Once the flood has filled what it can.
+            if (flood && frame == 300)
+                late.Announce(12, race.level);
+            race.Frame();
+            late.Take(lateGot);
+        }
+    }
+    // The first state goes with the frame after the one that heard OLD.
+    if (!Unbroken(race.oldGot) || race.oldGot.size() < 600 / 5 - 2)
+        return CheckFailed(state, "OLD was not sent every state of the car");
+    if (flood && lateGot.empty())
+        return CheckFailed(state, "the flood hid LATE");
+    if (!race.manager->GetDummies().empty())
+        return CheckFailed(state, "the flood made a remote car");
+
+    Silence quiet;
+    const int sentBefore = flood ? flood->Sent() : 0;
+    double wall = 0.0;
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        for (int frame = 0; frame < Frames; ++frame)
+            cpu += race.Frame();
+        wall = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(wall / Frames);
+    }
+    state.counters["fps"] = Frames / wall;
+    state.counters["cpu_us"] = cpu * 1e6 / Frames;
+    state.counters["datagrams"] = flood ? (flood->Sent() - sentBefore) / wall : 0.0;
+}
+BENCHMARK(RaceFrameUnderFlood)
+    ->ArgName("flood")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunWithPeerRatios(argc, argv);
+    const int status = RunWithPeerRatios(argc, argv);
+    return wrongAnswer ? 1 : status;
 }

@@ -30,15 +30,16 @@ function(tarvic_library name)
   endif()
 endfunction()
 
-# tarvic_test_suite(NAME [DISPLAY] [E2E] [SERIAL] [TIMEOUT SECONDS] DEPS...): one GoogleTest executable from
+# tarvic_test_suite(NAME [DISPLAY] [E2E] [LOCK RESOURCE] [TIMEOUT SECONDS] DEPS...): one GoogleTest executable from
 # every .cpp of the folder. DISPLAY suites need a real X window: each of their tests runs on an
 # Xvfb of its own (scripts/own-x-server.sh) under the label "display", so they run side by side and
 # a game that starts full screen has the desktop to itself. The others draw on SDL's offscreen
 # driver, under the label "unit", or "e2e" for the E2E suites (the game's own minutes-long runs,
-# which `ctest -LE e2e` leaves out). SERIAL suites run alone, for games that keep time with each
-# other. TIMEOUT gives each test longer than CTest's default.
+# which `ctest -LE e2e` leaves out). The tests of a LOCK suite run one at a time, beside the others,
+# for those that hold one resource such as a fixed port. TIMEOUT gives each test longer than CTest's
+# default.
 function(tarvic_test_suite name)
-  cmake_parse_arguments(ARG "DISPLAY;E2E;SERIAL" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;E2E" "LOCK;TIMEOUT" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest_main GTest::gmock)
@@ -62,8 +63,8 @@ function(tarvic_test_suite name)
     set(properties LABELS ${label})
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
-  if(ARG_SERIAL)
-    list(APPEND properties RUN_SERIAL TRUE)
+  if(ARG_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
   endif()
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})

@@ -18,6 +18,7 @@ const char* CommandLine::Usage()
            "  --fixed-step   every frame advances the game by exactly 1/60 s, whatever the wall clock says\n"
            "  --paced FPS    as --fixed-step, but at most FPS frames a second of wall time\n"
            "  --screenshot-at N  take the screenshot after frame N in place of the last\n"
+           "  --hold-at N    stop the process after frame N, drawn, until it is continued (SIGCONT)\n"
            "  --input FILE   replay the input recording FILE in place of keyboard, mouse and pads\n"
            "  --record-input FILE  write this run's input to FILE (the format --input reads)\n"
            "  --help         this text\n";
@@ -63,6 +64,11 @@ bool CommandLine::Parse(int argc, char** argv)
         else if (std::strcmp(arg, "--screenshot-at") == 0 && hasValue)
         {
             if (!ReadCount(arg, argv[++i], 1, screenshotFrame))
+                return false;
+        }
+        else if (std::strcmp(arg, "--hold-at") == 0 && hasValue)
+        {
+            if (!ReadCount(arg, argv[++i], 1, holdFrame))
                 return false;
         }
         else if (std::strcmp(arg, "--screenshot") == 0 && hasValue)

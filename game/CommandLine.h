@@ -29,6 +29,9 @@ public:
     int pacedFramesPerSecond = 0;
     // The frame whose picture is the screenshot; 0 takes the last one.
     int screenshotFrame = 0;
+    // The frame after which the process stops itself until continued, so that an outside tool sees
+    // exactly that frame on the screen; 0 never stops.
+    int holdFrame = 0;
     // An input recording replayed in place of the devices, and one written from this run.
     std::string inputFile;
     std::string recordInputFile;

@@ -59,6 +59,7 @@
 #include "scripting/bindings/HxComponentsPackage.h"
 #include "vehicle/tricks/FuzzySelfTest.h"
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -261,10 +262,12 @@ int GameMain(const CommandLine& options)
             {
                 const int next = core->GetFrameNumber() + 1;
                 graphics->SetDrawing(next % options.drawEvery == 0 || next == options.frames ||
-                                     next == options.screenshotFrame);
+                                     next == options.screenshotFrame || next == options.holdFrame);
                 core->Update();
                 if (core->GetFrameNumber() == options.screenshotFrame)
                     SaveScreenshot(*graphics, options.screenshot);
+                if (core->GetFrameNumber() == options.holdFrame)
+                    std::raise(SIGSTOP);
                 if (options.dumpObjectsEvery > 0 && core->GetFrameNumber() % options.dumpObjectsEvery == 0)
                 {
                     std::printf("After frame %d: ", core->GetFrameNumber());

@@ -79,6 +79,12 @@ void DebugDrawLists::VAddScreenText(const char* text, const Hx::Vec4& colour, fl
     Debug::Verbose("[screen text] \"%s\"", said.c_str());
 }
 
+void DebugDrawLists::VClearScreenTexts()
+{
+    for (DebugTextLine& line : screenTexts)
+        line.lifetime = -1.0f;
+}
+
 void DebugDrawLists::AgeScreenTexts(float dt)
 {
     for (DebugTextLine& line : screenTexts)

@@ -60,6 +60,8 @@ public:
     void VDrawCircle(const Hx::Vec3& normal, const Hx::Vec3& centre, float radius) override;
     // Takes the first free slot, else a new one.
     void VAddScreenText(const char* text, const Hx::Vec4& colour, float line) override;
+    // Frees every text slot.
+    void VClearScreenTexts() override;
 
     // Empties the shape and world line lists, not the overlay lines or the texts.
     void Clear();

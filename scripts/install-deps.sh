@@ -10,7 +10,7 @@ PACKAGES=(
   libprotobuf-dev protobuf-compiler libcurl4-openssl-dev libtinyxml-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-aiohttp iproute2
-  xvfb xauth x11-utils imagemagick espeak-ng sox mesa-utils openal-info fonts-dejavu-core
+  xvfb xauth x11-utils openbox imagemagick espeak-ng sox mesa-utils openal-info fonts-dejavu-core
   libglm-dev libbullet-dev libccd-dev libpugixml-dev
 )
 

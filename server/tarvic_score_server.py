@@ -47,7 +47,8 @@ def options():
     parser.add_argument("--link", nargs=2, action="append", metavar=("ADDRESS", "NAME"),
                         help="a link under the message of the day (up to three)")
     parser.add_argument("--max-connections", type=int, default=256,
-                        help="connections served at once; more are told the server is busy (default 256)")
+                        help="connections served at once; more are told the server is busy (default 256, lowered to"
+                             " what the open-file limit leaves room for)")
     parser.add_argument("--connections-per-address", type=int, default=8,
                         help="connections one client address may hold, half of them uploads (default 8)")
     parser.add_argument("--uploads-per-minute", type=int, default=10,

@@ -202,6 +202,7 @@ public:
     Hx::GameObjectHandle sparksObject;
     Hx::Vec3 finishVelocity;
     float stuckTimer = 0.0f;
+    float stillWithGasTime = 0.0f;
     // What the last wreck left: its explosion, crater, body, gibs and tyres. The next wreck
     // clears them first, so a car wrecked again and again leaves one wreck behind, not a pile.
     std::vector<Hx::GameObjectHandle> wreckObjects;
@@ -233,6 +234,9 @@ private:
     // State machine.
     void StateStep(float dt);
     void StuckTest(float dt);
+    // Logs once when the car has stood still for 2 s with the gas held: pinned against
+    // something, or waiting on the stuck test.
+    void StillWithGasTest(float dt);
     void RollState(float dt, float rollDirection);
     void RollThenHopState(float dt, float rollDirection, CarState next);
     void RockingFreeState(float dt);

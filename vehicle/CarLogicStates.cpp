@@ -92,7 +92,10 @@ void CarLogic::StateStep(float dt)
         ReadInput();
         // A hard reset in the input has wrecked the car: no stuck test on the wreck.
         if (carState == StateDriving)
+        {
             StuckTest(dt);
+            StillWithGasTest(dt);
+        }
         break;
     case StateRollLeft:
         RollState(dt, -1.0f);
@@ -185,6 +188,19 @@ void CarLogic::StuckTest(float dt)
         stuckTimer = 0.5f;
         SetState(t4 - t2 > t3 - t1 ? StateRollRight : StateRollLeft);
     }
+}
+
+void CarLogic::StillWithGasTest(float dt)
+{
+    if (gasInput <= 0.0f || smoothedLinearVelocity.LengthSq() >= 1.0f)
+    {
+        stillWithGasTime = 0.0f;
+        return;
+    }
+    const bool before = stillWithGasTime < 2.0f;
+    stillWithGasTime += dt;
+    if (before && stillWithGasTime >= 2.0f)
+        Debug::Verbose("[car] still for 2 s with the gas held");
 }
 
 void CarLogic::RollState(float dt, float rollDirection)

@@ -31,6 +31,8 @@ public:
     virtual void VDrawCircle(const Vec3& normal, const Vec3& centre, float radius) {}
     // A line of screen text that lives two seconds; line k starts k lines down.
     virtual void VAddScreenText(const char* text, const Vec4& colour, float line) {}
+    // Takes every line of screen text off the screen at once, as a level is left.
+    virtual void VClearScreenTexts() {}
 
     // Null when nothing is installed.
     static IDebugDraw* GetCurrent() { return current; }

@@ -3,6 +3,7 @@
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/Debug.h"
+#include "hexmoor/core/IDebugDraw.h"
 #include "hexmoor/levels/Level.h"
 #include "hexmoor/messages/ChangeActiveState.h"
 #include "hexmoor/messages/Message_System.h"
@@ -164,6 +165,10 @@ void GameStateManager_::VUpdate(float dt)
             currentLevel->VExit();
             currentLevel->VUnload();
             currentLevel->DestroyLevelObjects();
+            // A level's screen texts end with it: a line held behind the pause page would
+            // otherwise come back over the next level.
+            if (IDebugDraw* draw = IDebugDraw::GetCurrent())
+                draw->VClearScreenTexts();
             previousLevel = currentLevel;
             currentLevel = nextLevel;
             state = currentLevel ? StateLoad : StateQuit;

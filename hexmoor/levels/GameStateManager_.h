@@ -13,8 +13,9 @@ class Level;
 // Holds the registered levels and drives the current one through its states every frame:
 // load, transition in, run, transition out, unload. Choosing a level is a request that
 // takes effect over the following frames; choosing none ("Quit") ends the main loop once
-// the current level has been left. It also holds the activation mode of every object
-// (0 play, 1 pause, 2 developer pause) and announces its changes.
+// the current level has been left. A level left takes its screen texts with it. It also holds
+// the activation mode of every object (0 play, 1 pause, 2 developer pause) and announces its
+// changes.
 class GameStateManager_ : public ISystem
 {
 public:

@@ -6,6 +6,7 @@ known by its /64 network, the least a provider hands out."""
 
 import asyncio
 import collections
+import contextlib
 import fcntl
 import ipaddress
 import logging
@@ -26,6 +27,9 @@ GRACE_SECONDS = 10
 RATE = 64 * 1024
 STALL_SECONDS = 5
 CHECK_SECONDS = 0.5
+# Requests aiohttp may hold read ahead of the one being answered: a client that sends request
+# after request waits for its replies instead of filling the server's memory.
+READ_AHEAD_REQUESTS = 32
 # Uploads received at once, each spooled to a file beside the database.
 UPLOAD_SLOTS = 16
 BAD_REQUEST_REPLY = (b"HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n"
@@ -50,19 +54,21 @@ def address_key(peername):
 class Pace:
     """Deadlines of a transfer of bytes, by what the other side has done so far (`done` tells): at
     least RATE bytes a second after the first GRACE_SECONDS, and never standing still for
-    STALL_SECONDS. It is checked whenever the transfer waits, and every CHECK_SECONDS of a wait."""
+    STALL_SECONDS, counted from what was done at its start (a reply's client may still be taking
+    the replies before it). It is checked whenever the transfer waits, and every CHECK_SECONDS of
+    a wait."""
 
     def __init__(self, done):
         self.done = done
         self.start = self.moved = time.monotonic()
-        self.last = done()
+        self.first = self.last = done()
 
     def check(self):
         now = time.monotonic()
         done = self.done()
         if done > self.last:
             self.last, self.moved = done, now
-        if now - self.moved >= STALL_SECONDS or done < (now - self.start - GRACE_SECONDS) * RATE:
+        if now - self.moved >= STALL_SECONDS or done - self.first < (now - self.start - GRACE_SECONDS) * RATE:
             raise TimeoutError("the transfer fell behind its pace")
 
     async def within(self, awaitable):
@@ -75,6 +81,28 @@ class Pace:
                     return task.result()
         finally:
             task.cancel()
+
+    @contextlib.contextmanager
+    def watching(self, fell_behind):
+        """Checks the pace every CHECK_SECONDS while the block runs, and calls `fell_behind` once it
+        falls behind: a reply that is written at once costs a timer, not a task of its own."""
+        loop = asyncio.get_running_loop()
+        timer = None
+
+        def look():
+            nonlocal timer
+            try:
+                self.check()
+            except TimeoutError:
+                fell_behind()
+                return
+            timer = loop.call_later(CHECK_SECONDS, look)
+
+        timer = loop.call_later(CHECK_SECONDS, look)
+        try:
+            yield
+        finally:
+            timer.cancel()
 
     async def drained(self, untaken):
         """Waits until the client has taken the bytes it was sent: the system tells no more than
@@ -108,7 +136,8 @@ class UploadPace:
 
 class Peers:
     """The connections and upload places of every address. A connection is admitted as it is
-    accepted, and known by its transport once it has one. All of it runs on the event loop."""
+    accepted, known by its transport once it has one, and holds its place until its descriptor is
+    closed. All of it runs on the event loop."""
 
     def __init__(self, options):
         self.max_connections = options.max_connections
@@ -138,13 +167,15 @@ class Peers:
         self.by_transport[guard.transport] = guard
 
     def make_room(self, newcomer_holds):
-        """Closes the longest-waiting connection of the address that holds the most, when it
-        holds more than the newcomer would: one address never keeps another out."""
-        busiest = max(self.by_address.values(), key=len, default=[])
-        waiting = [guard for guard in busiest if not guard.busy and guard.transport is not None]
+        """Ends the connection that has waited longest on its client, for a request or to take a
+        reply, of the address that holds the most, when it holds more than the newcomer would: one
+        address never keeps another out. Connections already ending are not counted."""
+        busiest = max(([guard for guard in held if not guard.ending] for held in self.by_address.values()),
+                      key=len, default=[])
+        waiting = [guard for guard in busiest if guard.waiting() is not None]
         if len(busiest) <= newcomer_holds or not waiting:
             return False
-        min(waiting, key=lambda guard: guard.waiting_since).close()
+        min(waiting, key=lambda guard: guard.waiting()).end()
         return True
 
     def leave(self, guard):
@@ -156,7 +187,8 @@ class Peers:
         self.admitted -= 1
 
     def guard(self, transport):
-        return self.by_transport.get(transport)
+        guard = self.by_transport.get(transport)
+        return None if guard is None or guard.ending else guard
 
     def take_upload_place(self, key):
         if sum(self.uploads.values()) >= UPLOAD_SLOTS or self.uploads[key] >= self.uploads_per_address:
@@ -171,22 +203,26 @@ class Peers:
 
 
 class ConnectionGuard(asyncio.Protocol):
-    """Stands in front of the HTTP protocol of one admitted connection, and closes it when it
-    waits too long for a request."""
+    """Stands in front of the HTTP protocol of one admitted connection from its accept on, and ends
+    it when it waits too long for a request."""
 
-    def __init__(self, peers, make_protocol, listener, peer):
+    def __init__(self, peers, make_protocol, listener, connection, peer):
         self.peers = peers
         self.make_protocol = make_protocol
         self.listener = listener
+        # The accepted socket, until it is handed over to be served.
+        self.connection = connection
         self.key = address_key(peer)
         self.inner = None
         self.transport = None
         # A request is under way from its first byte until its reply is written: asking until
-        # it is handled, then handling.
+        # it is handled, then handling. A reply the system takes no more of stalls the connection.
         self.asking = False
         self.handling = False
+        self.stalled_since = None
         self.half_closed = False
-        self.closed = False
+        self.ending = False
+        self.released = False
         self.opened = self.waiting_since = self.last_byte = time.monotonic()
         self.timer = None
 
@@ -194,15 +230,30 @@ class ConnectionGuard(asyncio.Protocol):
     def busy(self):
         return self.asking or self.handling
 
+    def waiting(self):
+        """Since when the connection waits on its client, for a request or to take a reply; None
+        while a request is under way."""
+        if self.stalled_since is not None:
+            return self.stalled_since
+        return None if self.busy else self.waiting_since
+
+    def serve(self):
+        """The accepted socket, handed over to be served; None when the connection ended first."""
+        connection, self.connection = self.connection, None
+        return connection
+
     def connection_made(self, transport):
         self.transport = transport
         self.peers.connected(self)
+        if self.ending:
+            transport.close()
+            return
         self.inner = self.make_protocol()
         self.inner.connection_made(transport)
         self.schedule()
 
     def data_received(self, data):
-        if self.closed:
+        if self.ending:
             return
         self.last_byte = time.monotonic()
         self.asking = True
@@ -212,26 +263,31 @@ class ConnectionGuard(asyncio.Protocol):
             # A target aiohttp cannot build an address of, such as a host "[::1".
             log.info("400 malformed request: %s", error)
             self.transport.write(BAD_REQUEST_REPLY)
-            if self.leave():
-                self.transport.close()
+            self.end()
+            return
+        if len(self.inner._messages) >= READ_AHEAD_REQUESTS:
+            self.inner.pause_reading()
 
     def eof_received(self):
         """A client may half-close once its request is sent: it still gets its reply, after which
         the connection closes. Between requests the close comes at once."""
         self.half_closed = True
-        return not self.closed and self.busy
+        return not self.ending and self.busy
 
     def connection_lost(self, exc):
-        self.leave()
-        self.listener.released(self)
+        self.release()
         if self.inner is not None:
             self.inner.connection_lost(exc)
 
     def pause_writing(self):
-        self.inner.pause_writing()
+        self.stalled_since = time.monotonic()
+        if self.inner is not None:
+            self.inner.pause_writing()
 
     def resume_writing(self):
-        self.inner.resume_writing()
+        self.stalled_since = None
+        if self.inner is not None:
+            self.inner.resume_writing()
 
     def request_started(self):
         self.handling = True
@@ -240,8 +296,17 @@ class ConnectionGuard(asyncio.Protocol):
             self.timer = None
 
     def request_ended(self):
-        self.asking = self.handling = False
+        # Requests read with this one wait in aiohttp's queue: the next is under way already.
+        queued = len(self.inner._messages)
+        self.asking = queued > 0
+        if queued < READ_AHEAD_REQUESTS:
+            self.inner.resume_reading()
+        self.handling = False
         self.waiting_since = self.last_byte = time.monotonic()
+        # A client that half-closed while its reply was written is answered: nothing is left to do.
+        if self.half_closed and not self.asking and not self.transport.get_write_buffer_size():
+            self.end()
+            return
         self.schedule()
 
     def spent(self):
@@ -249,7 +314,7 @@ class ConnectionGuard(asyncio.Protocol):
         return time.monotonic() >= self.opened + CONNECTION_SECONDS
 
     def schedule(self):
-        if self.closed or self.handling:
+        if self.ending or self.handling:
             return
         # A connection past its time closes with its last reply; the timer ends one that stays
         # open all the same, never before its reply has had time to arrive.
@@ -257,7 +322,7 @@ class ConnectionGuard(asyncio.Protocol):
                   max(self.opened + CONNECTION_SECONDS, self.waiting_since + IDLE_SECONDS))
         now = time.monotonic()
         if now >= due:
-            self.close()
+            self.end()
             return
         loop = asyncio.get_running_loop()
         self.timer = loop.call_at(loop.time() + due - now, self.schedule)
@@ -274,32 +339,40 @@ class ConnectionGuard(asyncio.Protocol):
                 pass
         return self.transport.get_write_buffer_size() + held
 
-    def leave(self):
-        """Whether the connection was still open; its place is free for the next from now on."""
-        if self.closed:
-            return False
-        self.closed = True
-        self.peers.leave(self)
+    def end(self, reset=False):
+        """Ends the connection, the one way every connection ends. A close lets the system still
+        deliver what it holds, a small reply at most, as a ghost is taken whole before its
+        connection waits. A reset drops what the client has not taken: for a client that fell
+        behind or stopped (`reset`), and whenever bytes are left that the system has not even
+        taken, which would keep a closing connection open for as long as the client reads nothing.
+        The connection keeps its place, and its descriptor is counted, until the descriptor is
+        closed."""
+        if self.ending:
+            return
+        self.ending = True
         if self.timer:
             self.timer.cancel()
-        return True
-
-    def close(self):
-        """Ends the connection with a close: the system still delivers what it holds, a small reply
-        at most, as a ghost is taken whole before its connection waits. Bytes the system has not
-        even taken would keep the connection open for as long as the client reads nothing: then
-        it is cut."""
-        if self.transport.get_write_buffer_size():
-            self.cut()
-        elif self.leave():
+        if self.transport is None:
+            # Not served yet: its socket is closed here, or, already handed over, once it is made
+            # a transport.
+            if self.connection is not None:
+                self.serve().close()
+                self.release()
+            return
+        if reset or self.transport.get_write_buffer_size():
+            connection = self.transport.get_extra_info("socket")
+            if connection is not None:
+                connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.transport.abort()
+        else:
             self.transport.close()
 
-    def cut(self):
-        """Ends the connection at once with a reset, dropping what the client has not taken: for a
-        client that fell behind or stopped, whom a plain close would leave the system sending to."""
-        if not self.leave():
+    def release(self):
+        """The connection's descriptor is closed: its place is free for the next."""
+        if self.released:
             return
-        connection = self.transport.get_extra_info("socket")
-        if connection is not None:
-            connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-        self.transport.abort()
+        self.released = self.ending = True
+        if self.timer:
+            self.timer.cancel()
+        self.peers.leave(self)
+        self.listener.released(self)

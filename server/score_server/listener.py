@@ -130,24 +130,35 @@ class Listener:
                 self.pause()
                 self.retry = loop.call_later(RETRY_SECONDS, self.retried)
                 return
-            guard = ConnectionGuard(self.peers, self.make_protocol, self, peer)
+            guard = ConnectionGuard(self.peers, self.make_protocol, self, connection, peer)
             if self.peers.admit(guard):
                 self.live.add(guard)
-                loop.create_task(self.connect(guard, connection))
+                loop.create_task(self.connect(guard))
             else:
                 self.refuse(connection)
 
-    async def connect(self, guard, connection):
+    async def connect(self, guard):
+        # A connection that made room for another before its turn came is closed already.
+        connection = guard.serve()
+        if connection is None:
+            return
         try:
             await asyncio.get_running_loop().connect_accepted_socket(lambda: guard, connection)
         except OSError:
             connection.close()
-            guard.leave()
-            self.released(guard)
+            guard.release()
 
     def released(self, guard):
         """The guard's descriptor is free (it is closed once this returns)."""
         self.live.discard(guard)
+        self.freed()
+
+    def freed(self):
+        """A descriptor is free: accepting resumes, at once if it waited for the system to have
+        one."""
+        if self.retry is not None:
+            self.retry.cancel()
+            self.retry = None
         self.resume()
 
     def refuse(self, connection):
@@ -182,7 +193,7 @@ class Listener:
         while self.held and self.held[0][0] <= loop.time():
             self.held.popleft()[1].close()
         self.sweep = loop.call_at(self.held[0][0], self.close_held) if self.held else None
-        self.resume()
+        self.freed()
 
     def note(self):
         if self.report is None:
@@ -194,10 +205,13 @@ class Listener:
         self.report = None
         if not self.refused and not self.failed_accepts:
             return
-        parts = ["503 refused %d connections within %d s" % (self.refused, REPORT_SECONDS)]
+        parts = []
+        if self.refused:
+            parts.append("503 refused %d connections within %d s" % (self.refused, REPORT_SECONDS))
         if self.closed_at_once:
             parts.append("%d closed at once to stay within the open-file limit" % self.closed_at_once)
         if self.failed_accepts:
-            parts.append("accepting paused %d times, the system out of descriptors" % self.failed_accepts)
+            parts.append("accepting paused %d times within %d s, the system out of descriptors"
+                         % (self.failed_accepts, REPORT_SECONDS))
         log.info("; ".join(parts))
         self.refused = self.closed_at_once = self.failed_accepts = 0

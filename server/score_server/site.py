@@ -136,23 +136,35 @@ class Site:
     @web.middleware
     async def guarded(self, request, handler):
         """Marks the connection busy until its reply is written, and logs the request on one line
-        without the client's address: what was sent, or that nothing was."""
+        without the client's address: what was sent, or that nothing was. Every reply keeps the
+        pace of a ghost: a client that takes none of it, as one that sends request after request
+        and reads nothing, is cut at the stall time instead of holding its connection."""
         guard = request["guard"] = self.peers.guard(request.transport)
         if guard is None:
             # Closed while the request waited to be handled.
             return text_reply("Request Timeout\n", 408, close=True)
+        late = False
+
+        def fell_behind():
+            nonlocal late
+            late = True
+            guard.end(reset=True)
+
         guard.request_started()
         try:
             response = await self.answer(request, handler, guard)
             if guard.spent() or guard.half_closed:
                 response.force_close()
-            await response.prepare(request)
-            await response.write_eof()
+            with Pace(lambda: request.writer.output_size - guard.untaken()).watching(fell_behind):
+                await response.prepare(request)
+                await response.write_eof()
             sent = ""
         except ConnectionError:
             sent = " not sent: the connection had ended"
         finally:
             guard.request_ended()
+        if late:
+            sent = " not sent: the client did not take it"
         if "malformed" in request:
             log.info("400 malformed request: %s%s", request["malformed"], sent)
         else:
@@ -169,12 +181,12 @@ class Site:
             return text_reply("%s\n" % refused.reason, refused.status, close=request.body_exists)
         except (TimeoutError, ConnectionError):
             # A client that falls behind its pace, or leaves, loses its connection.
-            guard.cut()
+            guard.end(reset=True)
             return text_reply("Request Timeout\n", 408, close=True)
         except Exception:
             log.exception("500 %s %s", request.method, request.rel_url.raw_path)
             if request.writer.output_size:
-                guard.cut()
+                guard.end(reset=True)
             return text_reply("Internal error\n", 500, close=True)
 
     async def dispatch(self, request):
@@ -352,7 +364,7 @@ async def serve(options, content):
     finally:
         listener.close()
         for guard in list(site.peers.by_transport.values()):
-            guard.close()
+            guard.end()
         await runner.cleanup()
         for pool in (site.writer, site.checks, site.readers):
             pool.shutdown()

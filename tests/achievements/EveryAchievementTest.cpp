@@ -274,10 +274,12 @@ TEST(EveryAchievement, CirclingTheStuntParksDrumEarnsWallRide)
     EXPECT_EQ(saved, (std::vector<int>{9, 29}));
 }
 
-// The Wreck Gauntlet entered as the challenges are, boosted down its last straight onto the apron
-// before the second garage and head-on into the humvee driving out of it
-// (challenge_1_car_fu.txt): "I Know Car Fu" on the hit, its frame 3097 shifted to the menu's "GO!".
-constexpr int CarFuFrames = GauntletGo + 3160 - 282;
+// The Wreck Gauntlet entered as the challenges are, boosted from its last slalom into the ramming
+// lane beside the straight and head-on into the humvee driving down it out of the second garage
+// (challenge_1_car_fu.txt): "I Know Car Fu" on the hit, its frame 3107 shifted to the menu's "GO!";
+// the run ends a second after it, the gas still held.
+constexpr int CarFuHit = GauntletGo + 3107 - 282;
+constexpr int CarFuFrames = CarFuHit + 60;
 
 std::string CarFu()
 {
@@ -285,22 +287,22 @@ std::string CarFu()
 }
 
 // A fresh save: the main menu earns the keyboard's "360 Gamepad, Please", and the ram earns "I
-// Know Car Fu" on the frame the drive names; no wreck comes before it. A second game on the same
-// keys stops 7 frames before the hit (car_fu_before_the_hit): the chase camera behind the car on
-// the apron, the humvee ahead coming out of its garage at it.
+// Know Car Fu" on the frame the drive names; no wreck comes before it or in the second after it.
+// A second game on the same keys stops 7 frames before the hit (car_fu_before_the_hit): the chase
+// camera behind the boosting car in the lane between its walls, the humvee ahead coming out of the
+// garage at the lane's end at it.
 TEST(EveryAchievement, TheGauntletsHumveeRammedHeadOnEarnsCarFu)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const std::string keys = CarFu();
-    const int hit = GauntletGo + 3097 - 282;
     const fs::path home = tree.root / "run" / "home";
-    const GameRun run = PlayBesideAPicture(tree, keys, CarFuFrames, hit - 7, "car_fu_before_the_hit");
+    const GameRun run = PlayBesideAPicture(tree, keys, CarFuFrames, CarFuHit - 7, "car_fu_before_the_hit");
 
     EXPECT_TRUE(GameRun::InOrder(
         run.out, {"[level] entering MainMenuLevel", "[pop-up] kind 0: 360 Gamepad, Please",
                   "[level] ChallengeLevel loads Levels/challenge_1.xml",
                   "[level] race start on frame " + std::to_string(GauntletGo),
-                  "[achievement] 24 \"I Know Car Fu\" earned on frame " + std::to_string(hit)}));
+                  "[achievement] 24 \"I Know Car Fu\" earned on frame " + std::to_string(CarFuHit)}));
     EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
     EXPECT_EQ(EarnedInSave(home), (std::vector<int>{24, 29}));
 }

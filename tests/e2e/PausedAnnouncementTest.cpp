@@ -111,4 +111,58 @@ TEST(PausedAnnouncement, ThePausePageHidesATricksLineAndPlayBringsItBackWhole)
     EXPECT_NEAR(after.right, before.right, 4);
 }
 
+// The pale grey of a trick's line where it stands (as BrightText), apart from the main menu's
+// orange title beneath it: pixels whose channels are all 150 and up and within 40 of each other.
+int PaleText(const std::string& picture)
+{
+    return KeptPicture::Count(picture,
+                              [](int x, int y, int width, int height, const unsigned char* p)
+                              {
+                                  const int low = std::min({p[0], p[1], p[2]});
+                                  const int high = std::max({p[0], p[1], p[2]});
+                                  return y >= height * 18 / 100 && y < height * 32 / 100 &&
+                                         x >= width * 3 / 100 && x < width * 30 / 100 && low >= 150 &&
+                                         high - low <= 40;
+                              });
+}
+
+// Paused on the barrel roll's line as above, "Main Menu" on the pause page (Down six times past
+// Restart, Achievements, High Scores, Controls and Options) and "Yes" on its question leave the
+// stunt park on frame 790, the line held with 1.2 of its two seconds left. Its time would run
+// again once the main menu takes play back, and it stood whole over the title as that came in.
+// It ends with its level: on frame 835, the title in, the main menu shows none of it. Kept as
+// build/test-artifacts/main_menu_after_a_paused_line.png.
+TEST(PausedAnnouncement, TheMainMenuChosenFromThePausePageShowsNoneOfTheLevelsLine)
+{
+    const OneLevelTree tree(
+        "paused-to-menu", "StuntLevel", "stunts",
+        OneLevelTree::SetWithOnly(ReadFile(TARVIC_SOURCE_DIR "/content/LevelSets/stunts.xml"), "stunt_1"));
+    std::string keys = FirstBarrelRoll() + MenuKeys::Press(700, "key_ESCAPE");
+    const int asked = MenuKeys::PressAll(
+        keys, 720, 8, {"key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN", "key_RETURN"});
+    keys += MenuKeys::Press(asked + 12, "key_RETURN");
+    const std::string picture = "main_menu_after_a_paused_line";
+    const OneLevelTree::Output run = tree.Play({.run = picture,
+                                                .keys = keys,
+                                                .frames = 835,
+                                                .dumpEvery = 0,
+                                                .picture = picture,
+                                                .screen = "1280x720"});
+    EXPECT_TRUE(GameRun::InOrder(run.out, {"[screen text] \"Barrel Roll/150 Points\"", "[level] paused",
+                                           "[menu] action 80\n", "[menu] action 29\n",
+                                           "[level] entering MainMenuLevel"}));
+    EXPECT_EQ(GameRun::Count(run.out, "[level] resumed"), 0u);
+
+    // The title's orange fills much of the line's area.
+    const int title = KeptPicture::Count(picture,
+                                         [](int x, int y, int width, int height, const unsigned char* p)
+                                         {
+                                             return y >= height * 18 / 100 && y < height * 32 / 100 &&
+                                                    x >= width * 3 / 100 && x < width * 30 / 100 &&
+                                                    p[0] > 200 && p[1] > 120 && p[1] < 190 && p[2] < 80;
+                                         });
+    EXPECT_GT(title, 6000);
+    EXPECT_LT(PaleText(picture), 20);
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "hexmoor/core/DebugDraw.h"
+#include "hexmoor/levels/Level.h"
 #include "tests/graphics/SceneFixture.h"
 
 namespace
@@ -161,6 +162,66 @@ TEST_F(DebugDrawingTest, ThePlayersPauseHidesScreenTextAndHoldsItsTime)
     Frame(0.125f);
     EXPECT_NEAR(ScreenPixel(bx, by)[1], full / 2, 12);
     EXPECT_FLOAT_EQ(lines[0].lifetime, 0.25f);
+}
+
+// A level that prints a line as it loads, as a level's start-up warnings do.
+class PrintingLevel : public Hx::Level
+{
+public:
+    explicit PrintingLevel(const char* line) : line(line) {}
+    void VLoad() override
+    {
+        if (line)
+            DebugPrint(Hx::Vec4(1, 1, 1, 1), line);
+    }
+    void VUnload() override {}
+    void VOnUpdate(float) override {}
+
+private:
+    const char* line;
+};
+
+// Held through the player's pause, a level's line came back over the level chosen from the
+// pause page. It ends with its level, at the step that leaves it: paused or not, it is gone
+// before the next level loads, and a line that level prints as it loads takes the freed slot.
+TEST_F(DebugDrawingTest, ALevelsScreenTextEndsWithTheLevel)
+{
+    states.RegisterLevel(new PrintingLevel(nullptr), "Stunts");
+    states.RegisterLevel(new PrintingLevel("\x7f"), "Menu");
+    states.ChangeLevelTo("Stunts");
+    for (int step = 0; step < 3; ++step)
+        states.VUpdate(0.25f);
+    ASSERT_EQ(states.GetState(), Hx::GameStateManager_::StateRunning);
+
+    MakeCamera(Hx::Vec3(0, -10, 0), Hx::Vec3(0, 0, 0));
+    Frame();
+    float bx = 0.0f;
+    float by = 0.0f;
+    ButtonPlace(bx, by);
+    const Rgba textBefore = ScreenPixel(bx, by);
+    DebugPrint(Hx::Vec4(1, 1, 1, 1), "\x7f speed");
+    Frame(0.25f);
+    ASSERT_GT(ScreenPixel(bx, by)[1], 150);
+    states.SetActiveState(Hx::ActivationPause);
+    Frame(0.25f);
+
+    states.ChangeLevelTo("Menu");
+    states.VUpdate(0.0f);
+    states.VUpdate(0.0f);
+    ASSERT_EQ(states.GetState(), Hx::GameStateManager_::StateLoad);
+    const std::vector<Vo::DebugTextLine>& lines = graphics->GetDebugLists().screenTexts;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LT(lines[0].lifetime, 0.0f);
+    states.SetActiveState(Hx::ActivationPlay);
+    Frame(0.0f);
+    EXPECT_EQ(ScreenPixel(bx, by), textBefore);
+
+    states.VUpdate(0.25f);
+    Frame(0.25f);
+    EXPECT_GT(ScreenPixel(bx, by)[1], 150);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[0].lifetime, 3.5f);
+    EXPECT_EQ(lines[0].text, "\x7f");
 }
 
 // A select box whose object is gone draws nothing and costs nothing.

@@ -2,15 +2,18 @@
 #include "tests/e2e/ShiftedDrive.h"
 #include "tests/lan/LanGameTree.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <netinet/ip.h>
 #include <netinet/udp.h>
 #include <sched.h>
 #include <sys/socket.h>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -247,11 +250,92 @@ TEST(LanLyingPeer, DiscoveriesFromOutsideTheLocalNetworksAreRefused)
     EXPECT_EQ(insideGot[16], 0) << "a seventeenth client was served";
 }
 
-// A peer that starts announcing itself while 10,000 datagrams a second flood both ports is
-// heard within the flood's 4 s, and the game keeps at least half its frame rate: the rate at
-// which its car's states (one each fifth frame of game time) reach an old peer, over 3 s before the
-// flood and the 4 s of it, in the same run. The game runs unpaced and is ended once measured.
-TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorHalvesTheFrameRate)
+// Calls `datagram(n)` for each n that the clock has brought due since `start` at `perSecond`,
+// counting in `sent`: a thread that waited for its turn sends what fell due meanwhile, so a flood
+// keeps its rate on a busy machine.
+template <typename Datagram>
+void SendDue(Clock::time_point start, int perSecond, int& sent, Datagram datagram)
+{
+    const auto due =
+        static_cast<int>(std::chrono::duration<double>(Clock::now() - start).count() * perSecond);
+    for (; sent < due; ++sent)
+        datagram(sent);
+}
+
+// The processor time the game has used so far, in seconds, or -1 while it is not running: the
+// game is the child of the `timeout` whose process id is in `pidFile`.
+double GameProcessorSeconds(const std::filesystem::path& pidFile)
+{
+    int watcher = 0;
+    std::ifstream(pidFile) >> watcher;
+    int game = 0;
+    if (watcher <= 0 ||
+        !(std::ifstream("/proc/" + std::to_string(watcher) + "/task/" + std::to_string(watcher) + "/children") >>
+          game))
+        return -1;
+    std::ifstream statFile("/proc/" + std::to_string(game) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return -1;
+    // After the name: the state, then ten fields, then user and system time in clock ticks.
+    std::istringstream fields(stat.substr(name + 1));
+    std::string skipped;
+    for (int field = 0; field < 11; ++field)
+        fields >> skipped;
+    long user = 0, system = 0;
+    if (!(fields >> user >> system))
+        return -1;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The newest of the car states a peer took and when, right after it read what waited, and the
+// game's processor time then.
+struct Newest
+{
+    uint32_t seqNum = 0;
+    Clock::time_point at;
+    double processor = -1;
+};
+
+// The game's processor time a frame between two readings, in milliseconds: five frames a state.
+double ProcessorMillisecondsAFrame(const Newest& from, const Newest& to)
+{
+    return 1000.0 * (to.processor - from.processor) / (5.0 * (to.seqNum - from.seqNum));
+}
+
+// The car states a second between two readings: the game's pace, one state each fifth frame. A
+// reading delayed by a busy machine comes late with the states the game sent meanwhile.
+double StatesASecond(const Newest& from, const Newest& to)
+{
+    return (to.seqNum - from.seqNum) / std::chrono::duration<double>(to.at - from.at).count();
+}
+
+// Calls `slice` every 5 ms until the car states the game sends, the newest of which `newest`
+// holds, have come at its pace of 12 a second for two seconds in a row, or until `deadline`. A
+// game held to a pace whose loading or first drawings took longer than their frames' share of the
+// wall clock runs ahead until it is back on time, and its timeouts pass faster than its peers'.
+template <typename Slice> void UntilOnPace(Clock::time_point deadline, const Newest& newest, Slice slice)
+{
+    for (int onPace = 0; onPace < 2 && Clock::now() < deadline;)
+    {
+        const Newest from = newest;
+        EveryFiveMilliseconds(1s, slice);
+        onPace = std::fabs(StatesASecond(from, newest) - 12.0) <= 1.2 ? onPace + 1 : 0;
+    }
+}
+
+// 10,000 datagrams a second flood both ports of a game held to 60 frames a second: discoveries
+// of another level, broken bytes, and full rapid messages from addresses that never announced
+// themselves. OLD, racing since before the flood and announcing itself every 2 s as a game does,
+// is sent every state of the game's car all through it, one state each fifth frame. LATE,
+// announcing itself every 2 s from 1 s into the flood, is sent the car's states while the flood
+// lasts. The flood runs 6 s, and on until LATE is heard (at most 30 s); the game is ended after it.
+// What the flood costs the game is its processor time a frame against the 3 s before: a machine's
+// load stretches the wall clock of both alike but not the game's work. Taking and dropping the
+// datagrams costs some microseconds each, about a millisecond of a 16.7 ms frame; the flood may
+// add no more than 4 ms, a quarter of the frame (the game's pace in states a second is printed).
+TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
 {
     const LanGameTree game("lan-flood", GameAddress, SlowPort, RapidPort);
     LanPeer old(game, PeerAddress(0)), late(game, PeerAddress(1));
@@ -259,8 +343,6 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorHalvesTheFrameRate)
     for (int index = 10; index < 34; ++index)
         flooders.push_back(std::make_unique<LanPeer>(game, PeerAddress(index)));
 
-    // From the flood addresses: discoveries of another level, broken bytes, and full rapid
-    // messages from addresses that never announced themselves.
     Vo::LoudMultiplayer::RapidMessage full;
     full.set_clientid(3000);
     for (uint32_t id = 1; full.ByteSizeLong() < 3900; ++id)
@@ -273,80 +355,103 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorHalvesTheFrameRate)
     }
     const std::string fullBytes = full.SerializeAsString();
     const std::string broken = "\x08\x00\x10";
+    // Three in four to the discovery port.
+    auto flood = [&](int n)
+    {
+        LanPeer& from = *flooders[static_cast<size_t>(n) % flooders.size()];
+        if (n % 4 == 3)
+            from.SendRapid(n % 8 == 3 ? fullBytes : broken);
+        else if (n % 2 == 0)
+            from.Announce(4000 + n % 24, "Some Other Level");
+        else
+            from.SendSlow(broken);
+    };
 
     const std::filesystem::path pidFile = game.tree.root / "game.pid";
     std::atomic<bool> done = false;
-    uint32_t seqBefore = 0, seqAtFlood = 0, seqAfter = 0;
-    double before = 0, during = 0;
+    Newest measured, floodStarts, floodEnds;
+    std::vector<uint32_t> inFlood;
     int lateGot = 0, flooded = 0;
+    double lateHeard = -1;
     std::thread peers(
         [&]
         {
-            const Clock::time_point deadline = Clock::now() + 240s;
             Vo::LoudMultiplayer::RapidMessage states;
-            uint32_t newest = 0;
-            auto drain = [&]
+            Newest newest;
+            Clock::time_point oldAnnounces = Clock::now();
+            auto oldSlice = [&](std::vector<uint32_t>* keep)
             {
+                if (Clock::now() >= oldAnnounces)
+                {
+                    old.Announce(11);
+                    oldAnnounces += 2s;
+                }
                 while (old.ReceiveStates(states))
                     for (const Vo::LoudMultiplayer::ObjectData& record : states.objectdata())
-                        newest = std::max(newest, record.seqnum());
-            };
-            auto waitFor = [&](std::chrono::duration<double> span, bool flood)
-            {
-                const Clock::time_point start = Clock::now();
-                for (int slice = 0; Clock::now() - start < span; ++slice)
-                {
-                    // Every 2 s, as a game announces itself.
-                    if (slice % 200 == 0)
-                        old.Announce(11);
-                    if (flood)
                     {
-                        if (slice % 200 == 0)
-                            late.Announce(12);
-                        // 100 datagrams each 10 ms, three in four to the discovery port.
-                        for (int n = 0; n < 100; ++n, ++flooded)
-                        {
-                            LanPeer& from = *flooders[flooded % flooders.size()];
-                            if (n % 4 == 3)
-                                from.SendRapid(n % 8 == 3 ? fullBytes : broken);
-                            else if (n % 2 == 0)
-                                from.Announce(4000 + flooded % 24, "Some Other Level");
-                            else
-                                from.SendSlow(broken);
-                        }
-                        while (late.ReceiveStates(states))
-                            ++lateGot;
+                        newest.seqNum = std::max(newest.seqNum, record.seqnum());
+                        if (keep)
+                            keep->push_back(record.seqnum());
                     }
-                    drain();
-                    std::this_thread::sleep_until(start + (slice + 1) * 10ms);
-                }
-                return std::chrono::duration<double>(Clock::now() - start).count();
+                newest.at = Clock::now();
+                newest.processor = GameProcessorSeconds(pidFile);
             };
-            // Until the race sends states, then 3 s of measure, then 4 s of flood.
-            while (newest == 0 && Clock::now() < deadline)
-                waitFor(100ms, false);
-            seqBefore = newest;
-            before = waitFor(3s, false);
-            seqAtFlood = newest;
-            during = waitFor(4s, true);
-            seqAfter = newest;
+            const Clock::time_point deadline = Clock::now() + 240s;
+            while (newest.seqNum == 0 && Clock::now() < deadline)
+                EveryFiveMilliseconds(100ms, [&](int) { oldSlice(nullptr); });
+            UntilOnPace(deadline, newest, [&](int) { oldSlice(nullptr); });
+            measured = newest;
+            EveryFiveMilliseconds(3s, [&](int) { oldSlice(nullptr); });
+            floodStarts = newest;
+            const Clock::time_point start = Clock::now();
+            // From 1 s on, once the flood fills what it can.
+            Clock::time_point lateAnnounces = start + 1s;
+            auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+            for (int index = 0; seconds() < 6.0 || (lateGot == 0 && seconds() < 30.0); ++index)
+            {
+                // The peers go first: after this thread waited for its turn the flood sends a
+                // burst that fills the game's socket, and peers behind it would meet nothing but
+                // that.
+                oldSlice(&inFlood);
+                if (Clock::now() >= lateAnnounces)
+                {
+                    late.Announce(12);
+                    lateAnnounces += 2s;
+                }
+                while (late.ReceiveStates(states))
+                    if (lateGot++ == 0)
+                        lateHeard = seconds();
+                SendDue(start, 10000, flooded, flood);
+                std::this_thread::sleep_until(start + (index + 1) * 5ms);
+            }
+            // What fell due while this thread waited for its turn after its last slice.
+            SendDue(start, 10000, flooded, flood);
+            floodEnds = newest;
             done = true;
             EndGame(pidFile);
         });
     // Without keys the car stays at the start and the race never ends.
-    game.Play("drive", "", 200000, 0, pidFile.string());
+    game.Play("drive", "", 200000, 60, pidFile.string());
     peers.join();
 
     ASSERT_TRUE(done);
-    ASSERT_GT(seqAtFlood, seqBefore) << "no car states before the flood";
-    EXPECT_GE(flooded, 30000);
+    ASSERT_GT(measured.seqNum, 0u) << "no car states before the flood";
+    const double flooding = std::chrono::duration<double>(floodEnds.at - floodStarts.at).count();
+    EXPECT_GE(flooded, 60000) << "10,000 datagrams a second for at least 6 s";
     EXPECT_GT(lateGot, 0) << "the flood hid the peer that came during it";
-    const double rateBefore = (seqAtFlood - seqBefore) / before;
-    const double rateDuring = (seqAfter - seqAtFlood) / during;
-    EXPECT_GE(rateDuring, 0.5 * rateBefore)
-        << rateBefore * 4 << " frames a second before the flood, " << rateDuring * 4 << " during it";
-    std::printf("[lan flood] about %.0f frames a second before the flood, %.0f during it\n", rateBefore * 4,
-                rateDuring * 4);
+    std::sort(inFlood.begin(), inFlood.end());
+    inFlood.erase(std::unique(inFlood.begin(), inFlood.end()), inFlood.end());
+    ASSERT_FALSE(inFlood.empty()) << "the flood hid the peer racing since before it";
+    EXPECT_EQ(inFlood.size(), inFlood.back() - inFlood.front() + 1) << "car states went missing in the flood";
+    ASSERT_GE(measured.processor, 0.0) << "the game's processor time could not be read";
+    ASSERT_GT(floodStarts.seqNum, measured.seqNum);
+    const double costBefore = ProcessorMillisecondsAFrame(measured, floodStarts);
+    const double costDuring = ProcessorMillisecondsAFrame(floodStarts, floodEnds);
+    EXPECT_LT(costDuring, costBefore + 4.0) << "milliseconds of the game's processor time a frame";
+    std::printf("[lan flood] %.2f car states a second and %.2f ms of processor time a frame before the flood, "
+                "%.2f and %.2f in its %.1f s; the late peer heard after %.1f s\n",
+                StatesASecond(measured, floodStarts), costBefore, StatesASecond(floodStarts, floodEnds),
+                costDuring, flooding, lateHeard);
 }
 
 // Every other datagram empty, 10,000 a second over both ports for 6 s, against a game held to 60
@@ -374,6 +479,7 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
         {
             const Clock::time_point start = Clock::now();
             uint32_t kitSeq = 0;
+            Newest kitNewest;
             Vo::LoudMultiplayer::RapidMessage states;
             // KIT announces itself every 2 s and streams its car 15 times a second, as a game does.
             auto kitSlice = [&](int index)
@@ -385,11 +491,16 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
                 while (kitSeq < due)
                     kit.SendState(11, 5000, ++kitSeq, 10, 20, 30, "KIT");
                 while (kit.ReceiveStates(states))
+                {
                     raceRuns = true;
+                    for (const Vo::LoudMultiplayer::ObjectData& record : states.objectdata())
+                        kitNewest.seqNum = std::max(kitNewest.seqNum, record.seqnum());
+                }
+                kitNewest.at = Clock::now();
             };
             for (const Clock::time_point deadline = start + 240s; !raceRuns && Clock::now() < deadline;)
                 EveryFiveMilliseconds(100ms, kitSlice);
-            EveryFiveMilliseconds(1s, kitSlice);
+            UntilOnPace(start + 240s, kitNewest, kitSlice);
             EveryFiveMilliseconds(6s,
                                   [&](int index)
                                   {
@@ -500,16 +611,23 @@ TEST(LanLyingPeer, OneForgedDiscoveryBuysAFewSecondsOfStates)
                 while (peer.ReceiveStates(states))
                     got += states.objectdata_size();
             };
+            Newest newest;
             auto watch = [&](int index)
             {
                 if (index % 400 == 0)
                     watcher.Announce(11);
                 while (watcher.ReceiveStates(states))
                     for (const Vo::LoudMultiplayer::ObjectData& record : states.objectdata())
+                    {
                         watched.push_back(record.seqnum());
+                        newest.seqNum = std::max(newest.seqNum, record.seqnum());
+                    }
+                newest.at = Clock::now();
+                newest.processor = GameProcessorSeconds(pidFile);
             };
             for (const Clock::time_point deadline = start + 240s; watched.empty() && Clock::now() < deadline;)
                 EveryFiveMilliseconds(100ms, watch);
+            UntilOnPace(start + 240s, newest, watch);
             const size_t before = watched.size();
             once.Announce(21);
             forged =

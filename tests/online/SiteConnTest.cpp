@@ -247,7 +247,7 @@ TEST_F(SiteConnTest, ServerRefusesInvalidUploads)
 TEST_F(SiteConnTest, ScoreTableFaultsEndInFailureText)
 {
     CannedServer canned;
-    SiteConn& conn = Connect(canned.Url(), "GetScoreTableTransferTimeout=600");
+    SiteConn& conn = Connect(canned.Url(), "GetScoreTableTransferTimeout=3000");
     const std::string page2k(2048, 'x');
     const std::string fullTable = ScoreSetReply(Level, 5, 3);
     const std::string http = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
@@ -264,7 +264,7 @@ TEST_F(SiteConnTest, ScoreTableFaultsEndInFailureText)
          "Score table download failed.|HTTP error."},
         {"4,096 bytes", http + fullTable + std::string(4096 - fullTable.size(), ' '), 0,
          "Score table download failed.|Write error: getting wrong data.|Please inform the Tarvic team."},
-        {"slower than the time-out", http + fullTable, 1500, "Score table download failed.|Timed out."},
+        {"slower than the time-out", http + fullTable, CannedServer::HoldUntilTheClientLeaves, "Score table download failed.|Timed out."},
         {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\n" + fullTable.substr(0, 100), 0,
          "Score table download failed.|Received only a partial file."},
         {"malformed XML", http + "<ScoreSet><String name=\"level_id\">a.xml</ScoreSet>", 0,
@@ -302,7 +302,7 @@ TEST_F(SiteConnTest, ScoreTableFaultsEndInFailureText)
 TEST_F(SiteConnTest, GhostFaultsKeepThePreviousGhost)
 {
     CannedServer canned;
-    SiteConn& conn = Connect(canned.Url(), "GetGhostTransferTimeout=600");
+    SiteConn& conn = Connect(canned.Url(), "GetGhostTransferTimeout=3000");
     const std::string http = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
     const std::string ghost = GhostOf("ghost_car", 40);
     ASSERT_GE(ghost.size(), 1024u);
@@ -331,7 +331,7 @@ TEST_F(SiteConnTest, GhostFaultsKeepThePreviousGhost)
         {"a whole ghost of no blueprint", http + GhostOf("nothing", 40), 0, "Recevied bad ghost data."},
         {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + ghost, 0,
          "Ghost download failed.|Received only a partial file."},
-        {"slower than the time-out", http + ghost, 1500, "Ghost download failed.|Timed out."},
+        {"slower than the time-out", http + ghost, CannedServer::HoldUntilTheClientLeaves, "Ghost download failed.|Timed out."},
         {"above the size cap", "HTTP/1.1 200 OK\r\nContent-Length: 9000000\r\n\r\n" + ghost, 0,
          "Ghost download failed.|Failed communication."},
     };
@@ -627,7 +627,8 @@ TEST_F(SiteConnTest, UpdateReplyWithoutTargetVersionOrFirstLink)
 }
 
 // The launch check waits at most half of each update time-out, whether the site is down or
-// answers too slowly; its failure leaves the connection text.
+// answers too slowly; its failure leaves the connection text. Half of 4 s each against the
+// whole: 2 s of a busy machine's slack on either side.
 TEST_F(SiteConnTest, LaunchCheckStaysWithinItsTimeOuts)
 {
     int closedPort = 0;
@@ -636,16 +637,16 @@ TEST_F(SiteConnTest, LaunchCheckStaysWithinItsTimeOuts)
         closedPort = gone.port;
     }
     CannedServer slow;
-    slow.AnswerBody(200, "<R><String name=\"motd\">late</String></R>", 3000);
+    slow.AnswerBody(200, "<R><String name=\"motd\">late</String></R>", CannedServer::HoldUntilTheClientLeaves);
     for (const std::string& url : {"http://127.0.0.1:" + std::to_string(closedPort) + "/", slow.Url(),
                                    std::string("http://10.255.255.1/")})
     {
         site.reset();
-        SiteConn& conn = Connect(url, "GetUpdateInfoConnectTimeout=800\nGetUpdateInfoTransferTimeout=800");
+        SiteConn& conn = Connect(url, "GetUpdateInfoConnectTimeout=4000\nGetUpdateInfoTransferTimeout=4000");
         const auto start = std::chrono::steady_clock::now();
         conn.CheckForUpdate(true);
         const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(waited, std::chrono::milliseconds(1000)) << url;
+        EXPECT_LT(waited, std::chrono::milliseconds(3000)) << url;
         EXPECT_FALSE(conn.updateInfoReceived) << url;
         EXPECT_EQ(conn.GetUpdateInfo().description.rfind("Couldn't connect to ", 0), 0u) << url;
         conn.VShutdown();

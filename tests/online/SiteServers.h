@@ -114,6 +114,10 @@ public:
             client.join();
     }
 
+    // A delay that answers nothing and waits for the client to give up: a client's time-out then
+    // ends the request however long a busy machine makes it.
+    static constexpr int HoldUntilTheClientLeaves = -1;
+
     // The whole reply: status line, headers and body.
     void Answer(const std::string& bytes, int delayMs = 0)
     {
@@ -182,15 +186,18 @@ private:
                     break;
                 }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-        for (size_t sent = 0; sent < bytes.size();)
+        if (wait != HoldUntilTheClientLeaves)
         {
-            const ssize_t put = send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (put <= 0)
-                break;
-            sent += static_cast<size_t>(put);
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+            for (size_t sent = 0; sent < bytes.size();)
+            {
+                const ssize_t put = send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+                if (put <= 0)
+                    break;
+                sent += static_cast<size_t>(put);
+            }
+            shutdown(client, SHUT_WR);
         }
-        shutdown(client, SHUT_WR);
         while (recv(client, buffer, sizeof buffer, 0) > 0)
         {
         }

@@ -1,5 +1,6 @@
 #include "hexmoor/data/NamedVariables.h"
 #include "hexmoor/math/Quat.h"
+#include "physics/colliders/ColliderAlignedBox.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cmath>
@@ -250,6 +251,42 @@ TEST_F(CarDrive, StuckCarUpsideDownRightsItselfWithinThreeSeconds)
     EXPECT_TRUE(log.find("car state 1 -> 2") != std::string::npos ||
                 log.find("car state 1 -> 3") != std::string::npos)
         << log;
+}
+
+// The gas held with the car's nose against a wall (a slab standing 2 ahead of it): the car
+// stands still, and 2 s on the log says so, once however long it stays. Driving on the open
+// ground with the gas held, or standing with it let go, says nothing.
+TEST_F(CarDrive, StandingStillWithTheGasHeldForTwoSecondsIsLoggedOnce)
+{
+    const std::string line = "[car] still for 2 s with the gas held";
+    EnterAndSettle();
+    StartLog();
+    Run(180);
+    Hold({key_W});
+    Run(180);
+    std::string log = StopLog();
+    EXPECT_EQ(log.find(line), std::string::npos) << log;
+
+    Place(Vec3(0, -50, 0.5f), Mtx33::Identity());
+    Run(30);
+    Hx::GameObject* wall = factory->CreateObject("Slab");
+    ASSERT_NE(wall, nullptr);
+    auto* box = static_cast<Vo::ColliderAlignedBox*>(wall->GetComponent(Vo::ColliderAlignedBox::ComponentId));
+    ASSERT_NE(box, nullptr);
+    box->SetHalfExtents(Vec3(10, 1, 5));
+    wall->GetTransform().SetPos(Position() + Vec3(0, 4.8f, 0));
+    wall->Initialize(0);
+    StartLog();
+    Run(110);
+    log = StopLog();
+    EXPECT_EQ(log.find(line), std::string::npos) << log;
+    StartLog();
+    Run(250);
+    log = StopLog();
+    EXPECT_LT(Velocity().Length(), 1.0f);
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
 }
 
 // "CarResetSoft" lifts the car by 1 and stands it upright with its heading kept.

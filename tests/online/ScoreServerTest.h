@@ -1,0 +1,188 @@
+#pragma once
+#include "tests/hexmoor/TempFolder.h"
+#include "tests/online/LoopbackHttp.h"
+#include "tests/online/SiteServers.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <vector>
+
+// The score server against clients that do not behave like the game: each case starts the server
+// and sends its own bytes over loopback connections to it.
+class ScoreServerTest : public ::testing::Test
+{
+protected:
+    ScoreServer& Start(const std::vector<std::string>& options = {}, const std::string& log = "",
+                       rlim_t openFiles = 0)
+    {
+        server = std::make_unique<ScoreServer>(Database(), options, log, openFiles);
+        EXPECT_NE(server->port, 0);
+        return *server;
+    }
+
+    // One request on a connection of its own, and its reply.
+    std::string Ask(const std::string& request, int milliseconds = 10000,
+                    const std::string& from = "127.0.0.1") const
+    {
+        LoopbackHttp client(server->port, from.c_str());
+        client.Send(request);
+        return client.ReceiveReply(milliseconds);
+    }
+
+    std::string Table(const std::string& level, bool timeRanked = true,
+                      const std::string& group = "world") const
+    {
+        return Ask(LoopbackHttp::Get("game_conn/score_get.php?v=2012_12_21&lsi=" + level + "&fgsi=" + group +
+                                     "&itb=" + (timeRanked ? "1" : "0") + "&uuid=x"));
+    }
+
+    std::string GhostStatus(int scoreId) const
+    {
+        return Status(Ask(LoopbackHttp::Get(
+            "game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(scoreId) + "&uuid=x")));
+    }
+
+    std::string Database() const { return folder.path + "/scores.sqlite"; }
+
+    // The bytes of the database, its log and its index of the log.
+    uintmax_t DiskBytes() const
+    {
+        uintmax_t bytes = 0;
+        for (const char* suffix : {"", "-wal", "-shm"})
+        {
+            std::error_code error;
+            const uintmax_t size = std::filesystem::file_size(Database() + suffix, error);
+            bytes += error ? 0 : size;
+        }
+        return bytes;
+    }
+
+    // The sockets the server has open: those it listens on and its connections.
+    int OpenSockets() const
+    {
+        int sockets = 0;
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(server->pid) + "/fd", error))
+            sockets += std::filesystem::read_symlink(entry.path(), error).string().rfind("socket:", 0) == 0;
+        return sockets;
+    }
+
+    // The bytes the server's end of a client's connection holds that the client has not taken,
+    // as the system's table of TCP sockets tells (sent and unacknowledged, or not sent yet);
+    // -1 once the connection is gone.
+    long ServerSendQueue(const LoopbackHttp& client) const
+    {
+        sockaddr_in own{};
+        socklen_t length = sizeof own;
+        getsockname(client.fd, reinterpret_cast<sockaddr*>(&own), &length);
+        char local[16], remote[16];
+        std::snprintf(local, sizeof local, ":%04X ", server->port);
+        std::snprintf(remote, sizeof remote, ":%04X ", ntohs(own.sin_port));
+        std::ifstream table("/proc/net/tcp");
+        for (std::string line; std::getline(table, line);)
+        {
+            std::istringstream fields(line);
+            std::string slot, localAddress, remoteAddress, state, queues;
+            fields >> slot >> localAddress >> remoteAddress >> state >> queues;
+            if ((localAddress + " ").find(local) != std::string::npos &&
+                (remoteAddress + " ").find(remote) != std::string::npos && state == "01")
+                return std::stol(queues.substr(0, queues.find(':')), nullptr, 16);
+        }
+        return -1;
+    }
+
+    // Waits until the system takes no more of the server's replies to these clients, which read
+    // nothing: each connection's queue holds bytes and has not grown for half a second, or is
+    // gone. False when that takes longer than `seconds`.
+    bool WaitUntilRepliesStall(const std::vector<std::unique_ptr<LoopbackHttp>>& clients, double seconds) const
+    {
+        std::vector<long> last(clients.size(), -2);
+        std::vector<int> still(clients.size(), 0);
+        const auto start = std::chrono::steady_clock::now();
+        while (SecondsSince(start) < seconds)
+        {
+            bool stalled = true;
+            for (size_t i = 0; i < clients.size(); ++i)
+            {
+                const long queued = ServerSendQueue(*clients[i]);
+                still[i] = queued == last[i] && queued != 0 ? still[i] + 1 : 0;
+                last[i] = queued;
+                stalled = stalled && still[i] >= 5;
+            }
+            if (stalled)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    static bool Accepted(const std::string& reply)
+    {
+        return reply.find("<Boolean name=\"was_successful\" value=\"1\" />") != std::string::npos;
+    }
+
+    static int ScoreId(const std::string& reply)
+    {
+        const std::string key = "<Integer name=\"new_score_id\" value=\"";
+        const size_t at = reply.find(key);
+        return at == std::string::npos ? 0 : std::stoi(reply.substr(at + key.size()));
+    }
+
+    // The lines of a text file, such as the server's log.
+    static std::vector<std::string> Lines(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    static std::string Status(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+
+    // A client address of its own for each number, all on loopback.
+    static std::string Address(int client) { return "127.0.0." + std::to_string(10 + client); }
+
+    // A player's unique id for each number.
+    static std::string PlayerId(int player)
+    {
+        char id[41];
+        std::snprintf(id, sizeof id, "%040x", player);
+        return id;
+    }
+
+    static int Count(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+
+    static double SecondsSince(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // The highest resident size the process has had, in megabytes.
+    static long PeakMegabytes(pid_t pid)
+    {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0)
+                return std::stol(line.substr(6)) / 1024;
+        return -1;
+    }
+
+    TempFolder folder;
+    std::unique_ptr<ScoreServer> server;
+};

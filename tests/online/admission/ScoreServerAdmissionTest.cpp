@@ -1,0 +1,328 @@
+#include "tests/online/ScoreServerTest.h"
+#include "tests/online/UploadForm.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <poll.h>
+#include <sched.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Which connections the score server admits, which it ends to make room for another address, and
+// how long each may stay.
+namespace
+{
+
+// Past its connection limit the server answers at once that it is busy and closes, and serves
+// again once connections end.
+TEST_F(ScoreServerTest, ConnectionsPastTheLimitAreTurnedAway)
+{
+    Start({"--max-connections", "4"});
+    std::vector<std::unique_ptr<LoopbackHttp>> held;
+    for (int i = 0; i < 4; ++i)
+        held.push_back(std::make_unique<LoopbackHttp>(server->port));
+    bool closed = false;
+    LoopbackHttp extra(server->port);
+    const std::string refused = extra.ReceiveUntilClosed(10000, closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Status(refused), "HTTP/1.1 503 Service Unavailable");
+
+    held.clear();
+    std::string reply;
+    for (int attempt = 0; attempt < 20 && Status(reply) != "HTTP/1.1 200 OK"; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        reply = Ask(LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21"));
+    }
+    EXPECT_EQ(Status(reply), "HTTP/1.1 200 OK");
+}
+
+// One address holds no more than its share of connections, and when the server is full the
+// longest-waiting connection of the address that holds the most makes room for another address.
+TEST_F(ScoreServerTest, OneAddressCannotHoldEveryConnection)
+{
+    Start({"--max-connections", "8", "--connections-per-address", "6"});
+    std::vector<std::unique_ptr<LoopbackHttp>> held;
+    for (int i = 0; i < 6; ++i)
+        held.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+    LoopbackHttp beyondShare(server->port, Address(1).c_str());
+    bool closed = false;
+    EXPECT_EQ(Status(beyondShare.ReceiveUntilClosed(5000, closed)), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_TRUE(closed);
+    for (int i = 0; i < 2; ++i)
+        held.push_back(std::make_unique<LoopbackHttp>(server->port, Address(2).c_str()));
+    const std::string upToDate = "Your game is up to date.";
+    EXPECT_NE(Ask(LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21"), 5000, Address(3))
+                  .find(upToDate),
+              std::string::npos);
+    // The room came from the first address's oldest connection; the second address's stay.
+    held[0]->ReceiveUntilClosed(2000, closed);
+    EXPECT_TRUE(closed);
+    held[6]->ReceiveUntilClosed(500, closed);
+    EXPECT_FALSE(closed);
+}
+
+// A connection that waits without sending closes after a few idle seconds, and one that asks
+// again every two seconds still ends once its total time is up: no client keeps a connection by
+// asking now and then.
+TEST_F(ScoreServerTest, ConnectionsHaveAnIdleAndATotalLimit)
+{
+    Start();
+    const std::string ask = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    LoopbackHttp idle(server->port);
+    LoopbackHttp asking(server->port);
+    const auto start = std::chrono::steady_clock::now();
+    double idleEnd = -1.0, askingEnd = -1.0;
+    int answers = 0;
+    while (SecondsSince(start) < 45.0 && (idleEnd < 0.0 || askingEnd < 0.0))
+    {
+        bool closed = false;
+        if (idleEnd < 0.0 && (idle.ReceiveUntilClosed(100, closed), closed))
+            idleEnd = SecondsSince(start);
+        if (askingEnd < 0.0 && SecondsSince(start) >= 2.0 * answers)
+        {
+            if (asking.Send(ask) && Status(asking.ReceiveReply(3000)) == "HTTP/1.1 200 OK")
+                ++answers;
+            else
+                askingEnd = SecondsSince(start);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(idleEnd, 4.0);
+    EXPECT_LE(idleEnd, 8.0);
+    EXPECT_GE(askingEnd, 28.0);
+    EXPECT_LE(askingEnd, 36.0);
+    EXPECT_GE(answers, 14);
+}
+
+// A connection is under way from its request's first byte: when another address needs room,
+// a connection of the full address that waits without a request gives it, never one whose
+// request is arriving, which is answered once it is whole.
+TEST_F(ScoreServerTest, ARequestUnderWayKeepsItsConnection)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({"--max-connections", "4", "--connections-per-address", "4"}, log);
+    const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    const size_t lineEnd = request.find("\r\n") + 2;
+    // The oldest connection has sent its request's first line.
+    LoopbackHttp asking(server->port, Address(1).c_str());
+    asking.Send(request.substr(0, lineEnd));
+    std::vector<std::unique_ptr<LoopbackHttp>> waiting;
+    for (int i = 0; i < 3; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waiting.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Status(Ask(request, 5000, Address(2))), "HTTP/1.1 200 OK");
+    asking.Send(request.substr(lineEnd));
+    EXPECT_EQ(Status(asking.ReceiveReply(5000)), "HTTP/1.1 200 OK");
+    bool closed = false;
+    waiting[0]->ReceiveUntilClosed(2000, closed);
+    EXPECT_TRUE(closed) << "the oldest waiting connection made the room";
+    server.reset();
+    for (const std::string& line : Lines(log))
+        EXPECT_EQ(line, "200 GET /game_conn/upcheck.php");
+}
+
+// Requests sent one after another without waiting for their replies keep their connection when
+// another address needs room: a request the server has read ahead is under way, so every one is
+// answered, in order, and the other address is told the server is busy until they are.
+TEST_F(ScoreServerTest, PipelinedRequestsKeepTheirConnection)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({"--max-connections", "4", "--connections-per-address", "4"}, log);
+    const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    const int each = 1500;
+    std::string requests;
+    for (int i = 0; i < each; ++i)
+        requests += request;
+    std::vector<std::unique_ptr<LoopbackHttp>> clients;
+    std::vector<std::atomic<int>> answered(4);
+    std::vector<std::thread> senders, readers;
+    for (int i = 0; i < 4; ++i)
+    {
+        clients.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+        senders.emplace_back([&requests, client = clients.back().get()] { client->Send(requests); });
+        readers.emplace_back(
+            [&, i]
+            {
+                std::string received;
+                const auto start = std::chrono::steady_clock::now();
+                while (answered[i] < each && SecondsSince(start) < 120.0)
+                {
+                    pollfd readable{clients[i]->fd, POLLIN, 0};
+                    if (poll(&readable, 1, 1000) != 1)
+                        continue;
+                    char buffer[65536];
+                    const ssize_t got = recv(clients[i]->fd, buffer, sizeof buffer, 0);
+                    if (got <= 0)
+                        break;
+                    received.append(buffer, static_cast<size_t>(got));
+                    answered[i] = Count(received, "HTTP/1.1 200 OK\r\n");
+                }
+            });
+    }
+    // Every connection has a request answered and more under way before the other address asks.
+    const auto start = std::chrono::steady_clock::now();
+    while (SecondsSince(start) < 60.0 &&
+           std::any_of(answered.begin(), answered.end(), [](const std::atomic<int>& n) { return n == 0; }))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int asked = 0;
+    while (std::any_of(answered.begin(), answered.end(), [&](const std::atomic<int>& n) { return n < each; }) &&
+           SecondsSince(start) < 120.0)
+    {
+        Ask(request, 5000, Address(2));
+        ++asked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (std::thread& thread : senders)
+        thread.join();
+    for (std::thread& thread : readers)
+        thread.join();
+    EXPECT_GE(asked, 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(answered[i], each) << "connection " << i;
+    server.reset();
+    for (const std::string& line : Lines(log))
+        if (line != "200 GET /game_conn/upcheck.php" && line.rfind("503 refused ", 0) != 0)
+            ADD_FAILURE() << line;
+}
+
+// One address opening connections far past the server's open files, each asking for a table
+// and left unread, neither keeps another address's reads and upload from their replies nor fills
+// the log: the server keeps room for its own files (an upload's among them) below its limit, and
+// sums the refusals up in a line an interval.
+TEST_F(ScoreServerTest, AFloodOfConnectionsStaysWithinTheOpenFileLimit)
+{
+    const std::string log = folder.path + "/server.log";
+    const int openFiles = 192;
+    Start({}, log, openFiles);
+    const std::string table =
+        LoopbackHttp::Get("game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x");
+    std::atomic<bool> flooding{true};
+    std::atomic<int> mostOpen{0};
+    std::thread watcher(
+        [&]
+        {
+            const std::string descriptors = "/proc/" + std::to_string(server->pid) + "/fd";
+            while (flooding)
+            {
+                std::error_code error;
+                const auto open = std::distance(std::filesystem::directory_iterator(descriptors, error),
+                                                std::filesystem::directory_iterator());
+                mostOpen = std::max(mostOpen.load(), static_cast<int>(open));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    std::thread flood(
+        [&]
+        {
+            // 300 connections a second, each closed a second after it opened.
+            std::deque<std::pair<std::chrono::steady_clock::time_point, std::unique_ptr<LoopbackHttp>>> open;
+            const auto start = std::chrono::steady_clock::now();
+            for (int opened = 0; SecondsSince(start) < 3.0; ++opened)
+            {
+                std::this_thread::sleep_until(start + std::chrono::microseconds(3333 * opened));
+                open.emplace_back(std::chrono::steady_clock::now(),
+                                  std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+                open.back().second->Send(table);
+                while (SecondsSince(open.front().first) >= 1.0)
+                    open.pop_front();
+            }
+            flooding = false;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int reads = 0;
+    while (flooding)
+    {
+        const std::string reply = Ask(table, 5000, Address(2));
+        EXPECT_EQ(Status(reply), "HTTP/1.1 200 OK") << "read " << reads;
+        if (++reads == 4)
+        {
+            const std::string posted = Ask(UploadForm().Request(), 5000, Address(2));
+            EXPECT_TRUE(Accepted(posted)) << posted;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    flood.join();
+    watcher.join();
+    EXPECT_GE(reads, 5);
+    // Room for sixteen uploads' files at every moment.
+    EXPECT_GT(mostOpen, 0);
+    EXPECT_LE(mostOpen + 16, openFiles);
+    server.reset();
+    int refusals = 0, others = 0;
+    for (const std::string& line : Lines(log))
+    {
+        if (line.rfind("503 refused ", 0) == 0)
+            ++refusals;
+        else if (line != "200 GET /game_conn/score_get.php" && line != "200 POST /game_conn/score_upload_with_ghost.php" &&
+                 line.rfind("--max-connections 256: ", 0) != 0)
+        {
+            ++others;
+            ADD_FAILURE() << line.substr(0, 300);
+        }
+        if (others > 5)
+            break;
+    }
+    EXPECT_GE(refusals, 1);
+    EXPECT_LE(refusals, 2);
+}
+
+// An IPv6 client is known by its /64 network, the least a provider hands out: two addresses of
+// one network share one address's connections, uploads and rows, while another network has its
+// own. Run in a network of the test's own, where three IPv6 addresses are this machine's.
+TEST_F(ScoreServerTest, AnIPv6ClientIsKnownByItsNetwork)
+{
+    if (::unshare(CLONE_NEWNET) != 0 ||
+        std::system("ip link set lo up && ip -6 addr add fd00:0:0:1::a/64 dev lo nodad && "
+                    "ip -6 addr add fd00:0:0:1::b/64 dev lo nodad && "
+                    "ip -6 addr add fd00:0:0:2::a/64 dev lo nodad") != 0)
+        GTEST_SKIP() << "no network namespace of our own (needs root)";
+    Start({"--host", "::", "--connections-per-address", "2", "--uploads-per-minute", "2", "--rows-per-address",
+           "1"});
+    const std::string first = "fd00:0:0:1::a", second = "fd00:0:0:1::b", other = "fd00:0:0:2::a";
+    {
+        LoopbackHttp a(server->port, first.c_str()), b(server->port, first.c_str());
+        ASSERT_TRUE(a.Connected());
+        bool closed = false;
+        LoopbackHttp sameNetwork(server->port, second.c_str());
+        EXPECT_EQ(Status(sameNetwork.ReceiveUntilClosed(5000, closed)), "HTTP/1.1 503 Service Unavailable");
+        EXPECT_EQ(Status(Ask(LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21"), 5000, other)),
+                  "HTTP/1.1 200 OK");
+    }
+    // The network's two uploads a minute go to its two addresses; its table rows are one.
+    const auto upload = [&](int player, const std::string& from)
+    {
+        UploadForm form;
+        form.Set("uuid", PlayerId(player));
+        form.Set("t", std::to_string(10 + player) + ".000000");
+        std::string reply;
+        // The connections above may still be closing.
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            reply = Ask(form.Request(), 10000, from);
+            if (Status(reply) != "HTTP/1.1 503 Service Unavailable")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return reply;
+    };
+    EXPECT_TRUE(Accepted(upload(1, first)));
+    EXPECT_TRUE(Accepted(upload(2, second)));
+    EXPECT_EQ(Status(upload(3, second)), "HTTP/1.1 429 Too Many Requests");
+    EXPECT_TRUE(Accepted(upload(4, other)));
+    const std::string table = LoopbackHttp::Get("game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x");
+    EXPECT_EQ(Count(Ask(table, 10000, other), "<Score>"), 2);
+}
+
+} // namespace

@@ -1,0 +1,412 @@
+#include "tests/online/ScoreServerTest.h"
+#include "tests/online/UploadForm.h"
+
+#include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+// The score server against clients that frame their requests oddly, send them slowly, or take
+// their replies slowly or not at all.
+namespace
+{
+
+// A request must arrive whole within ten seconds, however its bytes are spread: a client that
+// sends a byte a second loses its connection instead of holding it for good.
+TEST_F(ScoreServerTest, RequestsArriveWholeWithinTheirDeadline)
+{
+    Start();
+    const struct
+    {
+        const char* what;
+        std::string start;
+    } cases[] = {
+        {"headers", "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nX-Slow: "},
+        {"small body",
+         "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nContent-Type: multipart/form-data; "
+         "boundary=b\r\nContent-Length: 5000\r\n\r\n--b\r\nContent-Disposition: form-data; name=\"lsi\""
+         "\r\n\r\n"},
+    };
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<LoopbackHttp>> clients;
+    std::vector<double> closedAfter;
+    for (const auto& c : cases)
+    {
+        clients.push_back(std::make_unique<LoopbackHttp>(server->port));
+        clients.back()->Send(c.start);
+        closedAfter.push_back(-1.0);
+    }
+    const auto seconds = [&]
+    { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    while (seconds() < 22.0 && std::count(closedAfter.begin(), closedAfter.end(), -1.0) > 0)
+        for (size_t i = 0; i < clients.size(); ++i)
+        {
+            if (closedAfter[i] >= 0.0)
+                continue;
+            bool closed = false;
+            EXPECT_EQ(clients[i]->ReceiveUntilClosed(500, closed).find("200 OK"), std::string::npos);
+            if (closed || !clients[i]->Send("a"))
+                closedAfter[i] = seconds();
+        }
+    for (size_t i = 0; i < clients.size(); ++i)
+    {
+        EXPECT_GE(closedAfter[i], 9.0) << cases[i].what;
+        EXPECT_LE(closedAfter[i], 20.0) << cases[i].what;
+    }
+}
+
+// The body of a request the server does not read never passes as the next request on the
+// connection: it is refused with the connection.
+TEST_F(ScoreServerTest, ABodyIsNeverAnsweredAsARequest)
+{
+    Start();
+    const std::string hidden = LoopbackHttp::Get("game_conn/upcheck.php?base_version=hidden");
+    const std::string length = "Content-Length: " + std::to_string(hidden.size()) + "\r\n\r\n";
+    const std::string requests[] = {
+        "POST /nothere HTTP/1.1\r\nHost: 127.0.0.1\r\n" + length + hidden,
+        "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + length +
+            hidden,
+    };
+    for (const std::string& request : requests)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(request);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
+        EXPECT_EQ(received.find("HTTP/1.1 "), 0u) << request;
+        EXPECT_EQ(received.find("HTTP/1.1 ", 1), std::string::npos) << received;
+        EXPECT_EQ(received.find("is out."), std::string::npos) << received;
+        EXPECT_TRUE(closed) << request;
+    }
+}
+
+// A request whose body is framed two ways, by two lengths or by a length beside chunked coding,
+// is refused with 400 and its connection closed: nothing after its head passes as a request.
+TEST_F(ScoreServerTest, AmbiguousFramingIsRefused)
+{
+    Start();
+    const std::string hidden = LoopbackHttp::Get("game_conn/upcheck.php?base_version=hidden");
+    const std::string length = std::to_string(hidden.size());
+    const std::string page =
+        "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const std::string upload = "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                               "Content-Type: multipart/form-data; boundary=b\r\n";
+    const std::string chunked = "Transfer-Encoding: chunked\r\n";
+    const std::string requests[] = {
+        page + "Content-Length: 0\r\nContent-Length: " + length + "\r\n\r\n" + hidden,
+        page + "Content-Length: " + length + "\r\nContent-Length: 0\r\n\r\n" + hidden,
+        page + "Content-Length: 5\r\n" + chunked + "\r\n0\r\n\r\n" + hidden,
+        upload + "Content-Length: " + std::to_string(5 + hidden.size()) + "\r\n" + chunked + "\r\n0\r\n\r\n" +
+            hidden,
+        upload + chunked + "Content-Length: 5\r\n\r\n0\r\n\r\n" + hidden,
+    };
+    for (const std::string& request : requests)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(request);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
+        EXPECT_NE(Status(received).find(" 400 "), std::string::npos) << request << "\n" << received;
+        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
+        EXPECT_TRUE(closed) << request;
+    }
+}
+
+// A request the server cannot frame, or an upload that is not a form, is answered 400; each
+// leaves one line in the log, which names no client address.
+TEST_F(ScoreServerTest, MalformedRequestsGetA400AndOneLogLine)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const std::string form = UploadForm().Request();
+    const std::string part = "Content-Disposition: form-data; name=\"lsi\"";
+    std::string oddDisposition = form;
+    oddDisposition.replace(oddDisposition.find(part), part.size(), "Content-Disposition: form-data:;\t-*");
+    std::string manyPartHeaders = form;
+    manyPartHeaders.insert(manyPartHeaders.find(part), "A: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\nE: 5\r\n");
+    std::string noBoundary = form;
+    noBoundary.replace(noBoundary.find("--------"), 8, "xxxxxxxx");
+    const std::string requests[] = {
+        oddDisposition,
+        manyPartHeaders,
+        noBoundary,
+        "GET /game_conn/upcheck.php HTTP/1.1 and more\r\nHost: 127.0.0.1\r\n\r\n",
+        "GET /game_conn/upcheck.php HTTP/1.1\r\nNo colon here\r\n\r\n",
+        "GET /game_conn/upcheck.php HTTP/1.1\r\nX-Long: " + std::string(9000, 'a') + "\r\n\r\n",
+        // Targets whose host cannot be read, one as it is framed, one only once it is used.
+        "GET http://[::1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+        "GET http://xn--/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+    };
+    for (const std::string& request : requests)
+    {
+        LoopbackHttp client(server->port, Address(7).c_str());
+        client.Send(request);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
+        EXPECT_NE(Status(received).find(" 400 "), std::string::npos) << request.substr(0, 200) << "\n"
+                                                                     << received;
+        EXPECT_TRUE(closed);
+    }
+    server.reset();
+    const std::vector<std::string> lines = Lines(log);
+    EXPECT_EQ(lines.size(), std::size(requests));
+    for (const std::string& line : lines)
+    {
+        EXPECT_EQ(line.rfind("400 ", 0), 0u) << line;
+        EXPECT_EQ(line.find(Address(7)), std::string::npos) << line;
+    }
+}
+
+// A target that names no path ("*", a host and port, an address without a path) is not found:
+// answered 404 with one line of the log, never taken for the server's own error. A body after it
+// is refused with the connection at once (before the 5 s an idle connection waits), never answered
+// as a request.
+TEST_F(ScoreServerTest, TargetsWithoutAPathAreNotFound)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const std::string hidden = LoopbackHttp::Get("game_conn/upcheck.php?base_version=hidden");
+    const std::string closing = "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const std::string requests[] = {
+        "OPTIONS * HTTP/1.1\r\n" + closing,
+        "GET * HTTP/1.1\r\n" + closing,
+        "CONNECT 127.0.0.1:8642 HTTP/1.1\r\n" + closing,
+        "GET http://127.0.0.1 HTTP/1.1\r\n" + closing,
+        "POST * HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(hidden.size()) +
+            "\r\n\r\n" + hidden,
+    };
+    for (const std::string& request : requests)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(request);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(4000, closed);
+        EXPECT_EQ(Status(received), "HTTP/1.1 404 Not Found") << request;
+        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
+        EXPECT_TRUE(closed) << request;
+    }
+    server.reset();
+    const std::vector<std::string> lines = Lines(log);
+    EXPECT_EQ(lines.size(), std::size(requests));
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.rfind("404 ", 0), 0u) << line;
+}
+
+// A client that sends request after request and takes none of the replies holds its connection no
+// longer than a reader who stops taking a ghost: once the system takes no more of its replies,
+// the connection waits on its client, so it makes room for another address, and it is reset at the
+// stall time (5 s). Its requests wait in the system's buffers, not in the server's memory.
+TEST_F(ScoreServerTest, AClientThatTakesNoReplyLosesItsConnection)
+{
+    // Replies of 3 KB: a few thousand fill what the system holds for a connection.
+    Start({"--max-connections", "4", "--motd", std::string(3000, 'm')});
+    const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    std::string requests;
+    for (int i = 0; i < 20000; ++i)
+        requests += request;
+    std::vector<std::unique_ptr<LoopbackHttp>> clients;
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 4; ++i)
+    {
+        clients.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+        senders.emplace_back([&requests, client = clients.back().get()] { client->Send(requests); });
+    }
+    ASSERT_TRUE(WaitUntilRepliesStall(clients, 120.0));
+    const auto stalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(Status(Ask(request, 5000, Address(2))), "HTTP/1.1 200 OK");
+    std::vector<double> resetAfter(clients.size(), -1.0);
+    while (SecondsSince(stalled) < 20.0 && std::count(resetAfter.begin(), resetAfter.end(), -1.0) > 0)
+    {
+        for (size_t i = 0; i < clients.size(); ++i)
+        {
+            pollfd ended{clients[i]->fd, 0, 0};
+            if (resetAfter[i] < 0.0 && poll(&ended, 1, 0) == 1 && (ended.revents & (POLLERR | POLLHUP)))
+                resetAfter[i] = SecondsSince(stalled);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (size_t i = 0; i < clients.size(); ++i)
+    {
+        EXPECT_GE(resetAfter[i], 0.0) << "connection " << i << " is held";
+        EXPECT_LE(resetAfter[i], 10.0) << "connection " << i;
+    }
+    // It starts near 30 MB; 80,000 requests read ahead would take about 200 MB.
+    EXPECT_LE(PeakMegabytes(server->pid), 60);
+    for (const auto& client : clients)
+        shutdown(client->fd, SHUT_RDWR);
+    for (std::thread& sender : senders)
+        sender.join();
+}
+
+// A request answered 400 on a connection whose replies the system takes no more of gives back the
+// connection's descriptor with a reset: rounds of eight clients of one address that stop reading
+// a ghost and then send a target whose host cannot be read neither keep the server's open files
+// nor stop it accepting another address.
+TEST_F(ScoreServerTest, A400ToAClientThatReadsNothingGivesBackItsDescriptor)
+{
+    Start({}, "", 100);
+    const std::string posted = Ask(UploadForm::Largest().Request(), 120000);
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    const std::string ghost = LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
+                                                std::to_string(ScoreId(posted)) + "&uuid=x");
+    const std::string upToDate = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    const int sockets = OpenSockets();
+    std::vector<std::unique_ptr<LoopbackHttp>> clients;
+    for (int round = 0; round < 4; ++round)
+    {
+        std::vector<std::unique_ptr<LoopbackHttp>> stalled;
+        for (int i = 0; i < 8; ++i)
+        {
+            stalled.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+            stalled.back()->Send(ghost);
+        }
+        ASSERT_TRUE(WaitUntilRepliesStall(stalled, 60.0)) << "round " << round;
+        for (const auto& client : stalled)
+            client->Send("GET http://[::1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        EXPECT_EQ(Status(Ask(upToDate, 5000, Address(2))), "HTTP/1.1 200 OK") << "round " << round;
+        for (auto& client : stalled)
+            clients.push_back(std::move(client));
+    }
+    // The clients stay open: the server's ends are gone all the same.
+    const auto start = std::chrono::steady_clock::now();
+    while (OpenSockets() > sockets && SecondsSince(start) < 10.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_LE(OpenSockets(), sockets);
+}
+
+// A client that half-closes once its request is sent gets its whole reply, then the close; the
+// log names each reply as it was sent.
+TEST_F(ScoreServerTest, HalfClosedClientsGetTheirWholeReply)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const UploadForm form;
+    const std::string posted = Ask(form.Request());
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    const struct
+    {
+        std::string path;
+        std::string ends;
+    } reads[] = {
+        {"game_conn/upcheck.php?base_version=2012_12_21", "</UpdateInfo>\n"},
+        {"game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x", "</ScoreSet>\n"},
+        {"game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) + "&uuid=x",
+         form.ghost},
+    };
+    for (const auto& read : reads)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(LoopbackHttp::Get(read.path));
+        shutdown(client.fd, SHUT_WR);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
+        EXPECT_EQ(Status(received), "HTTP/1.1 200 OK") << read.path;
+        EXPECT_TRUE(received.size() > read.ends.size() &&
+                    received.compare(received.size() - read.ends.size(), read.ends.size(), read.ends) == 0)
+            << read.path << " " << received.size() << " bytes";
+        EXPECT_TRUE(closed) << read.path;
+    }
+    server.reset();
+    EXPECT_EQ(Lines(log), (std::vector<std::string>{"200 POST /game_conn/score_upload_with_ghost.php",
+                                                   "200 GET /game_conn/upcheck.php",
+                                                   "200 GET /game_conn/score_get.php",
+                                                   "200 GET /game_conn/ghost_get.php"}));
+}
+
+// Clients that stop reading a ghost do not keep other addresses out, and lose their connections
+// within seconds, before the ghost is theirs.
+TEST_F(ScoreServerTest, StalledReadersLoseTheirConnections)
+{
+    Start();
+    const std::string posted = Ask(UploadForm::Largest().Request(), 120000);
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    const std::string request = LoopbackHttp::Get(
+        "game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) + "&uuid=x");
+    std::vector<std::unique_ptr<LoopbackHttp>> readers;
+    for (int reader = 0; reader < 64; ++reader)
+    {
+        readers.push_back(std::make_unique<LoopbackHttp>(server->port, Address(reader / 8).c_str()));
+        const int small = 4096;
+        setsockopt(readers.back()->fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        readers.back()->Send(request);
+    }
+    EXPECT_EQ(Status(Table("a.xml")), "HTTP/1.1 200 OK");
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    int cut = 0;
+    for (const auto& reader : readers)
+    {
+        bool closed = false;
+        const std::string received = reader->ReceiveUntilClosed(20000, closed);
+        cut += closed && received.size() < UploadForm::LargestGhost().size();
+    }
+    EXPECT_EQ(cut, 64);
+}
+
+// A reader that takes most of a large ghost at once and then stops is reset once it has stood
+// still for the stall time (5 s), long before its pace would fall under the floor (64 KB a second
+// after 10 s: over a minute and a half for 6 MB).
+TEST_F(ScoreServerTest, AReaderThatStopsIsCutAtTheStallTime)
+{
+    Start();
+    const std::string posted = Ask(UploadForm::Largest().Request(), 120000);
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    LoopbackHttp reader(server->port);
+    // A small receive buffer, so that the system cannot take the rest of the ghost for it.
+    const int small = 65536;
+    setsockopt(reader.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    reader.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
+                                  std::to_string(ScoreId(posted)) + "&uuid=x"));
+    size_t taken = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (taken < 6u * 1024 * 1024 && SecondsSince(start) < 20.0)
+    {
+        pollfd readable{reader.fd, POLLIN, 0};
+        if (poll(&readable, 1, 1000) != 1)
+            continue;
+        char buffer[65536];
+        const ssize_t got = recv(reader.fd, buffer, sizeof buffer, 0);
+        ASSERT_GT(got, 0) << "ended after " << taken << " bytes";
+        taken += static_cast<size_t>(got);
+    }
+    ASSERT_GE(taken, 6u * 1024 * 1024);
+    const auto stopped = std::chrono::steady_clock::now();
+    // Nothing more is read: the reset is seen as it arrives.
+    bool reset = false;
+    while (!reset && SecondsSince(stopped) < 15.0)
+    {
+        pollfd ended{reader.fd, 0, 0};
+        reset = poll(&ended, 1, 100) == 1 && (ended.revents & (POLLERR | POLLHUP));
+    }
+    EXPECT_TRUE(reset);
+    EXPECT_GE(SecondsSince(stopped), 4.0);
+    EXPECT_LE(SecondsSince(stopped), 8.0);
+}
+
+// Without aiohttp the server says which package is missing, and for which interpreter.
+TEST(ScoreServerStart, NamesTheMissingPackage)
+{
+    TempFolder folder;
+    // Without its site folder the interpreter has none of Debian's packages.
+    const std::string command = "timeout 20 " + std::string(TARVIC_SERVER_PYTHON) +
+                                " -S " TARVIC_SOURCE_DIR "/server/tarvic_score_server.py --port 0 --db '" +
+                                folder.path + "/scores.sqlite' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buffer[512];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        said.append(buffer, got);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_NE(said.find("aiohttp is missing"), std::string::npos) << said;
+    EXPECT_NE(said.find("python3-aiohttp"), std::string::npos) << said;
+}
+
+} // namespace

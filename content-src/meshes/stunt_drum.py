@@ -5,90 +5,99 @@
 import math
 import sys
 
-SIDE_RADIUS = 10.0  # the side wall's curve (the track's "profile pipe 10 4")
-SIDE_FACETS = 8  # the flat steps the track builder draws that curve in
-REACH = 10.5  # the drum's wall stands this far from its axis
-WALL_TOP = 18.0
-LIP_RADIUS = 3.0
-LIP_DEGREES = 30.0
-SHELL = 0.5  # the wall's thickness
-DOOR_FROM = 300.0  # the door, counter-clockwise from +X, up to 360
-DOOR_TOP = 8.0
-OFFSET = 0.05  # the drum stands this much nearer the arena than the side wall's curve
+FLOOR_RADIUS = 8.5  # the flat floor inside
+FILLET = 2.0  # the floor curves up into the wall on this radius
+LEAN = 9.0  # degrees the wall leans out from upright
+LEAN_HEIGHT = 8.0  # how high the leaning wall rises
+KNEE = 3.0  # the radius on which the leaning wall turns upright
+UPRIGHT = 0.0  # how high the wall then stands upright
+LIP_RADIUS = 3.0  # the radius on which the wall then turns back inward ...
+LIP_DEGREES = 35.0  # ... by this much
+RIM = 1.5  # the lip runs on straight for this long to the rim
+SHELL = 0.5  # the outer shell stands this far outside the widest radius
+DOOR_FROM = 185.0  # the door, counter-clockwise from +X
+DOOR_TO = 275.0
+DOOR_TOP = 3.5
+DOOR_RAMP = 8.0  # degrees beside the door over which the wall's foot rises from the floor
 STEP = 2.5  # degrees between the columns the drum is drawn in
+LONGEST = 1.0  # no stretch of the profile is drawn longer than this
 
 HEADER = """# stunt_drum.obj
-# A wall-of-death drum standing on the floor about the origin, for a car to circle on its wall.
-# Inside, from the floor: the stunt park's side-wall curve (radius 10 from radius 0.5, in the
-# same 8 flat steps as the track builder makes it) rising to a wall standing at radius 10.5, the
-# wall straight up to 18, then a lip of radius 3 turning 30 degrees inward (the rim at 19.5).
-# Outside: a shell at radius 11 closed by a flat rim. A door below height 8 opens the drum from
-# 300 to 360 degrees (counted counter-clockwise from +X): a car riding low along a wall that
-# touches the drum at +X comes in through it onto the curve, which carries it round and up onto
-# the wall above the door. Stood 0.05 nearer the arena than the side wall (centre 0.05 short of
-# touching it), the drum's curve covers the wall's facets instead of meeting them, and where the
-# shell would come out under the wall it is drawn in to 0.12 inside the wall's underside (its
-# facets included).
+# A wall-of-death drum standing free on the floor about the origin, for a car to circle on its
+# wall. Inside, from the floor (flat to radius 8.5): a curve of radius 2 rising into a wall that
+# leans out 9 degrees from upright for 8, turns upright on a radius of 3 and then back inward 35
+# degrees on a lip of radius 3, running on 1.5 to the rim. Outside: a shell 0.5 outside the
+# widest radius, closed by a flat rim. A door 3.5 high at the floor opens the drum from 185 to 275
+# degrees (counted counter-clockwise from +X); beside it, over 8 degrees, the wall's foot rises
+# out of the floor as a ramp instead of ending in a step, so a wheel running onto it climbs it.
 """
 
-START = REACH - SIDE_RADIUS  # radius at which the curve leaves the floor
-SIDE_X = START + OFFSET  # the side wall's curve starts here, in the drum's frame
+
+def arc(start, tangent_from, tangent_to, radius, pieces):
+    """A bend from `start` on `radius`, its tangent turning from `tangent_from` to `tangent_to`
+    (radians from the floor: 0 along the floor outward, pi/2 straight up, beyond that inward);
+    the bend's centre lies on the drum's side."""
+    centre = (start[0] - radius * math.sin(tangent_from), start[1] + radius * math.cos(tangent_from))
+    return [(centre[0] + radius * math.sin(tangent_from + (tangent_to - tangent_from) * k / pieces),
+             centre[1] - radius * math.cos(tangent_from + (tangent_to - tangent_from) * k / pieces))
+            for k in range(1, pieces + 1)]
 
 
-def side_underside_x(z):
-    """Where the side wall's underside (1 behind its riding surface) stands at height z."""
-    if z >= SIDE_RADIUS:
-        return SIDE_X + SIDE_RADIUS + 1.0
-    if z < -1.0:
-        return SIDE_X
-    return SIDE_X + math.sqrt(max(0.0, (SIDE_RADIUS + 1.0) ** 2 - (SIDE_RADIUS - z) ** 2))
+def base_profile():
+    """The inside from the floor to the rim, as (radius, height), every height above the last."""
+    upright = math.radians(90.0)
+    leaning = math.radians(90.0 - LEAN)
+    points = [(FLOOR_RADIUS, 0.0)]
+    points += arc(points[-1], 0.0, leaning, FILLET, 8)
+    r, z = points[-1]
+    points.append((r + LEAN_HEIGHT * math.tan(math.radians(LEAN)), z + LEAN_HEIGHT))
+    points += arc(points[-1], leaning, upright, KNEE, 3)
+    if UPRIGHT > 0:
+        points.append((points[-1][0], points[-1][1] + UPRIGHT))
+    points += arc(points[-1], upright, upright + math.radians(LIP_DEGREES), LIP_RADIUS, 6)
+    r, z = points[-1]
+    points.append((r - RIM * math.sin(math.radians(LIP_DEGREES)), z + RIM * math.cos(math.radians(LIP_DEGREES))))
+    fine = [points[0]]
+    for a, b in zip(points, points[1:]):
+        pieces = max(1, int(math.ceil(math.dist(a, b) / LONGEST)))
+        fine += [(a[0] + (b[0] - a[0]) * k / pieces, a[1] + (b[1] - a[1]) * k / pieces) for k in range(1, pieces + 1)]
+    return fine
 
 
-def inner_profile():
-    """The inside from the floor up, as (radius, height): curve, wall, lip."""
-    points = []
-    for k in range(SIDE_FACETS + 1):
-        a = k * math.pi / (2 * SIDE_FACETS)
-        points.append((START + SIDE_RADIUS * math.sin(a), SIDE_RADIUS - SIDE_RADIUS * math.cos(a)))
-    rises = max(1, int(math.ceil((WALL_TOP - SIDE_RADIUS) / 2.0)))
-    for k in range(1, rises + 1):
-        points.append((REACH, SIDE_RADIUS + (WALL_TOP - SIDE_RADIUS) * k / rises))
-    turns = max(2, int(math.ceil(LIP_DEGREES / 7.5)))
-    for k in range(1, turns + 1):
-        a = math.radians(LIP_DEGREES) * k / turns
-        points.append((REACH - LIP_RADIUS + LIP_RADIUS * math.cos(a), WALL_TOP + LIP_RADIUS * math.sin(a)))
-    return points
-
-
-PROFILE = inner_profile()
+PROFILE = base_profile()
+OUTER = max(r for r, _ in PROFILE) + SHELL
 TOP = PROFILE[-1][1]
-OUTER = REACH + SHELL
-LENGTHS = [0.0]
-for i in range(1, len(PROFILE)):
-    LENGTHS.append(LENGTHS[-1] + math.dist(PROFILE[i - 1], PROFILE[i]))
 
 
-def at_length(s):
-    for i in range(1, len(PROFILE)):
-        if s <= LENGTHS[i] + 1e-9:
-            f = (s - LENGTHS[i - 1]) / (LENGTHS[i] - LENGTHS[i - 1])
-            a, b = PROFILE[i - 1], PROFILE[i]
+def door_opening(phi):
+    """1 where the door is open below DOOR_TOP, 0 where the wall is whole, between on the ramps."""
+    inside = min(phi - DOOR_FROM, DOOR_TO - phi)
+    if inside >= 0:
+        return 1.0
+    return max(0.0, 1.0 + inside / DOOR_RAMP)
+
+
+def column_profile(opening):
+    """The profile at an angle whose door is `opening` open: below DOOR_TOP the wall sinks into
+    the floor, a height h standing at (h - opening * DOOR_TOP) / (1 - opening), so that the foot
+    rises out of the floor as a ramp; fully open, it starts at DOOR_TOP."""
+    if opening <= 0.0:
+        return PROFILE
+    above = [p for p in PROFILE if p[1] >= DOOR_TOP]
+    if opening >= 1.0:
+        return [point_at_height(DOOR_TOP)] + [p for p in above if p[1] > DOOR_TOP + 1e-6]
+    sunk = opening * DOOR_TOP
+    below = [(r, (z - sunk) / (1.0 - opening)) for r, z in PROFILE if sunk < z < DOOR_TOP]
+    return [point_at_height(sunk)[:1] + (0.0,)] + below + [point_at_height(DOOR_TOP)] + \
+        [p for p in above if p[1] > DOOR_TOP + 1e-6]
+
+
+def point_at_height(z):
+    for a, b in zip(PROFILE, PROFILE[1:]):
+        if b[1] >= z - 1e-9:
+            f = 0.0 if b[1] == a[1] else (z - a[1]) / (b[1] - a[1])
             return (a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]))
     return PROFILE[-1]
-
-
-def length_at_height(z):
-    """The profile rises all the way to its rim, so a height names one place on it."""
-    for i in range(1, len(PROFILE)):
-        if PROFILE[i][1] >= z - 1e-9:
-            a, b = PROFILE[i - 1], PROFILE[i]
-            f = 0 if b[1] == a[1] else (z - a[1]) / (b[1] - a[1])
-            return LENGTHS[i - 1] + f * (LENGTHS[i] - LENGTHS[i - 1])
-    return LENGTHS[-1]
-
-
-def door_top(phi):
-    return DOOR_TOP if DOOR_FROM <= phi < 360.0 - 1e-9 else 0.0
 
 
 class Mesh:
@@ -116,7 +125,7 @@ class Mesh:
         self.faces.append((a, b, c))
 
     def zipper(self, left, right):
-        """Joins two columns of (key, vertex) rising by key with a strip of triangles."""
+        """Joins two columns of (height, vertex) rising by height with a strip of triangles."""
         low = max(left[0][0], right[0][0]) - 1e-6
         left = [p for p in left if p[0] >= low]
         right = [p for p in right if p[0] >= low]
@@ -135,63 +144,48 @@ def world(rho, z, phi):
     return (rho * math.cos(a), rho * math.sin(a), z)
 
 
-def shell_radius(z, phi):
-    c = math.cos(math.radians(phi))
-    if c > 1e-3:
-        return min(OUTER, (side_underside_x(z) - 0.12) / c)
-    return OUTER
-
-
-def inner_normal(s, phi):
-    """The profile's normal into the air (toward the axis and up)."""
-    a = at_length(max(0.0, s - 1e-3))
-    b = at_length(min(LENGTHS[-1], s + 1e-3))
-    dr, dz = b[0] - a[0], b[1] - a[1]
-    length = math.hypot(dr, dz)
-    nr, nz = -dz / length, dr / length
-    angle = math.radians(phi)
-    return (nr * math.cos(angle), nr * math.sin(angle), nz)
+def inner_normals(profile, phi):
+    """The profile's normals into the air (toward the axis and up)."""
+    a = math.radians(phi)
+    normals = []
+    for i in range(len(profile)):
+        p, q = profile[max(0, i - 1)], profile[min(len(profile) - 1, i + 1)]
+        dr, dz = q[0] - p[0], q[1] - p[1]
+        length = math.hypot(dr, dz)
+        normals.append((-dz / length * math.cos(a), -dz / length * math.sin(a), dr / length))
+    return normals
 
 
 def build():
     mesh = Mesh()
     count = int(round(360 / STEP))
-    phis = [i * 360.0 / count for i in range(count)] + [360.0]
-    doors = [door_top(phi) if phi < 360 else 0.0 for phi in phis]
+    phis = [i * 360.0 / count for i in range(count + 1)]
     columns = []
-    for i, phi in enumerate(phis):
-        d = doors[i]
-        beside = [doors[j] for j in (i - 1, i + 1) if 0 <= j < len(doors)]
-        s0 = length_at_height(d) if d > 0 else 0.0
-        extra = [length_at_height(x) for x in beside if x > d]
-        lengths = sorted(set([s0] + [s for s in LENGTHS if s > s0 + 1e-6] + extra))
-        inner = [(s, mesh.vertex(world(*at_length(s), phi), inner_normal(s, phi))) for s in lengths]
-        heights = sorted(set([d] + [k * 1.0 for k in range(0, int(TOP) + 1) if k > d + 1e-6] + [TOP] +
-                             [x for x in beside if x > d]))
+    for phi in phis:
+        profile = column_profile(door_opening(phi % 360.0))
+        inner = [(p[1], mesh.vertex(world(p[0], p[1], phi), n)) for p, n in zip(profile, inner_normals(profile, phi))]
+        bottom = profile[0][1]
+        heights = sorted(set([bottom] + [float(k) for k in range(0, int(TOP) + 1) if k > bottom + 1e-6] + [TOP]))
         a = math.radians(phi)
         out = (math.cos(a), math.sin(a), 0.0)
-        shell = [(z, mesh.vertex(world(shell_radius(z, phi), z, phi), out)) for z in heights]
-        columns.append(dict(phi=phi, door=d, inner=inner, shell=shell))
+        shell = [(z, mesh.vertex(world(OUTER, z, phi), out)) for z in heights]
+        columns.append(dict(phi=phi, bottom=bottom, inner=inner, shell=shell))
 
-    def jamb(column, low, high, facing):
-        """The door's cut face at a column's angle, between its inside and its shell."""
+    def jamb(column, high, facing):
+        """The wall's cut face at a column's angle, between its inside and its shell, below `high`."""
         a = math.radians(column['phi'])
         normal = (-math.sin(a) * facing, math.cos(a) * facing, 0.0)
-        s_low, s_high = (length_at_height(low) if low > 0 else 0.0), length_at_height(high)
-        left = [(mesh.points[k - 1][2], mesh.vertex(mesh.points[k - 1], normal))
-                for s, k in column['inner'] if s_low - 1e-6 <= s <= s_high + 1e-6]
-        right = [(z, mesh.vertex(mesh.points[k - 1], normal))
-                 for z, k in column['shell'] if low - 1e-6 <= z <= high + 1e-6]
+        left = [(z, mesh.vertex(mesh.points[k - 1], normal)) for z, k in column['inner'] if z <= high + 1e-6]
+        right = [(z, mesh.vertex(mesh.points[k - 1], normal)) for z, k in column['shell'] if z <= high + 1e-6]
         mesh.zipper(left, right)
 
     for c0, c1 in zip(columns, columns[1:]):
         mesh.zipper(c0['inner'], c1['inner'])
         mesh.zipper(c0['shell'], c1['shell'])
-        if abs(c0['door'] - c1['door']) > 1.0:
-            low, high = min(c0['door'], c1['door']), max(c0['door'], c1['door'])
-            lower = c0 if c0['door'] < c1['door'] else c1
-            jamb(lower, low, high, 1.0 if lower is c0 else -1.0)
-        elif c0['door'] > 0 or c1['door'] > 0:
+        if abs(c0['bottom'] - c1['bottom']) > 1e-6:
+            lower = c0 if c0['bottom'] < c1['bottom'] else c1
+            jamb(lower, max(c0['bottom'], c1['bottom']), 1.0 if lower is c0 else -1.0)
+        elif c0['bottom'] > 0:
             down = (0.0, 0.0, -1.0)
             q = [mesh.vertex(mesh.points[x - 1], down)
                  for x in (c0['inner'][0][1], c0['shell'][0][1], c1['shell'][0][1], c1['inner'][0][1])]

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -79,16 +80,16 @@ SlackRun Slack(const fs::path& root, uint32_t seed)
     return slack;
 }
 
-// A player's hands: the drive round the stunt park's drum (stunt_1_wall_ride.txt) played from
-// the splash ten times, every press and release of its keys after "GO!" moved by its own amount
-// of up to 8 frames either way (seeds 1 to 10). At least eight of the ten earn "Wall Ride", and
-// in none does the car stand still for 2 s with the gas held (jammed in the drum's way in).
-// Not yet run with the suite: the drive threads the street light, the drag field and the screens
-// before the drum's door, which takes the car only from a narrow band of heights, and so seeds 1
-// to 40 earn it 6 times and hold the car still 24 times (run it with
-// --gtest_also_run_disabled_tests); it joins the suite with a way in that takes what a player
-// drives.
-TEST(WallRideWithSlack, DISABLED_TenDrivesWithAPlayersTimingMostlyEarnItAndNoneJams)
+// A player's hands: the drive into the stunt park's drum (stunt_1_wall_ride.txt) played from the
+// splash ten times, every press and release of its keys after "GO!" moved by its own amount of
+// up to 8 frames either way (seeds 1 to 10). At least nine of the ten earn "Wall Ride", and in
+// none does the car stand still for 2 s with the gas held (jammed in the drum's way in, or on its
+// roof at the wall's foot).
+// Not yet run with the suite: a kicker's landing moved by the slack now and then turns the car
+// onto a line up to 0.55 nearer the drum's axis, where the wall's foot rolls it onto its roof
+// (seed 6 here), and so seeds 1 to 40 earn it 38 times and hold the car still twice (run it with
+// --gtest_also_run_disabled_tests); it joins the suite with a drum that takes those lines.
+TEST(WallRideWithSlack, DISABLED_TenDrivesWithAPlayersTimingEarnItAndNoneJams)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     std::vector<std::future<SlackRun>> runs;
@@ -104,8 +105,67 @@ TEST(WallRideWithSlack, DISABLED_TenDrivesWithAPlayersTimingMostlyEarnItAndNoneJ
                     (run.stillFrom >= 0 ? ", still from frame " + std::to_string(run.stillFrom) : "") + "\n";
         EXPECT_LT(run.stillFrom, 0) << "seed " << seed;
     }
-    EXPECT_GE(earned, 8) << outcomes;
+    EXPECT_GE(earned, 9) << outcomes;
     std::printf("%s", outcomes.c_str());
+}
+
+// A line beside the recorded one: a swerve of a frame each way out of the tunnel, then on straight
+// with the recorded keys; the later the swerve, the faster the car and the further it moves.
+struct Swerve
+{
+    double offset; // where the car then runs, from the recorded line's x 0 (+ toward the drum's axis)
+    const char* first;
+    const char* back;
+    int at; // the level's frame
+};
+
+std::string Swerved(const Swerve& swerve)
+{
+    const int at = swerve.at + Shift;
+    const std::string held = " key_W ";
+    return std::to_string(StuntGo + 1) + " key_W\n" + std::to_string(at) + held + swerve.first + "\n" +
+           std::to_string(at + 1) + held + swerve.back + "\n" + std::to_string(at + 2) + " key_W\n" +
+           Drive.substr(Drive.find('\n') + 1);
+}
+
+// The drum takes a player's aim, not only the recorded line: lines 0.25 and 0.5 either side of
+// it (measured where the car passes y 130, before the drum) all earn "Wall Ride".
+// Not yet run with the suite: the drum takes only the lines from the recorded one to 0.25 away
+// from its axis (10 slack drives each: 0.25 nearer the axis earn it 0 times, 0.25 further 9
+// times, 0.5 either way 0 times); it joins the suite with a drum that takes a wider band.
+TEST(WallRideWithSlack, DISABLED_LinesUpToHalfAMetreEitherSideEarnIt)
+{
+    const Swerve swerves[] = {{-0.5, "key_A", "key_D", 360},
+                              {-0.25, "key_A", "key_D", 320},
+                              {0.25, "key_D", "key_A", 320},
+                              {0.5, "key_D", "key_A", 360}};
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    std::vector<std::future<GameRun>> runs;
+    for (const Swerve& swerve : swerves)
+        runs.push_back(std::async(std::launch::async,
+                                  [&tree, swerve]
+                                  {
+                                      const int last = LastFrame(Drive);
+                                      return Play(HomeGame{.data = tree.root,
+                                                           .home = tree.root / ("swerve-" + std::to_string(swerve.offset)) / "home",
+                                                           .keys = ToTheStuntPark() + Swerved(swerve),
+                                                           .frames = last,
+                                                           .drawEvery = 100000,
+                                                           .dumpEvery = 20});
+                                  }));
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        const GameRun run = runs[i].get();
+        const ObjectDump dump(run.out);
+        std::optional<double> x;
+        for (const ObjectDump::Tree& at : dump.trees)
+            if (!x && at.Car() && at.Car()->y >= 130)
+                x = at.Car()->x;
+        ASSERT_TRUE(x.has_value()) << "offset " << swerves[i].offset;
+        EXPECT_NEAR(*x, swerves[i].offset, 0.1) << "offset " << swerves[i].offset;
+        EXPECT_NE(run.out.find("[achievement] 9 \"Wall Ride\" earned"), std::string::npos)
+            << "offset " << swerves[i].offset;
+    }
 }
 
 } // namespace

@@ -247,10 +247,11 @@ TEST(EveryAchievement, TheStuntParksFiveScreensEarnSmashTvInOneRun)
     EXPECT_EQ(SavedStatistic(home, "Most Screens Broken On One Level"), 5.0);
 }
 
-// A fresh save: the car rides low along the stunt park's right side wall, in through the door of
-// the drum beside the right kicker, and the drum's curve carries it round its wall; more than 3 s
-// of wall ride in that one trick earn "Wall Ride" (stunt_1_wall_ride.txt: on the drum's wall from
-// frame 675 of the level, so not before 3 s later less the frame or two of its ride pending).
+// A fresh save: the car driven straight on from the tunnel, boosted, comes in through the door of
+// the drum standing right of the start line and the drum's wall takes it round; more than 3 s of
+// wall ride in that one trick earn "Wall Ride" (stunt_1_wall_ride.txt: the car passes the drum's
+// axis on its floor on frame 660 of the level, so it is on the wall no sooner than that and earns
+// it not before 3 s later less the frame or two of its ride pending).
 // A second game on the same keys keeps the car mid-ride, high on the drum's wall (wall_ride_drum).
 TEST(EveryAchievement, CirclingTheStuntParksDrumEarnsWallRide)
 {
@@ -258,7 +259,7 @@ TEST(EveryAchievement, CirclingTheStuntParksDrumEarnsWallRide)
     const std::string keys = StuntPark("stunt_1_wall_ride");
     const fs::path home = tree.root / "run" / "home";
     const int shift = StuntGo - 282;
-    const GameRun run = PlayBesideAPicture(tree, keys, shift + 880, shift + 720, "wall_ride_drum");
+    const GameRun run = PlayBesideAPicture(tree, keys, shift + 1080, shift + 740, "wall_ride_drum");
 
     EXPECT_TRUE(GameRun::InOrder(run.out, {"[level] StuntLevel loads Levels/stunt_1.xml",
                                            "[level] race start on frame " + std::to_string(StuntGo),
@@ -267,7 +268,7 @@ TEST(EveryAchievement, CirclingTheStuntParksDrumEarnsWallRide)
     const size_t at = run.out.find(earned);
     ASSERT_NE(at, std::string::npos);
     const int frame = std::atoi(run.out.c_str() + at + earned.size());
-    EXPECT_GE(frame, shift + 675 + 180 - 3);
+    EXPECT_GE(frame, shift + 660 + 180 - 3);
     EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
     std::vector<int> saved = EarnedInSave(home);
     std::sort(saved.begin(), saved.end());
@@ -404,7 +405,7 @@ TEST(EveryAchievement, AFreshSaveEarnsEveryOneByPlayAndRacesTheGoldCar)
         // Ten wing dives into the park's ground (stunt_1_wreckless.txt).
         {"wrecks", StuntPark("stunt_1_wreckless"), StuntGo + 4982 - 282 + 1, {4}},
         // Round the stunt park's drum on its wall for more than 3 s (stunt_1_wall_ride.txt).
-        {"wall ride", StuntPark("stunt_1_wall_ride"), StuntGo + 880 - 282, {9}},
+        {"wall ride", StuntPark("stunt_1_wall_ride"), StuntGo + 1080 - 282, {9}},
         // Twenty minutes of the stunt park twice, each a barrel-roll hop then 35 winged flights of
         // 14,600 points (stunt_1_points.txt); ten minutes that start with 54 hops
         // (stunt_1_tricks.txt), at whose end the save has counted more than an hour of racing.

@@ -228,7 +228,7 @@ void CratesAndLamps(const GameRun& run)
 }
 
 // Where the stunt park puts its moving props.
-const Point SliderRest{14, 175, 1};
+const Point SliderRest{20, 210, 1};
 const Point BladePivots[] = {{-8, 200, 8.5}, {8, 200, 8.5}};
 const Point DroneHome{0, 120, 14};
 // It circles a point 12 from home (its "radius", against the camera's view) turning at most

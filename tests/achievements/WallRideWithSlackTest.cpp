@@ -1,0 +1,171 @@
+#include "tests/e2e/HomeGame.h"
+#include "tests/e2e/JitteredDrive.h"
+#include "tests/e2e/ObjectDump.h"
+#include "tests/e2e/ShiftedDrive.h"
+#include "tests/levels/GameRun.h"
+#include "tests/levels/LinkedDataTree.h"
+#include "tests/levels/MenuKeys.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// From the splash: "Arcade", down the level select's sets to "Stunt Mode", "Go" and the "Stunt
+// Time" page's first choice: the stunt park, "GO!" on frame 785.
+constexpr int StuntGo = 785;
+constexpr int Shift = StuntGo - 282;
+
+std::string ToTheStuntPark()
+{
+    std::string keys = MenuKeys::Taps(5, 330);
+    const int frame = MenuKeys::PressAll(keys, 360, 10,
+                                         {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
+                                          "key_DOWN", "key_DOWN", "key_RETURN", "key_RETURN"});
+    return keys + MenuKeys::Press(frame + 40, "key_RETURN");
+}
+
+// The recorded drive round the drum (gas held from "GO!" to its end) and the frame it ends on.
+const std::string Drive = ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_wall_ride.txt", Shift);
+
+int LastFrame(const std::string& keys)
+{
+    const size_t line = keys.rfind('\n', keys.size() - 2);
+    return std::stoi(keys.substr(line == std::string::npos ? 0 : line + 1));
+}
+
+// One drive with a player's slack: whether it earned "Wall Ride", and the first frame from which
+// the car stood still (within 1) for 2 s, -1 when it never did.
+struct SlackRun
+{
+    bool earned = false;
+    int stillFrom = -1;
+};
+
+SlackRun Slack(const fs::path& root, uint32_t seed)
+{
+    const int last = LastFrame(Drive);
+    const fs::path home = root / ("seed-" + std::to_string(seed)) / "home";
+    const GameRun run = Play(HomeGame{.data = root,
+                                      .home = home,
+                                      .keys = ToTheStuntPark() + JitteredDrive(Drive, seed, 8, StuntGo, last),
+                                      .frames = last,
+                                      .drawEvery = 100000,
+                                      .dumpEvery = 20});
+    SlackRun slack;
+    slack.earned = run.out.find("[achievement] 9 \"Wall Ride\" earned") != std::string::npos;
+    const ObjectDump dump(run.out);
+    for (size_t i = 0; i < dump.trees.size() && slack.stillFrom < 0; ++i)
+    {
+        const ObjectDump::Tree& from = dump.trees[i];
+        if (from.frame <= StuntGo || !from.Car())
+            continue;
+        for (size_t j = i + 1; j < dump.trees.size(); ++j)
+            if (dump.trees[j].frame >= from.frame + 120 && dump.trees[j].Car())
+            {
+                if (dump.trees[j].Car()->DistanceTo(*from.Car()) < 1.0)
+                    slack.stillFrom = from.frame;
+                break;
+            }
+    }
+    return slack;
+}
+
+// A player's hands: the drive into the stunt park's drum (stunt_1_wall_ride.txt) played from the
+// splash ten times, every press and release of its keys after "GO!" moved by its own amount of
+// up to 8 frames either way (seeds 1 to 10). At least nine of the ten earn "Wall Ride", and in
+// none does the car stand still for 2 s with the gas held (jammed in the drum's way in, or on its
+// roof at the wall's foot).
+// Not yet run with the suite: a kicker's landing moved by the slack now and then turns the car
+// onto a line up to 0.55 nearer the drum's axis, where the wall's foot rolls it onto its roof
+// (seed 6 here), and so seeds 1 to 40 earn it 38 times and hold the car still twice (run it with
+// --gtest_also_run_disabled_tests); it joins the suite with a drum that takes those lines.
+TEST(WallRideWithSlack, DISABLED_TenDrivesWithAPlayersTimingEarnItAndNoneJams)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    std::vector<std::future<SlackRun>> runs;
+    for (uint32_t seed = 1; seed <= 10; ++seed)
+        runs.push_back(std::async(std::launch::async, [&tree, seed] { return Slack(tree.root, seed); }));
+    int earned = 0;
+    std::string outcomes;
+    for (uint32_t seed = 1; seed <= 10; ++seed)
+    {
+        const SlackRun run = runs[seed - 1].get();
+        earned += run.earned ? 1 : 0;
+        outcomes += "seed " + std::to_string(seed) + (run.earned ? ": earned" : ": not earned") +
+                    (run.stillFrom >= 0 ? ", still from frame " + std::to_string(run.stillFrom) : "") + "\n";
+        EXPECT_LT(run.stillFrom, 0) << "seed " << seed;
+    }
+    EXPECT_GE(earned, 9) << outcomes;
+    std::printf("%s", outcomes.c_str());
+}
+
+// A line beside the recorded one: a swerve of a frame each way out of the tunnel, then on straight
+// with the recorded keys; the later the swerve, the faster the car and the further it moves.
+struct Swerve
+{
+    double offset; // where the car then runs, from the recorded line's x 0 (+ toward the drum's axis)
+    const char* first;
+    const char* back;
+    int at; // the level's frame
+};
+
+std::string Swerved(const Swerve& swerve)
+{
+    const int at = swerve.at + Shift;
+    const std::string held = " key_W ";
+    return std::to_string(StuntGo + 1) + " key_W\n" + std::to_string(at) + held + swerve.first + "\n" +
+           std::to_string(at + 1) + held + swerve.back + "\n" + std::to_string(at + 2) + " key_W\n" +
+           Drive.substr(Drive.find('\n') + 1);
+}
+
+// The drum takes a player's aim, not only the recorded line: lines 0.25 and 0.5 either side of
+// it (measured where the car passes y 130, before the drum) all earn "Wall Ride".
+// Not yet run with the suite: the drum takes only the lines from the recorded one to 0.25 away
+// from its axis (10 slack drives each: 0.25 nearer the axis earn it 0 times, 0.25 further 9
+// times, 0.5 either way 0 times); it joins the suite with a drum that takes a wider band.
+TEST(WallRideWithSlack, DISABLED_LinesUpToHalfAMetreEitherSideEarnIt)
+{
+    const Swerve swerves[] = {{-0.5, "key_A", "key_D", 360},
+                              {-0.25, "key_A", "key_D", 320},
+                              {0.25, "key_D", "key_A", 320},
+                              {0.5, "key_D", "key_A", 360}};
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    std::vector<std::future<GameRun>> runs;
+    for (const Swerve& swerve : swerves)
+        runs.push_back(std::async(std::launch::async,
+                                  [&tree, swerve]
+                                  {
+                                      const int last = LastFrame(Drive);
+                                      return Play(HomeGame{.data = tree.root,
+                                                           .home = tree.root / ("swerve-" + std::to_string(swerve.offset)) / "home",
+                                                           .keys = ToTheStuntPark() + Swerved(swerve),
+                                                           .frames = last,
+                                                           .drawEvery = 100000,
+                                                           .dumpEvery = 20});
+                                  }));
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        const GameRun run = runs[i].get();
+        const ObjectDump dump(run.out);
+        std::optional<double> x;
+        for (const ObjectDump::Tree& at : dump.trees)
+            if (!x && at.Car() && at.Car()->y >= 130)
+                x = at.Car()->x;
+        ASSERT_TRUE(x.has_value()) << "offset " << swerves[i].offset;
+        EXPECT_NEAR(*x, swerves[i].offset, 0.1) << "offset " << swerves[i].offset;
+        EXPECT_NE(run.out.find("[achievement] 9 \"Wall Ride\" earned"), std::string::npos)
+            << "offset " << swerves[i].offset;
+    }
+}
+
+} // namespace

@@ -38,7 +38,9 @@ UdpSocket::~UdpSocket()
 bool UdpSocket::Socket()
 {
     Close();
-    handle = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    // Close-on-exec: a program the game starts (the browser) may outlive it, and would keep the
+    // game's LAN ports from the next game.
+    handle = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (handle < 0)
     {
         Debug::Warning(3, __FILE__, __LINE__, "Vo::UdpSocket::Socket",

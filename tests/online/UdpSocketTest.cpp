@@ -5,7 +5,9 @@
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sched.h>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +67,23 @@ TEST_F(UdpSockets, ReceivingWithNothingWaitingReturnsAtOnce)
     char buffer[16];
     EXPECT_FALSE(closed.Receive(buffer, size, source));
     EXPECT_FALSE(closed.Send("x", 1, Loopback(5), Port));
+}
+
+// A program started while a socket is open (the browser the game opens the web site in) may
+// outlive the game: the port is free again once the socket closes, or the next game finds its
+// LAN port taken.
+TEST_F(UdpSockets, AProgramStartedMeanwhileDoesNotKeepThePort)
+{
+    char name[] = "sleep";
+    char seconds[] = "30";
+    char* argv[] = {name, seconds, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
+    receiver.Close();
+    Vo::UdpSocket again;
+    EXPECT_TRUE(again.Socket() && again.Bind(Port, Loopback(5)));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 // Each datagram whole, with the address and port it came from; an empty one, or one longer than

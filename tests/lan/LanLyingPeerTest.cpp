@@ -334,13 +334,33 @@ int GameProcessId(const std::filesystem::path& pidFile)
     return game;
 }
 
-// How long a task has waited for a processor while ready to run, in seconds, from its
-// schedstat file (run time, then waiting time, in nanoseconds); 0 where the kernel keeps none.
-double WaitedSeconds(const std::string& schedstat)
+// The datagrams the kernel has dropped at the game's two sockets for want of room, from the
+// drops column, the last, of /proc/net/udp; -1 where no socket of the game's is listed.
+long DroppedAtTheGame()
 {
-    long long running = 0, waiting = 0;
-    std::ifstream(schedstat) >> running >> waiting;
-    return static_cast<double>(waiting) / 1e9;
+    in_addr game{};
+    ::inet_pton(AF_INET, GameAddress.c_str(), &game);
+    std::ifstream table("/proc/net/udp");
+    long dropped = -1;
+    std::string line;
+    while (std::getline(table, line))
+    {
+        std::istringstream fields(line);
+        std::string slot, local, field;
+        fields >> slot >> local;
+        const std::string at = local.substr(0, local.find(':'));
+        const std::string port = local.substr(local.find(':') + 1);
+        if (at.size() != 8 || std::stoul(at, nullptr, 16) != game.s_addr)
+            continue;
+        const unsigned long portNumber = std::stoul(port, nullptr, 16);
+        if (portNumber != SlowPort && portNumber != RapidPort)
+            continue;
+        while (fields >> field)
+        {
+        }
+        dropped = std::max(dropped, 0L) + std::stol(field);
+    }
+    return dropped;
 }
 
 // The processor time the game has used so far, in seconds, or -1 while it is not running.
@@ -520,8 +540,8 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
     std::atomic<bool> done = false;
     bool raceRuns = false;
     int lateGot = 0, flooded = 0;
-    // How long the game and this thread, ready to run, waited for a processor in the flood.
-    double waited = 0.0;
+    // What the kernel dropped at the game's sockets in the flood.
+    long droppedBefore = -1, dropped = -1;
     std::thread peers(
         [&]
         {
@@ -549,10 +569,7 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
             for (const Clock::time_point deadline = start + 240s; !raceRuns && Clock::now() < deadline;)
                 EveryFiveMilliseconds(100ms, kitSlice);
             UntilOnPace(start + 240s, kitNewest, kitSlice);
-            const int gameId = GameProcessId(pidFile);
-            const std::string gameStats = "/proc/" + std::to_string(gameId) + "/schedstat";
-            const double gameWaitedBefore = WaitedSeconds(gameStats);
-            const double peersWaitedBefore = WaitedSeconds("/proc/thread-self/schedstat");
+            droppedBefore = DroppedAtTheGame();
             EveryFiveMilliseconds(6s,
                                   [&](int index)
                                   {
@@ -578,8 +595,7 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
                                       while (late.ReceiveStates(states))
                                           ++lateGot;
                                   });
-            waited = std::max(WaitedSeconds(gameStats) - gameWaitedBefore,
-                              WaitedSeconds("/proc/thread-self/schedstat") - peersWaitedBefore);
+            dropped = DroppedAtTheGame() - droppedBefore;
             done = true;
             EndGame(pidFile);
         });
@@ -590,11 +606,15 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
     ASSERT_TRUE(raceRuns) << "the race never ran";
     EXPECT_GE(flooded, 45000);
     EXPECT_GT(lateGot, 0) << "the flood hid the peer that came during it";
-    // A machine that keeps the game (or KIT) from running lets the flood fill the game's socket,
-    // and the kernel drops KIT's states there: KIT's car then goes after its 2 s, whatever the game
-    // reads. Two seconds of lost states need more than a second of such waiting.
-    if (waited > 1.0)
-        GTEST_SKIP() << "the machine kept the game or KIT waiting " << waited << " s in the flood";
+    // A game that stops reading at an empty datagram lets the flood fill its sockets, and the
+    // kernel drops nearly all of it; one that reads on loses only what comes while a busy machine
+    // keeps it from running. Whatever the kernel drops may be KIT's states or announcements, and
+    // KIT's car then goes whatever the game reads: it is judged where nothing was dropped.
+    ASSERT_GE(droppedBefore, 0) << "the game's sockets are not in /proc/net/udp";
+    EXPECT_LT(4 * dropped, flooded) << "the kernel dropped " << dropped << " of " << flooded
+                                    << " datagrams, over half of one socket's share";
+    if (dropped > 0 && !HasFailure())
+        GTEST_SKIP() << "the kernel dropped " << dropped << " datagrams at the game's sockets: KIT's car is not judged";
     const ObjectDump dump(out.out);
     EXPECT_EQ(dump.Lines("[lan] remote car 5000 of client 11 ").size(), 1u)
         << "KIT's car was removed for want of its states and made again";

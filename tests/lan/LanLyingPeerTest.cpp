@@ -521,9 +521,9 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
 }
 
 // Every other datagram empty, 10,000 a second over both ports for 6 s, against a game held to 60
-// frames a second: KIT, racing since before the flood, keeps its one car all through, and LATE,
-// announcing itself during the flood, is sent the game's car states within it. The game is ended
-// once the flood is over.
+// frames a second: the game reads on through it, KIT, racing since before the flood, keeps its
+// one car all through wherever the kernel dropped none of it, and LATE, announcing itself during
+// the flood, is sent the game's car states within it. The game is ended once the flood is over.
 TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
 {
     const LanGameTree game("lan-empty", GameAddress, SlowPort, RapidPort);

@@ -19,6 +19,16 @@ uint32_t WithFourth(uint32_t packed, float value)
     return (packed & 0x00FFFFFFu) | (RenderMesh::PackColor(Hx::Vec4(0.0f, 0.0f, 0.0f, value)) & 0xFF000000u);
 }
 
+// The way along the surface a wheel slides, from the mark's direction across it and the normal.
+Hx::Vec3 Heading(const Hx::Vec3& d, const Hx::Vec3& n)
+{
+    const Hx::Vec3 heading = n.Cross(d);
+    return heading.LengthSq() > 1e-12f ? heading.Normalize() : Hx::Vec3();
+}
+
+// cos 30 degrees: a mark turning further than this is no longer drawn by one bent strip.
+constexpr float LongestBendCos = 0.866f;
+
 } // namespace
 
 void TireTrailLogic::VInitialize(int)
@@ -37,10 +47,17 @@ void TireTrailLogic::AddPoint(int wheel, const Hx::Vec3& d, const Hx::Vec3& p, c
     if (wheel < 0 || wheel >= TrailCount)
         return;
     Trail& trail = trails[wheel];
+    if (trail.pointCount >= 2 && Heading(d, n).Dot(trail.firstHeading) < LongestBendCos)
+    {
+        const Hx::Vec3 joint = trail.current;
+        EndTrail(wheel);
+        AddPoint(wheel, d, joint, n, 0.0f, speed);
+    }
     const int count = ++trail.pointCount;
     if (count == 1)
     {
         trail.start = trail.current = trail.previousKey = trail.lastKey = p;
+        trail.firstHeading = Heading(d, n);
         trail.keyBlend = 0.5f;
     }
     else if (count == 2)

@@ -6,7 +6,9 @@
 
 // Sits on the car and lays one skid mark ("tire_track") per wheel while the wheel slides. A
 // mark is one stretched strip from the trail's start to its latest point, bent through a few
-// ever sparser key points; when the trail ends the mark fades out on its own.
+// ever sparser key points; when the trail ends the mark fades out on its own. One strip bends
+// only so far, so a trail that turns further (round a drum's wall, through a long drift) goes on
+// as a new mark from its latest point.
 class TireTrailLogic : public Hx::IUpdateComponent
 {
 public:
@@ -19,6 +21,7 @@ public:
         Hx::Vec3 current;
         Hx::Vec3 previousKey;
         Hx::Vec3 lastKey;
+        Hx::Vec3 firstHeading; // the way the wheel slid along the surface at the start
         int pointCount = 0;
         int keyIndex = 0;
         float keyBlend = 0.0f;

@@ -124,6 +124,17 @@ class Mesh:
             return
         self.faces.append((a, b, c))
 
+    def write(self, path, header):
+        with open(path, 'w') as out:
+            out.write(header)
+            for p in self.points:
+                out.write("v %.4f %.4f %.4f\n" % p)
+            out.write("vt 0 0\n")
+            for n in self.normals:
+                out.write("vn %.4f %.4f %.4f\n" % n)
+            for a, b, c in self.faces:
+                out.write("f %d/1/%d %d/1/%d %d/1/%d\n" % (a, a, b, b, c, c))
+
     def zipper(self, left, right):
         """Joins two columns of (height, vertex) rising by height with a strip of triangles."""
         low = max(left[0][0], right[0][0]) - 1e-6
@@ -202,16 +213,7 @@ def build():
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: stunt_drum.py OUT.obj")
-    mesh = build()
-    with open(sys.argv[1], 'w') as out:
-        out.write(HEADER)
-        for p in mesh.points:
-            out.write("v %.4f %.4f %.4f\n" % p)
-        out.write("vt 0 0\n")
-        for n in mesh.normals:
-            out.write("vn %.4f %.4f %.4f\n" % n)
-        for a, b, c in mesh.faces:
-            out.write("f %d/1/%d %d/1/%d %d/1/%d\n" % (a, a, b, b, c, c))
+    build().write(sys.argv[1], HEADER)
 
 
 if __name__ == '__main__':

@@ -247,8 +247,8 @@ TEST(EveryAchievement, TheStuntParksFiveScreensEarnSmashTvInOneRun)
     EXPECT_EQ(SavedStatistic(home, "Most Screens Broken On One Level"), 5.0);
 }
 
-// A fresh save: the car driven straight on from the tunnel, boosted, comes in through the door of
-// the drum standing right of the start line and the drum's wall takes it round; more than 3 s of
+// A fresh save: the car driven straight on from the tunnel, boosted, runs down the chute to the
+// door of the drum standing right of the start line, comes in through it and the drum's wall takes it round; more than 3 s of
 // wall ride in that one trick earn "Wall Ride" (stunt_1_wall_ride.txt: the car passes the drum's
 // axis on its floor on frame 660 of the level, so it is on the wall no sooner than that and earns
 // it not before 3 s later less the frame or two of its ride pending).

@@ -6,6 +6,7 @@
 #include "tests/levels/LinkedDataTree.h"
 #include "tests/levels/MenuKeys.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,11 +86,7 @@ SlackRun Slack(const fs::path& root, uint32_t seed)
 // up to 8 frames either way (seeds 1 to 10). At least nine of the ten earn "Wall Ride", and in
 // none does the car stand still for 2 s with the gas held (jammed in the drum's way in, or on its
 // roof at the wall's foot).
-// Not yet run with the suite: a kicker's landing moved by the slack now and then turns the car
-// onto a line up to 0.55 nearer the drum's axis, where the wall's foot rolls it onto its roof
-// (seed 6 here), and so seeds 1 to 40 earn it 38 times and hold the car still twice (run it with
-// --gtest_also_run_disabled_tests); it joins the suite with a drum that takes those lines.
-TEST(WallRideWithSlack, DISABLED_TenDrivesWithAPlayersTimingEarnItAndNoneJams)
+TEST(WallRideWithSlack, TenDrivesWithAPlayersTimingEarnItAndNoneJams)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     std::vector<std::future<SlackRun>> runs;
@@ -109,36 +106,34 @@ TEST(WallRideWithSlack, DISABLED_TenDrivesWithAPlayersTimingEarnItAndNoneJams)
     std::printf("%s", outcomes.c_str());
 }
 
-// A line beside the recorded one: a swerve of a frame each way out of the tunnel, then on straight
-// with the recorded keys; the later the swerve, the faster the car and the further it moves.
+// A line beside the recorded one: a swerve out of the tunnel held for a frame or two, then on
+// straight with the recorded keys.
 struct Swerve
 {
-    double offset; // where the car then runs, from the recorded line's x 0 (+ toward the drum's axis)
+    double atLeast; // how far from the recorded line's x 0 the car lands off the straight kicker
     const char* first;
     const char* back;
-    int at; // the level's frame
+    int frames;
 };
 
 std::string Swerved(const Swerve& swerve)
 {
-    const int at = swerve.at + Shift;
+    const int at = 360 + Shift;
     const std::string held = " key_W ";
     return std::to_string(StuntGo + 1) + " key_W\n" + std::to_string(at) + held + swerve.first + "\n" +
-           std::to_string(at + 1) + held + swerve.back + "\n" + std::to_string(at + 2) + " key_W\n" +
-           Drive.substr(Drive.find('\n') + 1);
+           std::to_string(at + swerve.frames) + held + swerve.back + "\n" +
+           std::to_string(at + 2 * swerve.frames) + " key_W\n" + Drive.substr(Drive.find('\n') + 1);
 }
 
-// The drum takes a player's aim, not only the recorded line: lines 0.25 and 0.5 either side of
-// it (measured where the car passes y 130, before the drum) all earn "Wall Ride".
-// Not yet run with the suite: the drum takes only the lines from the recorded one to 0.25 away
-// from its axis (10 slack drives each: 0.25 nearer the axis earn it 0 times, 0.25 further 9
-// times, 0.5 either way 0 times); it joins the suite with a drum that takes a wider band.
-TEST(WallRideWithSlack, DISABLED_LinesUpToHalfAMetreEitherSideEarnIt)
+// The drum takes a player's aim, not only the recorded line: a car landing off the straight
+// kicker 0.3 or 1 either side of the recorded line (measured at y 112, before the chute to the
+// drum's door) earns "Wall Ride" too.
+TEST(WallRideWithSlack, LinesUpToAMetreEitherSideEarnIt)
 {
-    const Swerve swerves[] = {{-0.5, "key_A", "key_D", 360},
-                              {-0.25, "key_A", "key_D", 320},
-                              {0.25, "key_D", "key_A", 320},
-                              {0.5, "key_D", "key_A", 360}};
+    const Swerve swerves[] = {{-1.0, "key_A", "key_D", 2},
+                              {-0.3, "key_A", "key_D", 1},
+                              {0.3, "key_D", "key_A", 1},
+                              {1.0, "key_D", "key_A", 2}};
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     std::vector<std::future<GameRun>> runs;
     for (const Swerve& swerve : swerves)
@@ -147,7 +142,7 @@ TEST(WallRideWithSlack, DISABLED_LinesUpToHalfAMetreEitherSideEarnIt)
                                   {
                                       const int last = LastFrame(Drive);
                                       return Play(HomeGame{.data = tree.root,
-                                                           .home = tree.root / ("swerve-" + std::to_string(swerve.offset)) / "home",
+                                                           .home = tree.root / ("swerve-" + std::to_string(swerve.atLeast)) / "home",
                                                            .keys = ToTheStuntPark() + Swerved(swerve),
                                                            .frames = last,
                                                            .drawEvery = 100000,
@@ -159,12 +154,13 @@ TEST(WallRideWithSlack, DISABLED_LinesUpToHalfAMetreEitherSideEarnIt)
         const ObjectDump dump(run.out);
         std::optional<double> x;
         for (const ObjectDump::Tree& at : dump.trees)
-            if (!x && at.Car() && at.Car()->y >= 130)
+            if (!x && at.Car() && at.Car()->y >= 112)
                 x = at.Car()->x;
-        ASSERT_TRUE(x.has_value()) << "offset " << swerves[i].offset;
-        EXPECT_NEAR(*x, swerves[i].offset, 0.1) << "offset " << swerves[i].offset;
+        const double wanted = swerves[i].atLeast;
+        ASSERT_TRUE(x.has_value()) << "offset " << wanted;
+        EXPECT_GE(*x * (wanted < 0 ? -1 : 1), std::abs(wanted)) << "offset " << wanted << ": the car ran at x " << *x;
         EXPECT_NE(run.out.find("[achievement] 9 \"Wall Ride\" earned"), std::string::npos)
-            << "offset " << swerves[i].offset;
+            << "offset " << wanted << " (x " << *x << ")";
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,43 @@ TEST(TireTrailLogic, EndedMarksFadeAndGo)
         fade->VUpdate(0.25f);
         world.factory.VUpdate(0.0f);
         EXPECT_EQ(handle.get(), nullptr) << "length " << c.length;
+    }
+}
+
+// A wheel sliding a quarter of the way round a drum's upright wall (radius 10, a point every
+// degree): one bent strip cannot follow the wall, so the trail goes on as new marks, each
+// turning at most 31 degrees (a chord of at most 2 x 10 x sin 15.5 = 5.345 that stays within
+// 10 x (1 - cos 15.5) = 0.364 of the wall) and each starting where the last one ended.
+TEST(TireTrailLogic, ATrailRoundAWallGoesOnAsMarksThatFollowIt)
+{
+    TrailWorld world;
+    std::vector<Hx::GameObjectHandle> marks;
+    constexpr float Degree = 3.14159265f / 180.0f;
+    for (int step = 0; step <= 90; ++step)
+    {
+        const float a = static_cast<float>(step) * Degree;
+        const Hx::Vec3 inward(-std::cos(a), -std::sin(a), 0.0f);
+        world.trails->AddPoint(0, Hx::Vec3(0, 0, 1), inward * -10.0f + Hx::Vec3(0, 0, 5), inward,
+                               10.0f * Degree, 20.0f);
+        if (world.Mark() && (marks.empty() || marks.back().get() != world.Mark()))
+            marks.push_back(world.Mark()->GetHandle());
+    }
+    ASSERT_GE(marks.size(), 3u);
+    Hx::Vec3 end;
+    for (size_t i = 0; i < marks.size(); ++i)
+    {
+        Hx::GameObject* mark = marks[i].getNonConst();
+        ASSERT_NE(mark, nullptr) << "mark " << i;
+        const Hx::Vec3 start = mark->GetTransform().GetPos();
+        const Hx::Vec3 chord = mark->GetTransform().GetOrient().GetColumn(1);
+        EXPECT_LE(chord.Length(), 5.345f) << "mark " << i;
+        const Hx::Vec3 middle = start + chord * 0.5f;
+        EXPECT_NEAR(std::hypot(middle.x, middle.y), 10.0f, 0.364f) << "mark " << i;
+        if (i > 0)
+        {
+            EXPECT_LT((start - end).Length(), 1e-4f) << "mark " << i << " does not start where the last ended";
+        }
+        end = start + chord;
     }
 }
 

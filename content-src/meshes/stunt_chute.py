@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+# Writes content-src/meshes/stunt_chute.obj, the slick-walled chute that lines a car up with the
+# stunt park's drum door:
+#     python3 content-src/meshes/stunt_chute.py content-src/meshes/stunt_chute.obj
+# The build turns the .obj into the drawn and the collision mesh as it does every mesh source.
+import math
+import sys
+
+from stunt_drum import Mesh
+
+HALF = 1.035  # the lane's half-width between the walls' inner faces
+FLARE = 2.4  # at the mouth each wall stands this much further out ...
+FLARE_LENGTH = 20.0  # ... and curves in to the lane over this length, with no corner at either end
+LEFT_LENGTH = 48.0  # the left (-X) wall runs on to the drum's door jamb
+RIGHT_LENGTH = 45.0  # the right wall stops short of the drum's floor
+THICK = 0.5
+HEIGHT = 1.5
+STEP = 0.5  # the flare is drawn in lengths of this much
+
+HEADER = """# stunt_chute.obj
+# Two walls 1.5 high and 0.5 thick along +Y from the origin: a lane 2.07 wide between them
+# (inner faces at x -1.035 and 1.035), whose mouth at y 0 stands 1.4 wider on each side and
+# curves in to the lane by y 16 (a half cosine, so the wall has no corner). The left wall runs to
+# y 48, the right to y 45. Ends are cut square.
+"""
+
+
+def inner(y):
+    """The distance of a wall's inner face from the lane's axis at `y`."""
+    if y >= FLARE_LENGTH:
+        return HALF
+    return HALF + FLARE * (1.0 + math.cos(math.pi * y / FLARE_LENGTH)) / 2.0
+
+
+def stations(length):
+    ys = [k * STEP for k in range(int(FLARE_LENGTH / STEP) + 1)]
+    return ys + [length]
+
+
+def wall(mesh, side, length):
+    """One wall; `side` -1 for the left, 1 for the right."""
+    ys = stations(length)
+    faces = []  # per station: inner foot, inner top, outer top, outer foot, with their normals
+    for i, y in enumerate(ys):
+        y0, y1 = ys[max(0, i - 1)], ys[min(len(ys) - 1, i + 1)]
+        slope = side * (inner(y1) - inner(y0)) / (y1 - y0)
+        length_n = math.hypot(1.0, slope)
+        toward = (-side / length_n, slope / length_n, 0.0)  # the inner face's normal, into the lane
+        away = (-toward[0], -toward[1], 0.0)
+        x_in = side * inner(y)
+        x_out = x_in + side * THICK
+        up = (0.0, 0.0, 1.0)
+        faces.append(dict(
+            inner=[mesh.vertex((x_in, y, 0.0), toward), mesh.vertex((x_in, y, HEIGHT), toward)],
+            top=[mesh.vertex((x_in, y, HEIGHT), up), mesh.vertex((x_out, y, HEIGHT), up)],
+            outer=[mesh.vertex((x_out, y, HEIGHT), away), mesh.vertex((x_out, y, 0.0), away)]))
+    for a, b in zip(faces, faces[1:]):
+        for part in ('inner', 'top', 'outer'):
+            p, q = a[part], b[part]
+            mesh.triangle(p[0], p[1], q[1])
+            mesh.triangle(p[0], q[1], q[0])
+    for y, facing in ((ys[0], -1.0), (ys[-1], 1.0)):
+        n = (0.0, facing, 0.0)
+        x_in = side * inner(y)
+        x_out = x_in + side * THICK
+        c = [mesh.vertex(p, n) for p in ((x_in, y, 0.0), (x_in, y, HEIGHT), (x_out, y, HEIGHT), (x_out, y, 0.0))]
+        mesh.triangle(c[0], c[1], c[2])
+        mesh.triangle(c[0], c[2], c[3])
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: stunt_chute.py OUT.obj")
+    mesh = Mesh()
+    wall(mesh, -1, LEFT_LENGTH)
+    wall(mesh, 1, RIGHT_LENGTH)
+    mesh.write(sys.argv[1], HEADER)
+
+if __name__ == '__main__':
+    main()

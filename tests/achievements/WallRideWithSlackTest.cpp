@@ -106,8 +106,8 @@ TEST(WallRideWithSlack, TenDrivesWithAPlayersTimingEarnItAndNoneJams)
     std::printf("%s", outcomes.c_str());
 }
 
-// A line beside the recorded one: a swerve out of the tunnel held for a frame or two, then on
-// straight with the recorded keys.
+// A line beside the recorded one: a swerve out of the tunnel on the level's frame 360, held for
+// a frame or two, then on straight with the recorded keys.
 struct Swerve
 {
     double atLeast; // how far from the recorded line's x 0 the car lands off the straight kicker

@@ -19,8 +19,8 @@ STEP = 0.5  # the flare is drawn in lengths of this much
 
 HEADER = """# stunt_chute.obj
 # Two walls 1.5 high and 0.5 thick along +Y from the origin: a lane 2.07 wide between them
-# (inner faces at x -1.035 and 1.035), whose mouth at y 0 stands 1.4 wider on each side and
-# curves in to the lane by y 16 (a half cosine, so the wall has no corner). The left wall runs to
+# (inner faces at x -1.035 and 1.035), whose mouth at y 0 stands 2.4 wider on each side and
+# curves in to the lane by y 20 (a half cosine, so the wall has no corner). The left wall runs to
 # y 48, the right to y 45. Ends are cut square.
 """
 

@@ -1,3 +1,4 @@
+#include "tests/achievements/StuntParkMenu.h"
 #include "tests/e2e/HomeGame.h"
 #include "tests/e2e/SeededSave.h"
 #include "tests/e2e/ShiftedDrive.h"
@@ -183,21 +184,10 @@ fs::path LanTree(const fs::path& root, const std::string& self, const std::strin
 // starting late on a busy machine still meets the other.
 constexpr int LanFrames = CampaignGo + 1200;
 
-// From the splash: "Arcade", down the level select's sets to "Stunt Mode" (the focus goes to
-// "Go"), "Go" and on the "Stunt Time" page the first choice ("5 Minutes"), or `longer` rows down:
-// the stunt park, "GO!" on frame 785 (10 frames later a row), and the recorded drive there.
-constexpr int StuntGo = 785;
-
+// The stunt park entered from the splash, and the recorded drive there.
 std::string StuntPark(const char* drive, int longer = 0)
 {
-    std::string keys = MenuKeys::Taps(5, 330);
-    int frame = MenuKeys::PressAll(keys, 360, 10,
-                                   {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
-                                    "key_DOWN", "key_DOWN", "key_RETURN", "key_RETURN"});
-    frame = MenuKeys::PressAll(keys, frame + 40, 10,
-                               std::vector<const char*>(static_cast<size_t>(longer), "key_DOWN"));
-    keys += MenuKeys::Press(frame, "key_RETURN");
-    return keys + Drive(drive, StuntGo + 10 * longer);
+    return ToTheStuntPark(longer) + Drive(drive, StuntGo + 10 * longer);
 }
 
 // A fresh save's game on `keys` for `frames`, its log read at a frame a second, beside a second
@@ -248,10 +238,11 @@ TEST(EveryAchievement, TheStuntParksFiveScreensEarnSmashTvInOneRun)
 }
 
 // A fresh save: the car driven straight on from the tunnel, boosted, runs down the chute to the
-// door of the drum standing right of the start line, comes in through it and the drum's wall takes it round; more than 3 s of
-// wall ride in that one trick earn "Wall Ride" (stunt_1_wall_ride.txt: the car passes the drum's
-// axis on its floor on frame 660 of the level, so it is on the wall no sooner than that and earns
-// it not before 3 s later less the frame or two of its ride pending).
+// door of the drum standing right of the start line, comes in through it and the drum's wall
+// takes it round; more than 3 s of wall ride in that one trick earn "Wall Ride"
+// (stunt_1_wall_ride.txt: the car passes the drum's axis on its floor on frame 660 of the level,
+// so it is on the wall no sooner than that and earns it not before 3 s later less the frame or
+// two of its ride pending).
 // A second game on the same keys keeps the car mid-ride, high on the drum's wall (wall_ride_drum).
 TEST(EveryAchievement, CirclingTheStuntParksDrumEarnsWallRide)
 {

@@ -1,10 +1,10 @@
+#include "tests/achievements/StuntParkMenu.h"
 #include "tests/e2e/HomeGame.h"
 #include "tests/e2e/JitteredDrive.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/ShiftedDrive.h"
 #include "tests/levels/GameRun.h"
 #include "tests/levels/LinkedDataTree.h"
-#include "tests/levels/MenuKeys.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,19 +21,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-// From the splash: "Arcade", down the level select's sets to "Stunt Mode", "Go" and the "Stunt
-// Time" page's first choice: the stunt park, "GO!" on frame 785.
-constexpr int StuntGo = 785;
 constexpr int Shift = StuntGo - 282;
-
-std::string ToTheStuntPark()
-{
-    std::string keys = MenuKeys::Taps(5, 330);
-    const int frame = MenuKeys::PressAll(keys, 360, 10,
-                                         {"key_DOWN", "key_RETURN", "key_DOWN", "key_DOWN", "key_DOWN", "key_DOWN",
-                                          "key_DOWN", "key_DOWN", "key_RETURN", "key_RETURN"});
-    return keys + MenuKeys::Press(frame + 40, "key_RETURN");
-}
 
 // The recorded drive round the drum (gas held from "GO!" to its end) and the frame it ends on.
 const std::string Drive = ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_wall_ride.txt", Shift);

@@ -79,7 +79,6 @@ struct Newest
     double processor = -1;
 };
 
-
 // The car states a second between two readings: the game's pace, one state each fifth frame. A
 // reading delayed by a busy machine comes late with the states the game sent meanwhile.
 double StatesASecond(const Newest& from, const Newest& to)
@@ -113,11 +112,12 @@ void EndGame(const std::filesystem::path& pidFile)
 // Once the game keeps its pace, for 7 s: KIT streams object 5000 standing at (10, 20, 30). EVIL,
 // announced in the level too, sends the same object id with the highest sequence number from
 // (500, 500, 50) under "EVIL"; STRANGER, never announced, sends its own car; GREEDY sends 4 cars
-// under each of the client ids 300-307 from one address; HONEST joins 3 s later. Once the race runs, a forger on KIT's own address,
-// port and client id sends object 5000 with the highest sequence number, with one 1,000 ahead of
-// KIT's, at 3.4e38 and with zero axes, all under "FRG". KIT's car stands where KIT says all
-// along, EVIL's record makes EVIL's own car, the stranger's makes none, GREEDY gets exactly 4
-// cars and HONEST its one; no car stands anywhere else, and no position is NaN.
+// under each of the client ids 300-307 from one address; HONEST joins 3 s later. Once the race
+// runs, a forger on KIT's own address, port and client id sends object 5000 with the highest
+// sequence number, with one 1,000 ahead of KIT's, at 3.4e38 and with zero axes, all under "FRG".
+// KIT's car stands where KIT says all along, EVIL's record makes EVIL's own car, the stranger's
+// makes none, GREEDY gets exactly 4 cars and HONEST its one; no car stands anywhere else, and no
+// position is NaN.
 TEST(LanLyingPeer, ACarFollowsItsOwnSenderAndOneAddressGetsFourCars)
 {
     const LanGameTree game("lan-liar", GameAddress, SlowPort, RapidPort);
@@ -355,9 +355,8 @@ long DroppedAtTheGame()
         const unsigned long portNumber = std::stoul(port, nullptr, 16);
         if (portNumber != SlowPort && portNumber != RapidPort)
             continue;
-        while (fields >> field)
-        {
-        }
+        for (std::string next; fields >> next;)
+            field = next;
         dropped = std::max(dropped, 0L) + std::stol(field);
     }
     return dropped;

@@ -3,9 +3,9 @@
 #include "online/WinsockManager.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <sched.h>
 #include <spawn.h>
 #include <string>

@@ -44,11 +44,10 @@ struct LanGame
     }
 
     // The run as OneLevelTree::Play makes it, held to 30 frames a second of the wall clock (half
-    // speed, which a machine busy with other tests still holds): two games started together
-    // then stay in step frame for frame, as two players' games do. Only every 60th
-    // frame (enough for the eye to adapt to the light), the picture's (the one after frame
-    // `shotAt`) and the last are drawn, so that drawing on a busy machine holds neither game
-    // back.
+    // speed): two games started together then race side by side, as two players' games do,
+    // though a busy machine may hold one back. Only every 60th frame (enough for the eye to adapt
+    // to the light), the picture's (the one after frame `shotAt`) and the last are drawn, so that
+    // drawing on a busy machine holds neither game back.
     OneLevelTree::Output Play(const std::string& keys, int frames, int shotAt,
                               const std::string& picture) const
     {
@@ -65,7 +64,7 @@ struct LanGame
             "' --data '" +
             (tree.root / "data").string() + "' --paced 30 --draw-every 60 --verbose --input '" +
             (folder / "keys.txt").string() + "' --frames " + std::to_string(frames) +
-            " --dump-objects-every 10 --screenshot-at " + std::to_string(shotAt) + " --screenshot '" +
+            " --dump-objects-every 5 --screenshot-at " + std::to_string(shotAt) + " --screenshot '" +
             (folder / "shot.png").string() + "' >'" + (folder / "out.txt").string() + "' 2>'" +
             (folder / "err.txt").string() + "'";
         const int status = std::system(OnSmallScreen(game, folder.string()).c_str());
@@ -81,53 +80,121 @@ struct LanGame
     OneLevelTree tree;
 };
 
-// The remote cars of each printed tree, from the first tree after `from` in the log.
-std::vector<std::pair<int, std::vector<ObjectDump::Point>>> RemoteCars(const ObjectDump& dump, size_t from)
+using Point = ObjectDump::Point;
+
+// How far a shown car may stray from the other game's path, and seem to go back along it. The
+// game shows a remote car on the straight between the last two states it took, 5 of the
+// sender's frames apart (it blends from one to the next and never runs ahead), and the path
+// joins trees 5 frames apart. A straight across a stretch of length L that turns by an angle a
+// strays from it by at most L/2 sin(a/2): 5 frames at the car's top speed of 40 are 3.3 units,
+// and a turn of 30 degrees in them (landing from campaign_1's jumps, at most 4 high, turns the car
+// by 19: a fall of sqrt(2 * 25 * 4) = 14 against 40 forward) gives 0.43, under 0.9 for both
+// straights. Where along the path a point lies is as uncertain as how far off it is.
+constexpr double Tolerance = 1.0;
+
+// Where a game's own car went from its race start on: a point for each tree, and how far along
+// the path each lies.
+struct Path
 {
-    std::vector<std::pair<int, std::vector<ObjectDump::Point>>> found;
+    explicit Path(const ObjectDump& dump)
+    {
+        const std::string prefix = "[level] race start on frame ";
+        const std::vector<ObjectDump::Line> start = dump.Lines(prefix);
+        const int from = start.empty() ? 0 : std::stoi(start[0].text.substr(prefix.size()));
+        for (const ObjectDump::Tree& tree : dump.trees)
+            if (tree.frame >= from && tree.Car())
+            {
+                along.push_back(points.empty() ? 0.0 : along.back() + tree.Car()->DistanceTo(points.back()));
+                frames.push_back(tree.frame);
+                points.push_back(*tree.Car());
+            }
+    }
+
+    // How far along the path its first spot at or after `from` within Tolerance of `at` lies;
+    // none when no such spot is.
+    std::optional<double> PlaceOf(const Point& at, double from) const
+    {
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+        {
+            if (along[i + 1] < from)
+                continue;
+            const Point& a = points[i];
+            const Point& b = points[i + 1];
+            const double length = along[i + 1] - along[i];
+            double t = 0.0;
+            if (length > 0.0)
+                t = std::clamp(
+                    ((at.x - a.x) * (b.x - a.x) + (at.y - a.y) * (b.y - a.y) + (at.z - a.z) * (b.z - a.z)) /
+                        (length * length),
+                    std::max(0.0, (from - along[i]) / length), 1.0);
+            const Point spot{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+            if (at.DistanceTo(spot) <= Tolerance)
+                return along[i] + length * t;
+        }
+        return std::nullopt;
+    }
+
+    // How far the car had come by that frame of its game.
+    double PlaceAt(int frame) const
+    {
+        double place = 0.0;
+        for (size_t i = 0; i < frames.size() && frames[i] <= frame; ++i)
+            place = along[i];
+        return place;
+    }
+
+    std::vector<int> frames;
+    std::vector<Point> points;
+    std::vector<double> along;
+};
+
+// The other car as a tree showed it, and how far along the other game's path.
+struct Shown
+{
+    int frame = 0;
+    Point at;
+    double place = 0.0;
+};
+
+// The other car in each tree of `dump` from the first that shows it to the last: one at most,
+// in every tree between, on the other game's `path` and never going back along it.
+std::vector<Shown> Follow(const ObjectDump& dump, const Path& path)
+{
+    std::vector<Shown> shown;
+    bool gone = false;
     for (const ObjectDump::Tree& tree : dump.trees)
     {
-        if (tree.start < from)
-            continue;
-        std::vector<ObjectDump::Point> cars;
-        for (const ObjectDump::Object* car : tree.All("CarNetDummy"))
-            cars.push_back(car->at);
-        found.emplace_back(tree.frame, cars);
-    }
-    return found;
-}
-
-// From `from` on, the remote car of each tree moves at most a car's top speed between trees 10
-// frames apart, and once it came it stays until `until` (the frame its game quit, or the end).
-// (Before "GO!" the other game parks its car above the intro car and then sets it on the start,
-// a jump of its own.)
-void ExpectSmooth(const std::vector<std::pair<int, std::vector<ObjectDump::Point>>>& cars, int from,
-                  int until)
-{
-    const ObjectDump::Point* last = nullptr;
-    for (const auto& [frame, seen] : cars)
-    {
-        if (frame < from)
-            continue;
-        if (frame > until)
-            break;
-        ASSERT_LE(seen.size(), 1u) << frame;
-        if (!last && seen.empty())
-            continue;
-        ASSERT_EQ(seen.size(), 1u) << "the other car vanished at frame " << frame;
-        if (last)
+        const std::vector<const ObjectDump::Object*> cars = tree.All("CarNetDummy");
+        if (cars.size() > 1 || (gone && !cars.empty()))
         {
-            EXPECT_LT(seen[0].DistanceTo(*last), 15.0) << "a jump at frame " << frame;
+            ADD_FAILURE() << (gone ? "the other car vanished and came back at frame "
+                                   : "two other cars at frame ")
+                          << tree.frame;
+            return shown;
         }
-        last = &seen[0];
+        if (cars.empty())
+        {
+            gone = !shown.empty();
+            continue;
+        }
+        const std::optional<double> place =
+            path.PlaceOf(cars[0]->at, shown.empty() ? 0.0 : shown.back().place - Tolerance);
+        if (!place)
+        {
+            ADD_FAILURE() << "the other car "
+                          << (path.PlaceOf(cars[0]->at, 0.0) ? "went back" : "strayed from its path")
+                          << " at frame " << tree.frame;
+            return shown;
+        }
+        shown.push_back({tree.frame, cars[0]->at, *place});
     }
-    EXPECT_NE(last, nullptr) << "the other car never came";
+    return shown;
 }
 
 // Two games on one machine race campaign_1 by the same recorded drive, side by side in time:
 // "KIT" at 127.0.0.1 sets off at "GO!", "ROX" at 127.0.0.2 two thirds of a second later. Each
-// shows the other's car, blue, with its initials, moving smoothly all the way; the second keeps
-// a picture from just after the start with the first's car ahead
+// shows the other's car, blue, with its initials, along the other's own path all the way; the
+// second keeps a picture from just after the start with the first's car ahead
 // (build/test-artifacts/lan_race.png). The first quits 20 s into the race; its car leaves the
 // second game within 2 s, and the second races on.
 TEST(LanRace, TwoGamesOnOneMachineRaceEachOther)
@@ -139,7 +206,9 @@ TEST(LanRace, TwoGamesOnOneMachineRaceEachOther)
     const std::string path = TARVIC_SOURCE_DIR "/tests/data/e2e/campaign_1.txt";
     const int late = 40;
     const int frontFrames = 1500;
-    const int backFrames = frontFrames + 300;
+    // Long enough to see the first car go even when a busy machine held the first game back by
+    // several seconds.
+    const int backFrames = frontFrames + 600;
 
     OneLevelTree::Output frontOut, backOut;
     std::thread frontRun(
@@ -167,19 +236,30 @@ TEST(LanRace, TwoGamesOnOneMachineRaceEachOther)
         EXPECT_GT(end->Car()->DistanceTo(*start->Car()), 200.0);
     }
 
-    ExpectSmooth(RemoteCars(frontDump, 0), 300, frontFrames);
-    ExpectSmooth(RemoteCars(backDump, 0), 300, frontFrames);
+    // Each game shows the other car along the path the other game's own trees give its car, never
+    // going back; the two games' frame numbers are not compared, as a busy machine may hold one
+    // game back.
+    const Path frontPath(frontDump);
+    const Path backPath(backDump);
+    const std::vector<Shown> inFront = Follow(frontDump, backPath);
+    const std::vector<Shown> inBack = Follow(backDump, frontPath);
+    ASSERT_FALSE(inFront.empty()) << "the second car never came";
+    ASSERT_FALSE(inBack.empty()) << "the first car never came";
+    EXPECT_EQ(inFront.back().frame, frontFrames) << "the second car left the first game";
 
-    // In the second game the first car is gone within 2 s (and a tree) of its game's end, for
-    // good.
-    int lastSeen = -1;
-    for (const auto& [frame, cars] : RemoteCars(backDump, 0))
-    {
-        if (!cars.empty())
-            lastSeen = frame;
-    }
-    EXPECT_GE(lastSeen, frontFrames - 10) << "the first car left before its game quit";
-    EXPECT_LE(lastSeen, frontFrames + 120 + 10) << "the first car stayed after it quit";
+    // The first game quit when its last state reached the second: in the first tree from which
+    // its car stood still.
+    size_t quit = inBack.size() - 1;
+    while (quit > 0 && inBack[quit - 1].at.DistanceTo(inBack.back().at) < 0.01)
+        --quit;
+    // Each game showed the other car less than a second behind to the end: the second game the
+    // first's last state, at most 5 frames before it quit; the first, at its end (the second's
+    // `quit`, give or take a tree), a state of the second at most two sends (10 frames) old.
+    EXPECT_GE(inBack.back().place, frontPath.PlaceAt(frontFrames - 60)) << "the first car lagged";
+    EXPECT_GE(inFront.back().place, backPath.PlaceAt(inBack[quit].frame - 60)) << "the second car lagged";
+    // And the first car went within 2 s of that, for good.
+    EXPECT_LE(inBack.back().frame - inBack[quit].frame, 120) << "the first car stayed after it quit";
+    EXPECT_LT(inBack.back().frame, backDump.trees.back().frame) << "the first car never went";
 }
 
 } // namespace

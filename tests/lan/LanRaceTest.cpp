@@ -64,7 +64,7 @@ struct LanGame
             "' --data '" +
             (tree.root / "data").string() + "' --paced 30 --draw-every 60 --verbose --input '" +
             (folder / "keys.txt").string() + "' --frames " + std::to_string(frames) +
-            " --dump-objects-every 5 --screenshot-at " + std::to_string(shotAt) + " --screenshot '" +
+            " --dump-objects-every 4 --screenshot-at " + std::to_string(shotAt) + " --screenshot '" +
             (folder / "shot.png").string() + "' >'" + (folder / "out.txt").string() + "' 2>'" +
             (folder / "err.txt").string() + "'";
         const int status = std::system(OnSmallScreen(game, folder.string()).c_str());
@@ -85,11 +85,11 @@ using Point = ObjectDump::Point;
 // How far a shown car may stray from the other game's path, and seem to go back along it. The
 // game shows a remote car on the straight between the last two states it took, 5 of the
 // sender's frames apart (it blends from one to the next and never runs ahead), and the path
-// joins trees 5 frames apart. A straight across a stretch of length L that turns by an angle a
-// strays from it by at most L/2 sin(a/2): 5 frames at the car's top speed of 40 are 3.3 units,
-// and a turn of 30 degrees in them (landing from campaign_1's jumps, at most 4 high, turns the car
-// by 19: a fall of sqrt(2 * 25 * 4) = 14 against 40 forward) gives 0.43, under 0.9 for both
-// straights. Where along the path a point lies is as uncertain as how far off it is.
+// joins trees 4 frames apart. A straight across a stretch of length L that turns by an angle a
+// strays from it by at most L/2 sin(a/2). At the car's top speed of 40, 5 frames are 3.3 units
+// and 4 are 2.7; a turn of 30 degrees in them (landing from campaign_1's jumps, at most 4 high,
+// turns the car by 19: a fall of sqrt(2 * 25 * 4) = 14 against 40 forward) gives 0.43 and 0.35,
+// under 0.8 together. Where along the path a point lies is as uncertain as how far off it is.
 constexpr double Tolerance = 1.0;
 
 // Where a game's own car went from its race start on: a point for each tree, and how far along
@@ -243,6 +243,8 @@ TEST(LanRace, TwoGamesOnOneMachineRaceEachOther)
     const Path backPath(backDump);
     const std::vector<Shown> inFront = Follow(frontDump, backPath);
     const std::vector<Shown> inBack = Follow(backDump, frontPath);
+    // The ends are judged only of cars that followed their paths.
+    ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(inFront.empty()) << "the second car never came";
     ASSERT_FALSE(inBack.empty()) << "the first car never came";
     EXPECT_EQ(inFront.back().frame, frontFrames) << "the second car left the first game";

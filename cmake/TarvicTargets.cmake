@@ -46,6 +46,9 @@ function(tarvic_test_suite name)
   target_compile_definitions(${name} PRIVATE
     TARVIC_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIC_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   tarvic_strict(${name})
+  # A test's own code runs little: lighter optimisation and line tables only halve the suites'
+  # compile, the larger part of a fresh build. The engine libraries they link stay as built.
+  target_compile_options(${name} PRIVATE -O1 -g1)
   # The tests' environment is set by `env` in front of them: a list-valued ENVIRONMENT property
   # does not survive gtest_discover_tests, which splits it into separate properties.
   set(launcher /usr/bin/env TARVIC_NO_ERROR_BOX=1 ALSOFT_DRIVERS=null)

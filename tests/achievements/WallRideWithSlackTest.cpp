@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,17 +125,19 @@ TEST(WallRideWithSlack, LinesUpToAMetreEitherSideEarnIt)
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     std::vector<std::future<GameRun>> runs;
     for (const Swerve& swerve : swerves)
-        runs.push_back(std::async(std::launch::async,
-                                  [&tree, swerve]
-                                  {
-                                      const int last = LastFrame(Drive);
-                                      return Play(HomeGame{.data = tree.root,
-                                                           .home = tree.root / ("swerve-" + std::to_string(swerve.atLeast)) / "home",
-                                                           .keys = ToTheStuntPark() + Swerved(swerve),
-                                                           .frames = last,
-                                                           .drawEvery = 100000,
-                                                           .dumpEvery = 20});
-                                  }));
+        runs.push_back(
+            std::async(std::launch::async,
+                       [&tree, swerve]
+                       {
+                           const int last = LastFrame(Drive);
+                           return Play(HomeGame{.data = tree.root,
+                                                .home = tree.root /
+                                                        ("swerve-" + std::to_string(swerve.atLeast)) / "home",
+                                                .keys = ToTheStuntPark() + Swerved(swerve),
+                                                .frames = last,
+                                                .drawEvery = 100000,
+                                                .dumpEvery = 20});
+                       }));
     for (size_t i = 0; i < runs.size(); ++i)
     {
         const GameRun run = runs[i].get();
@@ -146,7 +148,8 @@ TEST(WallRideWithSlack, LinesUpToAMetreEitherSideEarnIt)
                 x = at.Car()->x;
         const double wanted = swerves[i].atLeast;
         ASSERT_TRUE(x.has_value()) << "offset " << wanted;
-        EXPECT_GE(*x * (wanted < 0 ? -1 : 1), std::abs(wanted)) << "offset " << wanted << ": the car ran at x " << *x;
+        EXPECT_GE(*x * (wanted < 0 ? -1 : 1), std::abs(wanted))
+            << "offset " << wanted << ": the car ran at x " << *x;
         EXPECT_NE(run.out.find("[achievement] 9 \"Wall Ride\" earned"), std::string::npos)
             << "offset " << wanted << " (x " << *x << ")";
     }

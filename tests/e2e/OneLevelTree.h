@@ -159,7 +159,7 @@ public:
         const int status = std::system(OnScreen(game, folder.string(), drive.screen).c_str());
         Output output{ReadFile(out), ReadFile(err), folder / "home"};
         // A crash's backtrace goes to the save folder, which goes with the tree: show it here.
-        const fs::path crash = folder / "home" / ".local" / "share" / "morwick" / "tarvic" / "TarvicMiniDump.dmp";
+        const fs::path crash = folder / "home/.local/share/morwick/tarvic/TarvicMiniDump.dmp";
         EXPECT_EQ(status, 0) << game << "\n"
                              << output.err.substr(0, 4000)
                              << (fs::exists(crash) ? "\n" + ReadFile(crash).substr(0, 8000) : std::string());

@@ -12,8 +12,8 @@
 #include <netinet/ip.h>
 #include <netinet/udp.h>
 #include <sched.h>
-#include <sys/socket.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -280,9 +280,8 @@ TEST(LanLyingPeer, DiscoveriesFromOutsideTheLocalNetworksAreRefused)
                               // The seventeenth comes once the game serves the sixteen: a game
                               // that binds its port while the others announce hears them in
                               // another order.
-                              const bool sixteenServed =
-                                  std::all_of(insideGot.begin(), insideGot.begin() + 16,
-                                              [](int got) { return got > 0; });
+                              const bool sixteenServed = std::all_of(
+                                  insideGot.begin(), insideGot.begin() + 16, [](int got) { return got > 0; });
                               for (size_t peer = 0; peer < inside.size(); ++peer)
                                   if (seconds > 1.0 && (peer < 16 || sixteenServed))
                                       inside[peer]->Announce(600 + static_cast<int>(peer));
@@ -327,9 +326,9 @@ int GameProcessId(const std::filesystem::path& pidFile)
     int watcher = 0;
     std::ifstream(pidFile) >> watcher;
     int game = 0;
-    if (watcher <= 0 ||
-        !(std::ifstream("/proc/" + std::to_string(watcher) + "/task/" + std::to_string(watcher) + "/children") >>
-          game))
+    if (watcher <= 0 || !(std::ifstream("/proc/" + std::to_string(watcher) + "/task/" +
+                                        std::to_string(watcher) + "/children") >>
+                          game))
         return 0;
     return game;
 }
@@ -513,10 +512,11 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
     const double costBefore = ProcessorMillisecondsAFrame(measured, floodStarts);
     const double costDuring = ProcessorMillisecondsAFrame(floodStarts, floodEnds);
     EXPECT_LT(costDuring, costBefore + 4.0) << "milliseconds of the game's processor time a frame";
-    std::printf("[lan flood] %.2f car states a second and %.2f ms of processor time a frame before the flood, "
-                "%.2f and %.2f in its %.1f s; the late peer heard after %.1f s\n",
-                StatesASecond(measured, floodStarts), costBefore, StatesASecond(floodStarts, floodEnds),
-                costDuring, flooding, lateHeard);
+    std::printf(
+        "[lan flood] %.2f car states a second and %.2f ms of processor time a frame before the flood, "
+        "%.2f and %.2f in its %.1f s; the late peer heard after %.1f s\n",
+        StatesASecond(measured, floodStarts), costBefore, StatesASecond(floodStarts, floodEnds), costDuring,
+        flooding, lateHeard);
 }
 
 // Every other datagram empty, 10,000 a second over both ports for 6 s, against a game held to 60
@@ -613,7 +613,8 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
     EXPECT_LT(4 * dropped, flooded) << "the kernel dropped " << dropped << " of " << flooded
                                     << " datagrams, over half of one socket's share";
     if (dropped > 0 && !HasFailure())
-        GTEST_SKIP() << "the kernel dropped " << dropped << " datagrams at the game's sockets: KIT's car is not judged";
+        GTEST_SKIP() << "the kernel dropped " << dropped
+                     << " datagrams at the game's sockets: KIT's car is not judged";
     const ObjectDump dump(out.out);
     EXPECT_EQ(dump.Lines("[lan] remote car 5000 of client 11 ").size(), 1u)
         << "KIT's car was removed for want of its states and made again";

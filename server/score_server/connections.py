@@ -15,6 +15,9 @@ import struct
 import termios
 import time
 
+from .read_gate import ReadGate
+from .request_log import RequestLog
+
 # A connection waiting for a request gets its whole head within REQUEST_SECONDS, loses it after
 # IDLE_SECONDS without a byte, and starts no request after CONNECTION_SECONDS.
 REQUEST_SECONDS = 10
@@ -28,8 +31,15 @@ RATE = 64 * 1024
 STALL_SECONDS = 5
 CHECK_SECONDS = 0.5
 # Requests aiohttp may hold read ahead of the one being answered: a client that sends request
-# after request waits for its replies instead of filling the server's memory.
+# after request waits for its replies instead of filling the server's memory. A connection reads
+# READ_BYTES at a time and hands them to aiohttp's parser in slices that cannot hold more requests
+# than the queue has room for, as no request is shorter than SHORTEST_REQUEST ("GET / HTTP/1.1"
+# and two line ends); the rest waits, unread, until the queue drains.
 READ_AHEAD_REQUESTS = 32
+READ_BYTES = 16 * 1024
+SHORTEST_REQUEST = 16
+# A full server makes room from a connection that has waited this long on its client.
+ROOM_SECONDS = 1
 # Uploads received at once, each spooled to a file beside the database.
 UPLOAD_SLOTS = 16
 BAD_REQUEST_REPLY = (b"HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n"
@@ -63,11 +73,16 @@ class Pace:
         self.start = self.moved = time.monotonic()
         self.first = self.last = done()
 
-    def check(self):
+    def advance(self):
+        """Notes what has been done since the last look; when it last moved is `moved`."""
         now = time.monotonic()
         done = self.done()
         if done > self.last:
             self.last, self.moved = done, now
+        return now, done
+
+    def check(self):
+        now, done = self.advance()
         if now - self.moved >= STALL_SECONDS or done - self.first < (now - self.start - GRACE_SECONDS) * RATE:
             raise TimeoutError("the transfer fell behind its pace")
 
@@ -149,6 +164,10 @@ class Peers:
         self.admitted = 0
         self.uploads = collections.Counter()
         self.upload_pace = UploadPace(options.uploads_per_minute)
+        self.request_log = RequestLog()
+        # When each address last lost a connection to make room: for ROOM_SECONDS it makes none
+        # itself, so that clients that reconnect at once do not end each other's connections in turn.
+        self.made_room = {}
 
     def count(self):
         return self.admitted
@@ -157,29 +176,36 @@ class Peers:
         holds = len(self.by_address.get(guard.key, ()))
         if holds >= self.per_address:
             return False
-        if self.count() >= self.max_connections and not self.make_room(holds + 1):
+        if self.count() >= self.max_connections and not self.make_room(guard.key):
             return False
         self.by_address.setdefault(guard.key, []).append(guard)
         self.admitted += 1
         return True
 
     def connected(self, guard):
-        self.by_transport[guard.transport] = guard
+        self.by_transport[guard.gate] = guard
 
-    def make_room(self, newcomer_holds):
-        """Ends the connection that has waited longest on its client, for a request or to take a
-        reply, of the address that holds the most, when it holds more than the newcomer would: one
-        address never keeps another out. Connections already ending are not counted."""
-        busiest = max(([guard for guard in held if not guard.ending] for held in self.by_address.values()),
-                      key=len, default=[])
-        waiting = [guard for guard in busiest if guard.waiting() is not None]
-        if len(busiest) <= newcomer_holds or not waiting:
+    def make_room(self, newcomer):
+        """Ends the connection that has waited longest on its client, for a request (a head still
+        arriving among them) or to take a reply, once it has waited ROOM_SECONDS, whatever its
+        address: neither one address nor many of one place each keep another out. Connections
+        already ending are not counted."""
+        now = time.monotonic()
+        for key in [key for key, when in self.made_room.items() if now - when >= ROOM_SECONDS]:
+            del self.made_room[key]
+        if newcomer in self.made_room:
             return False
-        min(waiting, key=lambda guard: guard.waiting()).end()
+        waiting = [(since, guard) for held in self.by_address.values() for guard in held if not guard.ending
+                   for since in (guard.waiting(),) if since is not None and now - since >= ROOM_SECONDS]
+        if not waiting:
+            return False
+        guard = min(waiting, key=lambda pair: pair[0])[1]
+        self.made_room[guard.key] = now
+        guard.end()
         return True
 
     def leave(self, guard):
-        self.by_transport.pop(guard.transport, None)
+        self.by_transport.pop(guard.gate, None)
         held = self.by_address[guard.key]
         held.remove(guard)
         if not held:
@@ -187,6 +213,7 @@ class Peers:
         self.admitted -= 1
 
     def guard(self, transport):
+        """The guard of the connection aiohttp knows by this transport."""
         guard = self.by_transport.get(transport)
         return None if guard is None or guard.ending else guard
 
@@ -202,9 +229,10 @@ class Peers:
             del self.uploads[key]
 
 
-class ConnectionGuard(asyncio.Protocol):
-    """Stands in front of the HTTP protocol of one admitted connection from its accept on, and ends
-    it when it waits too long for a request."""
+class ConnectionGuard(asyncio.BufferedProtocol):
+    """Stands in front of the HTTP protocol of one admitted connection from its accept on: reads
+    its bytes and hands them to aiohttp no faster than its queue of requests drains, and ends the
+    connection when it waits too long for a request."""
 
     def __init__(self, peers, make_protocol, listener, connection, peer):
         self.peers = peers
@@ -214,13 +242,18 @@ class ConnectionGuard(asyncio.Protocol):
         self.connection = connection
         self.key = address_key(peer)
         self.inner = None
-        self.transport = None
+        self.transport = self.gate = None
+        # Bytes read and not yet parsed, inbox[unparsed:received], once the connection is served.
+        self.inbox = None
+        self.unparsed = self.received = 0
         # A request is under way from its first byte until its reply is written: asking until
-        # it is handled, then handling. A reply the system takes no more of stalls the connection.
+        # it is handled, then handling. A reply's pace tells whether its client takes it.
         self.asking = False
         self.handling = False
-        self.stalled_since = None
+        self.reply_pace = None
         self.half_closed = False
+        # A request asking to leave HTTP (an upgrade, CONNECT) is refused: nothing after it is parsed.
+        self.upgraded = False
         self.ending = False
         self.released = False
         self.opened = self.waiting_since = self.last_byte = time.monotonic()
@@ -231,11 +264,22 @@ class ConnectionGuard(asyncio.Protocol):
         return self.asking or self.handling
 
     def waiting(self):
-        """Since when the connection waits on its client, for a request or to take a reply; None
-        while a request is under way."""
-        if self.stalled_since is not None:
-            return self.stalled_since
-        return None if self.busy else self.waiting_since
+        """Since when the connection waits on its client: for a request, its head still arriving
+        included, or to take a reply whose pace has not moved since; None while a request is read
+        or answered."""
+        if self.reply_pace is not None:
+            if not self.untaken():
+                return None
+            self.reply_pace.advance()
+            return self.reply_pace.moved
+        if self.handling or (self.inner is not None and self.inner._messages):
+            return None
+        return self.waiting_since
+
+    def pace_reply(self, writer):
+        """The pace of a reply: the bytes its client has taken, not those handed to the system."""
+        self.reply_pace = Pace(lambda: writer.output_size - self.untaken())
+        return self.reply_pace
 
     def serve(self):
         """The accepted socket, handed over to be served; None when the connection ended first."""
@@ -244,33 +288,67 @@ class ConnectionGuard(asyncio.Protocol):
 
     def connection_made(self, transport):
         self.transport = transport
+        self.gate = ReadGate(transport, self.gate_reading)
+        self.inbox = bytearray(READ_BYTES)
         self.peers.connected(self)
         if self.ending:
             transport.close()
             return
         self.inner = self.make_protocol()
-        self.inner.connection_made(transport)
+        self.inner.connection_made(self.gate)
         self.schedule()
 
-    def data_received(self, data):
+    def get_buffer(self, sizehint):
+        if self.unparsed == self.received:
+            self.unparsed = self.received = 0
+        return memoryview(self.inbox)[self.received:]
+
+    def buffer_updated(self, nbytes):
         if self.ending:
             return
         self.last_byte = time.monotonic()
         self.asking = True
-        try:
-            self.inner.data_received(data)
-        except ValueError as error:
-            # A target aiohttp cannot build an address of, such as a host "[::1".
-            log.info("400 malformed request: %s", error)
-            self.transport.write(BAD_REQUEST_REPLY)
-            self.end()
+        self.received += nbytes
+        self.parse()
+
+    def parse(self):
+        """Hands aiohttp what it has room for: each slice holds no more requests than its queue
+        may still take."""
+        while self.unparsed < self.received and not self.upgraded and not self.ending:
+            room = READ_AHEAD_REQUESTS - len(self.inner._messages)
+            if room <= 0:
+                break
+            end = min(self.received, self.unparsed + room * SHORTEST_REQUEST)
+            piece = bytes(self.inbox[self.unparsed:end])
+            self.unparsed = end
+            try:
+                self.inner.data_received(piece)
+            except ValueError as error:
+                # A target aiohttp cannot build an address of, such as a host "[::1".
+                self.peers.request_log.line(self.key, "400", "400 malformed request: %s", error)
+                self.transport.write(BAD_REQUEST_REPLY)
+                self.end()
+                return
+            self.upgraded = self.inner._upgrade
+        self.gate_reading()
+
+    def gate_reading(self):
+        """Reads while aiohttp wants to and every byte read so far is parsed."""
+        if self.transport is None or self.transport.is_closing():
             return
-        if len(self.inner._messages) >= READ_AHEAD_REQUESTS:
-            self.inner.pause_reading()
+        held = self.unparsed < self.received or self.upgraded
+        if self.gate.paused or held:
+            self.transport.pause_reading()
+        else:
+            self.transport.resume_reading()
+
+    def more_requests(self):
+        """Whether requests read before this point wait to be answered."""
+        return bool(self.inner._messages) or (self.unparsed < self.received and not self.upgraded)
 
     def eof_received(self):
-        """A client may half-close once its request is sent: it still gets its reply, after which
-        the connection closes. Between requests the close comes at once."""
+        """A client may half-close once its requests are sent: it still gets every reply, after
+        which the connection closes. Between requests the close comes at once."""
         self.half_closed = True
         return not self.ending and self.busy
 
@@ -280,12 +358,10 @@ class ConnectionGuard(asyncio.Protocol):
             self.inner.connection_lost(exc)
 
     def pause_writing(self):
-        self.stalled_since = time.monotonic()
         if self.inner is not None:
             self.inner.pause_writing()
 
     def resume_writing(self):
-        self.stalled_since = None
         if self.inner is not None:
             self.inner.resume_writing()
 
@@ -296,14 +372,13 @@ class ConnectionGuard(asyncio.Protocol):
             self.timer = None
 
     def request_ended(self):
+        self.reply_pace = None
+        self.parse()
         # Requests read with this one wait in aiohttp's queue: the next is under way already.
-        queued = len(self.inner._messages)
-        self.asking = queued > 0
-        if queued < READ_AHEAD_REQUESTS:
-            self.inner.resume_reading()
+        self.asking = self.more_requests()
         self.handling = False
         self.waiting_since = self.last_byte = time.monotonic()
-        # A client that half-closed while its reply was written is answered: nothing is left to do.
+        # A client that half-closed while its replies were written is answered: nothing is left to do.
         if self.half_closed and not self.asking and not self.transport.get_write_buffer_size():
             self.end()
             return

@@ -153,9 +153,9 @@ class Site:
         guard.request_started()
         try:
             response = await self.answer(request, handler, guard)
-            if guard.spent() or guard.half_closed:
+            if guard.spent() or (guard.half_closed and not guard.more_requests()):
                 response.force_close()
-            with Pace(lambda: request.writer.output_size - guard.untaken()).watching(fell_behind):
+            with guard.pace_reply(request.writer).watching(fell_behind):
                 await response.prepare(request)
                 await response.write_eof()
             sent = ""
@@ -166,13 +166,17 @@ class Site:
         if late:
             sent = " not sent: the client did not take it"
         if "malformed" in request:
-            log.info("400 malformed request: %s%s", request["malformed"], sent)
+            self.peers.request_log.line(guard.key, "400", "400 malformed request: %s%s", request["malformed"], sent)
         else:
-            log.info("%d %s %s%s", response.status, request.method, request.rel_url.raw_path, sent)
+            self.peers.request_log.line(guard.key, str(response.status), "%d %s %s%s", response.status,
+                                        request.method, request.rel_url.raw_path, sent)
         return response
 
     async def answer(self, request, handler, guard):
         if "malformed" in request:
+            return text_reply("Bad Request\n", 400, close=True)
+        # The site speaks HTTP alone: nothing after such a request is read.
+        if request.method == "CONNECT" or request.message.upgrade:
             return text_reply("Bad Request\n", 400, close=True)
         try:
             return await handler(request)
@@ -256,11 +260,11 @@ class Site:
             return text_reply("No such ghost\n", 404)
         response = web.StreamResponse(headers={"Content-Type": "application/octet-stream"})
         response.content_length = size
-        guard, writer = request["guard"], request.writer
+        guard = request["guard"]
         # The pace is that of the bytes the client has taken, and the reply ends only once it has
         # taken them all: until then the connection is not idle, and a client that falls behind is
         # cut rather than left to the system.
-        pace = Pace(lambda: writer.output_size - guard.untaken())
+        pace = guard.pace_reply(request.writer)
         await pace.within(response.prepare(request))
         sent = 0
         while sent < size:
@@ -286,6 +290,9 @@ class Site:
             return text_reply("Upload too large or without its length\n", 413, close=True)
         if not boundary or not BOUNDARY.fullmatch(boundary):
             return refuse(NOT_THE_FORM, 400, close=True)
+        # The game never compresses its upload, and a compressed body could inflate without bound.
+        if request.headers.get("Content-Encoding", "identity").strip().lower() != "identity":
+            return refuse("The upload must not be compressed.", 400, close=True)
         # A busy server's refusal does not count against the address's uploads: only those taken do.
         if not self.peers.take_upload_place(key):
             return refuse("The server is busy: try again in a minute.", 503, close=True)
@@ -339,7 +346,8 @@ class Site:
 async def serve(options, content):
     site = Site(options, content)
     runner = web.AppRunner(site.application(), access_log=None, handle_signals=False, lingering_time=LINGER_SECONDS,
-                           max_line_size=HEADER_LINE_BYTES, max_field_size=HEADER_LINE_BYTES, max_headers=HEADERS)
+                           auto_decompress=False, max_line_size=HEADER_LINE_BYTES, max_field_size=HEADER_LINE_BYTES,
+                           max_headers=HEADERS)
     await runner.setup()
     runner.server.request_factory = site.readable_requests(runner.server.request_factory)
     limit, room = descriptor_room()
@@ -365,6 +373,7 @@ async def serve(options, content):
         listener.close()
         for guard in list(site.peers.by_transport.values()):
             guard.end()
+        site.peers.request_log.summarise()
         await runner.cleanup()
         for pool in (site.writer, site.checks, site.readers):
             pool.shutdown()

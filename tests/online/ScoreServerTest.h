@@ -3,6 +3,7 @@
 #include "tests/online/LoopbackHttp.h"
 #include "tests/online/SiteServers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +36,31 @@ protected:
         LoopbackHttp client(server->port, from.c_str());
         client.Send(request);
         return client.ReceiveReply(milliseconds);
+    }
+
+    // What a client of its own address saw while it asked for the update check every quarter of
+    // a second until `done` said so (it is told the answers so far), for at most `seconds`: how
+    // many it asked, how many were answered 200 and the longest wait for a reply in seconds.
+    struct Answers
+    {
+        int asked = 0;
+        int answered = 0;
+        double slowest = 0.0;
+    };
+    template <typename Done> Answers AskMeanwhile(const std::string& from, double seconds, Done done) const
+    {
+        Answers answers;
+        const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+        const auto start = std::chrono::steady_clock::now();
+        while (SecondsSince(start) < seconds && !done(answers))
+        {
+            const auto asked = std::chrono::steady_clock::now();
+            ++answers.asked;
+            answers.answered += Status(Ask(request, 5000, from)) == "HTTP/1.1 200 OK";
+            answers.slowest = std::max(answers.slowest, SecondsSince(asked));
+            std::this_thread::sleep_until(asked + std::chrono::milliseconds(250));
+        }
+        return answers;
     }
 
     std::string Table(const std::string& level, bool timeRanked = true,

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -20,6 +22,71 @@
 // how long each may stay.
 namespace
 {
+
+// Connections from many addresses, each held open and opened again at once when the server ends
+// it, for at most a minute: idle, or sending a request's head a byte every 4 s. They open spread
+// over a second, as clients that come and go would.
+class Crowd
+{
+public:
+    Crowd(int port, const std::vector<std::string>& addresses, bool trickle)
+        : worker([this, port, addresses, trickle] { Run(port, addresses, trickle); })
+    {
+        while (!opened)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~Crowd()
+    {
+        stop = true;
+        worker.join();
+    }
+
+private:
+    void Run(int port, const std::vector<std::string>& addresses, bool trickle)
+    {
+        const std::string head = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+        std::vector<std::unique_ptr<LoopbackHttp>> clients;
+        std::vector<std::chrono::steady_clock::time_point> lastByte;
+        std::vector<size_t> sent;
+        const auto open = [&](size_t i)
+        {
+            clients[i] = std::make_unique<LoopbackHttp>(port, addresses[i].c_str());
+            lastByte[i] = std::chrono::steady_clock::now();
+            sent[i] = trickle && clients[i]->Send(head.substr(0, 1)) ? 1 : 0;
+        };
+        clients.resize(addresses.size());
+        lastByte.resize(addresses.size());
+        sent.resize(addresses.size());
+        for (size_t i = 0; i < addresses.size(); ++i)
+        {
+            open(i);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000 / addresses.size()));
+        }
+        opened = true;
+        const auto start = std::chrono::steady_clock::now();
+        while (!stop && std::chrono::steady_clock::now() - start < std::chrono::minutes(1))
+        {
+            for (size_t i = 0; i < clients.size(); ++i)
+            {
+                // A refusal or the end: the connection is opened again.
+                pollfd readable{clients[i]->fd, POLLIN, 0};
+                if (!clients[i]->Connected() || poll(&readable, 1, 0) == 1)
+                    open(i);
+                else if (trickle && std::chrono::steady_clock::now() - lastByte[i] >= std::chrono::seconds(4) &&
+                         sent[i] < head.size() - 1)
+                {
+                    clients[i]->Send(head.substr(sent[i]++, 1));
+                    lastByte[i] = std::chrono::steady_clock::now();
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::atomic<bool> opened{false};
+    std::atomic<bool> stop{false};
+    std::thread worker;
+};
 
 // Past its connection limit the server answers at once that it is busy and closes, and serves
 // again once connections end.
@@ -46,7 +113,7 @@ TEST_F(ScoreServerTest, ConnectionsPastTheLimitAreTurnedAway)
 }
 
 // One address holds no more than its share of connections, and when the server is full the
-// longest-waiting connection of the address that holds the most makes room for another address.
+// longest-waiting connection makes room for another address once it has waited a second.
 TEST_F(ScoreServerTest, OneAddressCannotHoldEveryConnection)
 {
     Start({"--max-connections", "8", "--connections-per-address", "6"});
@@ -59,15 +126,105 @@ TEST_F(ScoreServerTest, OneAddressCannotHoldEveryConnection)
     EXPECT_TRUE(closed);
     for (int i = 0; i < 2; ++i)
         held.push_back(std::make_unique<LoopbackHttp>(server->port, Address(2).c_str()));
-    const std::string upToDate = "Your game is up to date.";
-    EXPECT_NE(Ask(LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21"), 5000, Address(3))
-                  .find(upToDate),
-              std::string::npos);
+    const Answers other = AskMeanwhile(Address(3), 5.0, [](const Answers& so) { return so.answered > 0; });
+    EXPECT_EQ(other.answered, 1);
     // The room came from the first address's oldest connection; the second address's stay.
     held[0]->ReceiveUntilClosed(2000, closed);
     EXPECT_TRUE(closed);
     held[6]->ReceiveUntilClosed(500, closed);
     EXPECT_FALSE(closed);
+}
+
+// A full server makes room for a newcomer from the connection that has waited longest on its
+// client, once it has waited a second, whatever its address: 32 addresses holding one idle
+// connection each, or 4 addresses of 8 connections sending a head a byte every 4 s (each cut at
+// 10 s and opened again), keep no other address out.
+TEST_F(ScoreServerTest, ManyAddressesOfOnePlaceEachKeepNoOneOut)
+{
+    const struct
+    {
+        const char* what;
+        int addresses;
+        bool trickle;
+    } cases[] = {{"idle", 32, false}, {"slow heads", 4, true}};
+    for (const auto& c : cases)
+    {
+        Start({"--max-connections", "32"});
+        std::vector<std::string> addresses;
+        for (int i = 0; i < 32; ++i)
+            addresses.push_back("127.0.2." + std::to_string(1 + i % c.addresses));
+        Crowd crowd(server->port, addresses, c.trickle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        const Answers honest = AskMeanwhile(Address(2), 12.0, [](const Answers&) { return false; });
+        std::printf("%s: %d of %d answered, slowest %.2f s\n", c.what, honest.answered, honest.asked,
+                    honest.slowest);
+        EXPECT_EQ(honest.answered, honest.asked) << c.what;
+    }
+}
+
+// IPv6 clients are known by their /64 networks, and a provider may give one customer 256 of them
+// (a /56): such a customer holding one idle connection in each of 16 networks keeps no other
+// client out either. Run in a network of the test's own, where those addresses are this machine's.
+TEST_F(ScoreServerTest, ManyNetworksOfOneProviderKeepNoOneOut)
+{
+    std::string commands = "ip link set lo up && ip -6 addr add fd00:0:1::a/64 dev lo nodad";
+    std::vector<std::string> addresses;
+    for (int network = 1; network <= 16; ++network)
+    {
+        addresses.push_back("fd00:0:0:" + std::to_string(network) + "::a");
+        commands += " && ip -6 addr add " + addresses.back() + "/64 dev lo nodad";
+    }
+    if (::unshare(CLONE_NEWNET) != 0 || std::system(commands.c_str()) != 0)
+        GTEST_SKIP() << "no network namespace of our own (needs root)";
+    Start({"--host", "::", "--max-connections", "16"});
+    Crowd crowd(server->port, addresses, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const Answers honest = AskMeanwhile("fd00:0:1::a", 8.0, [](const Answers&) { return false; });
+    std::printf("/64s of one /56: %d of %d answered, slowest %.2f s\n", honest.answered, honest.asked,
+                honest.slowest);
+    EXPECT_EQ(honest.answered, honest.asked);
+}
+
+// A ghost download that keeps its pace, here the largest ghost at 800 KB a second through a small
+// receive buffer, so that the system's buffers and the server's are full most of the time, is
+// never taken for stalled: through a full server whose other connections send their heads
+// slowly, while another address keeps asking for room, it arrives whole.
+TEST_F(ScoreServerTest, APacedDownloadKeepsItsConnectionInAFullServer)
+{
+    Start({"--max-connections", "4"});
+    const UploadForm form = UploadForm::Largest();
+    const std::string posted = Ask(form.Request(), 120000);
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    LoopbackHttp reader(server->port, Address(1).c_str());
+    const int small = 16384;
+    setsockopt(reader.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    reader.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
+                                  std::to_string(ScoreId(posted)) + "&uuid=x"));
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> ended{false};
+    std::string received;
+    std::thread reading(
+        [&]
+        {
+            while (received.find(form.ghost) == std::string::npos && SecondsSince(start) < 30.0)
+            {
+                const double due = 800000.0 * SecondsSince(start) - static_cast<double>(received.size());
+                char buffer[65536];
+                const ssize_t got = recv(reader.fd, buffer, static_cast<size_t>(std::clamp(due, 1.0, 65536.0)),
+                                         MSG_DONTWAIT);
+                if (got > 0)
+                    received.append(buffer, static_cast<size_t>(got));
+                else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ended = true;
+        });
+    Crowd crowd(server->port, {Address(1), Address(1), Address(1)}, true);
+    const Answers other = AskMeanwhile(Address(2), 30.0, [&](const Answers&) { return ended.load(); });
+    reading.join();
+    EXPECT_NE(received.find(form.ghost), std::string::npos) << received.size() << " bytes";
+    EXPECT_GE(other.answered, 1);
 }
 
 // A connection that waits without sending closes after a few idle seconds, and one that asks
@@ -103,26 +260,23 @@ TEST_F(ScoreServerTest, ConnectionsHaveAnIdleAndATotalLimit)
     EXPECT_GE(answers, 14);
 }
 
-// A connection is under way from its request's first byte: when another address needs room,
-// a connection of the full address that waits without a request gives it, never one whose
-// request is arriving, which is answered once it is whole.
+// A full server makes room from a connection that has waited over a second on its client, never
+// from one whose request's head has been arriving for less, which is answered once it is whole.
 TEST_F(ScoreServerTest, ARequestUnderWayKeepsItsConnection)
 {
     const std::string log = folder.path + "/server.log";
     Start({"--max-connections", "4", "--connections-per-address", "4"}, log);
     const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
     const size_t lineEnd = request.find("\r\n") + 2;
-    // The oldest connection has sent its request's first line.
-    LoopbackHttp asking(server->port, Address(1).c_str());
-    asking.Send(request.substr(0, lineEnd));
     std::vector<std::unique_ptr<LoopbackHttp>> waiting;
     for (int i = 0; i < 3; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         waiting.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(Status(Ask(request, 5000, Address(2))), "HTTP/1.1 200 OK");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // The newest connection has sent its request's first line.
+    LoopbackHttp asking(server->port, Address(1).c_str());
+    asking.Send(request.substr(0, lineEnd));
+    const Answers other = AskMeanwhile(Address(2), 5.0, [](const Answers& so) { return so.answered > 0; });
+    EXPECT_EQ(other.answered, 1);
     asking.Send(request.substr(lineEnd));
     EXPECT_EQ(Status(asking.ReceiveReply(5000)), "HTTP/1.1 200 OK");
     bool closed = false;
@@ -130,7 +284,7 @@ TEST_F(ScoreServerTest, ARequestUnderWayKeepsItsConnection)
     EXPECT_TRUE(closed) << "the oldest waiting connection made the room";
     server.reset();
     for (const std::string& line : Lines(log))
-        EXPECT_EQ(line, "200 GET /game_conn/upcheck.php");
+        EXPECT_TRUE(line == "200 GET /game_conn/upcheck.php" || line.rfind("503 refused ", 0) == 0) << line;
 }
 
 // Requests sent one after another without waiting for their replies keep their connection when
@@ -193,7 +347,8 @@ TEST_F(ScoreServerTest, PipelinedRequestsKeepTheirConnection)
         EXPECT_EQ(answered[i], each) << "connection " << i;
     server.reset();
     for (const std::string& line : Lines(log))
-        if (line != "200 GET /game_conn/upcheck.php" && line.rfind("503 refused ", 0) != 0)
+        if (line != "200 GET /game_conn/upcheck.php" && line.rfind("503 refused ", 0) != 0 &&
+            line.find(" more requests of 1 addresses past ") == std::string::npos)
             ADD_FAILURE() << line;
 }
 
@@ -266,7 +421,8 @@ TEST_F(ScoreServerTest, AFloodOfConnectionsStaysWithinTheOpenFileLimit)
         if (line.rfind("503 refused ", 0) == 0)
             ++refusals;
         else if (line != "200 GET /game_conn/score_get.php" && line != "200 POST /game_conn/score_upload_with_ghost.php" &&
-                 line.rfind("--max-connections 256: ", 0) != 0)
+                 line.rfind("--max-connections 256: ", 0) != 0 &&
+                 line.find(" more requests of 1 addresses past ") == std::string::npos)
         {
             ++others;
             ADD_FAILURE() << line.substr(0, 300);

@@ -1,6 +1,9 @@
 #include "tests/online/ScoreServerTest.h"
 #include "tests/online/UploadForm.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -177,7 +181,6 @@ TEST_F(ScoreServerTest, TargetsWithoutAPathAreNotFound)
     const std::string requests[] = {
         "OPTIONS * HTTP/1.1\r\n" + closing,
         "GET * HTTP/1.1\r\n" + closing,
-        "CONNECT 127.0.0.1:8642 HTTP/1.1\r\n" + closing,
         "GET http://127.0.0.1 HTTP/1.1\r\n" + closing,
         "POST * HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(hidden.size()) +
             "\r\n\r\n" + hidden,
@@ -220,7 +223,9 @@ TEST_F(ScoreServerTest, AClientThatTakesNoReplyLosesItsConnection)
     }
     ASSERT_TRUE(WaitUntilRepliesStall(clients, 120.0));
     const auto stalled = std::chrono::steady_clock::now();
-    EXPECT_EQ(Status(Ask(request, 5000, Address(2))), "HTTP/1.1 200 OK");
+    // Room is made once the replies have not moved for a second.
+    const Answers other = AskMeanwhile(Address(2), 3.0, [](const Answers&) { return false; });
+    EXPECT_GE(other.answered, 1);
     std::vector<double> resetAfter(clients.size(), -1.0);
     while (SecondsSince(stalled) < 20.0 && std::count(resetAfter.begin(), resetAfter.end(), -1.0) > 0)
     {
@@ -243,6 +248,230 @@ TEST_F(ScoreServerTest, AClientThatTakesNoReplyLosesItsConnection)
         shutdown(client->fd, SHUT_RDWR);
     for (std::thread& sender : senders)
         sender.join();
+}
+
+// Clients that send request after request and read nothing, 8 addresses of 8 connections with
+// 300 KB of requests each, hold no more of the server's memory than what it reads ahead of a reply:
+// 16 KB unparsed and 32 requests a connection. Another address is answered meanwhile.
+TEST_F(ScoreServerTest, PipelinedFloodsStayWithinTheirMemory)
+{
+    Start();
+    const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    std::string requests;
+    while (requests.size() < 300 * 1024)
+        requests += request;
+    std::vector<std::unique_ptr<LoopbackHttp>> clients;
+    std::vector<std::thread> senders;
+    std::atomic<int> sending{0};
+    for (int i = 0; i < 64; ++i)
+    {
+        clients.push_back(
+            std::make_unique<LoopbackHttp>(server->port, ("127.0.1." + std::to_string(1 + i / 8)).c_str()));
+        ++sending;
+        senders.emplace_back(
+            [&, client = clients.back().get()]
+            {
+                client->Send(requests);
+                --sending;
+            });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const Answers honest =
+        AskMeanwhile(Address(2), 30.0, [&](const Answers&) { return sending == 0 && SecondsSince(start) >= 5.0; });
+    const long peak = PeakMegabytes(server->pid);
+    for (const auto& client : clients)
+        shutdown(client->fd, SHUT_RDWR);
+    for (std::thread& sender : senders)
+        sender.join();
+    std::printf("pipelined flood: peak %ld MB, %d of %d answered, slowest %.2f s\n", peak, honest.answered,
+                honest.asked, honest.slowest);
+    EXPECT_GE(honest.asked, 8);
+    EXPECT_EQ(honest.answered, honest.asked);
+    // It starts near 30 MB; each connection holds about 200 KB with its replies' buffers.
+    EXPECT_LE(peak, 60);
+}
+
+// A request that asks to leave HTTP, an upgrade or CONNECT, is answered 400 and its connection
+// closed: nothing sent after it is answered.
+TEST_F(ScoreServerTest, UpgradesAndConnectAreRefused)
+{
+    Start();
+    const std::string hidden = LoopbackHttp::Get("game_conn/upcheck.php?base_version=hidden");
+    const std::string requests[] = {
+        "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: "
+        "Upgrade\r\nUpgrade: websocket\r\n\r\n" + hidden,
+        "CONNECT 127.0.0.1:8642 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + hidden,
+    };
+    for (const std::string& request : requests)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(request);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(4000, closed);
+        EXPECT_EQ(Status(received), "HTTP/1.1 400 Bad Request") << request;
+        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
+        EXPECT_TRUE(closed) << request;
+    }
+}
+
+// Clients that read a ghost at 100 KB a second, above the floor, and send an upgrade behind it and
+// then megabytes more: the server reads nothing after the upgrade, so its memory stays near its
+// start, another address is answered meanwhile, and each client gets its ghost, then a 400 and the
+// close; the log keeps a few lines.
+TEST_F(ScoreServerTest, BytesAfterAnUpgradeAreNotRead)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    // About 500 KB, a run of a minute.
+    UploadForm form = UploadForm::Largest();
+    form.ghost = UploadForm::Ghost(16000, 1000, 16);
+    const std::string posted = Ask(form.Request(), 60000);
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    const std::string ghost = LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
+                                                std::to_string(ScoreId(posted)) + "&uuid=x");
+    const std::string upgrade = "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: "
+                                "127.0.0.1\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n";
+    std::string more;
+    while (more.size() < 64 * 1024)
+        more += LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    const int attackers = 4;
+    std::vector<std::string> received(attackers);
+    std::vector<int> closed(attackers, 0);
+    std::atomic<int> reading{attackers};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < attackers; ++i)
+        threads.emplace_back(
+            [&, i]
+            {
+                LoopbackHttp client(server->port, Address(1).c_str());
+                const int small = 16384;
+                setsockopt(client.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+                const timeval patience{0, 200000};
+                setsockopt(client.fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+                client.Send(ghost + upgrade);
+                const auto start = std::chrono::steady_clock::now();
+                while (!closed[i] && SecondsSince(start) < 30.0)
+                {
+                    // Up to 100 KB a second is taken; as much as the server takes is sent.
+                    client.Send(more);
+                    const double due = 100000.0 * SecondsSince(start) - static_cast<double>(received[i].size());
+                    char buffer[65536];
+                    const ssize_t got = recv(client.fd, buffer, static_cast<size_t>(std::clamp(due, 1.0, 65536.0)),
+                                             MSG_DONTWAIT);
+                    if (got > 0)
+                        received[i].append(buffer, static_cast<size_t>(got));
+                    else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                        closed[i] = 1;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                --reading;
+            });
+    const Answers honest = AskMeanwhile(Address(2), 40.0, [&](const Answers&) { return reading == 0; });
+    for (std::thread& thread : threads)
+        thread.join();
+    const long peak = PeakMegabytes(server->pid);
+    std::printf("upgrade behind a ghost: peak %ld MB, %d of %d answered, slowest %.2f s\n", peak, honest.answered,
+                honest.asked, honest.slowest);
+    for (int i = 0; i < attackers; ++i)
+    {
+        EXPECT_TRUE(closed[i]) << "client " << i;
+        EXPECT_EQ(Status(received[i]), "HTTP/1.1 200 OK") << "client " << i;
+        EXPECT_NE(received[i].find(form.ghost), std::string::npos) << "client " << i;
+        const size_t second = received[i].find("HTTP/1.1 ", 1);
+        EXPECT_EQ(received[i].compare(second, 24, "HTTP/1.1 400 Bad Request"), 0) << "client " << i;
+        EXPECT_EQ(received[i].find("HTTP/1.1 ", second + 1), std::string::npos) << "client " << i;
+    }
+    EXPECT_GE(honest.asked, 8);
+    EXPECT_EQ(honest.answered, honest.asked);
+    EXPECT_LE(peak, 60);
+    // The upload, the ghosts and their refusals, and the other address's four lines a second.
+    server.reset();
+    EXPECT_LE(Lines(log).size(), 100u);
+}
+
+// Requests sent one after another and then a half-close are all answered, each with its line of
+// the log, and the connection then closes.
+TEST_F(ScoreServerTest, PipelinedRequestsBeforeAHalfCloseAreAllAnswered)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const std::string paths[] = {"game_conn/upcheck.php?base_version=2012_12_21",
+                                 "game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x",
+                                 "game_conn/ghost_get.php?v=2012_12_21&score_id=1&uuid=x"};
+    LoopbackHttp client(server->port);
+    for (const std::string& path : paths)
+        client.Send(LoopbackHttp::Get(path));
+    shutdown(client.fd, SHUT_WR);
+    bool closed = false;
+    const std::string received = client.ReceiveUntilClosed(10000, closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Count(received, "HTTP/1.1 "), 3) << received;
+    EXPECT_EQ(Status(received), "HTTP/1.1 200 OK");
+    EXPECT_NE(received.find("</ScoreSet>\n"), std::string::npos);
+    EXPECT_NE(received.find("HTTP/1.1 404 Not Found"), std::string::npos);
+    server.reset();
+    EXPECT_EQ(Lines(log), (std::vector<std::string>{"200 GET /game_conn/upcheck.php", "200 GET /game_conn/score_get.php",
+                                                   "404 GET /game_conn/ghost_get.php"}));
+}
+
+// One address sending request after request on its eight connections, and reading the replies,
+// leaves a few lines of the log a second: the rest are summed up, each request counted once.
+TEST_F(ScoreServerTest, AFloodOfRequestsIsSummedUpInTheLog)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    const int each = 1000;
+    std::string requests;
+    for (int i = 0; i < each; ++i)
+        requests += request;
+    std::vector<std::thread> clients;
+    std::atomic<int> answered{0};
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 8; ++i)
+        clients.emplace_back(
+            [&]
+            {
+                LoopbackHttp client(server->port, Address(1).c_str());
+                std::thread sender([&] { client.Send(requests); });
+                std::string received;
+                int replies = 0;
+                while (replies < each && SecondsSince(start) < 60.0)
+                {
+                    pollfd readable{client.fd, POLLIN, 0};
+                    if (poll(&readable, 1, 1000) != 1)
+                        continue;
+                    char buffer[65536];
+                    const ssize_t got = recv(client.fd, buffer, sizeof buffer, 0);
+                    if (got <= 0)
+                        break;
+                    received.append(buffer, static_cast<size_t>(got));
+                    replies = Count(received, "HTTP/1.1 200 OK\r\n");
+                }
+                answered += replies;
+                shutdown(client.fd, SHUT_RDWR);
+                sender.join();
+            });
+    for (std::thread& client : clients)
+        client.join();
+    const double seconds = SecondsSince(start);
+    ASSERT_EQ(answered, 8 * each);
+    server.reset();
+    const std::vector<std::string> lines = Lines(log);
+    int written = 0, summed = 0;
+    for (const std::string& line : lines)
+    {
+        int more = 0;
+        if (line == "200 GET /game_conn/upcheck.php")
+            ++written;
+        else if (std::sscanf(line.c_str(), "%d more requests of 1 addresses", &more) == 1)
+            summed += more;
+        else
+            ADD_FAILURE() << line;
+    }
+    EXPECT_EQ(written + summed, 8 * each);
+    // Five lines a second, and a summary every 10 s.
+    EXPECT_LE(static_cast<double>(lines.size()), 6.0 * (seconds + 2.0) + 2.0) << seconds << " s";
 }
 
 // A request answered 400 on a connection whose replies the system takes no more of gives back the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,6 +25,60 @@ namespace
 const std::string StalledUploadHead =
     "POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
     "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 8454144\r\n\r\n";
+
+// The bytes in gzip's format, stored without compression: the least a client needs to send an
+// encoded body that inflates to a valid upload.
+std::string Gzipped(const std::string& bytes)
+{
+    uint32_t crc = 0xffffffffu;
+    for (const unsigned char byte : bytes)
+    {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    const auto little = [](uint32_t value, int count)
+    {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xff);
+        return out;
+    };
+    std::string out("\x1f\x8b\x08\0\0\0\0\0\0\xff", 10);
+    for (size_t at = 0; at < bytes.size() || at == 0; at += 65535)
+    {
+        const uint32_t length = static_cast<uint32_t>(std::min<size_t>(65535, bytes.size() - at));
+        out += static_cast<char>(at + length >= bytes.size() ? 1 : 0);
+        out += little(length, 2) + little(~length & 0xffff, 2) + bytes.substr(at, length);
+    }
+    return out + little(crc, 4) + little(static_cast<uint32_t>(bytes.size()), 4);
+}
+
+// An upload whose body is encoded is refused with 400 and not stored, whether it would inflate to
+// the game's form or not: the game never compresses, and an encoded body could inflate far past
+// what was sent.
+TEST_F(ScoreServerTest, EncodedUploadsAreRefused)
+{
+    Start();
+    const std::string request = UploadForm().Request();
+    const size_t headEnd = request.find("\r\n\r\n") + 4;
+    const std::string head = request.substr(0, request.find("Content-Length: "));
+    const std::string body = request.substr(headEnd);
+    const struct
+    {
+        const char* encoding;
+        std::string body;
+    } cases[] = {{"gzip", Gzipped(body)}, {"gzip", body}, {"deflate", body}, {"br", body}};
+    for (const auto& c : cases)
+    {
+        const std::string reply = Ask(head + "Content-Encoding: " + c.encoding +
+                                      "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" + c.body);
+        EXPECT_EQ(Status(reply), "HTTP/1.1 400 Bad Request") << c.encoding << " " << c.body.size() << "\n"
+                                                             << reply;
+    }
+    EXPECT_EQ(Count(Table("a.xml"), "<Score>"), 0);
+}
 
 // Sixteen of the largest uploads at once are all taken while the server stays within 80 MB
 // (it peaks near 50 MB): each is spooled to a file and checked alone, and its ghost is written

@@ -156,8 +156,8 @@ TEST_F(ScoreServerTest, ManyAddressesOfOnePlaceEachKeepNoOneOut)
         Crowd crowd(server->port, addresses, c.trickle);
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         const Answers honest = AskMeanwhile(Address(2), 12.0, [](const Answers&) { return false; });
-        std::printf("%s: %d of %d answered, slowest %.2f s\n", c.what, honest.answered, honest.asked,
-                    honest.slowest);
+        std::printf("%s: peak %ld MB, %d of %d answered, slowest %.2f s\n", c.what, PeakMegabytes(server->pid),
+                    honest.answered, honest.asked, honest.slowest);
         EXPECT_EQ(honest.answered, honest.asked) << c.what;
     }
 }
@@ -180,8 +180,8 @@ TEST_F(ScoreServerTest, ManyNetworksOfOneProviderKeepNoOneOut)
     Crowd crowd(server->port, addresses, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const Answers honest = AskMeanwhile("fd00:0:1::a", 8.0, [](const Answers&) { return false; });
-    std::printf("/64s of one /56: %d of %d answered, slowest %.2f s\n", honest.answered, honest.asked,
-                honest.slowest);
+    std::printf("/64s of one /56: peak %ld MB, %d of %d answered, slowest %.2f s\n", PeakMegabytes(server->pid),
+                honest.answered, honest.asked, honest.slowest);
     EXPECT_EQ(honest.answered, honest.asked);
 }
 

@@ -63,6 +63,9 @@ void GraphicsManager_::RunBuiltinStep(int step)
         {
             device->SetRenderTarget(0, blurChain[0].texture);
             activeTarget = &blurChain[0];
+            // A scene that does not cover the whole picture (the main menu's) would otherwise
+            // show the last level's frame wherever it draws nothing.
+            device->Clear(Gfx::Clear_Target, 0, 1.0f, 0);
         }
         break;
     case 18:

@@ -622,6 +622,7 @@ void BaseLevel::UpdateTrickHud()
             description->text = text;
             description->scale = Hx::Vec2(0.3f * h, 0.3f * h);
             description->GetOwner()->GetTransform().SetPos(Hx::Vec3(0.01f * w, scoreBottom, 0.0f));
+            description->Layout();
         }
     }
 }

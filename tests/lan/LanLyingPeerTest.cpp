@@ -693,13 +693,14 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
     ASSERT_TRUE(aliveAfter) << "the game was gone when the flood ended";
     EXPECT_GE(flooded, 45000);
     EXPECT_GT(lateGot, 0) << "the flood hid the peer that came during it";
-    // A game that stops reading at an empty datagram lets the flood fill its sockets, and the
-    // kernel drops most of it; one that reads on loses only what comes while a busy machine
-    // keeps it from running longer than its sockets' buffers last.
+    // A game that stops reading at the first empty datagram of a frame takes about two a frame
+    // from each port: of the 60,000 its sockets keep their buffers' 2 x 3,840 and it reads about
+    // 1,400, and the kernel drops over 80%. One that reads on loses only what comes while a busy
+    // machine holds it longer than its buffers last, a quarter of the flood where the machine held
+    // it for 2.3 s of the 6.
     ASSERT_GE(droppedBefore, 0) << "the game's sockets are not in /proc/net/udp";
     ASSERT_GE(dropped, 0) << "the game's sockets were gone when the flood ended";
-    EXPECT_LT(4 * dropped, flooded) << "the kernel dropped " << dropped << " of " << flooded
-                                    << " datagrams, over half of one socket's share";
+    EXPECT_LT(2 * dropped, flooded) << "the kernel dropped " << dropped << " of " << flooded << " datagrams";
     if (burstFits)
     {
         EXPECT_TRUE(heldStill) << "the game was never seen stopped";

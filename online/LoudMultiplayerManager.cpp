@@ -115,10 +115,17 @@ void LoudMultiplayerManager::VInitialize()
     }
     if (disabled)
         return;
+    // A socket left with the system's default buffer still plays: only a burst loses more.
     if (slowSocket.Socket())
+    {
+        slowSocket.SetReceiveBuffer(ReceiveBufferBytes);
         slowSocket.Bind(discoveryPort, bindAddress);
+    }
     if (rapidSocket.Socket())
+    {
+        rapidSocket.SetReceiveBuffer(ReceiveBufferBytes);
         rapidSocket.Bind(rapidUpdatePort, bindAddress);
+    }
     discoveryTimer = 0.0f;
     // Copies started in the same second must still tell themselves apart.
     std::random_device source;

@@ -56,6 +56,13 @@ public:
     // in no level, and near the float's limit its name tag's projection overflows to NaN.
     static constexpr float WorldLimit = 100000.0f;
     static constexpr int MaxDatagramsPerFrame = 256;
+    // Each socket holds what 15 frames (a quarter second) read: 15 x 256 small datagrams, a car
+    // state or an announcement (under 200 bytes) counting about 830 bytes with the system's
+    // bookkeeping. That is 3.2 MB, asked as half, as the system doubles what it is asked. A game
+    // held back that long by a busy machine then loses nothing of a flood its frames keep up with;
+    // a longer buffer would only make what is read staler under one they cannot. Where the
+    // system's limit is its usual 208 KB, it holds 512 of them, twice its default.
+    static constexpr int ReceiveBufferBytes = 15 * MaxDatagramsPerFrame * 832 / 2;
     // A vehicle's remote car is its object file's blueprint with this ending.
     static constexpr const char* DummySuffix = "NetDummy";
     static constexpr int LanPartyAchievement = 48;

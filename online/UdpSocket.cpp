@@ -77,6 +77,16 @@ bool UdpSocket::Bind(uint16_t port, const std::string& address)
     return false;
 }
 
+bool UdpSocket::SetReceiveBuffer(int bytes)
+{
+    if (handle >= 0 && ::setsockopt(handle, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0)
+        return true;
+    Debug::Warning(3, __FILE__, __LINE__, "Vo::UdpSocket::SetReceiveBuffer",
+                   "Failed to setsockopt() for a receive buffer of %d bytes.  Winsock error code was %d",
+                   bytes, errno);
+    return false;
+}
+
 bool UdpSocket::Send(const void* data, size_t length, const std::string& address, uint16_t port)
 {
     in_addr target{};

@@ -17,6 +17,9 @@ public:
     bool Socket();
     // On `address` (dotted IPv4; empty for every local address) at `port`.
     bool Bind(uint16_t port, const std::string& address = "");
+    // Asks the system for a receive buffer of `bytes` as SO_RCVBUF counts them; it doubles them for
+    // its bookkeeping and caps them at its limit (net.core.rmem_max). False when it refused.
+    bool SetReceiveBuffer(int bytes);
     // False at once, without a warning, when no socket is open or the address is not dotted IPv4.
     bool Send(const void* data, size_t length, const std::string& address, uint16_t port) override;
     // The address in network byte order.

@@ -39,7 +39,8 @@ public:
     // A run of `frames` frames held to `paced` frames a second (0: as fast as it goes), its keys
     // the recorded drive or none, printing its object tree every 10th frame. The game's process
     // id (that of its `timeout`) is written to `pidFile` when one is named, so that a test may
-    // end a run it no longer needs; the run's status is then not checked.
+    // end a run it no longer needs (`timeout` passes the SIGTERM on, and the game quits as when
+    // its window is closed). Either way the run must end cleanly.
     OneLevelTree::Output Play(const std::string& run, const std::string& keys, int frames, int paced,
                               const std::string& pidFile = "") const
     {
@@ -60,10 +61,7 @@ public:
         const int status = std::system(OnSmallScreen(game, folder.string()).c_str());
         OneLevelTree::Output output{ReadFile((folder / "out.txt").string()),
                                     ReadFile((folder / "err.txt").string()), folder / "home"};
-        if (pidFile.empty())
-        {
-            EXPECT_EQ(status, 0) << game << "\n" << output.err.substr(0, 4000);
-        }
+        EXPECT_EQ(status, 0) << game << "\n" << output.err.substr(0, 4000);
         return output;
     }
 

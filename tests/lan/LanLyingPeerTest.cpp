@@ -1,3 +1,4 @@
+#include "online/LoudMultiplayerManager.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/ShiftedDrive.h"
 #include "tests/lan/LanGameTree.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <netinet/ip.h>
 #include <netinet/udp.h>
+#include <optional>
 #include <sched.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -361,19 +363,27 @@ long DroppedAtTheGame()
     return dropped;
 }
 
-// The processor time the game has used so far, in seconds, or -1 while it is not running.
-double GameProcessorSeconds(const std::filesystem::path& pidFile)
+// The game's line of /proc/PID/stat after its name: its state, then ten fields, then user and
+// system time in clock ticks. Empty while it is not running, or once it died and waits to be
+// reaped.
+std::string GameStat(const std::filesystem::path& pidFile)
 {
     const int game = GameProcessId(pidFile);
     if (game <= 0)
-        return -1;
+        return "";
     std::ifstream statFile("/proc/" + std::to_string(game) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
     const size_t name = stat.rfind(')');
-    if (name == std::string::npos)
-        return -1;
-    // After the name: the state, then ten fields, then user and system time in clock ticks.
-    std::istringstream fields(stat.substr(name + 1));
+    if (name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'Z' ||
+        stat[name + 2] == 'X')
+        return "";
+    return stat.substr(name + 1);
+}
+
+// The processor time the game has used so far, in seconds, or -1 while it is not running.
+double GameProcessorSeconds(const std::filesystem::path& pidFile)
+{
+    std::istringstream fields(GameStat(pidFile));
     std::string skipped;
     for (int field = 0; field < 11; ++field)
         fields >> skipped;
@@ -394,7 +404,8 @@ double ProcessorMillisecondsAFrame(const Newest& from, const Newest& to)
 // themselves. OLD, racing since before the flood and announcing itself every 2 s as a game does,
 // is sent every state of the game's car all through it, one state each fifth frame. LATE,
 // announcing itself every 2 s from 1 s into the flood, is sent the car's states while the flood
-// lasts. The flood runs 6 s, and on until LATE is heard (at most 30 s); the game is ended after it.
+// lasts. The flood runs 6 s, and on until LATE is heard (at most 30 s); the game, still running
+// then, is ended after it and quits cleanly.
 // What the flood costs the game is its processor time a frame against the 3 s before: a machine's
 // load stretches the wall clock of both alike but not the game's work. Taking and dropping the
 // datagrams costs some microseconds each, about a millisecond of a 16.7 ms frame; the flood may
@@ -437,6 +448,7 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
     std::vector<uint32_t> inFlood;
     int lateGot = 0, flooded = 0;
     double lateHeard = -1;
+    bool aliveAfter = false;
     std::thread peers(
         [&]
         {
@@ -491,14 +503,17 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
             // What fell due while this thread waited for its turn after its last slice.
             SendDue(start, 10000, flooded, flood);
             floodEnds = newest;
+            aliveAfter = GameProcessorSeconds(pidFile) >= 0;
             done = true;
             EndGame(pidFile);
         });
-    // Without keys the car stays at the start and the race never ends.
+    // Without keys the car stays at the start and the race never ends. The run ends cleanly.
     game.Play("drive", "", 200000, 60, pidFile.string());
     peers.join();
 
     ASSERT_TRUE(done);
+    ASSERT_TRUE(aliveAfter) << "the game was gone when the flood ended";
+    ASSERT_GE(floodEnds.processor, 0.0) << "the game was gone at the flood's last reading";
     ASSERT_GT(measured.seqNum, 0u) << "no car states before the flood";
     const double flooding = std::chrono::duration<double>(floodEnds.at - floodStarts.at).count();
     EXPECT_GE(flooded, 60000) << "10,000 datagrams a second for at least 6 s";
@@ -519,10 +534,52 @@ TEST(LanLyingPeer, AFloodNeitherHidesAPeerNorSlowsAPacedGame)
         flooding, lateHeard);
 }
 
+// What the kernel had dropped at the game's sockets once KIT had sent so many states.
+struct DropReading
+{
+    uint32_t kitSent = 0;
+    long dropped = 0;
+};
+
+// What the kernel dropped at the game's sockets while KIT sent its states after `from` up to
+// `to`: each reading is taken right after KIT sent, so a drop among those states counts from the
+// last reading at or before `from` to the first at or after `to` (the last reading of all for a
+// `to` KIT never reached).
+long DroppedBetween(const std::vector<DropReading>& readings, uint32_t from, uint32_t to)
+{
+    long before = readings.front().dropped;
+    long after = readings.back().dropped;
+    for (const DropReading& reading : readings)
+    {
+        if (reading.kitSent <= from)
+            before = reading.dropped;
+        if (reading.kitSent >= to)
+        {
+            after = reading.dropped;
+            break;
+        }
+    }
+    return after - before;
+}
+
+// The largest receive buffer a socket may ask for, net.core.rmem_max; 0 where it cannot be read.
+long ReceiveBufferLimit()
+{
+    long limit = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> limit;
+    return limit;
+}
+
 // Every other datagram empty, 10,000 a second over both ports for 6 s, against a game held to 60
 // frames a second: the game reads on through it, KIT, racing since before the flood, keeps its
-// one car all through wherever the kernel dropped none of it, and LATE, announcing itself during
-// the flood, is sent the game's car states within it. The game is ended once the flood is over.
+// one car all through, and LATE, announcing itself during the flood, is sent the game's car
+// states within it. KIT's car stands at x = its state's number / 10, so that each tree tells which
+// of KIT's states the game holds: a stretch without KIT's car, or with a car of KIT's made again,
+// is allowed only where the kernel dropped some of the datagrams at the game's sockets while KIT
+// sent the states between the two the trees around it show (a dropped state or announcement
+// takes a car away whatever the game reads). Then the game, still running, is stopped while a
+// burst of 2,000 small datagrams comes (as a busy machine holds it for a while), loses none of
+// them, and is ended, quitting cleanly.
 TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
 {
     const LanGameTree game("lan-empty", GameAddress, SlowPort, RapidPort);
@@ -534,13 +591,17 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
     stranger.set_clientid(3000);
     *stranger.add_objectdata() = LanPeer::State(7000, 1, 0, 0, 0, "STR");
     const std::string strangerBytes = stranger.SerializeAsString();
+    // A burst the game's sockets hold where the system lets them have the buffer they ask for.
+    constexpr int Burst = 2000;
+    const bool burstFits = ReceiveBufferLimit() >= Vo::LoudMultiplayerManager::ReceiveBufferBytes;
 
     const std::filesystem::path pidFile = game.tree.root / "game.pid";
     std::atomic<bool> done = false;
-    bool raceRuns = false;
+    bool raceRuns = false, aliveAfter = false, heldStill = false;
     int lateGot = 0, flooded = 0;
-    // What the kernel dropped at the game's sockets in the flood.
-    long droppedBefore = -1, dropped = -1;
+    std::vector<DropReading> readings;
+    // What the kernel dropped at the game's sockets in the flood, and of the burst.
+    long droppedBefore = -1, dropped = -1, droppedOfBurst = -1;
     std::thread peers(
         [&]
         {
@@ -555,8 +616,15 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
                     kit.Announce(11);
                 const auto due =
                     static_cast<uint32_t>(std::chrono::duration<double>(Clock::now() - start).count() * 15.0);
-                while (kitSeq < due)
-                    kit.SendState(11, 5000, ++kitSeq, 10, 20, 30, "KIT");
+                if (kitSeq < due)
+                {
+                    while (kitSeq < due)
+                    {
+                        ++kitSeq;
+                        kit.SendState(11, 5000, kitSeq, kitSeq / 10.0f, 20, 30, "KIT");
+                    }
+                    readings.push_back({kitSeq, DroppedAtTheGame()});
+                }
                 while (kit.ReceiveStates(states))
                 {
                     raceRuns = true;
@@ -595,6 +663,25 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
                                           ++lateGot;
                                   });
             dropped = DroppedAtTheGame() - droppedBefore;
+            aliveAfter = GameProcessorSeconds(pidFile) >= 0;
+            // Four more of the game's states, 20 frames of 256 datagrams a port each: what waited
+            // from the flood is read.
+            const uint32_t flooding = kitNewest.seqNum;
+            for (const Clock::time_point deadline = Clock::now() + 30s;
+                 aliveAfter && burstFits && kitNewest.seqNum < flooding + 4 && Clock::now() < deadline;)
+                EveryFiveMilliseconds(100ms, kitSlice);
+            const int held = GameProcessId(pidFile);
+            if (aliveAfter && burstFits && held > 0 && ::kill(held, SIGSTOP) == 0)
+            {
+                const Clock::time_point deadline = Clock::now() + 10s;
+                while (!(heldStill = GameStat(pidFile).rfind(" T ", 0) == 0) && Clock::now() < deadline)
+                    std::this_thread::sleep_for(1ms);
+                const long before = DroppedAtTheGame();
+                for (int n = 0; n < Burst; ++n)
+                    flooders[static_cast<size_t>(n) % flooders.size()]->SendRapid(strangerBytes);
+                droppedOfBurst = DroppedAtTheGame() - before;
+                ::kill(held, SIGCONT);
+            }
             done = true;
             EndGame(pidFile);
         });
@@ -603,33 +690,72 @@ TEST(LanLyingPeer, EmptyDatagramsNeitherHideAPeerNorStarveACar)
 
     ASSERT_TRUE(done);
     ASSERT_TRUE(raceRuns) << "the race never ran";
+    ASSERT_TRUE(aliveAfter) << "the game was gone when the flood ended";
     EXPECT_GE(flooded, 45000);
     EXPECT_GT(lateGot, 0) << "the flood hid the peer that came during it";
-    // A game that stops reading at an empty datagram lets the flood fill its sockets, and the
-    // kernel drops nearly all of it; one that reads on loses only what comes while a busy machine
-    // keeps it from running. Whatever the kernel drops may be KIT's states or announcements, and
-    // KIT's car then goes whatever the game reads: it is judged where nothing was dropped.
+    // A game that stops reading at the first empty datagram of a frame takes about two a frame
+    // from each port: of the 60,000 its sockets keep their buffers' 2 x 3,840 and it reads about
+    // 1,400, and the kernel drops over 80%. One that reads on loses only what comes while a busy
+    // machine holds it longer than its buffers last, a quarter of the flood where the machine held
+    // it for 2.3 s of the 6.
     ASSERT_GE(droppedBefore, 0) << "the game's sockets are not in /proc/net/udp";
-    EXPECT_LT(4 * dropped, flooded) << "the kernel dropped " << dropped << " of " << flooded
-                                    << " datagrams, over half of one socket's share";
-    if (dropped > 0 && !HasFailure())
-        GTEST_SKIP() << "the kernel dropped " << dropped
-                     << " datagrams at the game's sockets: KIT's car is not judged";
+    ASSERT_GE(dropped, 0) << "the game's sockets were gone when the flood ended";
+    EXPECT_LT(2 * dropped, flooded) << "the kernel dropped " << dropped << " of " << flooded << " datagrams";
+    if (burstFits)
+    {
+        EXPECT_TRUE(heldStill) << "the game was never seen stopped";
+        EXPECT_EQ(droppedOfBurst, 0) << "of " << Burst << " datagrams that came while the game was stopped";
+    }
+
     const ObjectDump dump(out.out);
-    EXPECT_EQ(dump.Lines("[lan] remote car 5000 of client 11 ").size(), 1u)
-        << "KIT's car was removed for want of its states and made again";
-    int kitCame = -1;
+    // The state of KIT's that each tree shows, none where KIT's car is missing.
+    std::vector<std::optional<uint32_t>> shown;
     for (const ObjectDump::Tree& tree : dump.trees)
     {
-        if (kitCame < 0 && CarsAt(tree, ObjectPoint{10, 20, 30}) == 1)
-            kitCame = tree.frame;
-        if (kitCame >= 0)
-        {
-            EXPECT_EQ(CarsAt(tree, ObjectPoint{10, 20, 30}), 1u)
-                << "KIT's car was missing at frame " << tree.frame;
-        }
+        std::vector<const ObjectDump::Object*> kits;
+        for (const ObjectDump::Object* car : tree.All("CarNetDummy"))
+            if (std::fabs(car->at.y - 20) < 0.5 && std::fabs(car->at.z - 30) < 0.5)
+                kits.push_back(car);
+        EXPECT_LE(kits.size(), 1u) << "KIT has two cars at frame " << tree.frame;
+        shown.push_back(kits.size() == 1
+                            ? std::optional(static_cast<uint32_t>(std::lround(kits[0]->at.x * 10)))
+                            : std::nullopt);
     }
-    EXPECT_GE(kitCame, 0) << "KIT's car never came";
+    const auto came =
+        std::find_if(shown.begin(), shown.end(), [](const auto& seq) { return seq.has_value(); });
+    ASSERT_NE(came, shown.end()) << "KIT's car never came";
+    ASSERT_FALSE(readings.empty());
+    const std::vector<ObjectDump::Line> made = dump.Lines("[lan] remote car 5000 of client 11 ");
+    ASSERT_FALSE(made.empty());
+    size_t before = static_cast<size_t>(came - shown.begin());
+    int excused = 0;
+    // From each tree that shows KIT's car to the next one that does, or to the end.
+    for (size_t after = before + 1; after <= shown.size(); ++after)
+    {
+        if (after < shown.size() && !shown[after])
+            continue;
+        const size_t from = dump.trees[before].start;
+        const size_t to = after < shown.size() ? dump.trees[after].start : out.out.size();
+        const bool missing = after > before + 1;
+        const bool madeAgain =
+            std::any_of(made.begin() + 1, made.end(),
+                        [&](const ObjectDump::Line& line) { return line.start > from && line.start < to; });
+        if (missing || madeAgain)
+        {
+            const uint32_t kitFrom = *shown[before];
+            const uint32_t kitTo = after < shown.size() ? *shown[after] : UINT32_MAX;
+            if (DroppedBetween(readings, kitFrom, kitTo) > 0)
+                ++excused;
+            else
+                ADD_FAILURE() << "KIT's car was " << (missing ? "missing" : "made again") << " after frame "
+                              << dump.trees[before].frame << " (KIT's state " << kitFrom
+                              << "), while the kernel dropped nothing at the game's sockets";
+        }
+        before = after;
+    }
+    std::printf("[lan empty] the kernel dropped %ld of the flood's %d datagrams; KIT's car judged in %zu "
+                "trees, %d stretches without it excused by drops\n",
+                dropped, flooded, shown.size() - static_cast<size_t>(came - shown.begin()), excused);
 }
 
 // Sends `bytes` from `source`, port `sourcePort`, to the game's discovery port, through a raw

@@ -24,8 +24,7 @@ const char* const Earned = "[achievement] 37 \"Wheelie of Fortune\" earned";
 
 // The recorded drive down the wheelie run (gas held from "GO!", left onto the rail along the
 // road's left edge) and the frame it ends on.
-const std::string Drive =
-    ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_wheelie_run.txt", Shift);
+const std::string Drive = ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_wheelie_run.txt", Shift);
 
 int LastFrame(const std::string& keys)
 {
@@ -74,13 +73,14 @@ TEST(WheelieRunWithSlack, ADriverTenFramesLateEarnsIt)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const GameRun run =
-        Drove(tree.root, "late", ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_wheelie_run.txt", Shift + 10));
+        Drove(tree.root, "late",
+              ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_wheelie_run.txt", Shift + 10));
     EXPECT_NE(run.out.find(Earned), std::string::npos);
 }
 
-// The recorded drive stopped on frame 760 (its level frame), 4.2 s into the wheelie: the car's
-// body rides the run's spine (its centre 0.3 above the spine's top at 1, where on the floor it
-// stands at 0.73) on the lane's line, and the picture shows it there
+// The recorded drive stopped on frame 760 (its level frame), 4 s into the wheelie: the car's
+// body rides the run's spine on the lane's line (its centre 0.3 above the spine's top at 2.7,
+// where on the floor it stands at 0.73), and the picture shows it there
 // (build/test-artifacts/wheelie_run.png).
 TEST(WheelieRunWithSlack, TheCarRidesTheSpineOnItsRearWheels)
 {
@@ -99,7 +99,7 @@ TEST(WheelieRunWithSlack, TheCarRidesTheSpineOnItsRearWheels)
     ASSERT_TRUE(car.has_value());
     EXPECT_NEAR(car->x, -6.9, 0.2);
     EXPECT_GT(car->y, 31 + 22 + 5.6);
-    EXPECT_NEAR(car->z, 1.3, 0.1);
+    EXPECT_NEAR(car->z, 3.0, 0.1);
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST(WheelieRunWithSlack, ADriverTenFramesLateEarnsIt)
 // body rides the run's spine on the lane's line (its centre 0.3 above the spine's top at 2.7,
 // where on the floor it stands at 0.73), and the picture shows it there
 // (build/test-artifacts/wheelie_run.png).
-TEST(WheelieRunWithSlack, TheCarRidesTheSpineOnItsRearWheels)
+TEST(WheelieRunWithSlack, FourSecondsInTheCarRidesTheSpine)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const int frame = 760 + Shift;

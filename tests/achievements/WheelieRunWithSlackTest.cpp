@@ -1,0 +1,105 @@
+#include "tests/achievements/StuntParkMenu.h"
+#include "tests/e2e/HomeGame.h"
+#include "tests/e2e/JitteredDrive.h"
+#include "tests/e2e/ObjectDump.h"
+#include "tests/e2e/ShiftedDrive.h"
+#include "tests/levels/GameRun.h"
+#include "tests/levels/LinkedDataTree.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr int Shift = StuntGo - 282;
+const char* const Earned = "[achievement] 37 \"Wheelie of Fortune\" earned";
+
+// The recorded drive down the wheelie run (gas held from "GO!", left onto the rail along the
+// road's left edge) and the frame it ends on.
+const std::string Drive = ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_wheelie_run.txt", Shift);
+
+int LastFrame(const std::string& keys)
+{
+    const size_t line = keys.rfind('\n', keys.size() - 2);
+    return std::stoi(keys.substr(line == std::string::npos ? 0 : line + 1));
+}
+
+GameRun Drove(const fs::path& root, const std::string& name, const std::string& keys)
+{
+    return Play(HomeGame{.data = root,
+                         .home = root / name / "home",
+                         .keys = ToTheStuntPark() + keys,
+                         .frames = LastFrame(Drive),
+                         .drawEvery = 100000});
+}
+
+// A player's hands: the drive down the wheelie run played from the splash ten times, every
+// press and release of its keys after "GO!" moved by its own amount of up to 8 frames either
+// way (seeds 1 to 10). At least eight of the ten earn "Wheelie of Fortune".
+TEST(WheelieRunWithSlack, TenDrivesWithAPlayersTimingEarnIt)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    std::vector<std::future<GameRun>> runs;
+    for (uint32_t seed = 1; seed <= 10; ++seed)
+        runs.push_back(std::async(std::launch::async,
+                                  [&tree, seed]
+                                  {
+                                      return Drove(tree.root, "seed-" + std::to_string(seed),
+                                                   JitteredDrive(Drive, seed, 8, StuntGo, LastFrame(Drive)));
+                                  }));
+    int earned = 0;
+    std::string outcomes;
+    for (uint32_t seed = 1; seed <= 10; ++seed)
+    {
+        const bool won = runs[seed - 1].get().out.find(Earned) != std::string::npos;
+        earned += won ? 1 : 0;
+        outcomes += "seed " + std::to_string(seed) + (won ? ": earned\n" : ": not earned\n");
+    }
+    EXPECT_GE(earned, 8) << outcomes;
+    std::printf("%s", outcomes.c_str());
+}
+
+// A player who reacts late: every key of the drive after "GO!" pressed and let go 10 frames
+// after the recorded one still takes the car down the run to "Wheelie of Fortune".
+TEST(WheelieRunWithSlack, ADriverTenFramesLateEarnsIt)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const GameRun run =
+        Drove(tree.root, "late",
+              ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_wheelie_run.txt", Shift + 10));
+    EXPECT_NE(run.out.find(Earned), std::string::npos);
+}
+
+// The recorded drive stopped on frame 760 (its level frame), 4 s into the wheelie: the car's
+// body rides the run's spine on the lane's line (its centre 0.3 above the spine's top at 2.7,
+// where on the floor it stands at 0.73), and the picture shows it there
+// (build/test-artifacts/wheelie_run.png).
+TEST(WheelieRunWithSlack, FourSecondsInTheCarRidesTheSpine)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const int frame = 760 + Shift;
+    const GameRun run = Play(HomeGame{.data = tree.root,
+                                      .home = tree.root / "picture" / "home",
+                                      .keys = ToTheStuntPark() + Drive,
+                                      .frames = frame,
+                                      .picture = "wheelie_run",
+                                      .screen = "640x480",
+                                      .dumpEvery = 10});
+    const ObjectDump dump(run.out);
+    ASSERT_FALSE(dump.trees.empty());
+    const std::optional<ObjectDump::Point> car = dump.trees.back().Car();
+    ASSERT_TRUE(car.has_value());
+    EXPECT_NEAR(car->x, -6.9, 0.2);
+    EXPECT_GT(car->y, 31 + 22 + 5.6);
+    EXPECT_NEAR(car->z, 3.0, 0.1);
+}
+
+} // namespace

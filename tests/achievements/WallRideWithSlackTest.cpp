@@ -160,7 +160,8 @@ TEST(WallRideWithSlack, LinesUpToAMetreEitherSideEarnIt)
 // either side of the recorded line (measured where it lands, past y 104) meets the side of a wall
 // where the chute's mouth turns out, never a wall's end, and glances off it: it runs on past y
 // 140, its way never turns 30 degrees or more off straight on between landing and there, and it
-// never stands still for 2 s with the gas held.
+// never stands still for 2 s with the gas held. A game on the line 4 to the right keeps the car
+// as it glances off the right wall where it turns out (chute_mouth_glance).
 TEST(WallRideWithSlack, LinesLandingTwoAndAHalfToFourOffGlanceOffTheChutesMouth)
 {
     const Swerve swerves[] = {{-3.8, "key_A", "key_D", 4},
@@ -183,6 +184,12 @@ TEST(WallRideWithSlack, LinesLandingTwoAndAHalfToFourOffGlanceOffTheChutesMouth)
                                                            .drawEvery = 100000,
                                                            .dumpEvery = 10});
                                   }));
+    Play(HomeGame{.data = tree.root,
+                  .home = tree.root / "glance" / "home",
+                  .keys = ToTheStuntPark() + Swerved(swerves[3]),
+                  .frames = StuntGo + 300,
+                  .picture = "chute_mouth_glance",
+                  .screen = "1280x720"});
     for (size_t i = 0; i < runs.size(); ++i)
     {
         const double wanted = swerves[i].atLeast;

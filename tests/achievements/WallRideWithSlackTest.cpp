@@ -171,19 +171,18 @@ TEST(WallRideWithSlack, LinesLandingTwoAndAHalfToFourOffGlanceOffTheChutesMouth)
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     std::vector<std::future<GameRun>> runs;
     for (const Swerve& swerve : swerves)
-        runs.push_back(std::async(std::launch::async,
-                                  [&tree, swerve]
-                                  {
-                                      const int last = LastFrame(Drive);
-                                      return Play(HomeGame{.data = tree.root,
-                                                           .home = tree.root /
-                                                                   ("wide-" + std::to_string(swerve.atLeast)) /
-                                                                   "home",
-                                                           .keys = ToTheStuntPark() + Swerved(swerve),
-                                                           .frames = last,
-                                                           .drawEvery = 100000,
-                                                           .dumpEvery = 10});
-                                  }));
+        runs.push_back(std::async(
+            std::launch::async,
+            [&tree, swerve]
+            {
+                const int last = LastFrame(Drive);
+                return Play(HomeGame{.data = tree.root,
+                                     .home = tree.root / ("wide-" + std::to_string(swerve.atLeast)) / "home",
+                                     .keys = ToTheStuntPark() + Swerved(swerve),
+                                     .frames = last,
+                                     .drawEvery = 100000,
+                                     .dumpEvery = 10});
+            }));
     Play(HomeGame{.data = tree.root,
                   .home = tree.root / "glance" / "home",
                   .keys = ToTheStuntPark() + Swerved(swerves[3]),

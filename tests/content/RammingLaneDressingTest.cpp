@@ -36,7 +36,8 @@ std::map<std::string, std::string> DrawnMaterials()
         {
             const TiXmlElement* components = blueprint->FirstChildElement("Components");
             const TiXmlElement* mesh = components ? components->FirstChildElement("RenderMesh") : nullptr;
-            if (const TiXmlElement* material = Named(mesh, "String", "Material1"); material && material->GetText())
+            if (const TiXmlElement* material = Named(mesh, "String", "Material1");
+                material && material->GetText())
                 materials[blueprint->Attribute("name")] = material->GetText();
         }
     }
@@ -58,7 +59,8 @@ TEST(RammingLaneDressing, EverythingDrawnOnTheLanesApronIsTexturedAsTheTrackIs)
     for (const TiXmlElement* object = objects->FirstChildElement("GameObject"); object;
          object = object->NextSiblingElement("GameObject"))
     {
-        const TiXmlElement* transform = object->FirstChildElement("Components")->FirstChildElement("Transform");
+        const TiXmlElement* transform =
+            object->FirstChildElement("Components")->FirstChildElement("Transform");
         const TiXmlElement* position = Named(transform, "Vector3", "position");
         const auto material = materials.find(object->Attribute("blueprint"));
         if (!position || material == materials.end())

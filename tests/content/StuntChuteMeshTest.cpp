@@ -24,11 +24,11 @@ struct InnerFace
 };
 
 const InnerFace Faces[] = {
-    {-6.0f, 4.435f, 0.9676f, -0.2526f}, // the lip, at its steepest (slope -pi / 12)
-    {5.0f, 3.0835f, 0.9912f, -0.1321f}, // slope -0.1885 sin(pi / 4)
-    {10.0f, 2.235f, 0.9827f, -0.1852f}, // the flare at its steepest (slope -0.1885)
-    {15.0f, 1.3865f, 0.9912f, -0.1321f},
-    {20.0f, 1.035f, 1.0f, 0.0f}, // where the lane runs on straight
+    {-6.0f, 4.435f, 0.9676f, -0.2526f},  // the lip, at its steepest (slope -pi / 12)
+    {5.0f, 3.0835f, 0.9912f, -0.1321f},  // slope -0.1885 sin(pi / 4)
+    {10.0f, 2.235f, 0.9827f, -0.1852f},  // the flare at its steepest (slope -0.1885)
+    {15.0f, 1.3865f, 0.9912f, -0.1321f}, // as steep as at y 5
+    {20.0f, 1.035f, 1.0f, 0.0f},         // where the lane runs on straight
 };
 
 // The drawn chute as the build made it (meshes/stunt_chute.mdl, the corners of its triangles):
@@ -48,7 +48,8 @@ TEST(StuntChuteMesh, TheWallsInnerFacesAreShadedWithTheirNormalsIntoTheLane)
             for (size_t i = 0; i < triangles * 3u; ++i)
             {
                 Hx::RawMeshCorner corner;
-                corner.Read(reinterpret_cast<const uint8_t*>(raw.data()) + 12 + i * Hx::RawMeshCorner::FileSize);
+                corner.Read(reinterpret_cast<const uint8_t*>(raw.data()) + 12 +
+                            i * Hx::RawMeshCorner::FileSize);
                 const Hx::Vec3& p = corner.position;
                 // The inner face's corners, not the top's that share their places.
                 if (std::fabs(p.y - face.y) > 1e-3f || std::fabs(p.x - side * face.x) > 2e-3f ||

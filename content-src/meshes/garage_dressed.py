@@ -8,7 +8,7 @@
 import sys
 
 PANEL_REPEAT = 4.0  # the concrete band's four panels repeat along this length
-CONCRETE, STRIPES, CHEVRONS, BANNER = 0, 1, 2, 3  # the trackside picture's bands, from its top
+CONCRETE, CHEVRONS, BANNER = 0, 2, 3  # the trackside picture's bands, from its top
 # Its own axes: X points down, the doors face -Y; a box is named by its extents in X and Y.
 FRONT_EDGE = ((-1.35, -0.65), (-3.9, -3.6))
 DOOR_BEAM = ((-4.5, -3.9), (-3.9, -3.6))

@@ -6,6 +6,7 @@
 #include "tests/levels/GameRun.h"
 #include "tests/levels/LinkedDataTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +153,72 @@ TEST(WallRideWithSlack, LinesUpToAMetreEitherSideEarnIt)
             << "offset " << wanted << ": the car ran at x " << *x;
         EXPECT_NE(run.out.find("[achievement] 9 \"Wall Ride\" earned"), std::string::npos)
             << "offset " << wanted << " (x " << *x << ")";
+    }
+}
+
+// Lines landing wide of the chute's lane: a car that comes down off the straight kicker 2.5 or 4
+// either side of the recorded line (measured where it lands, past y 104) meets the side of a wall
+// where the chute's mouth turns out, never a wall's end, and glances off it: it runs on past y
+// 140, its way never turns 30 degrees or more off straight on between landing and there, and it
+// never stands still for 2 s with the gas held. A game on the line 4 to the right keeps the car
+// as it glances off the right wall where it turns out (chute_mouth_glance).
+TEST(WallRideWithSlack, LinesLandingTwoAndAHalfToFourOffGlanceOffTheChutesMouth)
+{
+    const Swerve swerves[] = {{-3.8, "key_A", "key_D", 4},
+                              {-2.4, "key_A", "key_D", 3},
+                              {2.4, "key_D", "key_A", 3},
+                              {3.8, "key_D", "key_A", 4}};
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    std::vector<std::future<GameRun>> runs;
+    for (const Swerve& swerve : swerves)
+        runs.push_back(std::async(
+            std::launch::async,
+            [&tree, swerve]
+            {
+                const int last = LastFrame(Drive);
+                return Play(HomeGame{.data = tree.root,
+                                     .home = tree.root / ("wide-" + std::to_string(swerve.atLeast)) / "home",
+                                     .keys = ToTheStuntPark() + Swerved(swerve),
+                                     .frames = last,
+                                     .drawEvery = 100000,
+                                     .dumpEvery = 10});
+            }));
+    Play(HomeGame{.data = tree.root,
+                  .home = tree.root / "glance" / "home",
+                  .keys = ToTheStuntPark() + Swerved(swerves[3]),
+                  .frames = StuntGo + 300,
+                  .picture = "chute_mouth_glance",
+                  .screen = "1280x720"});
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        const double wanted = swerves[i].atLeast;
+        const ObjectDump dump(runs[i].get().out);
+        std::vector<ObjectDump::Point> path;
+        for (const ObjectDump::Tree& at : dump.trees)
+            if (at.frame > StuntGo && at.Car())
+                path.push_back(*at.Car());
+        // Where it lands: the first place past y 104 on its wheels' height.
+        size_t landed = 0;
+        while (landed < path.size() && (path[landed].y < 104 || path[landed].z > 1.0))
+            ++landed;
+        ASSERT_LT(landed, path.size()) << "offset " << wanted;
+        EXPECT_GE(path[landed].x * (wanted < 0 ? -1 : 1), std::abs(wanted))
+            << "offset " << wanted << ": the car landed at x " << path[landed].x;
+        double widest = 0;
+        size_t on = landed;
+        for (; on + 1 < path.size() && path[on].y < 140; ++on)
+        {
+            const double turned = std::atan2(path[on + 1].x - path[on].x, path[on + 1].y - path[on].y);
+            widest = std::max(widest, std::abs(turned) * 180 / M_PI);
+        }
+        EXPECT_GE(path[on].y, 140) << "offset " << wanted << ": the car stayed at " << path[on].x << ", "
+                                   << path[on].y;
+        EXPECT_LT(widest, 30) << "offset " << wanted;
+        size_t still = landed;
+        while (still + 12 < path.size() && path[still + 12].DistanceTo(path[still]) > 1.0)
+            ++still;
+        EXPECT_GE(still + 12, path.size())
+            << "offset " << wanted << ": still at " << path[still].x << ", " << path[still].y;
     }
 }
 

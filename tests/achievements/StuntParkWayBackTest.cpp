@@ -1,0 +1,74 @@
+#include "tests/achievements/StuntParkMenu.h"
+#include "tests/e2e/HomeGame.h"
+#include "tests/e2e/ObjectDump.h"
+#include "tests/e2e/ShiftedDrive.h"
+#include "tests/levels/GameRun.h"
+#include "tests/levels/LinkedDataTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int Shift = StuntGo - 282;
+
+// The recorded way up the quarter pipe and back (stunt_1_way_back.txt), entered from the splash.
+const std::string Keys =
+    ToTheStuntPark() + ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_way_back.txt", Shift);
+
+// The stunt park's way back from the quarter pipe: the car that rolls back down it goes over the
+// kicker facing back, through the gap between the pendulums' gantries, lands and runs on down the
+// floor past the drum (its axis at x 8.5, y 168, its shell about 12.3 round it) and the chute,
+// never nearer the drum's axis than its shell and half a car (13), and is not wrecked. A second
+// game on the same keys keeps the car passing the drum on its way back (stunt_way_back).
+TEST(StuntParkWayBack, TheJumpOffTheKickerFacingBackLandsAndRunsOnPastTheDrum)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    auto picture = std::async(std::launch::async,
+                              [&]
+                              {
+                                  return Play(HomeGame{.data = tree.root,
+                                                       .home = tree.root / "picture" / "home",
+                                                       .keys = Keys,
+                                                       .frames = Shift + 1337,
+                                                       .picture = "stunt_way_back",
+                                                       .screen = "1280x720"});
+                              });
+    const GameRun run = Play(HomeGame{.data = tree.root,
+                                      .home = tree.root / "run" / "home",
+                                      .keys = Keys,
+                                      .frames = Shift + 1650,
+                                      .drawEvery = 100000,
+                                      .dumpEvery = 10});
+    picture.get();
+    EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
+
+    const ObjectDump dump(run.out);
+    std::vector<ObjectDump::Point> path;
+    for (const ObjectDump::Tree& at : dump.trees)
+        if (at.frame > StuntGo && at.Car())
+            path.push_back(*at.Car());
+    size_t up = 0;
+    while (up < path.size() && path[up].z < 4)
+        ++up;
+    ASSERT_LT(up, path.size()) << "the car never climbed the quarter pipe";
+    // Back over the kicker facing back: in the air past its lip at y 205.
+    size_t jump = up;
+    while (jump < path.size() && !(path[jump].y < 206 && path[jump].y > 195 && path[jump].z > 2))
+        ++jump;
+    ASSERT_LT(jump, path.size()) << "the car never jumped off the kicker facing back";
+    const ObjectDump::Point drum{8.5, 168, 0};
+    double nearest = 1e9;
+    size_t on = jump;
+    for (; on < path.size() && path[on].y > 120; ++on)
+        nearest = std::min(nearest, path[on].FlatDistanceTo(drum));
+    EXPECT_LT(on, path.size()) << "the car stopped at " << path.back().x << ", " << path.back().y;
+    EXPECT_GT(nearest, 13.0);
+}
+
+} // namespace

@@ -229,7 +229,7 @@ void CratesAndLamps(const GameRun& run)
 
 // Where the stunt park puts its moving props.
 const Point SliderRest{20, 210, 1};
-const Point BladePivots[] = {{-16, 200, 8.5}, {5.5, 200, 8.5}};
+const Point BladePivots[] = {{-18.5, 200, 8.5}, {5.5, 200, 8.5}};
 const Point DroneHome{0, 120, 14};
 // It circles a point 12 from home (its "radius", against the camera's view) turning at most
 // 1 radian a second at 10 a second, a turn of radius 10: it keeps within 12 + 2 x 10 of home.

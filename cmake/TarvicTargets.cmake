@@ -92,3 +92,14 @@ function(tarvic_test_suite name)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content
     PROPERTIES ${properties})
 endfunction()
+
+# tarvic_test_processors(SUITE COUNT TEST...): the named tests of SUITE play COUNT games side by
+# side (GamesAtOnce in tests/e2e/FewAtATime.h), and CTest counts COUNT processors for each, so
+# that beside them it starts no more tests than the machine has cores and memory for. The
+# property is set once the suite's tests are listed, as they exist only from then on.
+function(tarvic_test_processors suite count)
+  target_compile_definitions(${suite} PRIVATE TARVIC_GAMES_AT_ONCE=${count})
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${suite}_processors.cmake)
+  file(WRITE ${file} "set_tests_properties(${ARGN} PROPERTIES PROCESSORS ${count})\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()

@@ -16,7 +16,8 @@ namespace
 // tests/data/e2e/challenge_1_car_fu.txt: up to frame 2789 the Wreck Gauntlet's recorded finish;
 // from 2790, as the car comes to the slalom's last bend, the left turn that lines it up on the
 // ramming lane and the boost into it, head-on into the second garage's humvee, "I Know Car Fu"
-// on frame 3107; the gas is let go on frame 3240 and the run ends on frame 3260.
+// on frame 3107; the car stops in the lane and the upper floor's humvee, come down it, shoots it
+// on frame 3199; the gas is let go on frame 3240 and the run ends on frame 3260.
 constexpr int ApproachFrom = 2790;
 constexpr int Hit = 3107;
 constexpr int End = 3260;
@@ -27,7 +28,9 @@ constexpr int Drives = 10;
 // hit, moved by up to 8 frames either way (seeds 1 to 10), GamesAtOnce games at a time. At least
 // eight of the ten wreck the humvee and earn the achievement with no wreck of the car before it,
 // and in none does the car stand still for 2 s with the gas held (pinned against a wall, the
-// garage or a humvee).
+// garage or a humvee) in the whole run. A wreck after the achievement is the level's own play and
+// not judged: the upper floor's humvee shoots the stopped car in the recorded drive and in seven
+// of seeds 1 to 20.
 TEST(CarFuDrives, TheRamPlayedWithAPlayersSlackEarnsCarFuInEightOfTen)
 {
     const OneLevelTree tree(

@@ -23,9 +23,12 @@ command -v clang++-14 >/dev/null &&
 
 # Many tests wait on a paced game or a server's timers and leave processors idle: the fuzz
 # targets build in them, below the tests' priority. A failed build shows in the regression run.
+# The build is a process group of its own, ended with the run when the run is interrupted: a
+# background job does not hear the terminal's Ctrl-C.
 if $fuzzer; then
-  nice -n 10 ./scripts/fuzz.sh --build >"$SANDBOX/fuzz-build.log" 2>&1 &
+  setsid nice -n 10 ./scripts/fuzz.sh --build >"$SANDBOX/fuzz-build.log" 2>&1 &
   fuzz_build=$!
+  trap '[ -z "$fuzz_build" ] || kill -TERM -- "-$fuzz_build" 2>/dev/null; rm -rf "$SANDBOX"' EXIT
 fi
 
 set +e
@@ -38,6 +41,7 @@ set -e
 fuzz_status=0
 if $fuzzer; then
   wait "$fuzz_build" || true
+  fuzz_build=
   set +e
   ./scripts/fuzz.sh --regression 2>&1 | tee "$SANDBOX/fuzz.log"
   fuzz_status=${PIPESTATUS[0]}

@@ -51,14 +51,17 @@ function(tarvic_test_suite name)
   target_compile_options(${name} PRIVATE -O1 -g1)
   # The tests' environment is set by `env` in front of them: a list-valued ENVIRONMENT property
   # does not survive gtest_discover_tests, which splits it into separate properties.
+  # Each test has a temporary folder of its own (scripts/own-temp-folder.sh): the tests of a suite
+  # run side by side, and a fixture's file of a fixed name there is then the test's alone.
   set(launcher /usr/bin/env TARVIC_NO_ERROR_BOX=1 ALSOFT_DRIVERS=null)
+  set(own_temp_folder ${CMAKE_SOURCE_DIR}/scripts/own-temp-folder.sh)
   if(ARG_DISPLAY)
-    list(APPEND launcher SDL_VIDEODRIVER=x11 ${CMAKE_SOURCE_DIR}/scripts/own-x-server.sh)
+    list(APPEND launcher SDL_VIDEODRIVER=x11 ${own_temp_folder} ${CMAKE_SOURCE_DIR}/scripts/own-x-server.sh)
     set(properties LABELS display)
   else()
     # Offscreen drawing must not depend on whether an X server happens to be running.
     list(INSERT launcher 1 -u DISPLAY)
-    list(APPEND launcher SDL_VIDEODRIVER=offscreen)
+    list(APPEND launcher SDL_VIDEODRIVER=offscreen ${own_temp_folder})
     set(label unit)
     if(ARG_E2E)
       set(label e2e)
@@ -88,4 +91,15 @@ function(tarvic_test_suite name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content
     PROPERTIES ${properties})
+endfunction()
+
+# tarvic_test_processors(SUITE COUNT TEST...): the named tests of SUITE play COUNT games side by
+# side (GamesAtOnce in tests/e2e/FewAtATime.h), and CTest counts COUNT processors for each, so
+# that beside them it starts no more tests than the machine has cores and memory for. The
+# property is set once the suite's tests are listed, as they exist only from then on.
+function(tarvic_test_processors suite count)
+  target_compile_definitions(${suite} PRIVATE TARVIC_GAMES_AT_ONCE=${count})
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${suite}_processors.cmake)
+  file(WRITE ${file} "set_tests_properties(${ARGN} PROPERTIES PROCESSORS ${count})\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()

@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
 export CCACHE_BASEDIR="$ROOT"
+# As in build.sh: a second checkout (a worktree) reuses the first one's objects.
+export CCACHE_IGNOREOPTIONS="-fmacro-prefix-map=*" CCACHE_NOHASHDIR=1
 JOBS="${JOBS:-$(nproc)}"
 
 ./scripts/install-deps.sh

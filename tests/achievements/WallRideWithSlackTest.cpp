@@ -1,4 +1,5 @@
 #include "tests/achievements/StuntParkMenu.h"
+#include "tests/e2e/FewAtATime.h"
 #include "tests/e2e/HomeGame.h"
 #include "tests/e2e/JitteredDrive.h"
 #include "tests/e2e/ObjectDump.h"
@@ -11,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -72,20 +73,21 @@ SlackRun Slack(const fs::path& root, uint32_t seed)
 
 // A player's hands: the drive into the stunt park's drum (stunt_1_wall_ride.txt) played from the
 // splash ten times, every press and release of its keys after "GO!" moved by its own amount of
-// up to 8 frames either way (seeds 1 to 10). At least nine of the ten earn "Wall Ride", and in
-// none does the car stand still for 2 s with the gas held (jammed in the drum's way in, or on its
-// roof at the wall's foot).
+// up to 8 frames either way (seeds 1 to 10), GamesAtOnce games at a time. At least nine of the
+// ten earn "Wall Ride", and in none does the car stand still for 2 s with the gas held (jammed in
+// the drum's way in, or on its roof at the wall's foot).
 TEST(WallRideWithSlack, TenDrivesWithAPlayersTimingEarnItAndNoneJams)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    std::vector<std::future<SlackRun>> runs;
+    std::vector<std::function<SlackRun()>> runs;
     for (uint32_t seed = 1; seed <= 10; ++seed)
-        runs.push_back(std::async(std::launch::async, [&tree, seed] { return Slack(tree.root, seed); }));
+        runs.push_back([&tree, seed] { return Slack(tree.root, seed); });
+    const std::vector<SlackRun> slacks = FewAtATime(runs);
     int earned = 0;
     std::string outcomes;
     for (uint32_t seed = 1; seed <= 10; ++seed)
     {
-        const SlackRun run = runs[seed - 1].get();
+        const SlackRun& run = slacks[seed - 1];
         earned += run.earned ? 1 : 0;
         outcomes += "seed " + std::to_string(seed) + (run.earned ? ": earned" : ": not earned") +
                     (run.stillFrom >= 0 ? ", still from frame " + std::to_string(run.stillFrom) : "") + "\n";
@@ -116,7 +118,7 @@ std::string Swerved(const Swerve& swerve)
 
 // The drum takes a player's aim, not only the recorded line: a car landing off the straight
 // kicker 0.3 or 1 either side of the recorded line (measured at y 112, before the chute to the
-// drum's door) earns "Wall Ride" too.
+// drum's door) earns "Wall Ride" too; GamesAtOnce games at a time.
 TEST(WallRideWithSlack, LinesUpToAMetreEitherSideEarnIt)
 {
     const Swerve swerves[] = {{-1.0, "key_A", "key_D", 2},
@@ -124,24 +126,23 @@ TEST(WallRideWithSlack, LinesUpToAMetreEitherSideEarnIt)
                               {0.3, "key_D", "key_A", 1},
                               {1.0, "key_D", "key_A", 2}};
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    std::vector<std::future<GameRun>> runs;
+    std::vector<std::function<GameRun()>> runs;
     for (const Swerve& swerve : swerves)
         runs.push_back(
-            std::async(std::launch::async,
-                       [&tree, swerve]
-                       {
-                           const int last = LastFrame(Drive);
-                           return Play(HomeGame{.data = tree.root,
-                                                .home = tree.root /
-                                                        ("swerve-" + std::to_string(swerve.atLeast)) / "home",
-                                                .keys = ToTheStuntPark() + Swerved(swerve),
-                                                .frames = last,
-                                                .drawEvery = 100000,
-                                                .dumpEvery = 20});
-                       }));
-    for (size_t i = 0; i < runs.size(); ++i)
+            [&tree, swerve]
+            {
+                return Play(
+                    HomeGame{.data = tree.root,
+                             .home = tree.root / ("swerve-" + std::to_string(swerve.atLeast)) / "home",
+                             .keys = ToTheStuntPark() + Swerved(swerve),
+                             .frames = LastFrame(Drive),
+                             .drawEvery = 100000,
+                             .dumpEvery = 20});
+            });
+    const std::vector<GameRun> games = FewAtATime(runs);
+    for (size_t i = 0; i < games.size(); ++i)
     {
-        const GameRun run = runs[i].get();
+        const GameRun& run = games[i];
         const ObjectDump dump(run.out);
         std::optional<double> x;
         for (const ObjectDump::Tree& at : dump.trees)

@@ -125,7 +125,8 @@ TEST_F(StuntRun, CountsDownPlaysEachCueOnceCoastsAndShowsItsResults)
     std::vector<std::string> expected;
     for (int second = 120; second >= 0; --second)
     {
-        char text[8];
+        // Room for any minutes value: instrumented, the compiler no longer sees that they stay below 3.
+        char text[16];
         std::snprintf(text, sizeof text, "%02d:%02d", second / 60, second % 60);
         expected.push_back(text);
     }

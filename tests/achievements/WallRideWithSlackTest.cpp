@@ -170,30 +170,33 @@ TEST(WallRideWithSlack, LinesLandingTwoAndAHalfToFourOffGlanceOffTheChutesMouth)
                               {2.4, "key_D", "key_A", 3},
                               {3.8, "key_D", "key_A", 4}};
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    std::vector<std::future<GameRun>> runs;
+    std::vector<std::function<GameRun()>> runs;
     for (const Swerve& swerve : swerves)
-        runs.push_back(std::async(
-            std::launch::async,
+        runs.push_back(
             [&tree, swerve]
             {
-                const int last = LastFrame(Drive);
                 return Play(HomeGame{.data = tree.root,
                                      .home = tree.root / ("wide-" + std::to_string(swerve.atLeast)) / "home",
                                      .keys = ToTheStuntPark() + Swerved(swerve),
-                                     .frames = last,
+                                     .frames = LastFrame(Drive),
                                      .drawEvery = 100000,
                                      .dumpEvery = 10});
-            }));
-    Play(HomeGame{.data = tree.root,
-                  .home = tree.root / "glance" / "home",
-                  .keys = ToTheStuntPark() + Swerved(swerves[3]),
-                  .frames = StuntGo + 300,
-                  .picture = "chute_mouth_glance",
-                  .screen = "1280x720"});
-    for (size_t i = 0; i < runs.size(); ++i)
+            });
+    runs.push_back(
+        [&tree, &swerves]
+        {
+            return Play(HomeGame{.data = tree.root,
+                                 .home = tree.root / "glance" / "home",
+                                 .keys = ToTheStuntPark() + Swerved(swerves[3]),
+                                 .frames = StuntGo + 300,
+                                 .picture = "chute_mouth_glance",
+                                 .screen = "1280x720"});
+        });
+    const std::vector<GameRun> games = FewAtATime(runs);
+    for (size_t i = 0; i < std::size(swerves); ++i)
     {
         const double wanted = swerves[i].atLeast;
-        const ObjectDump dump(runs[i].get().out);
+        const ObjectDump dump(games[i].out);
         std::vector<ObjectDump::Point> path;
         for (const ObjectDump::Tree& at : dump.trees)
             if (at.frame > StuntGo && at.Car())

@@ -1,4 +1,5 @@
 #include "tests/achievements/StuntParkMenu.h"
+#include "tests/e2e/FewAtATime.h"
 #include "tests/e2e/HomeGame.h"
 #include "tests/e2e/JitteredDrive.h"
 #include "tests/e2e/ObjectDump.h"
@@ -8,7 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <future>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -47,19 +48,20 @@ GameRun Drove(const fs::path& root, const std::string& name, const std::string& 
 TEST(WheelieRunWithSlack, TenDrivesWithAPlayersTimingEarnIt)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    std::vector<std::future<GameRun>> runs;
+    std::vector<std::function<GameRun()>> runs;
     for (uint32_t seed = 1; seed <= 10; ++seed)
-        runs.push_back(std::async(std::launch::async,
-                                  [&tree, seed]
-                                  {
-                                      return Drove(tree.root, "seed-" + std::to_string(seed),
-                                                   JitteredDrive(Drive, seed, 8, StuntGo, LastFrame(Drive)));
-                                  }));
+        runs.push_back(
+            [&tree, seed]
+            {
+                return Drove(tree.root, "seed-" + std::to_string(seed),
+                             JitteredDrive(Drive, seed, 8, StuntGo, LastFrame(Drive)));
+            });
+    const std::vector<GameRun> games = FewAtATime(runs);
     int earned = 0;
     std::string outcomes;
     for (uint32_t seed = 1; seed <= 10; ++seed)
     {
-        const bool won = runs[seed - 1].get().out.find(Earned) != std::string::npos;
+        const bool won = games[seed - 1].out.find(Earned) != std::string::npos;
         earned += won ? 1 : 0;
         outcomes += "seed " + std::to_string(seed) + (won ? ": earned\n" : ": not earned\n");
     }

@@ -6,6 +6,7 @@
 #include "hexmoor/data/HexialInStream.h"
 #include "hexmoor/data/HexialOutStream.h"
 #include "tests/animation/AnimationWorld.h"
+#include "tests/hexmoor/TempFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -195,11 +196,9 @@ protected:
     // Reads the component from the inside of a "Components" element, as a blueprint gives it.
     static void Read(Hx::Component& component, const std::string& name, const std::string& inside)
     {
-        const std::string path = testing::TempDir() + "laid_out_points.xml";
-        std::ofstream(path) << "<Components><" << name << " version=\"0\">" << inside << "</" << name
-                            << "></Components>";
-        std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::createFromFile(path.c_str()));
-        std::remove(path.c_str());
+        const TempFile file("laid_out_points.xml", "<Components><" + name + " version=\"0\">" + inside +
+                                                       "</" + name + "></Components>");
+        std::unique_ptr<Hx::HexialDataMap> map(Hx::HexialDataMap::createFromFile(file.path.c_str()));
         ASSERT_NE(map, nullptr);
         Hx::HexialInStream in(map->getRoot()->getFirstChild());
         component.Serialize(&in, name.c_str());

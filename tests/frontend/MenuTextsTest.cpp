@@ -1,8 +1,9 @@
 #include "tests/frontend/MenuWorld.h"
+#include "tests/hexmoor/TempFile.h"
 
 #include "frontend/menus/MenuTexts.h"
-#include "tests/frontend/MenuItemTexts.h"
 #include "hexmoor/text/Localization.h"
+#include "tests/frontend/MenuItemTexts.h"
 
 #include <fstream>
 #include <vector>
@@ -36,16 +37,15 @@ TEST_F(MenuTexts_, TheGermanTableTranslatesThePausePage)
 // Screen?"), never past a whole UTF-8 letter; each entry is looked up once.
 TEST_F(MenuTexts_, LongTranslationsAreCutToTheirMaximum)
 {
-    const std::string path = testing::TempDir() + "menu_texts_long.xml";
-    std::ofstream(path)
-        << "<?xml version=\"1.0\" ?>\n<GameStrings>\n  <Category name=\"menu\" >\n"
-           "    <String name=\"quit to credits screen menu label\" >"
-           "Zur\xC3\xBC"
-           "ck zu den Mitwirkenden des ganzen Spiels?</String>\n"
-           "    <String name=\"back button label\" >123456789012345678901234\xC3\xBC</String>\n"
-           "  </Category>\n</GameStrings>\n";
+    const TempFile file("menu_texts_long.xml",
+                        "<?xml version=\"1.0\" ?>\n<GameStrings>\n  <Category name=\"menu\" >\n"
+                        "    <String name=\"quit to credits screen menu label\" >"
+                        "Zur\xC3\xBC"
+                        "ck zu den Mitwirkenden des ganzen Spiels?</String>\n"
+                        "    <String name=\"back button label\" >123456789012345678901234\xC3\xBC</String>\n"
+                        "  </Category>\n</GameStrings>\n");
     Hx::Localization localization;
-    ASSERT_TRUE(localization.LoadLocalization(path.c_str()));
+    ASSERT_TRUE(localization.LoadLocalization(file.path.c_str()));
     EXPECT_EQ(MenuTexts::QuitToCreditsScreenMenuLabel.GetStdString(), "Zur\xC3\xBC"
                                                                       "ck zu den Mitwirkenden des ");
     EXPECT_EQ(MenuTexts::QuitToCreditsScreenMenuLabel.GetStdString().size(), 32u);

@@ -1,5 +1,6 @@
 #include "gameplay/props/FlameLogic.h"
 #include "graphics/components/RenderMesh.h"
+#include "tests/hexmoor/TempFile.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cstdio>
@@ -43,10 +44,8 @@ protected:
     void SetUp() override
     {
         CarLogicFixture::SetUp();
-        const std::string path = testing::TempDir() + "flame_blueprints.xml";
-        std::ofstream(path) << FlameBlueprints;
-        factory->AddBlueprint(path.c_str());
-        std::remove(path.c_str());
+        const TempFile file("flame_blueprints.xml", FlameBlueprints);
+        factory->AddBlueprint(file.path.c_str());
     }
 
     FlameLogic* Make(const char* blueprint)

@@ -1,10 +1,10 @@
 #pragma once
+#include "hexmoor/core/GlobalLogger.h"
+#include "hexmoor/levels/Factory.h"
+#include "hexmoor/levels/GameStateManager_.h"
 #include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/ComponentManager_.h"
-#include "hexmoor/levels/Factory.h"
 #include "hexmoor/objects/GameObject.h"
-#include "hexmoor/levels/GameStateManager_.h"
-#include "hexmoor/core/GlobalLogger.h"
 #include "hexmoor/objects/Transform.h"
 #include "hexmoor/objects/Transformer_.h"
 #include "physics/BodyRigid.h"
@@ -21,6 +21,7 @@
 #include "physics/colliders/ColliderPill.h"
 #include "physics/colliders/ColliderSphere.h"
 #include "physics/colliders/ColliderTriMesh.h"
+#include "tests/hexmoor/TempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -158,10 +159,9 @@ struct PhysicsWorld
     // Replaces the materials with those of the given entries (and "Default").
     void LoadMaterials(const std::string& entries)
     {
-        const std::string path = testing::TempDir() + "physics_materials.xml";
-        std::ofstream(path) << "<CollisionMaterials>" << entries << "</CollisionMaterials>";
-        physics.GetMaterials().LoadCollisionMaterials(path.c_str());
-        std::remove(path.c_str());
+        const TempFile file("physics_materials.xml",
+                            "<CollisionMaterials>" + entries + "</CollisionMaterials>");
+        physics.GetMaterials().LoadCollisionMaterials(file.path.c_str());
     }
 
     void Frames(int count, float dt = 1.0f / 60.0f)

@@ -1,5 +1,6 @@
 #pragma once
 #include "hexmoor/objects/ComponentCreator.h"
+#include "tests/hexmoor/TempFile.h"
 #include "tests/physics/PhysicsWorld.h"
 #include "vehicle/ControllerCar.h"
 #include "vehicle/ControllerWings.h"
@@ -126,10 +127,9 @@ struct CarWorld : PhysicsWorld
         Hx::ConfigFile config("core_config");
         config.SetSection(factory.VName());
         factory.VReadConfig(config);
-        const std::string path = testing::TempDir() + "vehicle_blueprints.xml";
-        std::ofstream(path) << "<GameObjectBlueprints>" << entries << "</GameObjectBlueprints>";
-        factory.AddBlueprint(path.c_str());
-        std::remove(path.c_str());
+        const TempFile file("vehicle_blueprints.xml",
+                            "<GameObjectBlueprints>" + entries + "</GameObjectBlueprints>");
+        factory.AddBlueprint(file.path.c_str());
     }
 
     // Cars made from here on carry the wings controller too.

@@ -3,6 +3,7 @@
 #include "gameplay/hazards/DroneLogic.h"
 #include "graphics/components/RenderMesh.h"
 #include "tests/gameplay/hazards/HazardChecks.h"
+#include "tests/hexmoor/TempFile.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cmath>
@@ -176,8 +177,7 @@ TEST_F(Blocker, ItWatchesTheCurrentCar)
 // is refused: each said once, however often the car comes; the light still works.
 TEST_F(Blocker, BlocksThatCannotBeMadeAreRefusedWithOneMessage)
 {
-    const std::string path = testing::TempDir() + "blocker_blueprints.xml";
-    std::ofstream(path) << R"(<GameObjectBlueprints>
+    const TempFile file("blocker_blueprints.xml", R"(<GameObjectBlueprints>
       <GameObjectBlueprint name="Blocker"><Components><BlockerLogic version="0">
         <Float name="LightUp Distance" value="60" /><Float name="Activate Distance" value="30" />
         <Float name="Block Up Speed" value="2" /><Float name="Block Height" value="0.6" />
@@ -186,10 +186,9 @@ TEST_F(Blocker, BlocksThatCannotBeMadeAreRefusedWithOneMessage)
         <Float name="LightUp Distance" value="60" /><Float name="Activate Distance" value="30" />
         <Float name="Block Up Speed" value="0" /><Float name="Block Height" value="0.6" />
         <Float name="Brightness" value="3" /></BlockerLogic></Components></GameObjectBlueprint>
-      </GameObjectBlueprints>)";
-    factory->AddBlueprint(path.c_str());
+      </GameObjectBlueprints>)");
+    factory->AddBlueprint(file.path.c_str());
     factory->RebuildFastBlueprintLookupMap();
-    std::remove(path.c_str());
     BlockerLogic* shortName = Make("Blocker");
     BlockerLogic* stuck = Make("BlockerStuckXXX1");
     ASSERT_TRUE(shortName && stuck);

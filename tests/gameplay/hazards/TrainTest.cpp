@@ -4,6 +4,7 @@
 #include "hexmoor/data/HexialInStream.h"
 #include "hexmoor/data/HexialOutStream.h"
 #include "tests/gameplay/hazards/HazardChecks.h"
+#include "tests/hexmoor/TempFile.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <cmath>
@@ -78,11 +79,10 @@ protected:
     // Adds the blueprints (the inside of a GameObjectBlueprints element) to the game's.
     void Blueprints(const std::string& entries)
     {
-        const std::string path = testing::TempDir() + "train_blueprints.xml";
-        std::ofstream(path) << "<GameObjectBlueprints>" << entries << "</GameObjectBlueprints>";
-        factory->AddBlueprint(path.c_str());
+        const TempFile file("train_blueprints.xml",
+                            "<GameObjectBlueprints>" + entries + "</GameObjectBlueprints>");
+        factory->AddBlueprint(file.path.c_str());
         factory->RebuildFastBlueprintLookupMap();
-        std::remove(path.c_str());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "tests/gameplay/triggers/TriggerWorld.h"
+#include "tests/hexmoor/TempFile.h"
 
 #include "game/RegisterComponentTypes.h"
 #include "gameplay/triggers/CheckpointLogic.h"
@@ -159,7 +160,8 @@ TEST_F(TriggerLevelLayerTest, ASavedLevelReadsBackWithTheSameWiring)
               std::string::npos)
         << wiring;
 
-    const std::string path = testing::TempDir() + "triggers_saved.xml";
+    const TempFile file("triggers_saved.xml");
+    const std::string& path = file.path;
     level.SetFileName(path);
     ASSERT_TRUE(level.SaveToFile());
     level.Clear();
@@ -189,7 +191,6 @@ TEST_F(TriggerLevelLayerTest, ASavedLevelReadsBackWithTheSameWiring)
             resetting += logic->resetsOthers ? 1 : 0;
     EXPECT_EQ(resetting, 1);
     reread.Clear();
-    std::remove(path.c_str());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "hexmoor/input/InputKeyEnumeration.h"
 #include "hexmoor/levels/Factory.h"
 #include "levels/TrackPath.h"
+#include "tests/hexmoor/TempFile.h"
 #include "tests/levels/StraightEdge.h"
 #include "tests/vehicle/CarLogicFixture.h"
 #include "vehicle/IFlamePower.h"
@@ -81,10 +82,9 @@ protected:
     // Blueprints of the test's own, loaded beside the game's.
     void Blueprints(const std::string& entries)
     {
-        const std::string path = testing::TempDir() + "attachment_blueprints.xml";
-        std::ofstream(path) << "<GameObjectBlueprints>" << entries << "</GameObjectBlueprints>";
-        factory->AddBlueprint(path.c_str());
-        std::remove(path.c_str());
+        const TempFile file("attachment_blueprints.xml",
+                            "<GameObjectBlueprints>" + entries + "</GameObjectBlueprints>");
+        factory->AddBlueprint(file.path.c_str());
     }
 
     // A straight track of one edge from `from` along `direction`, 20 wide and 10 high.

@@ -257,8 +257,7 @@ Hx::Vec3 ChainTarget(int frame)
 
 void Hexmoor_Chain(benchmark::State& state)
 {
-    const std::string path = "/tmp/bench_animation_chain.arm";
-    std::ofstream(path, std::ios::binary) << ChainFile();
+    const std::string path = WrittenArmatureFile("bench_animation_chain", ChainFile());
     World world;
     Hx::MeshResource mesh;
     for (int i = 0; i < ChainBones; ++i)

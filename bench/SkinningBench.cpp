@@ -49,7 +49,6 @@ struct Scene
 {
     Scene()
     {
-        std::ofstream(path, std::ios::binary) << ArmatureFile();
         factory.RegisterComponent("Hx::Transform", Hx::CID_Transform,
                                   new Hx::ComponentCreator<Hx::Transform>);
         factory.RegisterComponent("RenderMesh", Hx::CID_RenderMesh, new Hx::ComponentCreator<RenderMesh>);
@@ -76,7 +75,7 @@ struct Scene
         std::remove(path.c_str());
     }
 
-    std::string path = "/tmp/bench_skinning.arm";
+    const std::string path = WrittenArmatureFile("bench_skinning", ArmatureFile());
     Hx::GameStateManager_ states;
     Hx::Transformer_ transformer;
     Hx::Factory_ factory;

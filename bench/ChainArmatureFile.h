@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -59,11 +60,12 @@ inline std::string ChainArmatureFile(int bones, const std::string& action, int f
     return chunk("BASEPOSE", base) + chunk("ACTION", keys);
 }
 
-// Writes an armature file's bytes under a name of their own in /tmp, so that benchmarks run side
-// by side never share one, and gives its path; the caller removes it.
+// Writes an armature file's bytes under a name of their own in the temporary folder the run is
+// given (TMPDIR), so that benchmarks run side by side never share one, and gives its path; the
+// caller removes it.
 inline std::string WrittenArmatureFile(const std::string& stem, const std::string& bytes)
 {
-    std::string path = "/tmp/" + stem + "-XXXXXX.arm";
+    std::string path = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX.arm")).string();
     const int fd = mkstemps(path.data(), 4);
     if (fd < 0)
         throw std::runtime_error("cannot make a temporary file like " + path);

@@ -1,3 +1,4 @@
+#include "MadeTemporaryFolder.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/ISystem.h"
@@ -41,7 +42,7 @@ BENCHMARK(CoreUpdate24EmptySystems);
 // Reading one key of a core_config-sized ini file (every read opens the file anew).
 void IniRead(benchmark::State& state)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tarvic-bench-ini";
+    const std::filesystem::path folder = MadeTemporaryFolder("tarvic-bench-ini");
     std::filesystem::create_directories(folder / "config");
     {
         std::ofstream file(folder / "config" / "core_config.ini");

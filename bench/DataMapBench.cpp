@@ -1,3 +1,4 @@
+#include "MadeTemporaryFolder.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/data/XmlNestingCheck.h"
@@ -30,8 +31,7 @@ class GeneratedFile
 public:
     GeneratedFile()
     {
-        char pattern[] = "/tmp/tarvic-bench-XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = MadeTemporaryFolder("tarvic-bench");
         path = folder + "/layer.xml";
         Hx::HexialDataMap map;
         Hx::HexialValue* root = map.getRoot();

@@ -17,6 +17,7 @@
 // frame rate, unthrottled, in the first campaign level's race with and without a flood of 10,000
 // datagrams a second at both LAN ports from a thread of its own (RaceFrameUnderFlood).
 #include "LoudMultiplayer.pb.h"
+#include "MadeTemporaryFolder.h"
 #include "PeerRatioReporter.h"
 #include "Silence.h"
 #include "frontend/MenuManager_.h"
@@ -127,8 +128,7 @@ class Folder
 public:
     Folder(uint16_t discoveryPort, uint16_t rapidPort)
     {
-        char pattern[] = "/tmp/tarvic-lan-bench-XXXXXX";
-        path = mkdtemp(pattern);
+        path = MadeTemporaryFolder("tarvic-lan-bench");
         for (const char* sub : {"config", "Levels", "LevelSets"})
             std::filesystem::create_directory(path / sub);
         std::ofstream(path / "Levels" / "lan.xml") << "<Object name=\"Lan\"/>\n";

@@ -1,3 +1,4 @@
+#include "MadeTemporaryFolder.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/levels/Factory.h"
@@ -43,8 +44,7 @@ class Tree
 public:
     Tree()
     {
-        char pattern[] = "/tmp/tarvic-bench-XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = MadeTemporaryFolder("tarvic-bench");
         previous = fs::current_path();
         fs::current_path(folder);
         fs::create_directories("config");

@@ -1,4 +1,5 @@
 #include "CompileBareProgram.h"
+#include "MadeTemporaryFolder.h"
 #include "OffscreenRenderer.h"
 #include "Silence.h"
 #include "graphics/GraphicsManager_.h"
@@ -87,8 +88,7 @@ public:
 private:
     Scene()
     {
-        char pattern[] = "/tmp/tarvic-bench-XXXXXX";
-        tree = mkdtemp(pattern);
+        tree = MadeTemporaryFolder("tarvic-bench");
         for (const auto& entry : std::filesystem::directory_iterator(TARVIC_SOURCE_DIR "/content"))
             if (entry.path().filename() != "materials")
                 std::filesystem::create_symlink(entry.path(), tree / entry.path().filename());

@@ -3,6 +3,7 @@
 // samples), each as a fraction of the 16.7 ms frame budget. Then loading a full-length ghost
 // file (8193 ticks of one car, about 300 KB, read and checked whole) next to a bare read of
 // the same bytes into memory; the table at the end gives the ratio.
+#include "MadeTemporaryFolder.h"
 #include "PeerRatioReporter.h"
 #include "Silence.h"
 
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,12 +105,15 @@ struct ReplaySystems
 };
 
 // A ghost file of a whole recording, 8193 ticks of one car, written once per process with
-// systems of its own: call it before making the benchmark's.
+// systems of its own in a folder of the process's own, removed at exit: call it before making
+// the benchmark's.
 const std::string& FullLengthGhost()
 {
+    static const std::string folder = MadeTemporaryFolder("tarvic-bench-replay");
     static const std::string path = []
     {
-        const std::string file = std::filesystem::temp_directory_path() / "tarvic-bench-full.TzGhostBin";
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        const std::string file = folder + "/full.TzGhostBin";
         ReplaySystems systems;
         Vo::BodyRigid* body = systems.MakeRecordedCar();
         systems.replays.StartRecording();

@@ -1,3 +1,4 @@
+#include "MadeTemporaryFolder.h"
 #include "PeerRatioReporter.h"
 #include "platform/sound/NameHash.h"
 #include "platform/sound/SoundEngine.h"
@@ -48,8 +49,7 @@ class Files
 public:
     Files()
     {
-        char pattern[] = "/tmp/tarvic-sound-bench-XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = MadeTemporaryFolder("tarvic-sound-bench");
         SF_INFO info{};
         info.samplerate = SampleRate;
         info.channels = 1;

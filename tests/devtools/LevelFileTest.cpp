@@ -26,8 +26,8 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        char pattern[] = "/tmp/tarvic-editor-XXXXXX";
-        folder = mkdtemp(pattern);
+        std::string pattern = testing::TempDir() + "tarvic-editor-XXXXXX";
+        folder = mkdtemp(pattern.data());
     }
     void TearDown() override
     {

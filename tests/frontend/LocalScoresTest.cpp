@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -608,18 +607,19 @@ protected:
     {
         if (!std::filesystem::exists("data/default_scores"))
             GTEST_SKIP() << "not run in the data tree";
-        ASSERT_NE(mkdtemp(home), nullptr);
-        setenv("XDG_DATA_HOME", home, 1);
+        home = testing::TempDir() + "tarvic-scores-home-XXXXXX";
+        ASSERT_NE(mkdtemp(home.data()), nullptr);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
         folders.SetUp();
     }
     void TearDown() override
     {
-        if (home[std::strlen(home) - 1] != 'X')
+        if (!home.empty() && home.back() != 'X')
             std::filesystem::remove_all(home);
     }
 
     Debug::GlobalLogger logger;
-    char home[31] = "/tmp/tarvic-scores-home-XXXXXX";
+    std::string home;
     Vo::UserFolders folders;
     LocalScores scores;
     Vo::AllLevelData catalogue;

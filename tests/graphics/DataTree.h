@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 
@@ -13,8 +14,8 @@ public:
     DataTree()
     {
         const std::filesystem::path content = std::filesystem::current_path();
-        char pattern[] = "/tmp/tarvic-tree-XXXXXX";
-        path = mkdtemp(pattern);
+        std::string pattern = testing::TempDir() + "tarvic-tree-XXXXXX";
+        path = mkdtemp(pattern.data());
         for (const auto& entry : std::filesystem::directory_iterator(content))
         {
             const std::string name = entry.path().filename().string();

@@ -122,8 +122,8 @@ TEST_F(GraphicsSystemTest, AStaticModelWorldIsBoundButNotPredefined)
 TEST_F(GraphicsSystemTest, MissingAndFaultyEffectsFallBackToDefault)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
-    char pattern[] = "/tmp/tarvic-effects-XXXXXX";
-    const std::filesystem::path folder = mkdtemp(pattern);
+    std::string pattern = testing::TempDir() + "tarvic-effects-XXXXXX";
+    const std::filesystem::path folder = mkdtemp(pattern.data());
     std::filesystem::create_directories(folder / "effects");
     std::ofstream(folder / "effects" / "broken.fx")
         << "vertex VS\nvoid main()\n{\n    gl_Position = nothing;\n}\nend\n"

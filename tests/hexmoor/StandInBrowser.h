@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -15,8 +16,8 @@ class StandInBrowser
 public:
     StandInBrowser()
     {
-        char pattern[] = "/tmp/tarvic-browser-XXXXXX";
-        folder = mkdtemp(pattern);
+        std::string pattern = testing::TempDir() + "tarvic-browser-XXXXXX";
+        folder = mkdtemp(pattern.data());
         std::filesystem::create_directories(folder / "bin");
         std::ofstream(folder / "bin/xdg-open") << "#!/bin/sh\ncd '" << folder.string() << R"(' || exit 1
 printf '%s\n' "$1" > opened.tmp && mv opened.tmp opened

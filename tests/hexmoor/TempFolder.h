@@ -4,14 +4,15 @@
 #include <string>
 #include <unistd.h>
 
-// A fresh folder that becomes the working directory for one test and is removed after.
+// A fresh folder in the test's temporary folder that becomes the working directory for one test
+// and is removed after.
 class TempFolder
 {
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/tarvic-test-XXXXXX";
-        path = mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarvic-test-XXXXXX").string();
+        path = mkdtemp(pattern.data());
         previous = std::filesystem::current_path();
         std::filesystem::current_path(path);
     }

@@ -58,8 +58,8 @@ class GhostRace : public RaceFixture
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tarvic-ghosts-XXXXXX";
-        dataHome = mkdtemp(pattern);
+        std::string pattern = testing::TempDir() + "tarvic-ghosts-XXXXXX";
+        dataHome = mkdtemp(pattern.data());
         const char* previous = std::getenv("XDG_DATA_HOME");
         previousDataHome = previous ? previous : "";
         setenv("XDG_DATA_HOME", dataHome.c_str(), 1);

@@ -38,8 +38,8 @@ protected:
     void SetUp() override
     {
         CarLogicFixture::SetUp();
-        char pattern[] = "/tmp/tarvic-car-sound-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = testing::TempDir() + "tarvic-car-sound-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         // No configured banks: the test loads its own.
         Hx::ConfigFile none("no_core_config");

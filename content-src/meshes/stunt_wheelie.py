@@ -36,7 +36,8 @@ SPINE_RISE = 2.0  # the spine climbs out of the deck over this length, ending 1 
 RIDGES = 112.0  # the length of the ridged lane
 LANDING = 3.0  # after the ridges a deck as high as the first takes all four wheels again ...
 EXIT = 16.0  # ... and comes down to the floor over this length
-LIFT = 1.7  # the lane's floor stands this high over the park's from y 20, so cars cross under ...
+LIFT = 3.0  # the lane's floor stands this high over the park's from y 20, so cars cross under it
+# with the chase camera behind them at nearly its height on open ground ...
 LIFT_LENGTH = 20.0  # ... rising to it from the mouth over this length
 PLATE = 0.2  # the lane's floor under the ridges
 DECK_PLATE = 0.3  # the decks' thickness
@@ -55,14 +56,14 @@ LAND = DECK_END + RIDGES
 END = LAND + LANDING + EXIT
 
 HEADER = """# stunt_wheelie.obj
-# A lane 2.07 wide along +Y from the origin between two walls 2.0 high, 153 long, standing 1.7
-# over the floor from y 20 to 137 (its underside at 1.5): the left wall (inner face at x -1.035)
+# A lane 2.07 wide along +Y from the origin between two walls 2.0 high, 153 long, standing 3.0
+# over the floor from y 20 to 137 (its underside at 2.8): the left wall (inner face at x -1.035)
 # starts 29 before the origin on the floor, a rail to run along, and the right one curves in from
 # 2.4 further out at the mouth (y 0) to the lane by y 20 (a half cosine). A deck rises from the
-# floor at the mouth to 2.3 by y 20 and ends at y 22; a slick spine 0.9 wide climbs out of it from
-# y 19 to a top at 2.7 from y 21 to 135 and sinks into a landing deck at 2.3 from y 134 to 137,
+# floor at the mouth to 3.6 by y 20 and ends at y 22; a slick spine 0.9 wide climbs out of it from
+# y 19 to a top at 4.0 from y 21 to 135 and sinks into a landing deck at 3.6 from y 134 to 137,
 # which comes down to the floor by 153. Beside the spine, under the wheels' tracks (x -0.8 and
-# 0.8), ridges every 5.6 from y 22 to 134 on the lane's floor at 1.7, whose tops stand at 2.25 on
+# 0.8), ridges every 5.6 from y 22 to 134 on the lane's floor at 3.0, whose tops stand at 3.55 on
 # the tracks and lean 22 degrees down toward the walls: on the left 3.4 long from the start of
 # each period, on the right 1.4 long from 0.9 into it.
 """

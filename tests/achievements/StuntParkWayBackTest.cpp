@@ -71,4 +71,46 @@ TEST(StuntParkWayBack, TheJumpOffTheKickerFacingBackLandsAndRunsOnPastTheDrum)
     EXPECT_GT(nearest, 13.0);
 }
 
+// The same drive runs under the wheelie run's raised lane (its walls' outer faces at x -8.435 and
+// -5.365, raised from y 51 to 168) about 3.3 s each way: the chase camera behind the car keeps at
+// least 4 from it all along the drive, as it does on open ground (7 behind and 2.2 over), never
+// pressed down against the lane's underside onto the car's roof. A second game keeps the car
+// under the lane on its way back (stunt_way_back_under_lane).
+TEST(StuntParkWayBack, UnderTheRaisedLaneTheChaseCameraKeepsItsDistance)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    auto picture = std::async(std::launch::async,
+                              [&]
+                              {
+                                  return Play(HomeGame{.data = tree.root,
+                                                       .home = tree.root / "picture" / "home",
+                                                       .keys = Keys,
+                                                       .frames = Shift + 1550,
+                                                       .picture = "stunt_way_back_under_lane",
+                                                       .screen = "1280x720"});
+                              });
+    const GameRun run = Play(HomeGame{.data = tree.root,
+                                      .home = tree.root / "run" / "home",
+                                      .keys = Keys,
+                                      .frames = Shift + 1650,
+                                      .drawEvery = 100000,
+                                      .dumpEvery = 10});
+    picture.get();
+    const ObjectDump dump(run.out);
+    int under = 0;
+    double least = 1e9;
+    for (const ObjectDump::Tree& at : dump.trees)
+    {
+        const ObjectDump::Object* camera = at.First("ChaseCamera");
+        if (at.frame <= StuntGo || !at.Car() || !camera)
+            continue;
+        const ObjectDump::Point car = *at.Car();
+        least = std::min(least, car.DistanceTo(camera->at));
+        under += car.x > -8.435 && car.x < -5.365 && car.y > 51 && car.y < 168 ? 1 : 0;
+    }
+    // Sampled every 10 frames: 3.3 s each way would be 40 trees.
+    EXPECT_GE(under, 30) << "the car did not run under the lane";
+    EXPECT_GE(least, 4.0);
+}
+
 } // namespace

@@ -81,7 +81,7 @@ TEST(WheelieRunWithSlack, ADriverTenFramesLateEarnsIt)
 }
 
 // The recorded drive stopped on frame 760 (its level frame), 4 s into the wheelie: the car's
-// body rides the run's spine on the lane's line (its centre 0.3 above the spine's top at 2.7,
+// body rides the run's spine on the lane's line (its centre 0.3 above the spine's top at 4.0,
 // where on the floor it stands at 0.73), and the picture shows it there
 // (build/test-artifacts/wheelie_run.png).
 TEST(WheelieRunWithSlack, FourSecondsInTheCarRidesTheSpine)
@@ -101,7 +101,7 @@ TEST(WheelieRunWithSlack, FourSecondsInTheCarRidesTheSpine)
     ASSERT_TRUE(car.has_value());
     EXPECT_NEAR(car->x, -6.9, 0.2);
     EXPECT_GT(car->y, 31 + 22 + 5.6);
-    EXPECT_NEAR(car->z, 3.0, 0.1);
+    EXPECT_NEAR(car->z, 4.3, 0.1);
 }
 
 } // namespace

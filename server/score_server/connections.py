@@ -9,11 +9,15 @@ import collections
 import contextlib
 import fcntl
 import ipaddress
+import itertools
 import logging
 import socket
 import struct
+import sys
 import termios
 import time
+
+from aiohttp.http_exceptions import HttpProcessingError
 
 from .read_gate import ReadGate
 from .request_log import RequestLog
@@ -30,20 +34,31 @@ GRACE_SECONDS = 10
 RATE = 64 * 1024
 STALL_SECONDS = 5
 CHECK_SECONDS = 0.5
-# Requests aiohttp may hold read ahead of the one being answered: a client that sends request
-# after request waits for its replies instead of filling the server's memory. A connection reads
-# READ_BYTES at a time and hands them to aiohttp's parser in slices that cannot hold more requests
-# than the queue has room for, as no request is shorter than SHORTEST_REQUEST ("GET / HTTP/1.1"
-# and two line ends); the rest waits, unread, until the queue drains.
+# Requests aiohttp may hold read ahead of the one being answered, and the bytes of their heads
+# and bodies' framing past the oldest one's head: a client that sends request after request waits
+# for its replies instead of filling the server's memory. A connection reads READ_BYTES at a time
+# and hands them to aiohttp's parser in slices that cannot hold more requests than the queue has
+# room for, as no request is shorter than SHORTEST_REQUEST ("GET / HTTP/1.1" and two line ends),
+# nor more bytes than READ_AHEAD_BYTES leaves (a body in one-byte chunks takes ten times its bytes
+# once parsed); the rest waits, unread, until the queue drains.
 READ_AHEAD_REQUESTS = 32
+READ_AHEAD_BYTES = 16 * 1024
 READ_BYTES = 16 * 1024
 SHORTEST_REQUEST = 16
+# A whole head, its request line and header lines: the game's are under 1 KB. A head is judged
+# as each slice is parsed, so it may pass this by a slice before it is refused.
+HEAD_BYTES = 16 * 1024
+# A connection that closes after its last reply reads and drops what its client still sends for
+# this long, so that the close is no reset, which would drop the reply before the client reads it.
+LINGER_SECONDS = 2
 # A full server makes room from a connection that has waited this long on its client.
 ROOM_SECONDS = 1
 # Uploads received at once, each spooled to a file beside the database.
 UPLOAD_SLOTS = 16
 BAD_REQUEST_REPLY = (b"HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n"
                      b"Connection: close\r\n\r\nBad Request\n")
+HEAD_TOO_LARGE_REPLY = (b"HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: text/plain\r\n"
+                        b"Content-Length: 23\r\nConnection: close\r\n\r\nRequest head too large\n")
 
 log = logging.getLogger("tarvic")
 
@@ -246,15 +261,27 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         # Bytes read and not yet parsed, inbox[unparsed:received], once the connection is served.
         self.inbox = None
         self.unparsed = self.received = 0
+        # Bytes handed to the parser; where each head in aiohttp's queue had been parsed by; the
+        # body of the last request parsed, and where the head being parsed began (None while a body
+        # is). Each is known to a slice.
+        self.parsed = 0
+        self.heads = collections.deque()
+        # Requests parsed and not answered yet, aiohttp's queue and the one answered.
+        self.unanswered = 0
+        self.body = None
+        self.head_start = 0
         # A request is under way from its first byte until its reply is written: asking until
         # it is handled, then handling. A reply's pace tells whether its client takes it.
         self.asking = False
         self.handling = False
         self.reply_pace = None
         self.half_closed = False
-        # A request asking to leave HTTP (an upgrade, CONNECT) is refused: nothing after it is parsed.
+        # A request asking to leave HTTP (an upgrade, CONNECT) is refused: nothing after it is parsed;
+        # nor after a head too large, which is refused once the requests before it are answered.
         self.upgraded = False
+        self.head_too_large = False
         self.ending = False
+        self.lingering = False
         self.released = False
         self.opened = self.waiting_since = self.last_byte = time.monotonic()
         self.timer = None
@@ -288,17 +315,22 @@ class ConnectionGuard(asyncio.BufferedProtocol):
 
     def connection_made(self, transport):
         self.transport = transport
-        self.gate = ReadGate(transport, self.gate_reading)
+        self.gate = ReadGate(transport, self.gate_reading, self.linger)
         self.inbox = bytearray(READ_BYTES)
         self.peers.connected(self)
         if self.ending:
             transport.close()
             return
         self.inner = self.make_protocol()
+        # aiohttp's own lines, of requests it cannot parse among them, are the connection's.
+        self.inner.logger = self
         self.inner.connection_made(self.gate)
         self.schedule()
 
     def get_buffer(self, sizehint):
+        if self.ending:
+            # Dropped as it arrives.
+            return memoryview(self.inbox)
         if self.unparsed == self.received:
             self.unparsed = self.received = 0
         return memoryview(self.inbox)[self.received:]
@@ -313,14 +345,21 @@ class ConnectionGuard(asyncio.BufferedProtocol):
 
     def parse(self):
         """Hands aiohttp what it has room for: each slice holds no more requests than its queue
-        may still take."""
-        while self.unparsed < self.received and not self.upgraded and not self.ending:
-            room = READ_AHEAD_REQUESTS - len(self.inner._messages)
-            if room <= 0:
+        may still take, nor more bytes than the requests read ahead may still hold past the head
+        of the oldest, and the head being parsed is refused once it passes HEAD_BYTES."""
+        queue = self.inner._messages
+        while self.unparsed < self.received and not self.upgraded and not self.head_too_large and not self.ending:
+            # aiohttp takes requests from the queue's front as it answers them.
+            while len(self.heads) > len(queue):
+                self.heads.popleft()
+            room = READ_AHEAD_REQUESTS - len(queue)
+            room_bytes = READ_AHEAD_BYTES - (self.parsed - self.heads[0] if self.heads else 0)
+            if room <= 0 or room_bytes <= 0:
                 break
-            end = min(self.received, self.unparsed + room * SHORTEST_REQUEST)
+            end = min(self.received, self.unparsed + room * SHORTEST_REQUEST, self.unparsed + room_bytes)
             piece = bytes(self.inbox[self.unparsed:end])
             self.unparsed = end
+            queued = len(queue)
             try:
                 self.inner.data_received(piece)
             except ValueError as error:
@@ -329,22 +368,40 @@ class ConnectionGuard(asyncio.BufferedProtocol):
                 self.transport.write(BAD_REQUEST_REPLY)
                 self.end()
                 return
-            self.upgraded = self.inner._upgrade
+            self.parsed += len(piece)
+            for _, body in itertools.islice(queue, queued, None):
+                self.heads.append(self.parsed)
+                self.unanswered += 1
+                self.body, self.head_start = body, None
+            if self.head_start is None and self.body.is_eof():
+                self.head_start = self.parsed
+            if self.inner._upgrade:
+                # aiohttp would parse what follows once the refusal is written.
+                self.upgraded = True
+                self.inner._message_tail = b""
+            elif self.head_start is not None and self.parsed - self.head_start > HEAD_BYTES:
+                self.head_too_large = True
+                self.peers.request_log.line(self.key, "431", "431 request head over %d bytes", HEAD_BYTES)
+        if self.head_too_large and not self.unanswered:
+            self.transport.write(HEAD_TOO_LARGE_REPLY)
+            self.linger()
+            return
         self.gate_reading()
 
     def gate_reading(self):
-        """Reads while aiohttp wants to and every byte read so far is parsed."""
+        """Reads while aiohttp wants to and every byte read so far is parsed, or to drop them."""
         if self.transport is None or self.transport.is_closing():
             return
-        held = self.unparsed < self.received or self.upgraded
-        if self.gate.paused or held:
+        held = self.unparsed < self.received or self.upgraded or self.head_too_large
+        if (self.gate.paused or held) and not self.lingering:
             self.transport.pause_reading()
         else:
             self.transport.resume_reading()
 
     def more_requests(self):
         """Whether requests read before this point wait to be answered."""
-        return bool(self.inner._messages) or (self.unparsed < self.received and not self.upgraded)
+        return bool(self.inner._messages) or (self.unparsed < self.received and not self.upgraded
+                                               and not self.head_too_large)
 
     def eof_received(self):
         """A client may half-close once its requests are sent: it still gets every reply, after
@@ -370,13 +427,18 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         if self.timer:
             self.timer.cancel()
             self.timer = None
+        # Its head has left aiohttp's queue, and with it the room its body may have filled.
+        self.parse()
 
     def request_ended(self):
         self.reply_pace = None
+        self.handling = False
+        self.unanswered -= 1
         self.parse()
+        if self.ending:
+            return
         # Requests read with this one wait in aiohttp's queue: the next is under way already.
         self.asking = self.more_requests()
-        self.handling = False
         self.waiting_since = self.last_byte = time.monotonic()
         # A client that half-closed while its replies were written is answered: nothing is left to do.
         if self.half_closed and not self.asking and not self.transport.get_write_buffer_size():
@@ -434,6 +496,9 @@ class ConnectionGuard(asyncio.BufferedProtocol):
                 self.serve().close()
                 self.release()
             return
+        self.close(reset)
+
+    def close(self, reset=False):
         if reset or self.transport.get_write_buffer_size():
             connection = self.transport.get_extra_info("socket")
             if connection is not None:
@@ -441,6 +506,34 @@ class ConnectionGuard(asyncio.BufferedProtocol):
             self.transport.abort()
         else:
             self.transport.close()
+
+    def linger(self):
+        """Ends the connection once its last reply is written, aiohttp's close among them: the
+        reply is followed by the end of what the server sends, and what the client still sends is
+        read and dropped until it closes too, or for LINGER_SECONDS, so that the close is no reset
+        that would drop the reply before the client has read it."""
+        if self.lingering:
+            return
+        if self.ending:
+            self.transport.close()
+            return
+        self.ending = self.lingering = True
+        if self.timer:
+            self.timer.cancel()
+        self.unparsed = self.received = 0
+        self.transport.write_eof()
+        self.transport.resume_reading()
+        self.timer = asyncio.get_running_loop().call_later(LINGER_SECONDS, self.close)
+
+    def exception(self, text, *args, exc_info=True, **kwargs):
+        """aiohttp's report of a request it could not parse or answer: a line of the log of
+        requests, within its budget."""
+        error = exc_info if isinstance(exc_info, BaseException) else sys.exc_info()[1]
+        status = str(error.code) if isinstance(error, HttpProcessingError) else "500"
+        self.peers.request_log.line(self.key, status, text, *args, exc_info=error)
+
+    def debug(self, *args, **kwargs):
+        logging.getLogger("aiohttp.server").debug(*args, **kwargs)
 
     def release(self):
         """The connection's descriptor is closed: its place is free for the next."""

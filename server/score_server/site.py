@@ -17,7 +17,7 @@ from aiohttp import web
 from aiohttp.helpers import parse_mimetype
 from aiohttp.http_exceptions import HttpProcessingError
 
-from .connections import Pace, Peers
+from .connections import LINGER_SECONDS, Pace, Peers
 from .form import BOUNDARY, DECIMAL, MAX_UPLOAD_BYTES, NOT_THE_FORM, FormError, plain_file_name, read_form, \
     upload_row
 from .ghosts import GhostError, read_ghost, time_agrees
@@ -34,9 +34,6 @@ UPLOAD_PATH = "/game_conn/score_upload_with_ghost.php"
 # anyway. The database is written by one thread and read by a few.
 GHOST_CHECKS = 1
 DATABASE_READERS = 4
-# A refused body is taken for this long before the connection closes, so that the refusal is
-# read before the connection resets.
-LINGER_SECONDS = 2
 # What a request's head may hold.
 HEADER_LINE_BYTES = 8190
 HEADERS = 32

@@ -148,9 +148,11 @@ TEST_F(ScoreServerTest, MalformedRequestsGetA400AndOneLogLine)
         "GET http://[::1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
         "GET http://xn--/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
     };
-    for (const std::string& request : requests)
+    // Each from an address of its own: one address's lines beyond five a second are summed up.
+    for (size_t i = 0; i < std::size(requests); ++i)
     {
-        LoopbackHttp client(server->port, Address(7).c_str());
+        const std::string& request = requests[i];
+        LoopbackHttp client(server->port, Address(7 + static_cast<int>(i)).c_str());
         client.Send(request);
         bool closed = false;
         const std::string received = client.ReceiveUntilClosed(10000, closed);
@@ -164,7 +166,7 @@ TEST_F(ScoreServerTest, MalformedRequestsGetA400AndOneLogLine)
     for (const std::string& line : lines)
     {
         EXPECT_EQ(line.rfind("400 ", 0), 0u) << line;
-        EXPECT_EQ(line.find(Address(7)), std::string::npos) << line;
+        EXPECT_EQ(line.find("127.0.0."), std::string::npos) << line;
     }
 }
 

@@ -1,0 +1,325 @@
+#include "tests/online/ScoreServerTest.h"
+#include "tests/online/UploadForm.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+// What a client can make the score server hold: the requests it reads ahead of a reply, in bytes;
+// the size of one head; the log's lines; and what follows a request it refuses.
+namespace
+{
+
+class ScoreServerBounds : public ScoreServerTest
+{
+protected:
+    // The resident size the server has now, in megabytes, which becomes its peak from here on.
+    long ResetPeak() const
+    {
+        std::ofstream(std::string("/proc/") + std::to_string(server->pid) + "/clear_refs") << "5";
+        return PeakMegabytes(server->pid);
+    }
+
+    // The log's lines and the requests its summaries count as left out, and the most addresses one
+    // summary names.
+    struct Log
+    {
+        std::vector<std::string> lines;
+        int summed = 0;
+        int addresses = 0;
+    };
+    static Log ReadLog(const std::string& path)
+    {
+        Log log;
+        log.lines = Lines(path);
+        for (const std::string& line : log.lines)
+        {
+            int more = 0, addresses = 0;
+            if (std::sscanf(line.c_str(), "%d more requests of %d addresses", &more, &addresses) == 2)
+            {
+                log.summed += more;
+                log.addresses = std::max(log.addresses, addresses);
+            }
+        }
+        return log;
+    }
+
+    static int CountLines(const Log& log, const std::string& start)
+    {
+        int count = 0;
+        for (const std::string& line : log.lines)
+            count += line.rfind(start, 0) == 0;
+        return count;
+    }
+};
+
+// Clients that ask for the largest ghost, read none of it and send request after request behind
+// it hold a few hundred kilobytes each of the server's memory: no more than 16 KB of heads and
+// framing past the oldest head waiting, and a head of at most 16 KB, refused beyond it. Each
+// connection is reset when its ghost has stood still for the stall time (5 s).
+TEST_F(ScoreServerBounds, RequestsReadAheadOfAStalledGhostHoldFewBytes)
+{
+    std::string longLines, shortLines;
+    for (int line = 0; line < 31; ++line)
+        longLines += "X-Line-" + std::to_string(line) + ": " + std::string(8150, 'a') + "\r\n";
+    for (int line = 0; line < 12; ++line)
+        shortLines += "X-Line-" + std::to_string(line) + ": " + std::string(1000, 'a') + "\r\n";
+    const std::string get = "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    std::string chunks = get + "Transfer-Encoding: chunked\r\n\r\n";
+    for (int chunk = 0; chunk < 200000; ++chunk)
+        chunks += "1\r\na\r\n";
+    const auto heads = [&](const std::string& lines)
+    {
+        std::string requests;
+        for (int head = 0; head < 40; ++head)
+            requests += get + lines + "\r\n";
+        return requests;
+    };
+    // 31 lines of 8,150 bytes pass the head's 16 KB; 12 of 1,000 bytes do not, so 16 KB of such
+    // heads wait. 32 connections may add 100 MB to what the server held, and 256 connections at the
+    // bound the 120 MB docs/online.md states.
+    const struct
+    {
+        const char* name;
+        std::string behind;
+        int addresses;
+        long megabytes;
+    } cases[] = {
+        {"40 heads of 31 lines of 8,150 bytes", heads(longLines), 4, 100},
+        {"40 heads of 12 lines of 1,000 bytes", heads(shortLines), 4, 100},
+        {"200,000 chunks of one byte", chunks, 4, 100},
+        {"40 heads of 12 lines of 1,000 bytes, 256 connections", heads(shortLines), 32, 120},
+        {"200,000 chunks of one byte, 256 connections", chunks, 32, 120},
+    };
+    for (const auto& each : cases)
+    {
+        // A database of its own, whose table takes the upload.
+        server.reset();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(Database() + suffix);
+        Start();
+        const std::string posted = Ask(UploadForm::Largest().Request(), 120000);
+        ASSERT_TRUE(Accepted(posted)) << posted;
+        const std::string ghost = LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
+                                                    std::to_string(ScoreId(posted)) + "&uuid=x");
+        const long before = ResetPeak();
+        std::vector<std::unique_ptr<LoopbackHttp>> clients;
+        std::vector<std::thread> senders;
+        for (int i = 0; i < each.addresses * 8; ++i)
+        {
+            clients.push_back(std::make_unique<LoopbackHttp>(
+                server->port, ("127.0.2." + std::to_string(1 + i / 8)).c_str()));
+            senders.emplace_back(
+                [&, client = clients.back().get()]
+                {
+                    if (client->Send(ghost) && client->Send(each.behind))
+                    {
+                        // What the system holds of the requests may leave the client before the
+                        // server reads it: the server has had all it will once it resets.
+                        pollfd ended{client->fd, 0, 0};
+                        poll(&ended, 1, 30000);
+                    }
+                });
+        }
+        for (std::thread& sender : senders)
+            sender.join();
+        const long peak = PeakMegabytes(server->pid);
+        std::printf("%s: %ld MB before, peak %ld MB\n", each.name, before, peak);
+        EXPECT_LE(peak - before, each.megabytes) << each.name;
+        clients.clear();
+    }
+}
+
+// A request the server refuses as it reads it, a request line too long or a head too large, is
+// answered and its connection closed, however much more the client sends: the client reads the
+// refusal before the close, never a reset. A head the size the game's are is answered.
+TEST_F(ScoreServerBounds, OversizedRequestsAreAnsweredBeforeTheClose)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const auto head = [](int lines, int bytes)
+    {
+        std::string request =
+            "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        for (int line = 0; line < lines; ++line)
+            request += "X-Line-" + std::to_string(line) + ": " + std::string(bytes, 'a') + "\r\n";
+        return request + "\r\n";
+    };
+    const struct
+    {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"GET /" + std::string(20 * 1024, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET /" + std::string(100 * 1024, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {head(20, 1000), "HTTP/1.1 431 Request Header Fields Too Large"},
+        {head(31, 8150), "HTTP/1.1 431 Request Header Fields Too Large"},
+        {head(8, 1000), "HTTP/1.1 200 OK"},
+    };
+    for (const auto& each : cases)
+    {
+        LoopbackHttp client(server->port);
+        std::thread sender([&] { client.Send(each.request); });
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
+        sender.join();
+        // aiohttp answers its own refusals in HTTP/1.0.
+        EXPECT_EQ(Status(received).substr(8), std::string(each.status).substr(8)) << each.request.size();
+        EXPECT_TRUE(closed) << each.request.size();
+    }
+    server.reset();
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_EQ(lines.size(), std::size(cases)) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[2], "431 request head over 16384 bytes");
+    EXPECT_EQ(lines[4], "200 GET /game_conn/upcheck.php");
+}
+
+// Bytes sent behind an upgrade or CONNECT in the same write are never parsed: the request is
+// refused with one line of the log, and what follows it, here a malformed request, adds none.
+TEST_F(ScoreServerBounds, NothingBehindAnUpgradeIsParsed)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const std::string malformed = "GET /game_conn/upcheck.php HTTP/1.1 and more\r\nHost: 127.0.0.1\r\n\r\n";
+    const std::string requests[] = {
+        "CONNECT 127.0.0.1:8642 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + malformed,
+        "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: "
+        "Upgrade\r\nUpgrade: websocket\r\n\r\n" + malformed,
+    };
+    for (const std::string& request : requests)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(request);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(5000, closed);
+        EXPECT_EQ(Status(received), "HTTP/1.1 400 Bad Request") << request;
+        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
+        EXPECT_TRUE(closed) << request;
+    }
+    server.reset();
+    EXPECT_EQ(Lines(log), (std::vector<std::string>{"400 CONNECT ", "400 GET /game_conn/upcheck.php"}));
+}
+
+// One address sending malformed requests on fresh connections, eight at a time, for 3 s: aiohttp's
+// own lines for them share the log's budget, five lines a second of one address, and the summary
+// counts every one left out.
+TEST_F(ScoreServerBounds, MalformedRequestsOfOneAddressShareTheLogsBudget)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const std::string malformed = "GET /game_conn/upcheck.php HTTP/1.1 and more\r\nHost: 127.0.0.1\r\n\r\n";
+    std::atomic<int> refused{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 8; ++i)
+        clients.emplace_back(
+            [&]
+            {
+                while (SecondsSince(start) < 3.0)
+                {
+                    LoopbackHttp client(server->port, Address(1).c_str());
+                    client.Send(malformed);
+                    bool closed = false;
+                    refused += Status(client.ReceiveUntilClosed(5000, closed)).find(" 400 ") != std::string::npos;
+                }
+            });
+    for (std::thread& client : clients)
+        client.join();
+    const double seconds = SecondsSince(start);
+    server.reset();
+    const Log written = ReadLog(log);
+    const int lines = CountLines(written, "400 malformed request");
+    std::printf("one address's malformed requests: %d refused in %.1f s, %zu lines of the log, %.1f a second\n",
+                refused.load(), seconds, written.lines.size(), static_cast<double>(written.lines.size()) / seconds);
+    EXPECT_GE(refused, 100);
+    EXPECT_EQ(lines + written.summed, refused);
+    EXPECT_EQ(written.addresses, 1);
+    // Five lines a second, a summary every 10 s, and one of refused connections.
+    EXPECT_LE(static_cast<double>(written.lines.size()), 5.0 * (seconds + 1.0) + 4.0);
+}
+
+// 128 addresses, each asking four times a second for 3 s: the log writes ten lines a second over
+// all of them and sums up the rest, with how many addresses asked.
+TEST_F(ScoreServerBounds, ManyAddressesShareTheLogsBudget)
+{
+    const std::string log = folder.path + "/server.log";
+    Start({}, log);
+    const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    const int addresses = 128;
+    std::atomic<int> answered{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> clients;
+    // Sixteen threads each ask for eight addresses in turn, every 250 ms.
+    for (int thread = 0; thread < 16; ++thread)
+        clients.emplace_back(
+            [&, thread]
+            {
+                for (int round = 0; round < 12; ++round)
+                {
+                    const auto due = start + std::chrono::milliseconds(250 * round);
+                    std::this_thread::sleep_until(due);
+                    for (int i = 0; i < addresses / 16; ++i)
+                    {
+                        const int address = thread * (addresses / 16) + i;
+                        LoopbackHttp client(server->port, ("127.0." + std::to_string(3 + address / 200) + "." +
+                                                           std::to_string(1 + address % 200))
+                                                              .c_str());
+                        client.Send(request);
+                        answered += Status(client.ReceiveReply(5000)) == "HTTP/1.1 200 OK";
+                    }
+                }
+            });
+    for (std::thread& client : clients)
+        client.join();
+    const double seconds = SecondsSince(start);
+    server.reset();
+    const Log written = ReadLog(log);
+    const int lines = CountLines(written, "200 GET /game_conn/upcheck.php");
+    std::printf("%d addresses asking: %d answered in %.1f s, %zu lines of the log, %.1f a second\n", addresses,
+                answered.load(), seconds, written.lines.size(), static_cast<double>(written.lines.size()) / seconds);
+    EXPECT_GE(answered, addresses * 12 * 9 / 10);
+    EXPECT_EQ(lines + written.summed, answered);
+    // Of 12 requests an address, at most 5 a second are written, and the log writes no more than 10
+    // a second in all: nearly every address has lines left out.
+    EXPECT_GE(written.addresses, addresses - static_cast<int>(10.0 * (seconds + 1.0) / 12.0) - 1);
+    EXPECT_LE(static_cast<double>(written.lines.size()), 10.0 * (seconds + 1.0) + 4.0);
+}
+
+// Started on an aiohttp whose request handler lacks what the server reads of it, the server stops
+// at once and names what is missing.
+TEST(ScoreServerBoundsStart, NamesTheAiohttpItCannotRead)
+{
+    TempFolder folder;
+    folder.Write("aiohttp/__init__.py", "__version__ = '9.0'\n"
+                                        "class MultipartReader:\n"
+                                        "    def __init__(self, headers, content, max_headers=32):\n"
+                                        "        pass\n");
+    folder.Write("aiohttp/web_protocol.py", "class RequestHandler:\n    __slots__ = ('_messages',)\n");
+    const std::string command = "PYTHONPATH='" + folder.path + "' timeout 20 " + std::string(TARVIC_SERVER_PYTHON) +
+                                " -S " TARVIC_SOURCE_DIR "/server/tarvic_score_server.py --port 0 --db '" +
+                                folder.path + "/scores.sqlite' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buffer[512];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        said.append(buffer, got);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_NE(said.find("aiohttp 9.0"), std::string::npos) << said;
+    EXPECT_NE(said.find("_upgrade, _message_tail"), std::string::npos) << said;
+    EXPECT_EQ(said.find("listening"), std::string::npos) << said;
+}
+
+} // namespace

@@ -24,6 +24,10 @@ HALF = 1.035  # the lane's half-width between the walls' inner faces
 GUIDE = 29.0  # the left wall reaches back this far before the mouth, a rail for a car to run along
 FLARE = 2.4  # at the mouth the right wall stands this much further out ...
 FLARE_LENGTH = 20.0  # ... and curves in to the lane over this length
+LIP = 0.9  # before the mouth the right wall turns out this much more ...
+LIP_LENGTH = 5.0  # ... over this length, so that most cars steered a little short of the rail meet
+# the wall's side and glance into the lane instead of stopping on its end
+NOSE_SIDES = 6  # each wall's start is rounded in this many pieces, for a car to slide round it
 THICK = 0.5
 HEIGHT = 2.0  # of the walls: 0.4 over the top of a car on the spine
 RAMP = 6.0  # the deck rises from the lane's floor over this length ...
@@ -59,7 +63,9 @@ HEADER = """# stunt_wheelie.obj
 # A lane 2.07 wide along +Y from the origin between two walls 2.0 high, 153 long, standing 3.0
 # over the floor from y 20 to 137 (its underside at 2.8): the left wall (inner face at x -1.035)
 # starts 29 before the origin on the floor, a rail to run along, and the right one curves in from
-# 2.4 further out at the mouth (y 0) to the lane by y 20 (a half cosine). A deck rises from the
+# 2.4 further out at the mouth (y 0) to the lane by y 20 (a half cosine); before the mouth the
+# right wall turns out 0.9 more over 5 (a half cosine again), so it starts at y -5 with its inner
+# face at x 4.335. Both walls' starts are rounded. A deck rises from the
 # floor at the mouth to 3.6 by y 20 and ends at y 22; a slick spine 0.9 wide climbs out of it from
 # y 19 to a top at 4.0 from y 21 to 135 and sinks into a landing deck at 3.6 from y 134 to 137,
 # which comes down to the floor by 153. Beside the spine, under the wheels' tracks (x -0.8 and
@@ -73,6 +79,8 @@ def inner(y):
     """The distance of a wall's inner face from the lane's axis at `y`."""
     if y >= FLARE_LENGTH:
         return HALF
+    if y < 0.0:
+        return HALF + FLARE + LIP * half_cosine(-y / LIP_LENGTH)
     return HALF + FLARE * (1.0 + math.cos(math.pi * y / FLARE_LENGTH)) / 2.0
 
 
@@ -100,9 +108,9 @@ def face(mesh, corners, centre):
         mesh.triangle(ids[0], ids[i], ids[i + 1])
 
 
-def extrude(mesh, stations):
+def extrude(mesh, stations, capped=True):
     """A solid through `stations`, each (y, [(x, z), ...]) of one convex outline of as many
-    corners, capped at both ends."""
+    corners, capped at both ends (at the last alone when not `capped`)."""
     for (y0, a), (y1, b) in zip(stations, stations[1:]):
         centre = (sum(p[0] for p in a + b) / (2 * len(a)), (y0 + y1) / 2.0,
                   sum(p[1] for p in a + b) / (2 * len(a)))
@@ -110,7 +118,8 @@ def extrude(mesh, stations):
             j = (i + 1) % len(a)
             face(mesh, [(a[i][0], y0, a[i][1]), (a[j][0], y0, a[j][1]),
                         (b[j][0], y1, b[j][1]), (b[i][0], y1, b[i][1])], centre)
-    for (y, outline), (y_in, _) in ((stations[0], stations[1]), (stations[-1], stations[-2])):
+    ends = ((stations[0], stations[1]), (stations[-1], stations[-2])) if capped else ((stations[-1], stations[-2]),)
+    for (y, outline), (y_in, _) in ends:
         centre = (sum(p[0] for p in outline) / len(outline), y_in,
                   sum(p[1] for p in outline) / len(outline))
         face(mesh, [(x, y, z) for x, z in outline], centre)
@@ -163,11 +172,35 @@ def lane_ys():
     return sorted(set(stations(0.0, DECK_END) + stations(LAND, END)))
 
 
+def nose(mesh, middle, y):
+    """A wall's start on the floor at `y`, rounded: a half round in plan between its inner and
+    outer faces about x `middle`, its top closed."""
+    radius = THICK / 2.0
+    up = (0.0, 0.0, 1.0)
+    ring = []
+    for k in range(NOSE_SIDES + 1):
+        a = math.pi * k / NOSE_SIDES
+        n = (math.cos(a), -math.sin(a), 0.0)
+        x, y_at = middle + radius * n[0], y + radius * n[1]
+        ring.append((mesh.vertex((x, y_at, 0.0), n), mesh.vertex((x, y_at, HEIGHT), n),
+                     mesh.vertex((x, y_at, HEIGHT), up)))
+    centre_top = mesh.vertex((middle, y, HEIGHT), up)
+    for (foot, top, lid), (foot2, top2, lid2) in zip(ring, ring[1:]):
+        mesh.triangle(foot, top, top2)
+        mesh.triangle(foot, top2, foot2)
+        mesh.triangle(centre_top, lid, lid2)
+
+
 def walls(mesh):
     """The walls stand on the lane's underside, so that they stand over the floor where it does."""
     left = [-GUIDE] + lane_ys()
-    extrude(mesh, [(y, rect(-HALF - THICK, -HALF, underside(y), level(max(y, 0.0)) + HEIGHT)) for y in left])
-    extrude(mesh, [(y, rect(inner(y), inner(y) + THICK, underside(y), level(y) + HEIGHT)) for y in lane_ys()])
+    extrude(mesh, [(y, rect(-HALF - THICK, -HALF, underside(y), level(max(y, 0.0)) + HEIGHT)) for y in left],
+            capped=False)
+    nose(mesh, -HALF - THICK / 2.0, -GUIDE)
+    right = sorted(set(stations(-LIP_LENGTH, 0.0) + lane_ys()))
+    extrude(mesh, [(y, rect(inner(y), inner(y) + THICK, underside(y), level(max(y, 0.0)) + HEIGHT)) for y in right],
+            capped=False)
+    nose(mesh, inner(-LIP_LENGTH) + THICK / 2.0, -LIP_LENGTH)
 
 
 def decks(mesh):

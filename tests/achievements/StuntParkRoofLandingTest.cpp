@@ -16,10 +16,10 @@ namespace
 constexpr int Shift = StuntGo - 282;
 
 // A car that lands on its roof beside the wheelie run, half under its raised lane
-// (stunt_1_roof_landing.txt: gas from "GO!", left for 9 frames, the first kicker's left edge):
-// the car's own righting rolls it back onto its wheels where it lies, as on open ground, and with
-// the gas still held it drives away from there, never wrecked or set back at the start. On its
-// roof the car's centre stands 0.3 over the floor, on its wheels 0.73.
+// (stunt_1_roof_landing.txt: gas from "GO!", left for 7 frames past the run's mouth, the first
+// kicker's left edge): the car's own righting rolls it back onto its wheels where it lies, as on
+// open ground, and with the gas still held it drives away from there, never wrecked or set back at
+// the start. On its roof the car's centre stands 0.3 over the floor, on its wheels 0.73.
 TEST(StuntParkRoofLanding, ACarOnItsRoofHalfUnderTheRaisedLaneIsRightedAndDrivesOn)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});

@@ -113,4 +113,51 @@ TEST(StuntParkWayBack, UnderTheRaisedLaneTheChaseCameraKeepsItsDistance)
     EXPECT_GE(least, 4.0);
 }
 
+// A player who missed the wheelie run turns round near the start (stunt_1_quick_turn.txt): the
+// car swings round on the floor back toward its near end beside the road (y 30), where the kerb
+// stops it on the floor (it used to fall off and be wrecked). A second game keeps the car at the
+// kerb (stunt_kerb).
+TEST(StuntParkWayBack, AQuickTurnNearTheStartStopsAtTheFloorsKerb)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const std::string keys =
+        ToTheStuntPark() + ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_quick_turn.txt", Shift);
+    auto picture = std::async(std::launch::async,
+                              [&]
+                              {
+                                  return Play(HomeGame{.data = tree.root,
+                                                       .home = tree.root / "picture" / "home",
+                                                       .keys = keys,
+                                                       .frames = Shift + 720,
+                                                       .picture = "stunt_kerb",
+                                                       .screen = "1280x720"});
+                              });
+    const GameRun run = Play(HomeGame{.data = tree.root,
+                                      .home = tree.root / "run" / "home",
+                                      .keys = keys,
+                                      .frames = Shift + 900,
+                                      .drawEvery = 100000,
+                                      .dumpEvery = 10});
+    picture.get();
+    EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
+    const ObjectDump dump(run.out);
+    std::vector<ObjectDump::Point> path;
+    for (const ObjectDump::Tree& at : dump.trees)
+        if (at.frame > Shift + 620 && at.Car())
+            path.push_back(*at.Car());
+    ASSERT_FALSE(path.empty());
+    // Turned round and back at the floor's near end right of the road, still on the floor.
+    EXPECT_GT(path.back().x, 8.0);
+    EXPECT_LT(path.back().y, 35.0);
+    double nearest = 1e9;
+    double lowest = 1e9;
+    for (const ObjectDump::Point& at : path)
+    {
+        nearest = std::min(nearest, at.y);
+        lowest = std::min(lowest, at.z);
+    }
+    EXPECT_GT(nearest, 30.0);
+    EXPECT_GT(lowest, 0.5);
+}
+
 } // namespace

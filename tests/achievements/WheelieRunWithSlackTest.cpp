@@ -7,10 +7,12 @@
 #include "tests/levels/GameRun.h"
 #include "tests/levels/LinkedDataTree.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +80,63 @@ TEST(WheelieRunWithSlack, ADriverTenFramesLateEarnsIt)
         Drove(tree.root, "late",
               ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_wheelie_run.txt", Shift + 10));
     EXPECT_NE(run.out.find(Earned), std::string::npos);
+}
+
+// Players who steer left for less than the documented quarter second: gas from "GO!" and left
+// from frame 290 held 9, 11 or 13 frames takes the car toward the run's mouth short of the rail,
+// where it may meet the start of the mouth's right wall; it glances off it into the run or past
+// it, and is beyond the mouth (y 31 + 20) within 10 s of "GO!". Held 60 frames the car runs onto
+// the rail, crawls along it and earns "Wheelie of Fortune". A fifth game keeps the 13 frames'
+// car at the mouth as build/test-artifacts/wheelie_run_mouth.png.
+TEST(WheelieRunWithSlack, ASteerShortOfTheRailGlancesOffTheMouth)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const auto steered = [](int hold)
+    {
+        return ToTheStuntPark() + std::to_string(StuntGo + 1) + " key_W\n" + std::to_string(Shift + 290) +
+               " key_W key_A\n" + std::to_string(Shift + 290 + hold) + " key_W\n";
+    };
+    const int holds[] = {9, 11, 13, 60};
+    std::vector<std::function<GameRun()>> runs;
+    for (const int hold : holds)
+        runs.push_back(
+            [&tree, &steered, hold]
+            {
+                return Play(HomeGame{.data = tree.root,
+                                     .home = tree.root / ("left-" + std::to_string(hold)) / "home",
+                                     .keys = steered(hold),
+                                     .frames = Shift + (hold == 60 ? 1100 : 880),
+                                     .drawEvery = 100000,
+                                     .dumpEvery = 10});
+            });
+    runs.push_back(
+        [&tree, &steered]
+        {
+            return Play(HomeGame{.data = tree.root,
+                                 .home = tree.root / "mouth-picture" / "home",
+                                 .keys = steered(13),
+                                 .frames = Shift + 440,
+                                 .picture = "wheelie_run_mouth",
+                                 .screen = "640x480"});
+        });
+    const std::vector<GameRun> games = FewAtATime(runs);
+    for (size_t i = 0; i < std::size(holds); ++i)
+    {
+        SCOPED_TRACE("left held " + std::to_string(holds[i]) + " frames");
+        const GameRun& run = games[i];
+        EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
+        if (holds[i] == 60)
+        {
+            EXPECT_NE(run.out.find(Earned), std::string::npos);
+            continue;
+        }
+        const ObjectDump dump(run.out);
+        double furthest = 0;
+        for (const ObjectDump::Tree& at : dump.trees)
+            if (at.frame <= StuntGo + 600 && at.Car())
+                furthest = std::max(furthest, at.Car()->y);
+        EXPECT_GT(furthest, 31 + 20.0);
+    }
 }
 
 // The recorded drive stopped on frame 760 (its level frame), 4 s into the wheelie: the car's

@@ -51,7 +51,9 @@ HEAD_BYTES = 16 * 1024
 # A connection that closes after its last reply reads and drops what its client still sends for
 # this long, so that the close is no reset, which would drop the reply before the client reads it.
 LINGER_SECONDS = 2
-# A full server makes room from a connection that has waited this long on its client.
+# A full server leaves a fresh connection this long to send its first head, and an address that
+# lost a connection to make room makes none itself for as long: clients of many addresses that
+# arrive, or come back, together do not end each other in turn.
 ROOM_SECONDS = 1
 # Uploads received at once, each spooled to a file beside the database.
 UPLOAD_SLOTS = 16
@@ -180,12 +182,14 @@ class Peers:
         self.uploads = collections.Counter()
         self.upload_pace = UploadPace(options.uploads_per_minute)
         self.request_log = RequestLog()
-        # When each address last lost a connection to make room: for ROOM_SECONDS it makes none
-        # itself, so that clients that reconnect at once do not end each other's connections in turn.
+        # When each address last lost a connection to make room.
         self.made_room = {}
+        # Connections that close after the reply under way: their places are the newcomers' already.
+        self.leaving = 0
 
     def count(self):
-        return self.admitted
+        """The places taken: a connection that closes after its reply has given its place up."""
+        return self.admitted - self.leaving
 
     def admit(self, guard):
         holds = len(self.by_address.get(guard.key, ()))
@@ -201,25 +205,46 @@ class Peers:
         self.by_transport[guard.gate] = guard
 
     def make_room(self, newcomer):
-        """Ends the connection that has waited longest on its client, for a request (a head still
-        arriving among them) or to take a reply, once it has waited ROOM_SECONDS, whatever its
-        address: neither one address nor many of one place each keep another out. Connections
-        already ending are not counted."""
+        """Makes room as a full HTTP server does. A connection with no request under way may be
+        closed at any moment (its client opens another): the one idle longest goes, first among
+        the addresses holding more places than the newcomer would. A fresh connection still
+        sending its first head is left ROOM_SECONDS while its address holds no more than that,
+        and an address that lost a connection so ends none of another's for as long. Failing
+        that, the address holding the most, if it holds more than the newcomer would, gives up
+        its oldest connection, at once if it is idle, else after the reply under way. A request
+        read or answered, and a reply or upload keeping its pace, keep their place otherwise."""
         now = time.monotonic()
         for key in [key for key, when in self.made_room.items() if now - when >= ROOM_SECONDS]:
             del self.made_room[key]
-        if newcomer in self.made_room:
+        places = {key: [guard for guard in held if not guard.ending and not guard.leaving]
+                  for key, held in self.by_address.items()}
+        would = len(places.get(newcomer, ())) + 1
+        idle = [(len(places[guard.key]) <= would, since, guard) for held in places.values() for guard in held
+                for since in (guard.idle_since(),) if since is not None and
+                (len(places[guard.key]) > would or not guard.fresh(now))]
+        if idle and newcomer not in self.made_room:
+            guard = min(idle, key=lambda entry: entry[:2])[2]
+            # An address may replace its own idle connection, or one its client has closed
+            # already, without losing its turn.
+            if guard.key != newcomer and not guard.closed_by_client():
+                self.made_room[guard.key] = now
+            guard.end()
+            return True
+        most = max(places.values(), key=len, default=())
+        if len(most) <= would:
             return False
-        waiting = [(since, guard) for held in self.by_address.values() for guard in held if not guard.ending
-                   for since in (guard.waiting(),) if since is not None and now - since >= ROOM_SECONDS]
-        if not waiting:
-            return False
-        guard = min(waiting, key=lambda pair: pair[0])[1]
+        guard = min(most, key=lambda held: held.opened)
         self.made_room[guard.key] = now
-        guard.end()
+        if guard.idle_since() is not None:
+            guard.end()
+        else:
+            guard.leave_after_reply()
+            self.leaving += 1
         return True
 
     def leave(self, guard):
+        if guard.leaving:
+            self.leaving -= 1
         self.by_transport.pop(guard.gate, None)
         held = self.by_address[guard.key]
         held.remove(guard)
@@ -274,12 +299,19 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         # it is handled, then handling. A reply's pace tells whether its client takes it.
         self.asking = False
         self.handling = False
+        # A whole request is read and not yet answered: aiohttp may have taken it from its queue
+        # before its handler starts.
+        self.requested = False
         self.reply_pace = None
         self.half_closed = False
         # A request asking to leave HTTP (an upgrade, CONNECT) is refused: nothing after it is parsed;
         # nor after a head too large, which is refused once the requests before it are answered.
         self.upgraded = False
         self.head_too_large = False
+        # Gave its place up to make room: closes after the reply under way.
+        self.leaving = False
+        # Whether a request of the connection has been handled: its first head is whole.
+        self.had_request = False
         self.ending = False
         self.lingering = False
         self.released = False
@@ -290,18 +322,33 @@ class ConnectionGuard(asyncio.BufferedProtocol):
     def busy(self):
         return self.asking or self.handling
 
-    def waiting(self):
-        """Since when the connection waits on its client: for a request, its head still arriving
-        included, or to take a reply whose pace has not moved since; None while a request is read
-        or answered."""
-        if self.reply_pace is not None:
-            if not self.untaken():
-                return None
-            self.reply_pace.advance()
-            return self.reply_pace.moved
-        if self.handling or (self.inner is not None and self.inner._messages):
+    def idle_since(self):
+        """Since when the connection has had no request under way, a head still arriving counted
+        as none; None while a request is read ahead, answered, or its reply is taken."""
+        if self.reply_pace is not None or self.handling or self.requested:
             return None
         return self.waiting_since
+
+    def fresh(self, now):
+        """Whether the connection may still be sending its first head."""
+        return not self.had_request and now - self.opened < ROOM_SECONDS
+
+    def closed_by_client(self):
+        """Whether the client has closed its side, and the loop has not seen it yet."""
+        connection = self.transport.get_extra_info("socket") if self.transport is not None else self.connection
+        if connection is None:
+            return False
+        try:
+            # asyncio's view of the socket has no recv: a duplicate of its descriptor peeks.
+            with socket.fromfd(connection.fileno(), connection.family, connection.type) as peek:
+                return peek.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b""
+        except OSError:
+            return False
+
+    def leave_after_reply(self):
+        """Gives the connection's place up: it closes after the reply under way, and what is
+        read ahead of it is dropped."""
+        self.leaving = True
 
     def pace_reply(self, writer):
         """The pace of a reply: the bytes its client has taken, not those handed to the system."""
@@ -369,6 +416,7 @@ class ConnectionGuard(asyncio.BufferedProtocol):
                 self.end()
                 return
             self.parsed += len(piece)
+            self.requested = self.requested or bool(queue)
             for _, body in itertools.islice(queue, queued, None):
                 self.heads.append(self.parsed)
                 self.unanswered += 1
@@ -423,7 +471,7 @@ class ConnectionGuard(asyncio.BufferedProtocol):
             self.inner.resume_writing()
 
     def request_started(self):
-        self.handling = True
+        self.handling = self.had_request = True
         if self.timer:
             self.timer.cancel()
             self.timer = None
@@ -434,11 +482,17 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         self.reply_pace = None
         self.handling = False
         self.unanswered -= 1
-        self.parse()
-        if self.ending:
-            return
-        # Requests read with this one wait in aiohttp's queue: the next is under way already.
-        self.asking = self.more_requests()
+        if self.leaving:
+            # aiohttp closes once the reply is written, dropping the requests it holds.
+            self.inner.close()
+            self.asking = False
+        else:
+            self.parse()
+            if self.ending:
+                return
+            # Requests read with this one wait in aiohttp's queue: the next is under way already.
+            self.asking = self.more_requests()
+        self.requested = bool(self.inner._messages)
         self.waiting_since = self.last_byte = time.monotonic()
         # A client that half-closed while its replies were written is answered: nothing is left to do.
         if self.half_closed and not self.asking and not self.transport.get_write_buffer_size():

@@ -150,7 +150,7 @@ class Site:
         guard.request_started()
         try:
             response = await self.answer(request, handler, guard)
-            if guard.spent() or (guard.half_closed and not guard.more_requests()):
+            if guard.spent() or guard.leaving or (guard.half_closed and not guard.more_requests()):
                 response.force_close()
             with guard.pace_reply(request.writer).watching(fell_behind):
                 await response.prepare(request)

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -80,6 +83,132 @@ private:
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::atomic<bool> opened{false};
+    std::atomic<bool> stop{false};
+    std::thread worker;
+};
+
+// How the connections that fill the server use them.
+enum class Holding
+{
+    Idle,
+    TrickledHead, // a byte of a request's head every 4 s
+    AskingEvery900Ms, // a request every 0.9 s, its reply read
+    PipeliningAndReading, // 32 requests at once, the next 32 once their replies are read
+    PipeliningAndReadingNothing, // 300 KB of requests at once, no reply read
+    Burst, // idle, every connection opened at once as the honest client starts
+};
+
+// Connections of many addresses that fill the server and use it as `holding` says, each opened
+// again at once when the server ends it, for at most a minute. Unless they arrive in a burst,
+// they open spread over a second, as clients that come and go would.
+class Holders
+{
+public:
+    Holders(int port, const std::vector<std::string>& addresses, Holding holding)
+        : worker([this, port, addresses, holding] { Run(port, addresses, holding); })
+    {
+        while (!opened && holding != Holding::Burst)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~Holders()
+    {
+        stop = true;
+        worker.join();
+    }
+
+private:
+    struct Place
+    {
+        std::unique_ptr<LoopbackHttp> client;
+        std::string_view unsent;
+        // Replies awaited, and the last bytes read, where the end of a reply's headers may begin.
+        int owed = 0;
+        std::string tail;
+        size_t trickled = 0;
+        std::chrono::steady_clock::time_point next;
+    };
+
+    void Run(int port, const std::vector<std::string>& addresses, Holding holding)
+    {
+        const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+        std::string batch, flood;
+        for (int i = 0; i < 32; ++i)
+            batch += request;
+        while (flood.size() < 300000)
+            flood += request;
+        const auto now = [] { return std::chrono::steady_clock::now(); };
+        std::vector<Place> places(addresses.size());
+        const auto open = [&](size_t i)
+        {
+            Place& place = places[i];
+            place = Place{std::make_unique<LoopbackHttp>(port, addresses[i].c_str()), {}, 0, {}, 0, now()};
+            fcntl(place.client->fd, F_SETFL, O_NONBLOCK);
+            if (holding == Holding::PipeliningAndReading)
+                place.unsent = batch, place.owed = 32;
+            else if (holding == Holding::PipeliningAndReadingNothing)
+                place.unsent = flood;
+        };
+        for (size_t i = 0; i < places.size(); ++i)
+        {
+            open(i);
+            if (holding != Holding::Burst)
+                std::this_thread::sleep_for(std::chrono::microseconds(1000000 / places.size()));
+        }
+        opened = true;
+        const auto start = now();
+        while (!stop && now() - start < std::chrono::minutes(1))
+        {
+            std::vector<pollfd> polls;
+            for (const Place& place : places)
+                polls.push_back({place.client->fd,
+                                 static_cast<short>(POLLRDHUP | (place.owed > 0 ? POLLIN : 0) |
+                                                    (place.unsent.empty() ? 0 : POLLOUT)),
+                                 0});
+            poll(polls.data(), polls.size(), 10);
+            for (size_t i = 0; i < places.size(); ++i)
+            {
+                Place& place = places[i];
+                bool ended = !place.client->Connected() || (polls[i].revents & (POLLRDHUP | POLLHUP | POLLERR));
+                if (!ended && (polls[i].revents & POLLIN))
+                {
+                    char buffer[65536];
+                    const ssize_t got = recv(place.client->fd, buffer, sizeof buffer, 0);
+                    ended = got <= 0;
+                    // Each reply ends its headers once: a reply to the update check has no blank line.
+                    const std::string read = place.tail + std::string(buffer, static_cast<size_t>(std::max<ssize_t>(got, 0)));
+                    for (size_t at = read.find("\r\n\r\n"); at != std::string::npos; at = read.find("\r\n\r\n", at + 4))
+                        --place.owed;
+                    place.tail = read.substr(read.size() - std::min<size_t>(read.size(), 3));
+                }
+                if (ended)
+                {
+                    open(i);
+                    continue;
+                }
+                if (holding == Holding::TrickledHead && now() >= place.next && place.trickled + 1 < request.size())
+                {
+                    place.unsent = std::string_view(request).substr(place.trickled++, 1);
+                    place.next += std::chrono::seconds(4);
+                }
+                if (holding == Holding::AskingEvery900Ms && now() >= place.next && place.owed == 0)
+                {
+                    place.unsent = request, place.owed = 1;
+                    place.next = now() + std::chrono::milliseconds(900);
+                }
+                if (holding == Holding::PipeliningAndReading && place.owed <= 0 && place.unsent.empty())
+                    place.unsent = batch, place.owed = 32;
+                if (!place.unsent.empty())
+                {
+                    const ssize_t put =
+                        send(place.client->fd, place.unsent.data(), place.unsent.size(), MSG_NOSIGNAL);
+                    if (put > 0)
+                        place.unsent.remove_prefix(static_cast<size_t>(put));
+                }
+            }
         }
     }
 
@@ -185,6 +314,61 @@ TEST_F(ScoreServerTest, ManyNetworksOfOneProviderKeepNoOneOut)
     EXPECT_EQ(honest.answered, honest.asked);
 }
 
+// A full server makes room as a mature HTTP server does, whoever fills it: from 32 addresses of 8
+// connections or from 256 addresses of one each, holders that idle, trickle a head, ask every
+// 0.9 s or arrive in one burst with the newcomer keep out no honest client opening a connection
+// for each request every 0.25 s, nor do 32 addresses of 8 that pipeline requests and read the
+// replies or none of them. (256 addresses of one each that pipeline without a pause are what the
+// rule leaves: no connection is idle and none holds more than the newcomer would.)
+struct Holder
+{
+    const char* what;
+    Holding holding;
+    int addresses;
+};
+
+class ScoreServerHolderTest : public ScoreServerTest, public ::testing::WithParamInterface<Holder>
+{
+};
+
+TEST_P(ScoreServerHolderTest, HoldersOfEveryKindKeepNoOneOut)
+{
+    const Holder& holder = GetParam();
+    Start({"--max-connections", "256", "--connections-per-address", "8"});
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 256; ++i)
+        addresses.push_back(holder.addresses == 32
+                                ? "127.0.2." + std::to_string(1 + i % 32)
+                                : "127.2." + std::to_string(i / 128) + "." + std::to_string(1 + i % 128));
+    Holders holders(server->port, addresses, holder.holding);
+    if (holder.holding != Holding::Burst)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Answers honest = AskMeanwhile(Address(2), 8.0, [](const Answers&) { return false; });
+    std::printf("%s from %d addresses: %d of %d answered, slowest %.2f s\n", holder.what, holder.addresses,
+                honest.answered, honest.asked, honest.slowest);
+    EXPECT_GE(honest.answered * 5, honest.asked * 4);
+    EXPECT_LE(honest.slowest, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ScoreServerHolderTest,
+    ::testing::Values(Holder{"idle", Holding::Idle, 32}, Holder{"idle", Holding::Idle, 256},
+                      Holder{"trickled head", Holding::TrickledHead, 32},
+                      Holder{"trickled head", Holding::TrickledHead, 256},
+                      Holder{"asking every 0.9 s", Holding::AskingEvery900Ms, 32},
+                      Holder{"asking every 0.9 s", Holding::AskingEvery900Ms, 256},
+                      Holder{"pipelining and reading", Holding::PipeliningAndReading, 32},
+                      Holder{"pipelining and reading nothing", Holding::PipeliningAndReadingNothing, 32},
+                      Holder{"burst", Holding::Burst, 32}, Holder{"burst", Holding::Burst, 256}),
+    [](const ::testing::TestParamInfo<Holder>& info)
+    {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        return name + "From" + std::to_string(info.param.addresses);
+    });
+
 // A ghost download that keeps its pace, here the largest ghost at 800 KB a second through a small
 // receive buffer, so that the system's buffers and the server's are full most of the time, is
 // never taken for stalled: through a full server whose other connections send their heads
@@ -223,6 +407,57 @@ TEST_F(ScoreServerTest, APacedDownloadKeepsItsConnectionInAFullServer)
     Crowd crowd(server->port, {Address(1), Address(1), Address(1)}, true);
     const Answers other = AskMeanwhile(Address(2), 30.0, [&](const Answers&) { return ended.load(); });
     reading.join();
+    EXPECT_NE(received.find(form.ghost), std::string::npos) << received.size() << " bytes";
+    EXPECT_GE(other.answered, 1);
+}
+
+// A ghost read at a steady 70 KB a second over a link of MTU 1500 stands still for up to two
+// seconds at a time, as the reader's receive window reopens in steps: through a server kept full
+// by idle connections of other addresses that come back as soon as they are ended, while another
+// address keeps asking for room, it is never taken for stalled and arrives whole. Run in a network
+// of the test's own, where loopback has the MTU of an Ethernet link.
+TEST_F(ScoreServerTest, ASteadyDownloadOverAnEthernetLinkKeepsItsConnectionInAFullServer)
+{
+    if (::unshare(CLONE_NEWNET) != 0 || std::system("ip link set lo up && ip link set lo mtu 1500") != 0)
+        GTEST_SKIP() << "no network namespace of our own (needs root)";
+    Start({"--max-connections", "8"});
+    // About 500 KB, a run of a minute: 7 s at 70 KB a second.
+    UploadForm form = UploadForm::Largest();
+    form.ghost = UploadForm::Ghost(16000, 1000, 16);
+    const std::string posted = Ask(form.Request(), 60000);
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    std::vector<std::string> others;
+    for (int i = 0; i < 7; ++i)
+        others.push_back("127.0.2." + std::to_string(1 + i));
+    Holders holders(server->port, others, Holding::Idle);
+    LoopbackHttp reader(server->port, Address(1).c_str());
+    reader.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) +
+                                  "&uuid=x"));
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> ended{false};
+    std::string received;
+    std::thread reading(
+        [&]
+        {
+            while (received.find(form.ghost) == std::string::npos && SecondsSince(start) < 30.0)
+            {
+                const double due = 70000.0 * SecondsSince(start) - static_cast<double>(received.size());
+                char buffer[65536];
+                const ssize_t got = recv(reader.fd, buffer, static_cast<size_t>(std::clamp(due, 1.0, 65536.0)),
+                                         MSG_DONTWAIT);
+                if (got > 0)
+                    received.append(buffer, static_cast<size_t>(got));
+                else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ended = true;
+        });
+    const Answers other = AskMeanwhile(Address(2), 30.0, [&](const Answers&) { return ended.load(); });
+    reading.join();
+    std::printf("70 KB/s reader: %zu bytes received (the ghost is %zu) in %.1f s; the other address %d of %d "
+                "answered\n",
+                received.size(), form.ghost.size(), SecondsSince(start), other.answered, other.asked);
     EXPECT_NE(received.find(form.ghost), std::string::npos) << received.size() << " bytes";
     EXPECT_GE(other.answered, 1);
 }
@@ -287,10 +522,12 @@ TEST_F(ScoreServerTest, ARequestUnderWayKeepsItsConnection)
         EXPECT_TRUE(line == "200 GET /game_conn/upcheck.php" || line.rfind("503 refused ", 0) == 0) << line;
 }
 
-// Requests sent one after another without waiting for their replies keep their connection when
-// another address needs room: a request the server has read ahead is under way, so every one is
-// answered, in order, and the other address is told the server is busy until they are.
-TEST_F(ScoreServerTest, PipelinedRequestsKeepTheirConnection)
+// Requests sent one after another without waiting for their replies are answered in order, but
+// hold no place against an address holding fewer: when another address needs room, the oldest
+// connection of the address holding the most ends after the reply under way, dropping the
+// requests read behind it, and the other address is answered at once. The other connections
+// have every request answered.
+TEST_F(ScoreServerTest, PipelinedRequestsGiveWayToAnAddressHoldingFewer)
 {
     const std::string log = folder.path + "/server.log";
     Start({"--max-connections", "4", "--connections-per-address", "4"}, log);
@@ -301,6 +538,8 @@ TEST_F(ScoreServerTest, PipelinedRequestsKeepTheirConnection)
         requests += request;
     std::vector<std::unique_ptr<LoopbackHttp>> clients;
     std::vector<std::atomic<int>> answered(4);
+    std::vector<std::atomic<bool>> closed(4);
+    std::vector<std::string> received(4);
     std::vector<std::thread> senders, readers;
     for (int i = 0; i < 4; ++i)
     {
@@ -309,7 +548,6 @@ TEST_F(ScoreServerTest, PipelinedRequestsKeepTheirConnection)
         readers.emplace_back(
             [&, i]
             {
-                std::string received;
                 const auto start = std::chrono::steady_clock::now();
                 while (answered[i] < each && SecondsSince(start) < 120.0)
                 {
@@ -319,9 +557,12 @@ TEST_F(ScoreServerTest, PipelinedRequestsKeepTheirConnection)
                     char buffer[65536];
                     const ssize_t got = recv(clients[i]->fd, buffer, sizeof buffer, 0);
                     if (got <= 0)
+                    {
+                        closed[i] = true;
                         break;
-                    received.append(buffer, static_cast<size_t>(got));
-                    answered[i] = Count(received, "HTTP/1.1 200 OK\r\n");
+                    }
+                    received[i].append(buffer, static_cast<size_t>(got));
+                    answered[i] = Count(received[i], "HTTP/1.1 200 OK\r\n");
                 }
             });
     }
@@ -330,25 +571,22 @@ TEST_F(ScoreServerTest, PipelinedRequestsKeepTheirConnection)
     while (SecondsSince(start) < 60.0 &&
            std::any_of(answered.begin(), answered.end(), [](const std::atomic<int>& n) { return n == 0; }))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    int asked = 0;
-    while (std::any_of(answered.begin(), answered.end(), [&](const std::atomic<int>& n) { return n < each; }) &&
-           SecondsSince(start) < 120.0)
-    {
-        Ask(request, 5000, Address(2));
-        ++asked;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    for (std::thread& thread : senders)
-        thread.join();
+    const std::string other = Ask(request, 5000, Address(2));
     for (std::thread& thread : readers)
         thread.join();
-    EXPECT_GE(asked, 1);
-    for (int i = 0; i < 4; ++i)
+    for (std::thread& thread : senders)
+        thread.join();
+    EXPECT_EQ(Status(other), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(closed[0]);
+    EXPECT_LT(answered[0], each);
+    // Whole replies only: the last one ends the connection.
+    EXPECT_EQ(Count(received[0], "HTTP/1.1 200 OK\r\n"), Count(received[0], "</UpdateInfo>"));
+    for (int i = 1; i < 4; ++i)
         EXPECT_EQ(answered[i], each) << "connection " << i;
     server.reset();
     for (const std::string& line : Lines(log))
         if (line != "200 GET /game_conn/upcheck.php" && line.rfind("503 refused ", 0) != 0 &&
-            line.find(" more requests of 1 addresses past ") == std::string::npos)
+            line.find(" more requests of ") == std::string::npos)
             ADD_FAILURE() << line;
 }
 

@@ -21,6 +21,32 @@ constexpr int Shift = StuntGo - 282;
 const std::string Keys =
     ToTheStuntPark() + ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_way_back.txt", Shift);
 
+// A drive played by two games side by side from the splash: one drawn on a 1280x720 screen to
+// `pictureFrame`, keeping that frame as build/test-artifacts/PICTURE.png, and one undrawn to
+// `frames` with the object tree dumped every 10 frames, whose run this gives.
+GameRun PictureBesideRun(const std::string& keys, int pictureFrame, const std::string& picture, int frames)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    auto drawn = std::async(std::launch::async,
+                            [&]
+                            {
+                                return Play(HomeGame{.data = tree.root,
+                                                     .home = tree.root / "picture" / "home",
+                                                     .keys = keys,
+                                                     .frames = pictureFrame,
+                                                     .picture = picture,
+                                                     .screen = "1280x720"});
+                            });
+    GameRun run = Play(HomeGame{.data = tree.root,
+                                .home = tree.root / "run" / "home",
+                                .keys = keys,
+                                .frames = frames,
+                                .drawEvery = 100000,
+                                .dumpEvery = 10});
+    drawn.get();
+    return run;
+}
+
 // The stunt park's way back from the quarter pipe: the car that rolls back down it goes over the
 // kicker facing back, through the gap between the pendulums' gantries, lands and runs on down the
 // floor past the drum (its axis at x 8.5, y 168, its shell about 12.3 round it) and the chute,
@@ -28,24 +54,7 @@ const std::string Keys =
 // game on the same keys keeps the car passing the drum on its way back (stunt_way_back).
 TEST(StuntParkWayBack, TheJumpOffTheKickerFacingBackLandsAndRunsOnPastTheDrum)
 {
-    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    auto picture = std::async(std::launch::async,
-                              [&]
-                              {
-                                  return Play(HomeGame{.data = tree.root,
-                                                       .home = tree.root / "picture" / "home",
-                                                       .keys = Keys,
-                                                       .frames = Shift + 1337,
-                                                       .picture = "stunt_way_back",
-                                                       .screen = "1280x720"});
-                              });
-    const GameRun run = Play(HomeGame{.data = tree.root,
-                                      .home = tree.root / "run" / "home",
-                                      .keys = Keys,
-                                      .frames = Shift + 1650,
-                                      .drawEvery = 100000,
-                                      .dumpEvery = 10});
-    picture.get();
+    const GameRun run = PictureBesideRun(Keys, Shift + 1337, "stunt_way_back", Shift + 1650);
     EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
 
     const ObjectDump dump(run.out);
@@ -78,24 +87,7 @@ TEST(StuntParkWayBack, TheJumpOffTheKickerFacingBackLandsAndRunsOnPastTheDrum)
 // under the lane on its way back (stunt_way_back_under_lane).
 TEST(StuntParkWayBack, UnderTheRaisedLaneTheChaseCameraKeepsItsDistance)
 {
-    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    auto picture = std::async(std::launch::async,
-                              [&]
-                              {
-                                  return Play(HomeGame{.data = tree.root,
-                                                       .home = tree.root / "picture" / "home",
-                                                       .keys = Keys,
-                                                       .frames = Shift + 1550,
-                                                       .picture = "stunt_way_back_under_lane",
-                                                       .screen = "1280x720"});
-                              });
-    const GameRun run = Play(HomeGame{.data = tree.root,
-                                      .home = tree.root / "run" / "home",
-                                      .keys = Keys,
-                                      .frames = Shift + 1650,
-                                      .drawEvery = 100000,
-                                      .dumpEvery = 10});
-    picture.get();
+    const GameRun run = PictureBesideRun(Keys, Shift + 1550, "stunt_way_back_under_lane", Shift + 1650);
     const ObjectDump dump(run.out);
     int under = 0;
     double least = 1e9;
@@ -119,26 +111,9 @@ TEST(StuntParkWayBack, UnderTheRaisedLaneTheChaseCameraKeepsItsDistance)
 // kerb (stunt_kerb).
 TEST(StuntParkWayBack, AQuickTurnNearTheStartStopsAtTheFloorsKerb)
 {
-    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const std::string keys =
         ToTheStuntPark() + ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_quick_turn.txt", Shift);
-    auto picture = std::async(std::launch::async,
-                              [&]
-                              {
-                                  return Play(HomeGame{.data = tree.root,
-                                                       .home = tree.root / "picture" / "home",
-                                                       .keys = keys,
-                                                       .frames = Shift + 720,
-                                                       .picture = "stunt_kerb",
-                                                       .screen = "1280x720"});
-                              });
-    const GameRun run = Play(HomeGame{.data = tree.root,
-                                      .home = tree.root / "run" / "home",
-                                      .keys = keys,
-                                      .frames = Shift + 900,
-                                      .drawEvery = 100000,
-                                      .dumpEvery = 10});
-    picture.get();
+    const GameRun run = PictureBesideRun(keys, Shift + 720, "stunt_kerb", Shift + 900);
     EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
     const ObjectDump dump(run.out);
     std::vector<ObjectDump::Point> path;

@@ -175,6 +175,19 @@ protected:
 
     static std::string Status(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
 
+    // Sends `request` on a connection of its own and gives the status line of its reply: one
+    // reply, after which the server closes the connection within `ms`.
+    std::string OneReplyThenClosed(const std::string& request, int ms) const
+    {
+        LoopbackHttp client(server->port);
+        client.Send(request);
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(ms, closed);
+        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
+        EXPECT_TRUE(closed) << request;
+        return Status(received);
+    }
+
     // A client address of its own for each number, all on loopback.
     static std::string Address(int client) { return "127.0.0." + std::to_string(10 + client); }
 

@@ -1,3 +1,4 @@
+#include "tests/online/PacedReader.h"
 #include "tests/online/ScoreServerTest.h"
 #include "tests/online/UploadForm.h"
 
@@ -379,34 +380,15 @@ TEST_F(ScoreServerTest, APacedDownloadKeepsItsConnectionInAFullServer)
     const UploadForm form = UploadForm::Largest();
     const std::string posted = Ask(form.Request(), 120000);
     ASSERT_TRUE(Accepted(posted)) << posted;
-    LoopbackHttp reader(server->port, Address(1).c_str());
+    LoopbackHttp connection(server->port, Address(1).c_str());
     const int small = 16384;
-    setsockopt(reader.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    reader.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
-                                  std::to_string(ScoreId(posted)) + "&uuid=x"));
-    const auto start = std::chrono::steady_clock::now();
-    std::atomic<bool> ended{false};
-    std::string received;
-    std::thread reading(
-        [&]
-        {
-            while (received.find(form.ghost) == std::string::npos && SecondsSince(start) < 30.0)
-            {
-                const double due = 800000.0 * SecondsSince(start) - static_cast<double>(received.size());
-                char buffer[65536];
-                const ssize_t got = recv(reader.fd, buffer, static_cast<size_t>(std::clamp(due, 1.0, 65536.0)),
-                                         MSG_DONTWAIT);
-                if (got > 0)
-                    received.append(buffer, static_cast<size_t>(got));
-                else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            ended = true;
-        });
+    setsockopt(connection.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    connection.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
+                                      std::to_string(ScoreId(posted)) + "&uuid=x"));
+    PacedReader reader(connection.fd, 800000.0, form.ghost);
     Crowd crowd(server->port, {Address(1), Address(1), Address(1)}, true);
-    const Answers other = AskMeanwhile(Address(2), 30.0, [&](const Answers&) { return ended.load(); });
-    reading.join();
+    const Answers other = AskMeanwhile(Address(2), 30.0, [&](const Answers&) { return reader.ended.load(); });
+    const std::string& received = reader.Wait();
     EXPECT_NE(received.find(form.ghost), std::string::npos) << received.size() << " bytes";
     EXPECT_GE(other.answered, 1);
 }
@@ -430,34 +412,15 @@ TEST_F(ScoreServerTest, ASteadyDownloadOverAnEthernetLinkKeepsItsConnectionInAFu
     for (int i = 0; i < 7; ++i)
         others.push_back("127.0.2." + std::to_string(1 + i));
     Holders holders(server->port, others, Holding::Idle);
-    LoopbackHttp reader(server->port, Address(1).c_str());
-    reader.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) +
-                                  "&uuid=x"));
-    const auto start = std::chrono::steady_clock::now();
-    std::atomic<bool> ended{false};
-    std::string received;
-    std::thread reading(
-        [&]
-        {
-            while (received.find(form.ghost) == std::string::npos && SecondsSince(start) < 30.0)
-            {
-                const double due = 70000.0 * SecondsSince(start) - static_cast<double>(received.size());
-                char buffer[65536];
-                const ssize_t got = recv(reader.fd, buffer, static_cast<size_t>(std::clamp(due, 1.0, 65536.0)),
-                                         MSG_DONTWAIT);
-                if (got > 0)
-                    received.append(buffer, static_cast<size_t>(got));
-                else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            ended = true;
-        });
-    const Answers other = AskMeanwhile(Address(2), 30.0, [&](const Answers&) { return ended.load(); });
-    reading.join();
+    LoopbackHttp connection(server->port, Address(1).c_str());
+    connection.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
+                                      std::to_string(ScoreId(posted)) + "&uuid=x"));
+    PacedReader reader(connection.fd, 70000.0, form.ghost);
+    const Answers other = AskMeanwhile(Address(2), 30.0, [&](const Answers&) { return reader.ended.load(); });
+    const std::string& received = reader.Wait();
     std::printf("70 KB/s reader: %zu bytes received (the ghost is %zu) in %.1f s; the other address %d of %d "
                 "answered\n",
-                received.size(), form.ghost.size(), SecondsSince(start), other.answered, other.asked);
+                received.size(), form.ghost.size(), reader.Seconds(), other.answered, other.asked);
     EXPECT_NE(received.find(form.ghost), std::string::npos) << received.size() << " bytes";
     EXPECT_GE(other.answered, 1);
 }

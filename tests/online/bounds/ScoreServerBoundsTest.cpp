@@ -74,7 +74,8 @@ TEST_F(ScoreServerBounds, RequestsReadAheadOfAStalledGhostHoldFewBytes)
         longLines += "X-Line-" + std::to_string(line) + ": " + std::string(8150, 'a') + "\r\n";
     for (int line = 0; line < 12; ++line)
         shortLines += "X-Line-" + std::to_string(line) + ": " + std::string(1000, 'a') + "\r\n";
-    const std::string get = "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const std::string get =
+        "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     std::string chunks = get + "Transfer-Encoding: chunked\r\n\r\n";
     for (int chunk = 0; chunk < 200000; ++chunk)
         chunks += "1\r\na\r\n";
@@ -110,8 +111,8 @@ TEST_F(ScoreServerBounds, RequestsReadAheadOfAStalledGhostHoldFewBytes)
         Start();
         const std::string posted = Ask(UploadForm::Largest().Request(), 120000);
         ASSERT_TRUE(Accepted(posted)) << posted;
-        const std::string ghost = LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
-                                                    std::to_string(ScoreId(posted)) + "&uuid=x");
+        const std::string ghost = LoopbackHttp::Get(
+            "game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) + "&uuid=x");
         const long before = ResetPeak();
         std::vector<std::unique_ptr<LoopbackHttp>> clients;
         std::vector<std::thread> senders;
@@ -149,8 +150,8 @@ TEST_F(ScoreServerBounds, OversizedRequestsAreAnsweredBeforeTheClose)
     Start({}, log);
     const auto head = [](int lines, int bytes)
     {
-        std::string request =
-            "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        std::string request = "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: "
+                              "127.0.0.1\r\nConnection: close\r\n";
         for (int line = 0; line < lines; ++line)
             request += "X-Line-" + std::to_string(line) + ": " + std::string(bytes, 'a') + "\r\n";
         return request + "\r\n";
@@ -160,7 +161,8 @@ TEST_F(ScoreServerBounds, OversizedRequestsAreAnsweredBeforeTheClose)
         std::string request;
         const char* status;
     } cases[] = {
-        {"GET /" + std::string(20 * 1024, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET /" + std::string(20 * 1024, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
         {"GET /" + std::string(100 * 1024, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
          "HTTP/1.1 400 Bad Request"},
         {head(20, 1000), "HTTP/1.1 431 Request Header Fields Too Large"},
@@ -195,18 +197,11 @@ TEST_F(ScoreServerBounds, NothingBehindAnUpgradeIsParsed)
     const std::string requests[] = {
         "CONNECT 127.0.0.1:8642 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + malformed,
         "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: "
-        "Upgrade\r\nUpgrade: websocket\r\n\r\n" + malformed,
+        "Upgrade\r\nUpgrade: websocket\r\n\r\n" +
+            malformed,
     };
     for (const std::string& request : requests)
-    {
-        LoopbackHttp client(server->port);
-        client.Send(request);
-        bool closed = false;
-        const std::string received = client.ReceiveUntilClosed(5000, closed);
-        EXPECT_EQ(Status(received), "HTTP/1.1 400 Bad Request") << request;
-        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
-        EXPECT_TRUE(closed) << request;
-    }
+        EXPECT_EQ(OneReplyThenClosed(request, 5000), "HTTP/1.1 400 Bad Request") << request;
     server.reset();
     EXPECT_EQ(Lines(log), (std::vector<std::string>{"400 CONNECT ", "400 GET /game_conn/upcheck.php"}));
 }
@@ -231,7 +226,8 @@ TEST_F(ScoreServerBounds, MalformedRequestsOfOneAddressShareTheLogsBudget)
                     LoopbackHttp client(server->port, Address(1).c_str());
                     client.Send(malformed);
                     bool closed = false;
-                    refused += Status(client.ReceiveUntilClosed(5000, closed)).find(" 400 ") != std::string::npos;
+                    refused +=
+                        Status(client.ReceiveUntilClosed(5000, closed)).find(" 400 ") != std::string::npos;
                 }
             });
     for (std::thread& client : clients)
@@ -240,8 +236,9 @@ TEST_F(ScoreServerBounds, MalformedRequestsOfOneAddressShareTheLogsBudget)
     server.reset();
     const Log written = ReadLog(log);
     const int lines = CountLines(written, "400 malformed request");
-    std::printf("one address's malformed requests: %d refused in %.1f s, %zu lines of the log, %.1f a second\n",
-                refused.load(), seconds, written.lines.size(), static_cast<double>(written.lines.size()) / seconds);
+    std::printf(
+        "one address's malformed requests: %d refused in %.1f s, %zu lines of the log, %.1f a second\n",
+        refused.load(), seconds, written.lines.size(), static_cast<double>(written.lines.size()) / seconds);
     EXPECT_GE(refused, 100);
     EXPECT_EQ(lines + written.summed, refused);
     EXPECT_EQ(written.addresses, 1);
@@ -272,8 +269,8 @@ TEST_F(ScoreServerBounds, ManyAddressesShareTheLogsBudget)
                     for (int i = 0; i < addresses / 16; ++i)
                     {
                         const int address = thread * (addresses / 16) + i;
-                        LoopbackHttp client(server->port, ("127.0." + std::to_string(3 + address / 200) + "." +
-                                                           std::to_string(1 + address % 200))
+                        LoopbackHttp client(server->port, ("127.0." + std::to_string(3 + address / 200) +
+                                                           "." + std::to_string(1 + address % 200))
                                                               .c_str());
                         client.Send(request);
                         answered += Status(client.ReceiveReply(5000)) == "HTTP/1.1 200 OK";
@@ -286,8 +283,9 @@ TEST_F(ScoreServerBounds, ManyAddressesShareTheLogsBudget)
     server.reset();
     const Log written = ReadLog(log);
     const int lines = CountLines(written, "200 GET /game_conn/upcheck.php");
-    std::printf("%d addresses asking: %d answered in %.1f s, %zu lines of the log, %.1f a second\n", addresses,
-                answered.load(), seconds, written.lines.size(), static_cast<double>(written.lines.size()) / seconds);
+    std::printf("%d addresses asking: %d answered in %.1f s, %zu lines of the log, %.1f a second\n",
+                addresses, answered.load(), seconds, written.lines.size(),
+                static_cast<double>(written.lines.size()) / seconds);
     EXPECT_GE(answered, addresses * 12 * 9 / 10);
     EXPECT_EQ(lines + written.summed, answered);
     // Of 12 requests an address, at most 5 a second are written, and the log writes no more than 10
@@ -306,7 +304,8 @@ TEST(ScoreServerBoundsStart, NamesTheAiohttpItCannotRead)
                                         "    def __init__(self, headers, content, max_headers=32):\n"
                                         "        pass\n");
     folder.Write("aiohttp/web_protocol.py", "class RequestHandler:\n    __slots__ = ('_messages',)\n");
-    const std::string command = "PYTHONPATH='" + folder.path + "' timeout 20 " + std::string(TARVIC_SERVER_PYTHON) +
+    const std::string command = "PYTHONPATH='" + folder.path + "' timeout 20 " +
+                                std::string(TARVIC_SERVER_PYTHON) +
                                 " -S " TARVIC_SOURCE_DIR "/server/tarvic_score_server.py --port 0 --db '" +
                                 folder.path + "/scores.sqlite' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

@@ -112,15 +112,7 @@ TEST_F(ScoreServerTest, AmbiguousFramingIsRefused)
         upload + chunked + "Content-Length: 5\r\n\r\n0\r\n\r\n" + hidden,
     };
     for (const std::string& request : requests)
-    {
-        LoopbackHttp client(server->port);
-        client.Send(request);
-        bool closed = false;
-        const std::string received = client.ReceiveUntilClosed(10000, closed);
-        EXPECT_NE(Status(received).find(" 400 "), std::string::npos) << request << "\n" << received;
-        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
-        EXPECT_TRUE(closed) << request;
-    }
+        EXPECT_NE(OneReplyThenClosed(request, 10000).find(" 400 "), std::string::npos) << request;
 }
 
 // A request the server cannot frame, or an upload that is not a form, is answered 400; each
@@ -188,15 +180,7 @@ TEST_F(ScoreServerTest, TargetsWithoutAPathAreNotFound)
             "\r\n\r\n" + hidden,
     };
     for (const std::string& request : requests)
-    {
-        LoopbackHttp client(server->port);
-        client.Send(request);
-        bool closed = false;
-        const std::string received = client.ReceiveUntilClosed(4000, closed);
-        EXPECT_EQ(Status(received), "HTTP/1.1 404 Not Found") << request;
-        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
-        EXPECT_TRUE(closed) << request;
-    }
+        EXPECT_EQ(OneReplyThenClosed(request, 4000), "HTTP/1.1 404 Not Found") << request;
     server.reset();
     const std::vector<std::string> lines = Lines(log);
     EXPECT_EQ(lines.size(), std::size(requests));
@@ -305,15 +289,7 @@ TEST_F(ScoreServerTest, UpgradesAndConnectAreRefused)
         "CONNECT 127.0.0.1:8642 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + hidden,
     };
     for (const std::string& request : requests)
-    {
-        LoopbackHttp client(server->port);
-        client.Send(request);
-        bool closed = false;
-        const std::string received = client.ReceiveUntilClosed(4000, closed);
-        EXPECT_EQ(Status(received), "HTTP/1.1 400 Bad Request") << request;
-        EXPECT_EQ(received.find("HTTP/1.", 1), std::string::npos) << received;
-        EXPECT_TRUE(closed) << request;
-    }
+        EXPECT_EQ(OneReplyThenClosed(request, 4000), "HTTP/1.1 400 Bad Request") << request;
 }
 
 // Clients that read a ghost at 100 KB a second, above the floor, and send an upgrade behind it and

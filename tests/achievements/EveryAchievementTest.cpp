@@ -1,3 +1,4 @@
+#include "tests/achievements/PlayBesideAPicture.h"
 #include "tests/achievements/StuntParkMenu.h"
 #include "tests/e2e/HomeGame.h"
 #include "tests/e2e/SeededSave.h"
@@ -191,28 +192,13 @@ std::string StuntPark(const char* drive, int longer = 0)
 }
 
 // A fresh save's game on `keys` for `frames`, its log read at a frame a second, beside a second
-// game on the same keys that stops at `pictureFrame` and keeps that frame as PICTURE.png. The
-// first game's save is in tree.root/run/home.
+// game on the same keys that keeps frame `pictureFrame` as PICTURE.png. The first game's save is
+// in tree.root/run/home.
 GameRun PlayBesideAPicture(const LinkedDataTree& tree, const std::string& keys, int frames, int pictureFrame,
                            const char* picture)
 {
-    auto shot = std::async(std::launch::async,
-                           [&]
-                           {
-                               return Play(HomeGame{.data = tree.root,
-                                                    .home = tree.root / "picture" / "home",
-                                                    .keys = keys,
-                                                    .frames = pictureFrame,
-                                                    .picture = picture,
-                                                    .screen = "1280x720"});
-                           });
-    GameRun run = Play(HomeGame{.data = tree.root,
-                                .home = tree.root / "run" / "home",
-                                .keys = keys,
-                                .frames = frames,
-                                .drawEvery = 60});
-    shot.get();
-    return run;
+    return ::PlayBesideAPicture(HomeGame{.data = tree.root, .keys = keys, .frames = frames, .drawEvery = 60},
+                                pictureFrame, picture);
 }
 
 // A fresh save: the main menu earns the keyboard's "360 Gamepad, Please", and the stunt park's

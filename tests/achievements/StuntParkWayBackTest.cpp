@@ -1,3 +1,4 @@
+#include "tests/achievements/PlayBesideAPicture.h"
 #include "tests/achievements/StuntParkMenu.h"
 #include "tests/e2e/HomeGame.h"
 #include "tests/e2e/ObjectDump.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -21,30 +21,14 @@ constexpr int Shift = StuntGo - 282;
 const std::string Keys =
     ToTheStuntPark() + ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/stunt_1_way_back.txt", Shift);
 
-// A drive played by two games side by side from the splash: one drawn on a 1280x720 screen to
-// `pictureFrame`, keeping that frame as build/test-artifacts/PICTURE.png, and one undrawn to
-// `frames` with the object tree dumped every 10 frames, whose run this gives.
+// A drive played from the splash beside a game on the same keys that keeps frame `pictureFrame`
+// as PICTURE.png: undrawn to `frames`, its object tree dumped every 10 frames.
 GameRun PictureBesideRun(const std::string& keys, int pictureFrame, const std::string& picture, int frames)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    auto drawn = std::async(std::launch::async,
-                            [&]
-                            {
-                                return Play(HomeGame{.data = tree.root,
-                                                     .home = tree.root / "picture" / "home",
-                                                     .keys = keys,
-                                                     .frames = pictureFrame,
-                                                     .picture = picture,
-                                                     .screen = "1280x720"});
-                            });
-    GameRun run = Play(HomeGame{.data = tree.root,
-                                .home = tree.root / "run" / "home",
-                                .keys = keys,
-                                .frames = frames,
-                                .drawEvery = 100000,
-                                .dumpEvery = 10});
-    drawn.get();
-    return run;
+    return PlayBesideAPicture(
+        HomeGame{.data = tree.root, .keys = keys, .frames = frames, .drawEvery = 100000, .dumpEvery = 10},
+        pictureFrame, picture);
 }
 
 // The stunt park's way back from the quarter pipe: the car that rolls back down it goes over the

@@ -13,11 +13,33 @@
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The score server against clients that do not behave like the game: each case starts the server
 // and sends its own bytes over loopback connections to it.
+// What the server says, and its exit status, started without the interpreter's site folder
+// (-S: none of Debian's packages) and `environment` before it, on a database in `folder`: the
+// start-up checks that stop it before it listens.
+inline std::pair<int, std::string> StartAloneScoreServer(const std::string& environment,
+                                                         const std::string& folder)
+{
+    const std::string command = environment + " timeout 20 " + std::string(TARVIC_SERVER_PYTHON) +
+                                " -S " TARVIC_SOURCE_DIR "/server/tarvic_score_server.py --port 0 --db '" +
+                                folder + "/scores.sqlite' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {-1, "cannot start: " + command};
+    std::string said;
+    char buffer[512];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        said.append(buffer, got);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
 class ScoreServerTest : public ::testing::Test
 {
 protected:
@@ -129,7 +151,8 @@ protected:
     // Waits until the system takes no more of the server's replies to these clients, which read
     // nothing: each connection's queue holds bytes and has not grown for half a second, or is
     // gone. False when that takes longer than `seconds`.
-    bool WaitUntilRepliesStall(const std::vector<std::unique_ptr<LoopbackHttp>>& clients, double seconds) const
+    bool WaitUntilRepliesStall(const std::vector<std::unique_ptr<LoopbackHttp>>& clients,
+                               double seconds) const
     {
         std::vector<long> last(clients.size(), -2);
         std::vector<int> still(clients.size(), 0);

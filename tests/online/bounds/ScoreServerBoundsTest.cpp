@@ -304,18 +304,8 @@ TEST(ScoreServerBoundsStart, NamesTheAiohttpItCannotRead)
                                         "    def __init__(self, headers, content, max_headers=32):\n"
                                         "        pass\n");
     folder.Write("aiohttp/web_protocol.py", "class RequestHandler:\n    __slots__ = ('_messages',)\n");
-    const std::string command = "PYTHONPATH='" + folder.path + "' timeout 20 " +
-                                std::string(TARVIC_SERVER_PYTHON) +
-                                " -S " TARVIC_SOURCE_DIR "/server/tarvic_score_server.py --port 0 --db '" +
-                                folder.path + "/scores.sqlite' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string said;
-    char buffer[512];
-    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-        said.append(buffer, got);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    const auto [status, said] = StartAloneScoreServer("PYTHONPATH='" + folder.path + "'", folder.path);
+    EXPECT_EQ(status, 1) << said;
     EXPECT_NE(said.find("aiohttp 9.0"), std::string::npos) << said;
     EXPECT_NE(said.find("_upgrade, _message_tail"), std::string::npos) << said;
     EXPECT_EQ(said.find("listening"), std::string::npos) << said;

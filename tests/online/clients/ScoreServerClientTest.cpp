@@ -600,18 +600,8 @@ TEST_F(ScoreServerTest, AReaderThatStopsIsCutAtTheStallTime)
 TEST(ScoreServerStart, NamesTheMissingPackage)
 {
     TempFolder folder;
-    // Without its site folder the interpreter has none of Debian's packages.
-    const std::string command = "timeout 20 " + std::string(TARVIC_SERVER_PYTHON) +
-                                " -S " TARVIC_SOURCE_DIR "/server/tarvic_score_server.py --port 0 --db '" +
-                                folder.path + "/scores.sqlite' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string said;
-    char buffer[512];
-    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-        said.append(buffer, got);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    const auto [status, said] = StartAloneScoreServer("", folder.path);
+    EXPECT_EQ(status, 1) << said;
     EXPECT_NE(said.find("aiohttp is missing"), std::string::npos) << said;
     EXPECT_NE(said.find("python3-aiohttp"), std::string::npos) << said;
 }

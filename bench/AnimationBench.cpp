@@ -20,11 +20,11 @@
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
 #include "hexmoor/objects/Transformer_.h"
+#include "tests/hexmoor/TempFile.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -257,7 +257,7 @@ Hx::Vec3 ChainTarget(int frame)
 
 void Hexmoor_Chain(benchmark::State& state)
 {
-    const std::string path = WrittenArmatureFile("bench_animation_chain", ChainFile());
+    const TempFile file("chain.arm", ChainFile());
     World world;
     Hx::MeshResource mesh;
     for (int i = 0; i < ChainBones; ++i)
@@ -265,7 +265,7 @@ void Hexmoor_Chain(benchmark::State& state)
     Hx::GameObject* object = world.factory.CreateGameObject();
     object->AddComponent<RenderMesh>()->mesh = &mesh;
     Armature* armature = object->AddComponent<Armature>();
-    armature->armatureFile = path;
+    armature->armatureFile = file.path;
     armature->SetOwner(object);
     armature->VInitialize(0);
     Jov_InverseKinematics* solver = object->AddComponent<Jov_InverseKinematics>();
@@ -280,7 +280,6 @@ void Hexmoor_Chain(benchmark::State& state)
         solver->VUpdate(FrameTime);
     }
     benchmark::DoNotOptimize(armature->targetPose.data());
-    std::remove(path.c_str());
     state.SetItemsProcessed(state.iterations());
 }
 

@@ -1,13 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 // The bytes of an armature file: `bones` bones of length 1 along +Y, each the child of the one
 // before, and one action of `frames` keys at 8 frames a second whose quaternion for bone i at key
@@ -58,18 +53,4 @@ inline std::string ChainArmatureFile(int bones, const std::string& action, int f
                 put(keys, value);
     }
     return chunk("BASEPOSE", base) + chunk("ACTION", keys);
-}
-
-// Writes an armature file's bytes under a name of their own in the temporary folder the run is
-// given (TMPDIR), so that benchmarks run side by side never share one, and gives its path; the
-// caller removes it.
-inline std::string WrittenArmatureFile(const std::string& stem, const std::string& bytes)
-{
-    std::string path = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX.arm")).string();
-    const int fd = mkstemps(path.data(), 4);
-    if (fd < 0)
-        throw std::runtime_error("cannot make a temporary file like " + path);
-    close(fd);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
 }

@@ -1,7 +1,7 @@
-#include "MadeTemporaryFolder.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/core/Core.h"
 #include "hexmoor/core/ISystem.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -42,7 +42,7 @@ BENCHMARK(CoreUpdate24EmptySystems);
 // Reading one key of a core_config-sized ini file (every read opens the file anew).
 void IniRead(benchmark::State& state)
 {
-    const std::filesystem::path folder = MadeTemporaryFolder("tarvic-bench-ini");
+    const std::filesystem::path folder = MadeTemporaryFolder();
     std::filesystem::create_directories(folder / "config");
     {
         std::ofstream file(folder / "config" / "core_config.ini");

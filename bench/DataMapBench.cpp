@@ -1,7 +1,7 @@
-#include "MadeTemporaryFolder.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/data/HexialValue.h"
 #include "hexmoor/data/XmlNestingCheck.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -31,7 +31,7 @@ class GeneratedFile
 public:
     GeneratedFile()
     {
-        folder = MadeTemporaryFolder("tarvic-bench");
+        folder = MadeTemporaryFolder();
         path = folder + "/layer.xml";
         Hx::HexialDataMap map;
         Hx::HexialValue* root = map.getRoot();

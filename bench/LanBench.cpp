@@ -17,7 +17,6 @@
 // frame rate, unthrottled, in the first campaign level's race with and without a flood of 10,000
 // datagrams a second at both LAN ports from a thread of its own (RaceFrameUnderFlood).
 #include "LoudMultiplayer.pb.h"
-#include "MadeTemporaryFolder.h"
 #include "PeerRatioReporter.h"
 #include "Silence.h"
 #include "frontend/MenuManager_.h"
@@ -39,6 +38,7 @@
 #include "online/UdpSocket.h"
 #include "online/WinsockManager.h"
 #include "scripting/LuaState.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 #include "tests/vehicle/CarSystems.h"
 
 #include <algorithm>
@@ -128,7 +128,7 @@ class Folder
 public:
     Folder(uint16_t discoveryPort, uint16_t rapidPort)
     {
-        path = MadeTemporaryFolder("tarvic-lan-bench");
+        path = MadeTemporaryFolder();
         for (const char* sub : {"config", "Levels", "LevelSets"})
             std::filesystem::create_directory(path / sub);
         std::ofstream(path / "Levels" / "lan.xml") << "<Object name=\"Lan\"/>\n";

@@ -1,4 +1,3 @@
-#include "MadeTemporaryFolder.h"
 #include "hexmoor/core/ConfigFile.h"
 #include "hexmoor/data/HexialDataMap.h"
 #include "hexmoor/levels/Factory.h"
@@ -11,13 +10,13 @@
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
 #include "hexmoor/objects/Transformer_.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -44,7 +43,7 @@ class Tree
 public:
     Tree()
     {
-        folder = MadeTemporaryFolder("tarvic-bench");
+        folder = MadeTemporaryFolder();
         previous = fs::current_path();
         fs::current_path(folder);
         fs::create_directories("config");

@@ -1,5 +1,4 @@
 #include "CompileBareProgram.h"
-#include "MadeTemporaryFolder.h"
 #include "OffscreenRenderer.h"
 #include "Silence.h"
 #include "graphics/GraphicsManager_.h"
@@ -13,6 +12,7 @@
 #include "hexmoor/objects/Transformer_.h"
 #include "platform/gfx/Buffer.h"
 #include "platform/gfx/HalfFloat.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -88,7 +88,7 @@ public:
 private:
     Scene()
     {
-        tree = MadeTemporaryFolder("tarvic-bench");
+        tree = MadeTemporaryFolder();
         for (const auto& entry : std::filesystem::directory_iterator(TARVIC_SOURCE_DIR "/content"))
             if (entry.path().filename() != "materials")
                 std::filesystem::create_symlink(entry.path(), tree / entry.path().filename());

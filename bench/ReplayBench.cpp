@@ -3,7 +3,6 @@
 // samples), each as a fraction of the 16.7 ms frame budget. Then loading a full-length ghost
 // file (8193 ticks of one car, about 300 KB, read and checked whole) next to a bare read of
 // the same bytes into memory; the table at the end gives the ratio.
-#include "MadeTemporaryFolder.h"
 #include "PeerRatioReporter.h"
 #include "Silence.h"
 
@@ -24,6 +23,7 @@
 #include "levels/ReplayPlayer.h"
 #include "levels/ReplayRecorder.h"
 #include "physics/BodyRigid.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -109,7 +109,7 @@ struct ReplaySystems
 // the benchmark's.
 const std::string& FullLengthGhost()
 {
-    static const std::string folder = MadeTemporaryFolder("tarvic-bench-replay");
+    static const std::string folder = MadeTemporaryFolder();
     static const std::string path = []
     {
         std::atexit([] { std::filesystem::remove_all(folder); });

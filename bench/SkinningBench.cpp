@@ -14,10 +14,10 @@
 #include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transformer_.h"
+#include "tests/hexmoor/TempFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -61,7 +61,7 @@ struct Scene
             Hx::GameObject* object = factory.CreateGameObject();
             object->AddComponent<RenderMesh>()->mesh = &mesh;
             Armature* armature = object->AddComponent<Armature>();
-            armature->armatureFile = path;
+            armature->armatureFile = file.path;
             armature->SetOwner(object);
             armature->VInitialize(0);
             // Each at its own point of the cycle.
@@ -69,13 +69,9 @@ struct Scene
             armatures.push_back(armature);
         }
     }
-    ~Scene()
-    {
-        factory.VShutdown();
-        std::remove(path.c_str());
-    }
+    ~Scene() { factory.VShutdown(); }
 
-    const std::string path = WrittenArmatureFile("bench_skinning", ArmatureFile());
+    const TempFile file{"skinning.arm", ArmatureFile()};
     Hx::GameStateManager_ states;
     Hx::Transformer_ transformer;
     Hx::Factory_ factory;

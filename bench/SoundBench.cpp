@@ -1,7 +1,7 @@
-#include "MadeTemporaryFolder.h"
 #include "PeerRatioReporter.h"
 #include "platform/sound/NameHash.h"
 #include "platform/sound/SoundEngine.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -49,7 +49,7 @@ class Files
 public:
     Files()
     {
-        folder = MadeTemporaryFolder("tarvic-sound-bench");
+        folder = MadeTemporaryFolder();
         SF_INFO info{};
         info.samplerate = SampleRate;
         info.channels = 1;

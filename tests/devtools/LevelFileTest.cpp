@@ -2,11 +2,11 @@
 #include "hexmoor/levels/LevelLayer.h"
 #include "hexmoor/levels/LevelLayerManager.h"
 #include "tests/devtools/EditorFixture.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdlib.h>
 
 namespace
 {
@@ -26,8 +26,7 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        std::string pattern = testing::TempDir() + "tarvic-editor-XXXXXX";
-        folder = mkdtemp(pattern.data());
+        folder = MadeTemporaryFolder();
     }
     void TearDown() override
     {

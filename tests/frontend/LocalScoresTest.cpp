@@ -12,6 +12,7 @@
 #include "levels/ReplayManager_.h"
 #include "levels/ReplayRecording.h"
 #include "tests/frontend/UserHome.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -607,14 +608,13 @@ protected:
     {
         if (!std::filesystem::exists("data/default_scores"))
             GTEST_SKIP() << "not run in the data tree";
-        home = testing::TempDir() + "tarvic-scores-home-XXXXXX";
-        ASSERT_NE(mkdtemp(home.data()), nullptr);
+        home = MadeTemporaryFolder();
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         folders.SetUp();
     }
     void TearDown() override
     {
-        if (!home.empty() && home.back() != 'X')
+        if (!home.empty())
             std::filesystem::remove_all(home);
     }
 

@@ -1,9 +1,8 @@
 #pragma once
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 // The game's data tree seen from a fresh working folder: every entry of content/ linked in,
 // with "materials", "meshes", "effects" and "fonts" as folders of their own (their files linked), so a
@@ -14,8 +13,7 @@ public:
     DataTree()
     {
         const std::filesystem::path content = std::filesystem::current_path();
-        std::string pattern = testing::TempDir() + "tarvic-tree-XXXXXX";
-        path = mkdtemp(pattern.data());
+        path = MadeTemporaryFolder();
         for (const auto& entry : std::filesystem::directory_iterator(content))
         {
             const std::string name = entry.path().filename().string();

@@ -5,6 +5,7 @@
 #include "graphics/resources/ResourceManager_.h"
 #include "platform/gfx/Adapter.h"
 #include "platform/gfx/VertexDeclaration.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <SDL.h>
 #include <cmath>
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -122,8 +122,7 @@ TEST_F(GraphicsSystemTest, AStaticModelWorldIsBoundButNotPredefined)
 TEST_F(GraphicsSystemTest, MissingAndFaultyEffectsFallBackToDefault)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::string pattern = testing::TempDir() + "tarvic-effects-XXXXXX";
-    const std::filesystem::path folder = mkdtemp(pattern.data());
+    const std::filesystem::path folder = MadeTemporaryFolder();
     std::filesystem::create_directories(folder / "effects");
     std::ofstream(folder / "effects" / "broken.fx")
         << "vertex VS\nvoid main()\n{\n    gl_Position = nothing;\n}\nend\n"

@@ -1,9 +1,9 @@
 #pragma once
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -16,8 +16,7 @@ class StandInBrowser
 public:
     StandInBrowser()
     {
-        std::string pattern = testing::TempDir() + "tarvic-browser-XXXXXX";
-        folder = mkdtemp(pattern.data());
+        folder = MadeTemporaryFolder();
         std::filesystem::create_directories(folder / "bin");
         std::ofstream(folder / "bin/xdg-open") << "#!/bin/sh\ncd '" << folder.string() << R"(' || exit 1
 printf '%s\n' "$1" > opened.tmp && mv opened.tmp opened

@@ -1,31 +1,28 @@
 #pragma once
-#include <cstdio>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <stdexcept>
-#include <string>
-#include <unistd.h>
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
-// A file of one test's own in the temporary folder: its name is made unique on the spot, as
-// CTest runs a suite's tests as processes side by side, and it is removed when it goes.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// A file of one test's own: `name` ("blueprints.xml") in a folder made for it alone in the
+// temporary folder, as CTest runs a suite's tests as processes side by side; the folder goes with
+// it.
 class TempFile
 {
 public:
-    // `name` gives the file's stem and extension ("blueprints.xml"); `content` is written to it.
     explicit TempFile(const std::string& name, const std::string& content = "")
+        : folder(MadeTemporaryFolder())
     {
-        const size_t dot = name.rfind('.');
-        const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-        path = testing::TempDir() + name.substr(0, dot) + "-XXXXXX" + extension;
-        const int fd = mkstemps(path.data(), static_cast<int>(extension.size()));
-        if (fd < 0)
-            throw std::runtime_error("cannot make a temporary file like " + path);
-        close(fd);
+        path = folder + "/" + name;
         std::ofstream(path, std::ios::binary) << content;
     }
-    ~TempFile() { std::remove(path.c_str()); }
+    ~TempFile() { std::filesystem::remove_all(folder); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
     std::string path;
+
+private:
+    std::string folder;
 };

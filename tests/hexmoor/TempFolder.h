@@ -1,8 +1,8 @@
 #pragma once
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 // A fresh folder in the test's temporary folder that becomes the working directory for one test
 // and is removed after.
@@ -11,8 +11,7 @@ class TempFolder
 public:
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvic-test-XXXXXX").string();
-        path = mkdtemp(pattern.data());
+        path = MadeTemporaryFolder();
         previous = std::filesystem::current_path();
         std::filesystem::current_path(path);
     }

@@ -1,11 +1,9 @@
 #include "levels/CreditsLevel2.h"
 #include "hexmoor/core/GlobalLogger.h"
+#include "tests/hexmoor/TempFile.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -16,22 +14,14 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
-std::string TempFile(const std::string& name, const std::string& text)
-{
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("tarvic-credits-" + std::to_string(::getpid()) + "-" + name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-}
-
 // The credits file's lines: its first names the track; one piece is a heading, two or more
 // the two lines under an empty heading (the rest dropped), none no entry.
 TEST(CreditsLevel2, EachLineOfTheFileIsAHeadingOrTwoLines)
 {
     Debug::GlobalLogger logger;
     Vo::CreditsLevel2 credits;
-    credits.LoadCredits(
-        TempFile("lines.txt", "Levels/credits.xml\r\nTarvic\n$Made by$$the team$extra\n$$$\n\nThe End"));
+    const TempFile file("lines.txt", "Levels/credits.xml\r\nTarvic\n$Made by$$the team$extra\n$$$\n\nThe End");
+    credits.LoadCredits(file.path);
     EXPECT_EQ(credits.GetLevelFile(), "Levels/credits.xml");
     const std::vector<Vo::CreditsEntry>& entries = credits.GetEntries();
     ASSERT_EQ(entries.size(), 3u);
@@ -49,8 +39,8 @@ TEST(CreditsLevel2, ALongLineEndsTheFileAndAMissingFileIsTold)
 {
     Debug::GlobalLogger logger;
     Vo::CreditsLevel2 credits;
-    credits.LoadCredits(
-        TempFile("long.txt", "Levels/credits.xml\nFirst\n" + std::string(200, 'x') + "\nNever"));
+    const TempFile file("long.txt", "Levels/credits.xml\nFirst\n" + std::string(200, 'x') + "\nNever");
+    credits.LoadCredits(file.path);
     ASSERT_EQ(credits.GetEntries().size(), 2u);
     EXPECT_EQ(credits.GetEntries()[1].heading, std::string(127, 'x'));
 
@@ -68,7 +58,8 @@ TEST(CreditsLevel2, WithoutTunnelsAnEntryLastsEightSeconds)
 {
     Debug::GlobalLogger logger;
     Vo::CreditsLevel2 credits;
-    credits.LoadCredits(TempFile("timed.txt", "Levels/none.xml\nOne\nTwo\n"));
+    const TempFile file("timed.txt", "Levels/none.xml\nOne\nTwo\n");
+    credits.LoadCredits(file.path);
     ASSERT_FALSE(credits.IsPositionMode());
     const float frame = 1.0f / 64.0f;
     // The level starts its first entry fading in (phase 1) at load; here from phase 0.

@@ -13,6 +13,7 @@
 #include "levels/ReplayLoadedFile.h"
 #include "levels/ReplayManager_.h"
 #include "physics/BodyRigid.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,8 +59,7 @@ class GhostRace : public RaceFixture
 protected:
     void SetUp() override
     {
-        std::string pattern = testing::TempDir() + "tarvic-ghosts-XXXXXX";
-        dataHome = mkdtemp(pattern.data());
+        dataHome = MadeTemporaryFolder();
         const char* previous = std::getenv("XDG_DATA_HOME");
         previousDataHome = previous ? previous : "";
         setenv("XDG_DATA_HOME", dataHome.c_str(), 1);

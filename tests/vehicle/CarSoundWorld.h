@@ -4,6 +4,7 @@
 #include "hexmoor/core/Singleton.h"
 #include "platform/sound/NameHash.h"
 #include "tests/audio/ToneFile.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 #include "tests/vehicle/CarLogicFixture.h"
 
 #include <algorithm>
@@ -38,9 +39,7 @@ protected:
     void SetUp() override
     {
         CarLogicFixture::SetUp();
-        std::string pattern = testing::TempDir() + "tarvic-car-sound-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = MadeTemporaryFolder();
         // No configured banks: the test loads its own.
         Hx::ConfigFile none("no_core_config");
         none.SetSection("GhostEngine");

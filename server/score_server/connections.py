@@ -11,6 +11,7 @@ import fcntl
 import ipaddress
 import itertools
 import logging
+import re
 import socket
 import struct
 import sys
@@ -48,6 +49,10 @@ SHORTEST_REQUEST = 16
 # A whole head, its request line and header lines: the game's are under 1 KB. A head is judged
 # as each slice is parsed, so it may pass this by a slice before it is refused.
 HEAD_BYTES = 16 * 1024
+# The end of a head as aiohttp's parser reads it, a line of something and a blank line, each ended
+# by a LF after any CRs; and the part of one that bytes end with.
+HEAD_END = re.compile(rb"[^\r\n]\r*\n\r*\n")
+HEAD_END_BEGUN = re.compile(rb"[^\r\n]\r*(\n\r*)?\Z")
 # A connection that closes after its last reply reads and drops what its client still sends for
 # this long, so that the close is no reset, which would drop the reply before the client reads it.
 LINGER_SECONDS = 2
@@ -305,9 +310,13 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         self.reply_pace = None
         self.half_closed = False
         # A request asking to leave HTTP (an upgrade, CONNECT) is refused: nothing after it is parsed;
-        # nor after a head too large, which is refused once the requests before it are answered.
+        # nor after a head too large, or a target aiohttp cannot make an address of, each refused
+        # once the requests before it are answered.
         self.upgraded = False
         self.head_too_large = False
+        self.bad_target = False
+        # What the bytes parsed end with of a head's end, in short: "x", "x\n" or nothing.
+        self.head_end_begun = b""
         # Gave its place up to make room: closes after the reply under way.
         self.leaving = False
         # Whether a request of the connection has been handled: its first head is whole.
@@ -395,7 +404,8 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         may still take, nor more bytes than the requests read ahead may still hold past the head
         of the oldest, and the head being parsed is refused once it passes HEAD_BYTES."""
         queue = self.inner._messages
-        while self.unparsed < self.received and not self.upgraded and not self.head_too_large and not self.ending:
+        while (self.unparsed < self.received and not self.upgraded and not self.head_too_large
+               and not self.bad_target and not self.ending):
             # aiohttp takes requests from the queue's front as it answers them.
             while len(self.heads) > len(queue):
                 self.heads.popleft()
@@ -404,17 +414,17 @@ class ConnectionGuard(asyncio.BufferedProtocol):
             if room <= 0 or room_bytes <= 0:
                 break
             end = min(self.received, self.unparsed + room * SHORTEST_REQUEST, self.unparsed + room_bytes)
-            piece = bytes(self.inbox[self.unparsed:end])
-            self.unparsed = end
+            piece = self.cut(bytes(self.inbox[self.unparsed:end]))
+            self.unparsed += len(piece)
             queued = len(queue)
             try:
                 self.inner.data_received(piece)
             except ValueError as error:
-                # A target aiohttp cannot build an address of, such as a host "[::1".
+                # A target aiohttp cannot make an address of, such as a host "[::1": refused as a head
+                # too large is.
                 self.peers.request_log.line(self.key, "400", "400 malformed request: %s", error)
-                self.transport.write(BAD_REQUEST_REPLY)
-                self.end()
-                return
+                self.bad_target = True
+                break
             self.parsed += len(piece)
             self.requested = self.requested or bool(queue)
             for _, body in itertools.islice(queue, queued, None):
@@ -430,17 +440,29 @@ class ConnectionGuard(asyncio.BufferedProtocol):
             elif self.head_start is not None and self.parsed - self.head_start > HEAD_BYTES:
                 self.head_too_large = True
                 self.peers.request_log.line(self.key, "431", "431 request head over %d bytes", HEAD_BYTES)
-        if self.head_too_large and not self.unanswered:
-            self.transport.write(HEAD_TOO_LARGE_REPLY)
+        if (self.head_too_large or self.bad_target) and not self.unanswered:
+            self.transport.write(HEAD_TOO_LARGE_REPLY if self.head_too_large else BAD_REQUEST_REPLY)
             self.linger()
             return
         self.gate_reading()
+
+    def cut(self, piece):
+        """What of `piece` to parse next: while heads are parsed, no more than the first head that
+        ends in it, as the parser drops the requests of a slice it fails in."""
+        seen = self.head_end_begun + piece
+        ended = HEAD_END.search(seen) if self.head_start is not None else None
+        if ended:
+            piece = piece[:ended.end() - len(self.head_end_begun)]
+            seen = seen[:ended.end()]
+        begun = HEAD_END_BEGUN.search(seen)
+        self.head_end_begun = b"" if begun is None else b"x\n" if begun.group(1) else b"x"
+        return piece
 
     def gate_reading(self):
         """Reads while aiohttp wants to and every byte read so far is parsed, or to drop them."""
         if self.transport is None or self.transport.is_closing():
             return
-        held = self.unparsed < self.received or self.upgraded or self.head_too_large
+        held = self.unparsed < self.received or self.upgraded or self.head_too_large or self.bad_target
         if (self.gate.paused or held) and not self.lingering:
             self.transport.pause_reading()
         else:
@@ -449,7 +471,7 @@ class ConnectionGuard(asyncio.BufferedProtocol):
     def more_requests(self):
         """Whether requests read before this point wait to be answered."""
         return bool(self.inner._messages) or (self.unparsed < self.received and not self.upgraded
-                                               and not self.head_too_large)
+                                               and not self.head_too_large and not self.bad_target)
 
     def eof_received(self):
         """A client may half-close once its requests are sent: it still gets every reply, after

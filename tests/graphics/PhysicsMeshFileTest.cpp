@@ -1,6 +1,7 @@
 #include "graphics/resources/ResourceManager_.h"
 #include "physics/PhysicsMesh.h"
 #include "tests/hexmoor/FileSizeLimit.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -70,10 +71,7 @@ protected:
     void SetUp() override
     {
         previous = fs::current_path();
-        root =
-            fs::temp_directory_path() /
-            ("tarvic-pmesh-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
+        root = MadeTemporaryFolder();
         fs::create_directories(root / "CollisionMesh");
         fs::current_path(root);
         resources = std::make_unique<Hx::ResourceManager_>();

@@ -6,6 +6,7 @@
 #include "graphics/GraphicsManager_.h"
 #include "levels/CampaignIntroLevel.h"
 #include "levels/CampaignOutroLevel.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 #include "tests/levels/RaceFixture.h"
 
 #include <filesystem>
@@ -242,8 +243,7 @@ TEST_F(CampaignSceneLevelTest, AnIntroWithoutItsSceneFileGoesStraightToTheFirstR
 {
     namespace fs = std::filesystem;
     const fs::path content = fs::current_path();
-    const fs::path tree = fs::path(testing::TempDir()) / "campaign_scene_missing";
-    fs::remove_all(tree);
+    const fs::path tree = MadeTemporaryFolder();
     fs::create_directories(tree / "Levels");
     for (const fs::directory_entry& entry : fs::directory_iterator(content))
         if (entry.path().filename() != "Levels")

@@ -72,11 +72,12 @@ public:
     }
 
     // Everything the server sends until it closes the connection or the time is up; closed
-    // tells which.
+    // tells which, and orderly whether the close was the end of the server's bytes rather than a
+    // reset.
     std::string ReceiveUntilClosed(int milliseconds, bool& closed)
     {
         std::string received;
-        closed = false;
+        closed = orderly = false;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (!closed && Wait(end))
         {
@@ -86,6 +87,7 @@ public:
                 closed = true;
             else
                 received.append(buffer, static_cast<size_t>(got));
+            orderly = got == 0;
         }
         return received;
     }
@@ -120,6 +122,7 @@ public:
     }
 
     int fd = -1;
+    bool orderly = false;
 
 private:
     // Whether bytes (or the end) are there to read before the time is up.

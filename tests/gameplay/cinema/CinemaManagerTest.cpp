@@ -14,6 +14,7 @@
 #include "hexmoor/objects/ComponentCreator.h"
 #include "hexmoor/objects/GameObject.h"
 #include "hexmoor/objects/Transform.h"
+#include "tests/hexmoor/MadeTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -121,15 +122,13 @@ protected:
         factory.DestroyAllGameObjects();
         factory.VShutdown();
         std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
     }
 
     // A config folder of its own holding that cinema_config.ini (none for null), made current.
     void UseConfig(const char* ini)
     {
-        const std::filesystem::path folder =
-            std::filesystem::path(testing::TempDir()) /
-            ("cinema_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(folder / "config");
         std::filesystem::create_directories(folder / "config");
         if (ini)
             std::ofstream(folder / "config" / "cinema_config.ini") << ini;
@@ -163,6 +162,7 @@ protected:
     }
 
     std::filesystem::path previous = std::filesystem::current_path();
+    const std::filesystem::path folder = MadeTemporaryFolder();
     Debug::GlobalLogger logger;
     Hx::GameStateManager_ states;
     Hx::Factory_ factory;

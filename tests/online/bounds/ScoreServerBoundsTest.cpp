@@ -61,6 +61,14 @@ protected:
             count += line.rfind(start, 0) == 0;
         return count;
     }
+
+    // The whole seconds of the log's budget that lines written within `seconds` can fall in: the
+    // one they start in and one for each second begun after it.
+    static int BudgetSeconds(double seconds) { return static_cast<int>(seconds) + 2; }
+
+    // The log's lines beside the requests' own within `seconds`: a summary of the requests left
+    // out and a count of refused connections, each at most every 10 s and once more at the stop.
+    static int ReportLines(double seconds) { return 2 * (static_cast<int>(seconds / 10.0) + 1); }
 };
 
 // Clients that ask for the largest ghost, read none of it and send request after request behind
@@ -178,13 +186,49 @@ TEST_F(ScoreServerBounds, OversizedRequestsAreAnsweredBeforeTheClose)
         sender.join();
         // aiohttp answers its own refusals in HTTP/1.0.
         EXPECT_EQ(Status(received).substr(8), std::string(each.status).substr(8)) << each.request.size();
-        EXPECT_TRUE(closed) << each.request.size();
+        EXPECT_TRUE(closed && client.orderly) << each.request.size();
     }
     server.reset();
     const std::vector<std::string> lines = Lines(log);
     ASSERT_EQ(lines.size(), std::size(cases)) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[2], "431 request head over 16384 bytes");
     EXPECT_EQ(lines[4], "200 GET /game_conn/upcheck.php");
+}
+
+// A request refused as it is read, a target aiohttp cannot make an address of or a head too large,
+// sent in one write behind two requests and before 256 KB more is answered after their replies,
+// and its connection ends with the end of the server's bytes, never a reset, though the client
+// was still sending.
+TEST_F(ScoreServerBounds, ARefusalFollowsTheRepliesToTheRequestsBeforeIt)
+{
+    Start();
+    const std::string get = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    std::string largeHead =
+        "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (int line = 0; line < 20; ++line)
+        largeHead += "X-Line-" + std::to_string(line) + ": " + std::string(1000, 'a') + "\r\n";
+    const struct
+    {
+        std::string refused;
+        const char* status;
+    } cases[] = {
+        {"GET http://[::1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {largeHead + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
+    };
+    for (const auto& each : cases)
+    {
+        LoopbackHttp client(server->port);
+        std::thread sender([&] { client.Send(get + get + each.refused + std::string(256 * 1024, 'x')); });
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
+        sender.join();
+        std::vector<std::string> statuses;
+        for (size_t at = received.find("HTTP/1."); at != std::string::npos;
+             at = received.find("HTTP/1.", at + 1))
+            statuses.push_back(Status(received.substr(at)));
+        EXPECT_EQ(statuses, (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", each.status}));
+        EXPECT_TRUE(closed && client.orderly) << each.status;
+    }
 }
 
 // Bytes sent behind an upgrade or CONNECT in the same write are never parsed: the request is
@@ -234,6 +278,7 @@ TEST_F(ScoreServerBounds, MalformedRequestsOfOneAddressShareTheLogsBudget)
         client.join();
     const double seconds = SecondsSince(start);
     server.reset();
+    const double logged = SecondsSince(start);
     const Log written = ReadLog(log);
     const int lines = CountLines(written, "400 malformed request");
     std::printf(
@@ -242,8 +287,8 @@ TEST_F(ScoreServerBounds, MalformedRequestsOfOneAddressShareTheLogsBudget)
     EXPECT_GE(refused, 100);
     EXPECT_EQ(lines + written.summed, refused);
     EXPECT_EQ(written.addresses, 1);
-    // Five lines a second, a summary every 10 s, and one of refused connections.
-    EXPECT_LE(static_cast<double>(written.lines.size()), 5.0 * (seconds + 1.0) + 4.0);
+    // Five lines of the one address in each second of the budget the requests touched.
+    EXPECT_LE(static_cast<int>(written.lines.size()), 5 * BudgetSeconds(logged) + ReportLines(logged));
 }
 
 // 128 addresses, each asking four times a second for 3 s: the log writes ten lines a second over
@@ -281,6 +326,7 @@ TEST_F(ScoreServerBounds, ManyAddressesShareTheLogsBudget)
         client.join();
     const double seconds = SecondsSince(start);
     server.reset();
+    const double logged = SecondsSince(start);
     const Log written = ReadLog(log);
     const int lines = CountLines(written, "200 GET /game_conn/upcheck.php");
     std::printf("%d addresses asking: %d answered in %.1f s, %zu lines of the log, %.1f a second\n",
@@ -288,10 +334,10 @@ TEST_F(ScoreServerBounds, ManyAddressesShareTheLogsBudget)
                 static_cast<double>(written.lines.size()) / seconds);
     EXPECT_GE(answered, addresses * 12 * 9 / 10);
     EXPECT_EQ(lines + written.summed, answered);
-    // Of 12 requests an address, at most 5 a second are written, and the log writes no more than 10
-    // a second in all: nearly every address has lines left out.
-    EXPECT_GE(written.addresses, addresses - static_cast<int>(10.0 * (seconds + 1.0) / 12.0) - 1);
-    EXPECT_LE(static_cast<double>(written.lines.size()), 10.0 * (seconds + 1.0) + 4.0);
+    // The log writes no more than 10 lines a second in all: nearly every address has some of its 12
+    // requests left out.
+    EXPECT_GE(written.addresses, addresses - 10 * BudgetSeconds(logged) / 12);
+    EXPECT_LE(static_cast<int>(written.lines.size()), 10 * BudgetSeconds(logged) + ReportLines(logged));
 }
 
 // Started on an aiohttp whose request handler lacks what the server reads of it, the server stops

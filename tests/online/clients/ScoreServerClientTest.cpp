@@ -452,10 +452,10 @@ TEST_F(ScoreServerTest, AFloodOfRequestsIsSummedUpInTheLog)
     EXPECT_LE(static_cast<double>(lines.size()), 6.0 * (seconds + 2.0) + 2.0) << seconds << " s";
 }
 
-// A request answered 400 on a connection whose replies the system takes no more of gives back the
-// connection's descriptor with a reset: rounds of eight clients of one address that stop reading
-// a ghost and then send a target whose host cannot be read neither keep the server's open files
-// nor stop it accepting another address.
+// A request refused 400 on a connection whose replies the system takes no more of waits behind
+// them, and the connection gives back its descriptor with a reset at the stall time: rounds of
+// eight clients of one address that stop reading a ghost and then send a target whose host cannot
+// be read neither keep the server's open files nor stop it accepting another address.
 TEST_F(ScoreServerTest, A400ToAClientThatReadsNothingGivesBackItsDescriptor)
 {
     Start({}, "", 100);

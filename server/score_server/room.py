@@ -3,8 +3,9 @@ server makes room by, as a function of the connections' plain states."""
 
 import collections
 
-# A connection still sending its first head goes after every other idle one for this long, so that
-# a client is not ended between its connect and its request.
+# A connection still sending its first head is spared for this long, so that a client is not ended
+# between its connect and its request, while such connections hold no more than half the places:
+# past that, as when clients of many addresses reconnect again and again, the oldest of them goes.
 FRESH_SECONDS = 1
 
 # A connection as the rule sees it: its client's address (an IPv6 client's /64), when it opened,
@@ -23,18 +24,24 @@ def give_way(held, newcomer, now, leaving_room):
     None when the newcomer is told the server is busy. A connection with no request under way goes
     at once, as its client may open another at any moment: first among the addresses holding more
     places than the newcomer's would with it, then one not fresh before one fresh, and of those the
-    one idle longest. With none idle, the address holding the most, if it holds more than the
-    newcomer's would, gives up its oldest connection after the reply under way, while fewer than
-    `leaving_room` connections are leaving so already."""
+    one idle longest. A fresh one of an address holding no more than that is spared while fresh
+    ones hold no more than half the places. With none idle, the address holding the most, if it
+    holds more than the newcomer's would, gives up its oldest connection after the reply under
+    way, while fewer than `leaving_room` connections are leaving so already."""
     places = [connection for connection in held if not connection.leaving]
     holds = collections.Counter(connection.address for connection in places)
     would = holds[newcomer] + 1
 
-    def turn(connection):
-        fresh = connection.fresh and now - connection.opened < FRESH_SECONDS
-        return holds[connection.address] <= would, fresh, connection.idle_since
+    def fresh(connection):
+        return connection.fresh and now - connection.opened < FRESH_SECONDS
 
-    idle = [connection for connection in places if connection.idle_since is not None]
+    crowded = 2 * sum(map(fresh, places)) > len(places)
+
+    def turn(connection):
+        return holds[connection.address] <= would, fresh(connection), connection.idle_since
+
+    idle = [connection for connection in places if connection.idle_since is not None and
+            (crowded or not fresh(connection) or holds[connection.address] > would)]
     if idle:
         return min(idle, key=turn), AT_ONCE
     if not places or len(held) - len(places) >= leaving_room:

@@ -563,6 +563,26 @@ TEST_F(ScoreServerTest, ARequestUnderWayKeepsItsConnection)
         EXPECT_TRUE(line == "200 GET /game_conn/upcheck.php" || line.rfind("503 refused ", 0) == 0) << line;
 }
 
+// A connection whose client closes it before its head is whole gives its place up at once, rather
+// than holding it until its idle time is up.
+TEST_F(ScoreServerTest, AHeadClosedBeforeItIsWholeGivesItsPlaceUpAtOnce)
+{
+    Start();
+    const int listening = OpenSockets();
+    const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    auto client = std::make_unique<LoopbackHttp>(server->port);
+    client->Send(request.substr(0, request.size() / 2));
+    const auto opened = std::chrono::steady_clock::now();
+    while (OpenSockets() == listening && SecondsSince(opened) < 5.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(OpenSockets(), listening + 1);
+    client.reset();
+    const auto closed = std::chrono::steady_clock::now();
+    while (OpenSockets() > listening && SecondsSince(closed) < 10.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LT(SecondsSince(closed), 1.0);
+}
+
 // Requests sent one after another without waiting for their replies are answered in order, but
 // hold no place against an address holding fewer: when another address needs room, the oldest
 // connection of the address holding the most ends after the reply under way, dropping the

@@ -25,23 +25,25 @@ def give_way(held, newcomer, now, leaving_room):
     at once, as its client may open another at any moment: first among the addresses holding more
     places than the newcomer's would with it, then one not fresh before one fresh, and of those the
     one idle longest. A fresh one of an address holding no more than that is spared while fresh
-    ones hold no more than half the places. With none idle, the address holding the most, if it
+    ones hold no more than half the places, and always from a newcomer of its own address, which
+    may be its own client opening several connections at once. With none idle, the address holding the most, if it
     holds more than the newcomer's would, gives up its oldest connection after the reply under
     way, while fewer than `leaving_room` connections are leaving so already."""
     places = [connection for connection in held if not connection.leaving]
     holds = collections.Counter(connection.address for connection in places)
     would = holds[newcomer] + 1
 
-    def fresh(connection):
+    def young(connection):
         return connection.fresh and now - connection.opened < FRESH_SECONDS
 
-    crowded = 2 * sum(map(fresh, places)) > len(places)
+    crowded = 2 * sum(map(young, places)) > len(places)
 
     def turn(connection):
-        return holds[connection.address] <= would, fresh(connection), connection.idle_since
+        return holds[connection.address] <= would, young(connection), connection.idle_since
 
     idle = [connection for connection in places if connection.idle_since is not None and
-            (crowded or not fresh(connection) or holds[connection.address] > would)]
+            (not young(connection) or holds[connection.address] > would or
+             crowded and connection.address != newcomer)]
     if idle:
         return min(idle, key=turn), AT_ONCE
     if not places or len(held) - len(places) >= leaving_room:

@@ -40,6 +40,8 @@ CASES = [
      [fresh("a", 0.9), asking("b", 10), asking("c", 11)], "d", 8, None),
     ("past that the oldest fresh goes, so reconnecting clients hold no place for good",
      [fresh("a", 0.3), fresh("b", 0.9), fresh("c", 0.5), asking("d", 10)], "e", 8, (1, AT_ONCE)),
+    ("past half, a newcomer still ends no fresh one of its own address",
+     [fresh("a", 0.5), fresh("a", 0.4), fresh("b", 0.3)], "a", 8, (2, AT_ONCE)),
     ("an address holding more than the newcomer's would loses even a fresh one first",
      [waiting("a", 5), fresh("b", 0.2), fresh("b", 0.1), asking("c", 1), asking("d", 2)], "e", 8, (1, AT_ONCE)),
     ("past half, one idle a moment still goes before the fresh ones",

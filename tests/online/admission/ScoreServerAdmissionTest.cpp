@@ -472,8 +472,9 @@ TEST_F(ScoreServerTest, APacedDownloadKeepsItsConnectionInAFullServer)
 
 // A ghost read at a steady 70 KB a second over a link of MTU 1500 stands still for up to two
 // seconds at a time, as the reader's receive window reopens in steps: through a server kept full
-// by idle connections of 256 other addresses that come back as soon as they are ended, while
-// another address keeps asking for room, it is never taken for stalled or idle and arrives whole.
+// by 256 other addresses that send half a head and reconnect every 0.8-0.95 s, or as soon as they
+// are ended, while another address keeps asking for room, it is never taken for stalled or idle
+// and arrives whole.
 // Run in a network of the test's own, where loopback has the MTU of an Ethernet link.
 TEST_F(ScoreServerTest, ASteadyDownloadOverAnEthernetLinkKeepsItsConnectionInAFullServer)
 {
@@ -488,7 +489,7 @@ TEST_F(ScoreServerTest, ASteadyDownloadOverAnEthernetLinkKeepsItsConnectionInAFu
     std::vector<std::string> others;
     for (int i = 0; i < 256; ++i)
         others.push_back("127.2." + std::to_string(i / 128) + "." + std::to_string(1 + i % 128));
-    Holders holders(server->port, others, Holding::Idle);
+    Holders holders(server->port, others, Holding::ReconnectingHalfHeads);
     LoopbackHttp connection(server->port, Address(1).c_str());
     connection.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
                                       std::to_string(ScoreId(posted)) + "&uuid=x"));

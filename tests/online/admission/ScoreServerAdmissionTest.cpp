@@ -682,15 +682,26 @@ TEST_F(ScoreServerTest, AConnectionGivingWayFinishesItsReplyAndNoMoreLeaveThanAr
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         readers.push_back(std::make_unique<PacedReader>(downloads.back()->fd, 150000.0, form.ghost));
     };
+    // The other address asks on a connection of its own, and the next download starts once the
+    // server has closed it.
+    const auto otherAsks = [&]
+    {
+        const int open = OpenSockets();
+        const std::string status = Status(Ask(ask, 5000, Address(2)));
+        const auto asked = std::chrono::steady_clock::now();
+        while (OpenSockets() > open && SecondsSince(asked) < 5.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return status;
+    };
     download();
     download();
     // Each time the other address asks, a download leaves to make room, and the first address
     // takes the place it had again.
-    EXPECT_EQ(Status(Ask(ask, 5000, Address(2))), "HTTP/1.1 200 OK");
+    EXPECT_EQ(otherAsks(), "HTTP/1.1 200 OK");
     download();
-    EXPECT_EQ(Status(Ask(ask, 5000, Address(2))), "HTTP/1.1 200 OK");
+    EXPECT_EQ(otherAsks(), "HTTP/1.1 200 OK");
     download();
-    EXPECT_EQ(Status(Ask(ask, 5000, Address(2))), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(otherAsks(), "HTTP/1.1 503 Service Unavailable");
     for (size_t i = 0; i < readers.size(); ++i)
     {
         const std::string& received = readers[i]->Wait();

@@ -31,11 +31,9 @@ def require_aiohttp():
     if "max_headers" not in inspect.signature(aiohttp.MultipartReader).parameters:
         sys.exit("tarvic score server: aiohttp %s for %s does not bound an upload's part headers: %s, "
                  "3.8.4-1+deb12u2 or later" % (aiohttp.__version__, sys.executable, INSTALL))
-    # The connections read aiohttp's queue of parsed requests and whether one left HTTP, and drop
-    # what follows such a request.
     from aiohttp import web_protocol
-    missing = [name for name in ("_messages", "_upgrade", "_message_tail")
-               if name not in getattr(web_protocol.RequestHandler, "__slots__", ())]
+    from score_server.handler_internals import HandlerInternals
+    missing = HandlerInternals.missing(web_protocol.RequestHandler)
     if missing:
         sys.exit("tarvic score server: aiohttp %s for %s has no %s in its request handler, which the server "
                  "reads: %s, 3.8.4-1+deb12u2" % (aiohttp.__version__, sys.executable, ", ".join(missing), INSTALL))

@@ -20,8 +20,10 @@ import time
 
 from aiohttp.http_exceptions import HttpProcessingError
 
+from .handler_internals import HandlerInternals
 from .read_gate import ReadGate
 from .request_log import RequestLog
+from .room import AT_ONCE, Held, give_way
 
 # A connection waiting for a request gets its whole head within REQUEST_SECONDS, loses it after
 # IDLE_SECONDS without a byte, and starts no request after CONNECTION_SECONDS.
@@ -56,16 +58,15 @@ HEAD_END_BEGUN = re.compile(rb"[^\r\n]\r*(\n\r*)?\Z")
 # A connection that closes after its last reply reads and drops what its client still sends for
 # this long, so that the close is no reset, which would drop the reply before the client reads it.
 LINGER_SECONDS = 2
-# A full server leaves a fresh connection this long to send its first head, and an address that
-# lost a connection to make room makes none itself for as long: clients of many addresses that
-# arrive, or come back, together do not end each other in turn.
-ROOM_SECONDS = 1
 # Uploads received at once, each spooled to a file beside the database.
 UPLOAD_SLOTS = 16
 BAD_REQUEST_REPLY = (b"HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n"
                      b"Connection: close\r\n\r\nBad Request\n")
 HEAD_TOO_LARGE_REPLY = (b"HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: text/plain\r\n"
                         b"Content-Length: 23\r\nConnection: close\r\n\r\nRequest head too large\n")
+
+# A connection's states.
+FRESH, ASKING, WAITING, LEAVING = "fresh", "asking", "waiting", "leaving"
 
 log = logging.getLogger("tarvic")
 
@@ -187,8 +188,6 @@ class Peers:
         self.uploads = collections.Counter()
         self.upload_pace = UploadPace(options.uploads_per_minute)
         self.request_log = RequestLog()
-        # When each address last lost a connection to make room.
-        self.made_room = {}
         # Connections that close after the reply under way: their places are the newcomers' already.
         self.leaving = 0
 
@@ -210,37 +209,15 @@ class Peers:
         self.by_transport[guard.gate] = guard
 
     def make_room(self, newcomer):
-        """Makes room as a full HTTP server does. A connection with no request under way may be
-        closed at any moment (its client opens another): the one idle longest goes, first among
-        the addresses holding more places than the newcomer would. A fresh connection still
-        sending its first head is left ROOM_SECONDS while its address holds no more than that,
-        and an address that lost a connection so ends none of another's for as long. Failing
-        that, the address holding the most, if it holds more than the newcomer would, gives up
-        its oldest connection, at once if it is idle, else after the reply under way. A request
-        read or answered, and a reply or upload keeping its pace, keep their place otherwise."""
-        now = time.monotonic()
-        for key in [key for key, when in self.made_room.items() if now - when >= ROOM_SECONDS]:
-            del self.made_room[key]
-        places = {key: [guard for guard in held if not guard.ending and not guard.leaving]
-                  for key, held in self.by_address.items()}
-        would = len(places.get(newcomer, ())) + 1
-        idle = [(len(places[guard.key]) <= would, since, guard) for held in places.values() for guard in held
-                for since in (guard.idle_since(),) if since is not None and
-                (len(places[guard.key]) > would or not guard.fresh(now))]
-        if idle and newcomer not in self.made_room:
-            guard = min(idle, key=lambda entry: entry[:2])[2]
-            # An address may replace its own idle connection, or one its client has closed
-            # already, without losing its turn.
-            if guard.key != newcomer and not guard.closed_by_client():
-                self.made_room[guard.key] = now
-            guard.end()
-            return True
-        most = max(places.values(), key=len, default=())
-        if len(most) <= would:
+        """Makes room by the rule of room.py; as many connections may be leaving as are served."""
+        guards = [guard for held in self.by_address.values() for guard in held if guard.leaving or not guard.ending]
+        states = [guard.held() for guard in guards]
+        chosen = give_way(states, newcomer, time.monotonic(), self.max_connections)
+        if chosen is None:
             return False
-        guard = min(most, key=lambda held: held.opened)
-        self.made_room[guard.key] = now
-        if guard.idle_since() is not None:
+        state, how = chosen
+        guard = next(guard for guard, held in zip(guards, states) if held is state)
+        if how == AT_ONCE:
             guard.end()
         else:
             guard.leave_after_reply()
@@ -286,7 +263,7 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         # The accepted socket, until it is handed over to be served.
         self.connection = connection
         self.key = address_key(peer)
-        self.inner = None
+        self.inner = self.handler = None
         self.transport = self.gate = None
         # Bytes read and not yet parsed, inbox[unparsed:received], once the connection is served.
         self.inbox = None
@@ -300,14 +277,10 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         self.unanswered = 0
         self.body = None
         self.head_start = 0
-        # A request is under way from its first byte until its reply is written: asking until
-        # it is handled, then handling. A reply's pace tells whether its client takes it.
-        self.asking = False
-        self.handling = False
-        # A whole request is read and not yet answered: aiohttp may have taken it from its queue
-        # before its handler starts.
-        self.requested = False
-        self.reply_pace = None
+        # FRESH until its first head is whole, then ASKING from a whole head read until its reply is
+        # written and taken, WAITING between requests (a head may be arriving), and LEAVING once it
+        # has given its place up to make room: it closes after the reply under way.
+        self.state = FRESH
         self.half_closed = False
         # A request asking to leave HTTP (an upgrade, CONNECT) is refused: nothing after it is parsed;
         # nor after a head too large, or a target aiohttp cannot make an address of, each refused
@@ -317,10 +290,6 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         self.bad_target = False
         # What the bytes parsed end with of a head's end, in short: "x", "x\n" or nothing.
         self.head_end_begun = b""
-        # Gave its place up to make room: closes after the reply under way.
-        self.leaving = False
-        # Whether a request of the connection has been handled: its first head is whole.
-        self.had_request = False
         self.ending = False
         self.lingering = False
         self.released = False
@@ -328,41 +297,22 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         self.timer = None
 
     @property
-    def busy(self):
-        return self.asking or self.handling
+    def leaving(self):
+        return self.state == LEAVING
 
-    def idle_since(self):
-        """Since when the connection has had no request under way, a head still arriving counted
-        as none; None while a request is read ahead, answered, or its reply is taken."""
-        if self.reply_pace is not None or self.handling or self.requested:
-            return None
-        return self.waiting_since
-
-    def fresh(self, now):
-        """Whether the connection may still be sending its first head."""
-        return not self.had_request and now - self.opened < ROOM_SECONDS
-
-    def closed_by_client(self):
-        """Whether the client has closed its side, and the loop has not seen it yet."""
-        connection = self.transport.get_extra_info("socket") if self.transport is not None else self.connection
-        if connection is None:
-            return False
-        try:
-            # asyncio's view of the socket has no recv: a duplicate of its descriptor peeks.
-            with socket.fromfd(connection.fileno(), connection.family, connection.type) as peek:
-                return peek.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b""
-        except OSError:
-            return False
+    def held(self):
+        """The connection as the room rule sees it."""
+        idle_since = self.waiting_since if self.state in (FRESH, WAITING) else None
+        return Held(self.key, self.opened, idle_since, self.state == FRESH, self.state == LEAVING)
 
     def leave_after_reply(self):
         """Gives the connection's place up: it closes after the reply under way, and what is
         read ahead of it is dropped."""
-        self.leaving = True
+        self.state = LEAVING
 
     def pace_reply(self, writer):
         """The pace of a reply: the bytes its client has taken, not those handed to the system."""
-        self.reply_pace = Pace(lambda: writer.output_size - self.untaken())
-        return self.reply_pace
+        return Pace(lambda: writer.output_size - self.untaken())
 
     def serve(self):
         """The accepted socket, handed over to be served; None when the connection ended first."""
@@ -378,8 +328,8 @@ class ConnectionGuard(asyncio.BufferedProtocol):
             transport.close()
             return
         self.inner = self.make_protocol()
-        # aiohttp's own lines, of requests it cannot parse among them, are the connection's.
-        self.inner.logger = self
+        self.handler = HandlerInternals(self.inner)
+        self.handler.log_to(self)
         self.inner.connection_made(self.gate)
         self.schedule()
 
@@ -395,7 +345,6 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         if self.ending:
             return
         self.last_byte = time.monotonic()
-        self.asking = True
         self.received += nbytes
         self.parse()
 
@@ -403,7 +352,7 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         """Hands aiohttp what it has room for: each slice holds no more requests than its queue
         may still take, nor more bytes than the requests read ahead may still hold past the head
         of the oldest, and the head being parsed is refused once it passes HEAD_BYTES."""
-        queue = self.inner._messages
+        queue = self.handler.queue()
         while (self.unparsed < self.received and not self.upgraded and not self.head_too_large
                and not self.bad_target and not self.ending):
             # aiohttp takes requests from the queue's front as it answers them.
@@ -426,17 +375,17 @@ class ConnectionGuard(asyncio.BufferedProtocol):
                 self.bad_target = True
                 break
             self.parsed += len(piece)
-            self.requested = self.requested or bool(queue)
+            if queue and self.state != LEAVING:
+                self.state = ASKING
             for _, body in itertools.islice(queue, queued, None):
                 self.heads.append(self.parsed)
                 self.unanswered += 1
                 self.body, self.head_start = body, None
             if self.head_start is None and self.body.is_eof():
                 self.head_start = self.parsed
-            if self.inner._upgrade:
-                # aiohttp would parse what follows once the refusal is written.
+            if self.handler.upgraded():
                 self.upgraded = True
-                self.inner._message_tail = b""
+                self.handler.drop_tail()
             elif self.head_start is not None and self.parsed - self.head_start > HEAD_BYTES:
                 self.head_too_large = True
                 self.peers.request_log.line(self.key, "431", "431 request head over %d bytes", HEAD_BYTES)
@@ -470,14 +419,15 @@ class ConnectionGuard(asyncio.BufferedProtocol):
 
     def more_requests(self):
         """Whether requests read before this point wait to be answered."""
-        return bool(self.inner._messages) or (self.unparsed < self.received and not self.upgraded
-                                               and not self.head_too_large and not self.bad_target)
+        return bool(self.handler.queue()) or (self.unparsed < self.received and not self.upgraded
+                                              and not self.head_too_large and not self.bad_target)
 
     def eof_received(self):
         """A client may half-close once its requests are sent: it still gets every reply, after
-        which the connection closes. Between requests the close comes at once."""
+        which the connection closes. Between requests, and with a head not yet whole, the close
+        comes at once."""
         self.half_closed = True
-        return not self.ending and self.busy
+        return not self.ending and self.state in (ASKING, LEAVING)
 
     def connection_lost(self, exc):
         self.release()
@@ -493,7 +443,6 @@ class ConnectionGuard(asyncio.BufferedProtocol):
             self.inner.resume_writing()
 
     def request_started(self):
-        self.handling = self.had_request = True
         if self.timer:
             self.timer.cancel()
             self.timer = None
@@ -501,23 +450,19 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         self.parse()
 
     def request_ended(self):
-        self.reply_pace = None
-        self.handling = False
         self.unanswered -= 1
-        if self.leaving:
+        if self.state == LEAVING:
             # aiohttp closes once the reply is written, dropping the requests it holds.
             self.inner.close()
-            self.asking = False
         else:
             self.parse()
             if self.ending:
                 return
             # Requests read with this one wait in aiohttp's queue: the next is under way already.
-            self.asking = self.more_requests()
-        self.requested = bool(self.inner._messages)
+            self.state = ASKING if self.more_requests() else WAITING
         self.waiting_since = self.last_byte = time.monotonic()
         # A client that half-closed while its replies were written is answered: nothing is left to do.
-        if self.half_closed and not self.asking and not self.transport.get_write_buffer_size():
+        if self.half_closed and self.state == WAITING and not self.transport.get_write_buffer_size():
             self.end()
             return
         self.schedule()
@@ -527,7 +472,7 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         return time.monotonic() >= self.opened + CONNECTION_SECONDS
 
     def schedule(self):
-        if self.ending or self.handling:
+        if self.ending:
             return
         # A connection past its time closes with its last reply; the timer ends one that stays
         # open all the same, never before its reply has had time to arrive.

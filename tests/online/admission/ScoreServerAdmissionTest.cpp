@@ -101,6 +101,7 @@ enum class Holding
     PipeliningAndReading, // 32 requests at once, the next 32 once their replies are read
     PipeliningAndReadingNothing, // 300 KB of requests at once, no reply read
     Burst, // idle, every connection opened at once as the honest client starts
+    ReconnectingHalfHeads, // half a request's head, then closed and opened again after 0.8-0.95 s
 };
 
 // Connections of many addresses that fill the server and use it as `holding` says, each opened
@@ -152,6 +153,11 @@ private:
                 place.unsent = batch, place.owed = 32;
             else if (holding == Holding::PipeliningAndReadingNothing)
                 place.unsent = flood;
+            else if (holding == Holding::ReconnectingHalfHeads)
+            {
+                place.unsent = std::string_view(request).substr(0, request.size() / 2);
+                place.next = now() + std::chrono::milliseconds(800 + i * 37 % 151);
+            }
         };
         for (size_t i = 0; i < places.size(); ++i)
         {
@@ -185,7 +191,7 @@ private:
                         --place.owed;
                     place.tail = read.substr(read.size() - std::min<size_t>(read.size(), 3));
                 }
-                if (ended)
+                if (ended || (holding == Holding::ReconnectingHalfHeads && now() >= place.next))
                 {
                     open(i);
                     continue;
@@ -242,8 +248,8 @@ TEST_F(ScoreServerTest, ConnectionsPastTheLimitAreTurnedAway)
     EXPECT_EQ(Status(reply), "HTTP/1.1 200 OK");
 }
 
-// One address holds no more than its share of connections, and when the server is full the
-// longest-waiting connection makes room for another address once it has waited a second.
+// One address holds no more than its share of connections, and when the server is full an idle
+// connection of the address holding more than the newcomer's would makes room for it.
 TEST_F(ScoreServerTest, OneAddressCannotHoldEveryConnection)
 {
     Start({"--max-connections", "8", "--connections-per-address", "6"});
@@ -265,10 +271,9 @@ TEST_F(ScoreServerTest, OneAddressCannotHoldEveryConnection)
     EXPECT_FALSE(closed);
 }
 
-// A full server makes room for a newcomer from the connection that has waited longest on its
-// client, once it has waited a second, whatever its address: 32 addresses holding one idle
-// connection each, or 4 addresses of 8 connections sending a head a byte every 4 s (each cut at
-// 10 s and opened again), keep no other address out.
+// A full server makes room for a newcomer from the connection idle longest, whatever its address:
+// 32 addresses holding one idle connection each, or 4 addresses of 8 connections sending a head a
+// byte every 4 s (each cut at 10 s and opened again), keep no other address out.
 TEST_F(ScoreServerTest, ManyAddressesOfOnePlaceEachKeepNoOneOut)
 {
     const struct
@@ -317,34 +322,102 @@ TEST_F(ScoreServerTest, ManyNetworksOfOneProviderKeepNoOneOut)
 
 // A full server makes room as a mature HTTP server does, whoever fills it: from 32 addresses of 8
 // connections or from 256 addresses of one each, holders that idle, trickle a head, ask every
-// 0.9 s or arrive in one burst with the newcomer keep out no honest client opening a connection
-// for each request every 0.25 s, nor do 32 addresses of 8 that pipeline requests and read the
-// replies or none of them. (256 addresses of one each that pipeline without a pause are what the
-// rule leaves: no connection is idle and none holds more than the newcomer would.)
+// 0.9 s, arrive in one burst with the newcomer, or send half a head and reconnect every 0.8-0.95 s
+// (from 256 addresses, or from the 256 /64 networks of one home's IPv6 /56) keep out no honest
+// client opening a connection for each request every 0.25 s, nor do 32 addresses of 8 that
+// pipeline requests and read the replies or none of them. Beside 300 addresses asking every 0.9 s,
+// more than the server holds, a client that keeps its connection between requests as the game
+// does, asking every 1.5 s and opening another at once when it finds its own ended, is answered
+// too. (256 addresses of one each that pipeline without a pause are what the rule leaves: no
+// connection is idle and none holds more than the newcomer would.)
 struct Holder
 {
     const char* what;
     Holding holding;
     int addresses;
+    // The addresses are the /64 networks of one IPv6 /56, in a network of the test's own.
+    bool oneHome = false;
+    // The client measured keeps its connection between requests.
+    bool keepsItsConnection = false;
 };
 
 class ScoreServerHolderTest : public ScoreServerTest, public ::testing::WithParamInterface<Holder>
 {
+protected:
+    // What a client of its own address saw that asks every 1.5 s on one connection kept between
+    // requests, as curl's connection cache does in the game: a connection found closed is not
+    // used, and one that ends before any of the reply arrives is given up for another, on which
+    // the request is sent again at once.
+    Answers AskKeepingTheConnection(const std::string& from, double seconds) const
+    {
+        Answers answers;
+        const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+        std::unique_ptr<LoopbackHttp> connection;
+        const auto ask = [&]
+        {
+            const std::string reply = connection->Send(request) ? connection->ReceiveReply(5000) : "";
+            if (reply.empty())
+                connection.reset();
+            return reply;
+        };
+        const auto start = std::chrono::steady_clock::now();
+        while (SecondsSince(start) < seconds)
+        {
+            const auto asked = std::chrono::steady_clock::now();
+            ++answers.asked;
+            pollfd ended{connection ? connection->fd : -1, POLLIN | POLLRDHUP, 0};
+            const bool reused = connection && poll(&ended, 1, 0) == 0;
+            if (!reused)
+                connection = std::make_unique<LoopbackHttp>(server->port, from.c_str());
+            std::string reply = ask();
+            if (reply.empty() && reused)
+            {
+                connection = std::make_unique<LoopbackHttp>(server->port, from.c_str());
+                reply = ask();
+            }
+            answers.answered += Status(reply) == "HTTP/1.1 200 OK";
+            answers.slowest = std::max(answers.slowest, SecondsSince(asked));
+            std::this_thread::sleep_until(asked + std::chrono::milliseconds(1500));
+        }
+        return answers;
+    }
 };
 
 TEST_P(ScoreServerHolderTest, HoldersOfEveryKindKeepNoOneOut)
 {
     const Holder& holder = GetParam();
-    Start({"--max-connections", "256", "--connections-per-address", "8"});
     std::vector<std::string> addresses;
-    for (int i = 0; i < 256; ++i)
-        addresses.push_back(holder.addresses == 32
-                                ? "127.0.2." + std::to_string(1 + i % 32)
-                                : "127.2." + std::to_string(i / 128) + "." + std::to_string(1 + i % 128));
+    std::string honestAddress = Address(2);
+    if (holder.oneHome)
+    {
+        // The home's /56 is fd00:0:0:ff00::/56; the honest client is another provider's.
+        honestAddress = "fd00:0:1::a";
+        std::string commands = "ip link set lo up && ip -6 addr add " + honestAddress + "/64 dev lo nodad";
+        for (int network = 0; network < holder.addresses; ++network)
+        {
+            char address[32];
+            std::snprintf(address, sizeof address, "fd00:0:0:ff%02x::a", network);
+            addresses.push_back(address);
+            commands += " && ip -6 addr add " + addresses.back() + "/64 dev lo nodad";
+        }
+        if (::unshare(CLONE_NEWNET) != 0 || std::system(commands.c_str()) != 0)
+            GTEST_SKIP() << "no network namespace of our own (needs root)";
+        Start({"--host", "::", "--max-connections", "256", "--connections-per-address", "8"});
+    }
+    else
+    {
+        for (int i = 0; i < std::max(256, holder.addresses); ++i)
+            addresses.push_back(holder.addresses == 32
+                                    ? "127.0.2." + std::to_string(1 + i % 32)
+                                    : "127.2." + std::to_string(i / 128) + "." + std::to_string(1 + i % 128));
+        Start({"--max-connections", "256", "--connections-per-address", "8"});
+    }
     Holders holders(server->port, addresses, holder.holding);
     if (holder.holding != Holding::Burst)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const Answers honest = AskMeanwhile(Address(2), 8.0, [](const Answers&) { return false; });
+    const Answers honest = holder.keepsItsConnection
+                               ? AskKeepingTheConnection(honestAddress, 15.0)
+                               : AskMeanwhile(honestAddress, 8.0, [](const Answers&) { return false; });
     std::printf("%s from %d addresses: %d of %d answered, slowest %.2f s\n", holder.what, holder.addresses,
                 honest.answered, honest.asked, honest.slowest);
     EXPECT_GE(honest.answered * 5, honest.asked * 4);
@@ -358,9 +431,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Holder{"trickled head", Holding::TrickledHead, 256},
                       Holder{"asking every 0.9 s", Holding::AskingEvery900Ms, 32},
                       Holder{"asking every 0.9 s", Holding::AskingEvery900Ms, 256},
+                      Holder{"asking every 0.9 s beside one keeping its connection", Holding::AskingEvery900Ms,
+                             300, false, true},
                       Holder{"pipelining and reading", Holding::PipeliningAndReading, 32},
                       Holder{"pipelining and reading nothing", Holding::PipeliningAndReadingNothing, 32},
-                      Holder{"burst", Holding::Burst, 32}, Holder{"burst", Holding::Burst, 256}),
+                      Holder{"burst", Holding::Burst, 32}, Holder{"burst", Holding::Burst, 256},
+                      Holder{"reconnecting half heads", Holding::ReconnectingHalfHeads, 256},
+                      Holder{"reconnecting half heads of one home", Holding::ReconnectingHalfHeads, 256, true}),
     [](const ::testing::TestParamInfo<Holder>& info)
     {
         std::string name;
@@ -395,23 +472,24 @@ TEST_F(ScoreServerTest, APacedDownloadKeepsItsConnectionInAFullServer)
 
 // A ghost read at a steady 70 KB a second over a link of MTU 1500 stands still for up to two
 // seconds at a time, as the reader's receive window reopens in steps: through a server kept full
-// by idle connections of other addresses that come back as soon as they are ended, while another
-// address keeps asking for room, it is never taken for stalled and arrives whole. Run in a network
-// of the test's own, where loopback has the MTU of an Ethernet link.
+// by 256 other addresses that send half a head and reconnect every 0.8-0.95 s, or as soon as they
+// are ended, while another address keeps asking for room, it is never taken for stalled or idle
+// and arrives whole.
+// Run in a network of the test's own, where loopback has the MTU of an Ethernet link.
 TEST_F(ScoreServerTest, ASteadyDownloadOverAnEthernetLinkKeepsItsConnectionInAFullServer)
 {
     if (::unshare(CLONE_NEWNET) != 0 || std::system("ip link set lo up && ip link set lo mtu 1500") != 0)
         GTEST_SKIP() << "no network namespace of our own (needs root)";
-    Start({"--max-connections", "8"});
-    // About 500 KB, a run of a minute: 7 s at 70 KB a second.
+    Start({"--max-connections", "256"});
+    // About 1.2 MB: 17 s at 70 KB a second.
     UploadForm form = UploadForm::Largest();
-    form.ghost = UploadForm::Ghost(16000, 1000, 16);
+    form.ghost = UploadForm::Ghost(38400, 1000, 16);
     const std::string posted = Ask(form.Request(), 60000);
     ASSERT_TRUE(Accepted(posted)) << posted;
     std::vector<std::string> others;
-    for (int i = 0; i < 7; ++i)
-        others.push_back("127.0.2." + std::to_string(1 + i));
-    Holders holders(server->port, others, Holding::Idle);
+    for (int i = 0; i < 256; ++i)
+        others.push_back("127.2." + std::to_string(i / 128) + "." + std::to_string(1 + i % 128));
+    Holders holders(server->port, others, Holding::ReconnectingHalfHeads);
     LoopbackHttp connection(server->port, Address(1).c_str());
     connection.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
                                       std::to_string(ScoreId(posted)) + "&uuid=x"));
@@ -458,8 +536,9 @@ TEST_F(ScoreServerTest, ConnectionsHaveAnIdleAndATotalLimit)
     EXPECT_GE(answers, 14);
 }
 
-// A full server makes room from a connection that has waited over a second on its client, never
-// from one whose request's head has been arriving for less, which is answered once it is whole.
+// A full server makes room from the connection idle longest; one whose first head has been
+// arriving for less than a second goes only after every other idle one, and is answered once its
+// head is whole.
 TEST_F(ScoreServerTest, ARequestUnderWayKeepsItsConnection)
 {
     const std::string log = folder.path + "/server.log";
@@ -483,6 +562,26 @@ TEST_F(ScoreServerTest, ARequestUnderWayKeepsItsConnection)
     server.reset();
     for (const std::string& line : Lines(log))
         EXPECT_TRUE(line == "200 GET /game_conn/upcheck.php" || line.rfind("503 refused ", 0) == 0) << line;
+}
+
+// A connection whose client closes it before its head is whole gives its place up at once, rather
+// than holding it until its idle time is up.
+TEST_F(ScoreServerTest, AHeadClosedBeforeItIsWholeGivesItsPlaceUpAtOnce)
+{
+    Start();
+    const int listening = OpenSockets();
+    const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    auto client = std::make_unique<LoopbackHttp>(server->port);
+    client->Send(request.substr(0, request.size() / 2));
+    const auto opened = std::chrono::steady_clock::now();
+    while (OpenSockets() == listening && SecondsSince(opened) < 5.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(OpenSockets(), listening + 1);
+    client.reset();
+    const auto closed = std::chrono::steady_clock::now();
+    while (OpenSockets() > listening && SecondsSince(closed) < 10.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LT(SecondsSince(closed), 1.0);
 }
 
 // Requests sent one after another without waiting for their replies are answered in order, but
@@ -551,6 +650,69 @@ TEST_F(ScoreServerTest, PipelinedRequestsGiveWayToAnAddressHoldingFewer)
         if (line != "200 GET /game_conn/upcheck.php" && line.rfind("503 refused ", 0) != 0 &&
             line.find(" more requests of ") == std::string::npos)
             ADD_FAILURE() << line;
+}
+
+// An address holding more than a newcomer's would gives way with a connection whose reply is under
+// way: the reply, here a ghost read at its pace, arrives whole before the close. No more connections
+// leave so at once than the server serves: with two leaving, the next newcomer is told the server
+// is busy.
+TEST_F(ScoreServerTest, AConnectionGivingWayFinishesItsReplyAndNoMoreLeaveThanAreServed)
+{
+    Start({"--max-connections", "2"});
+    // About 1 MB: 7 s at 150 KB a second.
+    UploadForm form = UploadForm::Largest();
+    form.ghost = UploadForm::Ghost(32000, 1000, 16);
+    const std::string posted = Ask(form.Request(), 60000);
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    const std::string ghost =
+        LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) + "&uuid=x");
+    const std::string ask = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    std::vector<std::unique_ptr<LoopbackHttp>> downloads;
+    std::vector<std::unique_ptr<PacedReader>> readers;
+    // Each download of the first address, through a small receive buffer so that the reply is
+    // under way for as long as it is read, starts once the last has had its first bytes.
+    const auto download = [&]
+    {
+        downloads.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
+        const int small = 16384;
+        setsockopt(downloads.back()->fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        downloads.back()->Send(ghost);
+        const auto start = std::chrono::steady_clock::now();
+        while (ServerSendQueue(*downloads.back()) <= 0 && SecondsSince(start) < 5.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        readers.push_back(std::make_unique<PacedReader>(downloads.back()->fd, 150000.0, form.ghost));
+    };
+    // The other address asks on a connection of its own, and the next download starts once the
+    // server has closed it.
+    const auto otherAsks = [&]
+    {
+        const int open = OpenSockets();
+        const std::string status = Status(Ask(ask, 5000, Address(2)));
+        const auto asked = std::chrono::steady_clock::now();
+        while (OpenSockets() > open && SecondsSince(asked) < 5.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return status;
+    };
+    download();
+    download();
+    // Each time the other address asks, a download leaves to make room, and the first address
+    // takes the place it had again.
+    EXPECT_EQ(otherAsks(), "HTTP/1.1 200 OK");
+    download();
+    EXPECT_EQ(otherAsks(), "HTTP/1.1 200 OK");
+    download();
+    EXPECT_EQ(otherAsks(), "HTTP/1.1 503 Service Unavailable");
+    for (size_t i = 0; i < readers.size(); ++i)
+    {
+        const std::string& received = readers[i]->Wait();
+        EXPECT_NE(received.find(form.ghost), std::string::npos) << "download " << i << ": " << received.size()
+                                                                << " bytes of " << form.ghost.size();
+        // The two that left close after their replies.
+        bool closed = false;
+        if (i < 2)
+            downloads[i]->ReceiveUntilClosed(3000, closed);
+        EXPECT_EQ(closed, i < 2) << "download " << i;
+    }
 }
 
 // One address opening connections far past the server's open files, each asking for a table

@@ -1,0 +1,55 @@
+"""Which connection gives its place up when a newcomer finds every place taken: the rule a full
+server makes room by, as a function of the connections' plain states."""
+
+import collections
+
+# A connection still sending its first head is spared for this long, so that a client is not ended
+# between its connect and its request, while such connections hold no more than half the places:
+# past that, as when clients of many addresses reconnect again and again, the oldest of them goes.
+FRESH_SECONDS = 1
+
+# A connection as the rule sees it: its client's address (an IPv6 client's /64), when it opened,
+# since when it has had no request under way (None while one is: read, answered, or its reply
+# taken), whether it is still sending its first head, and whether it has given its place up
+# already and closes after the reply under way.
+Held = collections.namedtuple("Held", "address opened idle_since fresh leaving")
+
+# How the chosen connection gives its place up.
+AT_ONCE = "at once"
+AFTER_REPLY = "after its reply"
+
+
+def give_way(held, newcomer, now, leaving_room):
+    """The connection of `held` that makes room for a newcomer of address `newcomer`, and how, or
+    None when the newcomer is told the server is busy. A connection with no request under way goes
+    at once, as its client may open another at any moment: first among the addresses holding more
+    places than the newcomer's would with it, then one not fresh before one fresh, and of those the
+    one idle longest. A fresh one of an address holding no more than that is spared while fresh
+    ones hold no more than half the places, and always from a newcomer of its own address, which
+    may be its own client opening several connections at once. With none idle, the address holding the most, if it
+    holds more than the newcomer's would, gives up its oldest connection after the reply under
+    way, while fewer than `leaving_room` connections are leaving so already."""
+    places = [connection for connection in held if not connection.leaving]
+    holds = collections.Counter(connection.address for connection in places)
+    would = holds[newcomer] + 1
+
+    def young(connection):
+        return connection.fresh and now - connection.opened < FRESH_SECONDS
+
+    crowded = 2 * sum(map(young, places)) > len(places)
+
+    def turn(connection):
+        return holds[connection.address] <= would, young(connection), connection.idle_since
+
+    idle = [connection for connection in places if connection.idle_since is not None and
+            (not young(connection) or holds[connection.address] > would or
+             crowded and connection.address != newcomer)]
+    if idle:
+        return min(idle, key=turn), AT_ONCE
+    if not places or len(held) - len(places) >= leaving_room:
+        return None
+    busiest = max(holds, key=holds.get)
+    if holds[busiest] <= would:
+        return None
+    return min((connection for connection in places if connection.address == busiest),
+               key=lambda connection: connection.opened), AFTER_REPLY

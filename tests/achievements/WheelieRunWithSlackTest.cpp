@@ -143,7 +143,8 @@ TEST(WheelieRunWithSlack, ASteerShortOfTheRailGlancesOffTheMouth)
 // (gas from "GO!", left from the frame for so many frames): the striped post spinning there turns
 // the car into the run, so the car never stands still for 2 s with the gas held and is beyond the
 // mouth (y 31 + 20) within 10 s of "GO!". A ninth game keeps the car of left from 295 for 10
-// frames meeting the post as build/test-artifacts/wheelie_run_roller.png.
+// frames just turned by the post, on frame 420 of the level, as
+// build/test-artifacts/wheelie_run_roller.png.
 TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
 {
     struct Steer
@@ -178,7 +179,7 @@ TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
             return Play(HomeGame{.data = tree.root,
                                  .home = tree.root / "roller-picture" / "home",
                                  .keys = steered({295, 10}),
-                                 .frames = Shift + 405,
+                                 .frames = Shift + 420,
                                  .picture = "wheelie_run_roller",
                                  .screen = "640x480"});
         });

@@ -139,6 +139,67 @@ TEST(WheelieRunWithSlack, ASteerShortOfTheRailGlancesOffTheMouth)
     }
 }
 
+// The steers short of the rail that once left the car's nose square on the right wall's start
+// (gas from "GO!", left from the frame for so many frames): the striped post spinning there turns
+// the car into the run, so the car never stands still for 2 s with the gas held and is beyond the
+// mouth (y 31 + 20) within 10 s of "GO!". A ninth game keeps the car of left from 295 for 10
+// frames just turned by the post, on frame 420 of the level, as
+// build/test-artifacts/wheelie_run_roller.png.
+TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
+{
+    struct Steer
+    {
+        int from;
+        int hold;
+    };
+    const Steer steers[] = {{285, 10}, {285, 13}, {285, 15}, {290, 12}, {295, 8}, {295, 9}, {295, 10}, {300, 10}};
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const auto steered = [](const Steer& steer)
+    {
+        return ToTheStuntPark() + std::to_string(StuntGo + 1) + " key_W\n" + std::to_string(Shift + steer.from) +
+               " key_W key_A\n" + std::to_string(Shift + steer.from + steer.hold) + " key_W\n";
+    };
+    std::vector<std::function<GameRun()>> runs;
+    for (const Steer& steer : steers)
+        runs.push_back(
+            [&tree, &steered, steer]
+            {
+                return Play(HomeGame{.data = tree.root,
+                                     .home = tree.root /
+                                             ("left-" + std::to_string(steer.from) + "-" + std::to_string(steer.hold)) /
+                                             "home",
+                                     .keys = steered(steer),
+                                     .frames = Shift + 880,
+                                     .drawEvery = 100000,
+                                     .dumpEvery = 10});
+            });
+    runs.push_back(
+        [&tree, &steered]
+        {
+            return Play(HomeGame{.data = tree.root,
+                                 .home = tree.root / "roller-picture" / "home",
+                                 .keys = steered({295, 10}),
+                                 .frames = Shift + 420,
+                                 .picture = "wheelie_run_roller",
+                                 .screen = "640x480"});
+        });
+    const std::vector<GameRun> games = FewAtATime(runs);
+    for (size_t i = 0; i < std::size(steers); ++i)
+    {
+        SCOPED_TRACE("left from " + std::to_string(steers[i].from) + " for " + std::to_string(steers[i].hold) +
+                     " frames");
+        const GameRun& run = games[i];
+        EXPECT_EQ(GameRun::Count(run.out, "[car] still for 2 s with the gas held"), 0u);
+        EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
+        const ObjectDump dump(run.out);
+        double furthest = 0;
+        for (const ObjectDump::Tree& at : dump.trees)
+            if (at.Car())
+                furthest = std::max(furthest, at.Car()->y);
+        EXPECT_GT(furthest, 31 + 20.0);
+    }
+}
+
 // The recorded drive stopped on frame 760 (its level frame), 4 s into the wheelie: the car's
 // body rides the run's spine on the lane's line (its centre 0.3 above the spine's top at 4.0,
 // where on the floor it stands at 0.73), and the picture shows it there

@@ -179,6 +179,26 @@ TEST(SceneryGenerator, KeepsClearOfTheRoadAndLeavesItsGapsAndTunnelsOpen)
     }
 }
 
+// A road ending in a quarter pipe curled on past upright (to 125 degrees round 16, its top at
+// y 113.1 leaning back over the road) ends in the air: no tunnel's block stands at that top,
+// where it would stand over the road and the pipe (y 0 to the pipe's back at 116, 10 either
+// side).
+TEST(SceneryGenerator, LeavesTheTopOfAQuarterPipeCurledPastUprightOpen)
+{
+    const RoadFootprint road = Footprint("width 20\nstraight 100\npitch 125 16\n");
+    EXPECT_FALSE(road.HasEndTunnel());
+    SceneryGenerator generator(*Vo::SceneryTheme::Find("park"), 99, -15.0f, road);
+    generator.Generate();
+    const std::vector<Hx::RawMeshCorner> corners = WorldCorners(generator);
+    ASSERT_FALSE(corners.empty());
+    int over = 0;
+    for (const Hx::RawMeshCorner& corner : corners)
+        if (!IsGround(corner) && corner.position.y > 0.0f && corner.position.y < 116.0f &&
+            std::fabs(corner.position.x) < 10.0f)
+            ++over;
+    EXPECT_EQ(over, 0);
+}
+
 // A scenery source names a track, a theme, a seed and the floor, each once; anything else is
 // refused with its file and line.
 TEST(ScenerySource, ReadsItsFourSettingsAndRefusesAnythingElse)

@@ -36,6 +36,9 @@ bool RoadFootprint::Build(const std::vector<TrackPiece>& pieces, std::string& er
     }
     start = cuts.front().frame;
     end = cuts.back().frame;
+    // Pitched up past 45 degrees, a tunnel would stand in the air, or across the road itself
+    // where the road has curled on past upright.
+    endTunnel = end.forward.z <= std::hypot(end.forward.x, end.forward.y);
     // The tunnels behind both mouths, level and straight back along the road's heading.
     auto tunnel = [this](const TrackFrame& mouth, const TrackProfile& profile, float along)
     {
@@ -45,7 +48,8 @@ bool RoadFootprint::Build(const std::vector<TrackPiece>& pieces, std::string& er
                 std::max(profile.Reach().x, 7.0f), false);
     };
     tunnel(start, cuts.front().profile, -TunnelLength);
-    tunnel(end, cuts.back().profile, TunnelLength);
+    if (endTunnel)
+        tunnel(end, cuts.back().profile, TunnelLength);
     return true;
 }
 

@@ -11,7 +11,8 @@ namespace Vo
 
 // Where a track's road lies seen from above: its centre line as straight stretches, each as
 // wide as the road's section reaches, the gaps to jump marked, and the tunnels at both ends
-// (each runs 41 back from its mouth) counted as road. The scenery keeps out of it.
+// (each runs 41 back from its mouth) counted as road. The scenery keeps out of it. A road that
+// ends climbing steeply (a quarter pipe's top) ends in the air: no tunnel leads on from it.
 class RoadFootprint
 {
 public:
@@ -41,6 +42,7 @@ public:
     const TrackFrame& GetStart() const { return start; }
     // Where the road ends, at the end tunnel's mouth, facing on into that tunnel.
     const TrackFrame& GetEnd() const { return end; }
+    bool HasEndTunnel() const { return endTunnel; }
     Hx::Vec3 GetMin() const { return minimum; }
     Hx::Vec3 GetMax() const { return maximum; }
 
@@ -50,6 +52,7 @@ private:
     std::vector<Stretch> stretches;
     TrackFrame start;
     TrackFrame end;
+    bool endTunnel = true;
     Hx::Vec3 minimum;
     Hx::Vec3 maximum;
 };

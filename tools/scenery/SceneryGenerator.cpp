@@ -72,7 +72,8 @@ void SceneryGenerator::Generate()
     if (!layout.street)
     {
         AddPortal(road.GetStart().position, road.GetStart().forward);
-        AddPortal(road.GetEnd().position, road.GetEnd().forward * -1.0f);
+        if (road.HasEndTunnel())
+            AddPortal(road.GetEnd().position, road.GetEnd().forward * -1.0f);
     }
     AddFar();
     chunks.clear();

@@ -26,9 +26,10 @@ def give_way(held, newcomer, now, leaving_room):
     places than the newcomer's would with it, then one not fresh before one fresh, and of those the
     one idle longest. A fresh one of an address holding no more than that is spared while fresh
     ones hold no more than half the places, and always from a newcomer of its own address, which
-    may be its own client opening several connections at once. With none idle, the address holding the most, if it
-    holds more than the newcomer's would, gives up its oldest connection after the reply under
-    way, while fewer than `leaving_room` connections are leaving so already."""
+    may be its own client opening several connections at once. With none idle, the address
+    holding the most, if it holds more than the newcomer's would, gives up its oldest connection
+    after the reply under way, while fewer than `leaving_room` connections are leaving so
+    already."""
     places = [connection for connection in held if not connection.leaving]
     holds = collections.Counter(connection.address for connection in places)
     would = holds[newcomer] + 1

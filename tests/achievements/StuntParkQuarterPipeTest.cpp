@@ -30,8 +30,8 @@ std::string Drive(const std::string& name)
 // the way back kept on it (stunt_1_way_up) and the first with a boost on the straight before the
 // pipe (stunt_1_quarter_pipe_boost). Each car goes up the pipe to more than 13.4 high, never
 // passes its back, falls back into the park and lives to the drive's end, standing on the floor
-// in front of the pipe. The chase camera keeps at least 4 from the car
-// all along, as on open ground, going up and over as well. A fourth game keeps the first car at
+// in front of the pipe. The chase camera keeps at least 4 from the car all along, as on open
+// ground, going up and over as well. A fourth game keeps the first car at
 // the top of its flight (stunt_quarter_pipe_top). Three more keep each car halfway down its fall,
 // about 14 high (DRIVE_falling), where the camera, against the pipe's face or over the floor,
 // sees the car whole in the middle of the screen: its red paint (red at least three times its

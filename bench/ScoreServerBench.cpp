@@ -4,7 +4,8 @@
 // to ten rows each; a table read by one client alone and beside 1,000 idle connections of
 // another address, with the server's resident size then; and the server's resident peak while
 // it takes sixteen of the largest uploads at once. Each upload is a player of its own, from one
-// of eight loopback addresses.
+// of eight loopback addresses. Last, the server's processor time for each connection it admits
+// into a full server, beside the servers of other checkouts the environment names.
 #include "tests/hexmoor/TempFolder.h"
 #include "tests/online/LoopbackHttp.h"
 #include "tests/online/SiteServers.h"
@@ -12,8 +13,12 @@
 
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -223,5 +228,84 @@ void ScoreServer_LargestUploadsAtOnce(benchmark::State& state)
     state.counters["peak_MB"] = static_cast<double>(StatusMegabytes(server.pid, "VmHWM"));
 }
 BENCHMARK(ScoreServer_LargestUploadsAtOnce)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The processor time a process has had, user and system, in milliseconds.
+double ProcessorMilliseconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command's name, which closes with the last ")": utime and stime are
+    // the 12th and 13th of them.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12)
+            ticks += std::stod(field);
+    return 1000.0 * ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// What it costs a full server to admit a connection: 256 addresses hold a connection each, half a
+// head sent, and every 10 ms a newcomer of an address of its own opens one, sends half a head and
+// stays, so that each newcomer is admitted by making room: the server's processor time over the
+// newcomers, each one's share, which a crowd reconnecting again and again costs a server for every
+// connection. `tree` is the checkout whose server runs.
+void AdmissionBesideHeldConnections(benchmark::State& state, const std::string& tree)
+{
+    TempFolder folder;
+    ScoreServer server(folder.path + "/scores.sqlite", {}, "", 0, tree);
+    const std::string head = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    const std::string half = head.substr(0, head.size() / 2);
+    int opened = 0;
+    std::deque<std::unique_ptr<LoopbackHttp>> held;
+    const auto open = [&]
+    {
+        const int n = opened++;
+        held.push_back(std::make_unique<LoopbackHttp>(
+            server.port, ("127.4." + std::to_string(n / 250 % 250) + "." + std::to_string(1 + n % 250)).c_str()));
+        held.back()->Send(half);
+        // The connections the server has ended long since are closed here too.
+        if (held.size() > 600)
+            held.pop_front();
+    };
+    for (int i = 0; i < 256; ++i)
+        open();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const double before = ProcessorMilliseconds(server.pid);
+    auto next = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        std::this_thread::sleep_until(next += std::chrono::milliseconds(10));
+        open();
+    }
+    // The last newcomers are taken in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    state.counters["server_ms_per_admission"] =
+        (ProcessorMilliseconds(server.pid) - before) / static_cast<double>(state.iterations());
+}
+
+void ScoreServer_AdmissionBesideHeldConnections(benchmark::State& state)
+{
+    AdmissionBesideHeldConnections(state, TARVIC_SOURCE_DIR);
+}
+BENCHMARK(ScoreServer_AdmissionBesideHeldConnections)->Iterations(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same for the servers of the checkouts TARVIC_PEER_SERVER_TREES names, separated by colons,
+// each its own benchmark named after its place in the list.
+const bool peersRegistered = []
+{
+    const char* trees = std::getenv("TARVIC_PEER_SERVER_TREES");
+    std::istringstream list(trees ? trees : "");
+    int peer = 0;
+    for (std::string tree; std::getline(list, tree, ':');)
+        if (!tree.empty())
+            benchmark::RegisterBenchmark(("Peer" + std::to_string(++peer) + "_AdmissionBesideHeldConnections").c_str(),
+                                         AdmissionBesideHeldConnections, tree)
+                ->Iterations(1000)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

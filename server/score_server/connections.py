@@ -6,12 +6,9 @@ known by its /64 network, the least a provider hands out."""
 
 import asyncio
 import collections
-import contextlib
 import fcntl
 import ipaddress
-import itertools
 import logging
-import re
 import socket
 import struct
 import sys
@@ -21,40 +18,21 @@ import time
 from aiohttp.http_exceptions import HttpProcessingError
 
 from .handler_internals import HandlerInternals
+from .pace import Pace
 from .read_gate import ReadGate
 from .request_log import RequestLog
-from .room import AT_ONCE, Held, give_way
+from .room import AFTER_REPLY, Held, give_way
+from .slicer import HEAD_BYTES, Slicer
+from .upload_pace import UploadPace
 
 # A connection waiting for a request gets its whole head within REQUEST_SECONDS, loses it after
 # IDLE_SECONDS without a byte, and starts no request after CONNECTION_SECONDS.
 REQUEST_SECONDS = 10
 IDLE_SECONDS = 5
 CONNECTION_SECONDS = 30
-# A body or a ghost moves at least RATE bytes a second after a start of GRACE_SECONDS, and never
-# stands still for STALL_SECONDS; a ghost moves as its reader takes it, not as the system takes it
-# from the server.
-GRACE_SECONDS = 10
-RATE = 64 * 1024
-STALL_SECONDS = 5
-CHECK_SECONDS = 0.5
-# Requests aiohttp may hold read ahead of the one being answered, and the bytes of their heads
-# and bodies' framing past the oldest one's head: a client that sends request after request waits
-# for its replies instead of filling the server's memory. A connection reads READ_BYTES at a time
-# and hands them to aiohttp's parser in slices that cannot hold more requests than the queue has
-# room for, as no request is shorter than SHORTEST_REQUEST ("GET / HTTP/1.1" and two line ends),
-# nor more bytes than READ_AHEAD_BYTES leaves (a body in one-byte chunks takes ten times its bytes
-# once parsed); the rest waits, unread, until the queue drains.
-READ_AHEAD_REQUESTS = 32
-READ_AHEAD_BYTES = 16 * 1024
+# A connection reads READ_BYTES at a time, and hands them to aiohttp's parser in the slices
+# slicer.py cuts.
 READ_BYTES = 16 * 1024
-SHORTEST_REQUEST = 16
-# A whole head, its request line and header lines: the game's are under 1 KB. A head is judged
-# as each slice is parsed, so it may pass this by a slice before it is refused.
-HEAD_BYTES = 16 * 1024
-# The end of a head as aiohttp's parser reads it, a line of something and a blank line, each ended
-# by a LF after any CRs; and the part of one that bytes end with.
-HEAD_END = re.compile(rb"[^\r\n]\r*\n\r*\n")
-HEAD_END_BEGUN = re.compile(rb"[^\r\n]\r*(\n\r*)?\Z")
 # A connection that closes after its last reply reads and drops what its client still sends for
 # this long, so that the close is no reset, which would drop the reply before the client reads it.
 LINGER_SECONDS = 2
@@ -84,94 +62,6 @@ def address_key(peername):
     return str(address)
 
 
-class Pace:
-    """Deadlines of a transfer of bytes, by what the other side has done so far (`done` tells): at
-    least RATE bytes a second after the first GRACE_SECONDS, and never standing still for
-    STALL_SECONDS, counted from what was done at its start (a reply's client may still be taking
-    the replies before it). It is checked whenever the transfer waits, and every CHECK_SECONDS of
-    a wait."""
-
-    def __init__(self, done):
-        self.done = done
-        self.start = self.moved = time.monotonic()
-        self.first = self.last = done()
-
-    def advance(self):
-        """Notes what has been done since the last look; when it last moved is `moved`."""
-        now = time.monotonic()
-        done = self.done()
-        if done > self.last:
-            self.last, self.moved = done, now
-        return now, done
-
-    def check(self):
-        now, done = self.advance()
-        if now - self.moved >= STALL_SECONDS or done - self.first < (now - self.start - GRACE_SECONDS) * RATE:
-            raise TimeoutError("the transfer fell behind its pace")
-
-    async def within(self, awaitable):
-        task = asyncio.ensure_future(awaitable)
-        try:
-            while True:
-                self.check()
-                finished, _ = await asyncio.wait((task,), timeout=CHECK_SECONDS)
-                if finished:
-                    return task.result()
-        finally:
-            task.cancel()
-
-    @contextlib.contextmanager
-    def watching(self, fell_behind):
-        """Checks the pace every CHECK_SECONDS while the block runs, and calls `fell_behind` once it
-        falls behind: a reply that is written at once costs a timer, not a task of its own."""
-        loop = asyncio.get_running_loop()
-        timer = None
-
-        def look():
-            nonlocal timer
-            try:
-                self.check()
-            except TimeoutError:
-                fell_behind()
-                return
-            timer = loop.call_later(CHECK_SECONDS, look)
-
-        timer = loop.call_later(CHECK_SECONDS, look)
-        try:
-            yield
-        finally:
-            timer.cancel()
-
-    async def drained(self, untaken):
-        """Waits until the client has taken the bytes it was sent: the system tells no more than
-        how many it holds, so this looks again soon, then less often."""
-        pause = 0.001
-        while untaken():
-            self.check()
-            await asyncio.sleep(pause)
-            pause = min(2 * pause, CHECK_SECONDS)
-
-
-class UploadPace:
-    """How many uploads each address may start within a minute."""
-
-    def __init__(self, per_minute):
-        self.per_minute = per_minute
-        self.recent = {}
-
-    def allow(self, key):
-        now = time.monotonic()
-        for gone in [known for known, times in self.recent.items() if now - times[-1] >= 60]:
-            del self.recent[gone]
-        times = self.recent.setdefault(key, collections.deque())
-        while times and now - times[0] >= 60:
-            times.popleft()
-        if len(times) >= self.per_minute:
-            return False
-        times.append(now)
-        return True
-
-
 class Peers:
     """The connections and upload places of every address. A connection is admitted as it is
     accepted, known by its transport once it has one, and holds its place until its descriptor is
@@ -190,6 +80,9 @@ class Peers:
         self.request_log = RequestLog()
         # Connections that close after the reply under way: their places are the newcomers' already.
         self.leaving = 0
+        # The guards the room rule weighs, by their places: every one admitted and not ending, or
+        # leaving.
+        self.places = {}
 
     def count(self):
         """The places taken: a connection that closes after its reply has given its place up."""
@@ -202,6 +95,7 @@ class Peers:
         if self.count() >= self.max_connections and not self.make_room(guard.key):
             return False
         self.by_address.setdefault(guard.key, []).append(guard)
+        self.places[guard.place] = guard
         self.admitted += 1
         return True
 
@@ -209,22 +103,31 @@ class Peers:
         self.by_transport[guard.gate] = guard
 
     def make_room(self, newcomer):
-        """Makes room by the rule of room.py; as many connections may be leaving as are served."""
-        guards = [guard for held in self.by_address.values() for guard in held if guard.leaving or not guard.ending]
-        states = [guard.held() for guard in guards]
-        chosen = give_way(states, newcomer, time.monotonic(), self.max_connections)
-        if chosen is None:
-            return False
-        state, how = chosen
-        guard = next(guard for guard, held in zip(guards, states) if held is state)
-        if how == AT_ONCE:
-            guard.end()
-        else:
-            guard.leave_after_reply()
-            self.leaving += 1
-        return True
+        """Makes room by the rule of room.py; as many connections may be leaving as are served. A
+        connection the rule would end at once whose client has sent a whole head is asking, though
+        the server has not read it yet: it stays, and the rule is asked again."""
+        now = time.monotonic()
+        while True:
+            chosen = give_way(self.places, newcomer, now, self.max_connections)
+            if chosen is None:
+                return False
+            place, how = chosen
+            guard = self.places[place]
+            if how == AFTER_REPLY:
+                guard.leave_after_reply()
+                self.leaving += 1
+                return True
+            if not guard.asking():
+                guard.end()
+                return True
+
+    def unplace(self, guard):
+        """The guard is ending: the rule weighs it no more, unless it is leaving after its reply."""
+        if not guard.leaving:
+            self.places.pop(guard.place, None)
 
     def leave(self, guard):
+        self.places.pop(guard.place, None)
         if guard.leaving:
             self.leaving -= 1
         self.by_transport.pop(guard.gate, None)
@@ -260,27 +163,27 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         self.peers = peers
         self.make_protocol = make_protocol
         self.listener = listener
-        # The accepted socket, until it is handed over to be served.
-        self.connection = connection
+        # The accepted socket, until it is handed over to be served; and for as long as it is open,
+        # to look at what its client has sent.
+        self.connection = self.socket = connection
         self.key = address_key(peer)
         self.inner = self.handler = None
         self.transport = self.gate = None
         # Bytes read and not yet parsed, inbox[unparsed:received], once the connection is served.
         self.inbox = None
         self.unparsed = self.received = 0
-        # Bytes handed to the parser; where each head in aiohttp's queue had been parsed by; the
-        # body of the last request parsed, and where the head being parsed began (None while a body
-        # is). Each is known to a slice.
-        self.parsed = 0
-        self.heads = collections.deque()
-        # Requests parsed and not answered yet, aiohttp's queue and the one answered.
+        self.slicer = Slicer()
+        # Requests parsed and not answered yet, aiohttp's queue and the one answered, and the body
+        # of the last one parsed.
         self.unanswered = 0
         self.body = None
-        self.head_start = 0
-        # FRESH until its first head is whole, then ASKING from a whole head read until its reply is
-        # written and taken, WAITING between requests (a head may be arriving), and LEAVING once it
-        # has given its place up to make room: it closes after the reply under way.
+        # FRESH until its first head is whole, then ASKING from a whole head's arrival, read or not,
+        # until its reply is written and taken, WAITING between requests (a head may be arriving),
+        # and LEAVING once it has given its place up to make room: it closes after the reply under
+        # way. The room rule sees it as `place`.
         self.state = FRESH
+        self.opened = self.waiting_since = self.last_byte = time.monotonic()
+        self.place = Held(self.key, self.opened, self.opened, True, False)
         self.half_closed = False
         # A request asking to leave HTTP (an upgrade, CONNECT) is refused: nothing after it is parsed;
         # nor after a head too large, or a target aiohttp cannot make an address of, each refused
@@ -288,27 +191,37 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         self.upgraded = False
         self.head_too_large = False
         self.bad_target = False
-        # What the bytes parsed end with of a head's end, in short: "x", "x\n" or nothing.
-        self.head_end_begun = b""
         self.ending = False
         self.lingering = False
         self.released = False
-        self.opened = self.waiting_since = self.last_byte = time.monotonic()
         self.timer = None
 
     @property
     def leaving(self):
         return self.state == LEAVING
 
-    def held(self):
-        """The connection as the room rule sees it."""
-        idle_since = self.waiting_since if self.state in (FRESH, WAITING) else None
-        return Held(self.key, self.opened, idle_since, self.state == FRESH, self.state == LEAVING)
+    def settle(self, state):
+        self.state = state
+        self.place.idle_since = self.waiting_since if state in (FRESH, WAITING) else None
+        self.place.fresh = state == FRESH
+        self.place.leaving = state == LEAVING
+
+    def asking(self):
+        """Whether a request is under way: a head whole in what the client has sent, though the
+        server may not have read it yet, is one."""
+        try:
+            waiting = self.socket.recv(READ_BYTES, socket.MSG_PEEK | socket.MSG_DONTWAIT)
+        except OSError:
+            return False
+        if not self.slicer.ends_head(waiting):
+            return False
+        self.settle(ASKING)
+        return True
 
     def leave_after_reply(self):
         """Gives the connection's place up: it closes after the reply under way, and what is
         read ahead of it is dropped."""
-        self.state = LEAVING
+        self.settle(LEAVING)
 
     def pace_reply(self, writer):
         """The pace of a reply: the bytes its client has taken, not those handed to the system."""
@@ -349,21 +262,15 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         self.parse()
 
     def parse(self):
-        """Hands aiohttp what it has room for: each slice holds no more requests than its queue
-        may still take, nor more bytes than the requests read ahead may still hold past the head
-        of the oldest, and the head being parsed is refused once it passes HEAD_BYTES."""
+        """Hands aiohttp what it has room for, in the slices slicer.py cuts, and refuses the head
+        being parsed once it passes HEAD_BYTES."""
         queue = self.handler.queue()
         while (self.unparsed < self.received and not self.upgraded and not self.head_too_large
                and not self.bad_target and not self.ending):
-            # aiohttp takes requests from the queue's front as it answers them.
-            while len(self.heads) > len(queue):
-                self.heads.popleft()
-            room = READ_AHEAD_REQUESTS - len(queue)
-            room_bytes = READ_AHEAD_BYTES - (self.parsed - self.heads[0] if self.heads else 0)
-            if room <= 0 or room_bytes <= 0:
+            size = self.slicer.room(self.received - self.unparsed, len(queue))
+            if not size:
                 break
-            end = min(self.received, self.unparsed + room * SHORTEST_REQUEST, self.unparsed + room_bytes)
-            piece = self.cut(bytes(self.inbox[self.unparsed:end]))
+            piece = self.slicer.cut(bytes(self.inbox[self.unparsed:self.unparsed + size]))
             self.unparsed += len(piece)
             queued = len(queue)
             try:
@@ -374,19 +281,17 @@ class ConnectionGuard(asyncio.BufferedProtocol):
                 self.peers.request_log.line(self.key, "400", "400 malformed request: %s", error)
                 self.bad_target = True
                 break
-            self.parsed += len(piece)
-            if queue and self.state != LEAVING:
-                self.state = ASKING
-            for _, body in itertools.islice(queue, queued, None):
-                self.heads.append(self.parsed)
-                self.unanswered += 1
-                self.body, self.head_start = body, None
-            if self.head_start is None and self.body.is_eof():
-                self.head_start = self.parsed
+            heads = len(queue) - queued
+            if heads:
+                self.unanswered += heads
+                self.body = queue[-1][1]
+                if self.state != LEAVING:
+                    self.settle(ASKING)
+            too_large = self.slicer.handed(len(piece), heads, self.body is not None and self.body.is_eof())
             if self.handler.upgraded():
                 self.upgraded = True
                 self.handler.drop_tail()
-            elif self.head_start is not None and self.parsed - self.head_start > HEAD_BYTES:
+            elif too_large:
                 self.head_too_large = True
                 self.peers.request_log.line(self.key, "431", "431 request head over %d bytes", HEAD_BYTES)
         if (self.head_too_large or self.bad_target) and not self.unanswered:
@@ -394,18 +299,6 @@ class ConnectionGuard(asyncio.BufferedProtocol):
             self.linger()
             return
         self.gate_reading()
-
-    def cut(self, piece):
-        """What of `piece` to parse next: while heads are parsed, no more than the first head that
-        ends in it, as the parser drops the requests of a slice it fails in."""
-        seen = self.head_end_begun + piece
-        ended = HEAD_END.search(seen) if self.head_start is not None else None
-        if ended:
-            piece = piece[:ended.end() - len(self.head_end_begun)]
-            seen = seen[:ended.end()]
-        begun = HEAD_END_BEGUN.search(seen)
-        self.head_end_begun = b"" if begun is None else b"x\n" if begun.group(1) else b"x"
-        return piece
 
     def gate_reading(self):
         """Reads while aiohttp wants to and every byte read so far is parsed, or to drop them."""
@@ -449,18 +342,21 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         # Its head has left aiohttp's queue, and with it the room its body may have filled.
         self.parse()
 
-    def request_ended(self):
+    def request_ended(self, closes):
+        """The reply is written, or never will be; `closes` tells whether the connection closes
+        after it."""
         self.unanswered -= 1
-        if self.state == LEAVING:
-            # aiohttp closes once the reply is written, dropping the requests it holds.
+        self.waiting_since = self.last_byte = time.monotonic()
+        if closes or self.state == LEAVING:
+            # aiohttp closes once the reply is written, dropping the requests it holds: nothing, a
+            # refusal of a request read behind it among them, follows a reply that closes.
             self.inner.close()
         else:
             self.parse()
             if self.ending:
                 return
             # Requests read with this one wait in aiohttp's queue: the next is under way already.
-            self.state = ASKING if self.more_requests() else WAITING
-        self.waiting_since = self.last_byte = time.monotonic()
+            self.settle(ASKING if self.more_requests() else WAITING)
         # A client that half-closed while its replies were written is answered: nothing is left to do.
         if self.half_closed and self.state == WAITING and not self.transport.get_write_buffer_size():
             self.end()
@@ -508,6 +404,7 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         if self.ending:
             return
         self.ending = True
+        self.peers.unplace(self)
         if self.timer:
             self.timer.cancel()
         if self.transport is None:
@@ -539,6 +436,7 @@ class ConnectionGuard(asyncio.BufferedProtocol):
             self.transport.close()
             return
         self.ending = self.lingering = True
+        self.peers.unplace(self)
         if self.timer:
             self.timer.cancel()
         self.unparsed = self.received = 0

@@ -8,15 +8,26 @@ import collections
 # past that, as when clients of many addresses reconnect again and again, the oldest of them goes.
 FRESH_SECONDS = 1
 
-# A connection as the rule sees it: its client's address (an IPv6 client's /64), when it opened,
-# since when it has had no request under way (None while one is: read, answered, or its reply
-# taken), whether it is still sending its first head, and whether it has given its place up
-# already and closes after the reply under way.
-Held = collections.namedtuple("Held", "address opened idle_since fresh leaving")
-
 # How the chosen connection gives its place up.
 AT_ONCE = "at once"
 AFTER_REPLY = "after its reply"
+
+
+class Held:
+    """A connection as the rule sees it: its client's address (an IPv6 client's /64), when it
+    opened, since when it has had no request under way (None while one is: its head whole, read or
+    not, and until its reply is taken), whether it is still sending its first head, and whether it
+    has given its place up already and closes after the reply under way. Its connection keeps it
+    up to date, so that the rule reads the states as they are without copying them."""
+
+    __slots__ = ("address", "opened", "idle_since", "fresh", "leaving")
+
+    def __init__(self, address, opened, idle_since, fresh, leaving):
+        self.address = address
+        self.opened = opened
+        self.idle_since = idle_since
+        self.fresh = fresh
+        self.leaving = leaving
 
 
 def give_way(held, newcomer, now, leaving_room):
@@ -29,28 +40,32 @@ def give_way(held, newcomer, now, leaving_room):
     may be its own client opening several connections at once. With none idle, the address
     holding the most, if it holds more than the newcomer's would, gives up its oldest connection
     after the reply under way, while fewer than `leaving_room` connections are leaving so
-    already."""
-    places = [connection for connection in held if not connection.leaving]
-    holds = collections.Counter(connection.address for connection in places)
+    already. Two passes over `held`, without a copy, as a full server weighs every connection for
+    every newcomer."""
+    young_since = now - FRESH_SECONDS
+    holds = collections.Counter(connection.address for connection in held if not connection.leaving)
+    places = sum(holds.values())
     would = holds[newcomer] + 1
-
-    def young(connection):
-        return connection.fresh and now - connection.opened < FRESH_SECONDS
-
-    crowded = 2 * sum(map(young, places)) > len(places)
-
-    def turn(connection):
-        return holds[connection.address] <= would, young(connection), connection.idle_since
-
-    idle = [connection for connection in places if connection.idle_since is not None and
-            (not young(connection) or holds[connection.address] > would or
-             crowded and connection.address != newcomer)]
-    if idle:
-        return min(idle, key=turn), AT_ONCE
-    if not places or len(held) - len(places) >= leaving_room:
+    crowded = 2 * sum(connection.fresh and connection.opened > young_since for connection in held
+                      if not connection.leaving) > places
+    chosen = turn = None
+    for connection in held:
+        idle_since = connection.idle_since
+        if idle_since is None:
+            continue
+        over = holds[connection.address] > would
+        young = connection.fresh and connection.opened > young_since
+        if young and not over and not (crowded and connection.address != newcomer):
+            continue
+        its = (not over, young, idle_since)
+        if chosen is None or its < turn:
+            chosen, turn = connection, its
+    if chosen is not None:
+        return chosen, AT_ONCE
+    if not places or len(held) - places >= leaving_room:
         return None
     busiest = max(holds, key=holds.get)
     if holds[busiest] <= would:
         return None
-    return min((connection for connection in places if connection.address == busiest),
+    return min((connection for connection in held if not connection.leaving and connection.address == busiest),
                key=lambda connection: connection.opened), AFTER_REPLY

@@ -17,7 +17,8 @@ from aiohttp import web
 from aiohttp.helpers import parse_mimetype
 from aiohttp.http_exceptions import HttpProcessingError
 
-from .connections import LINGER_SECONDS, Pace, Peers
+from .connections import LINGER_SECONDS, Peers
+from .pace import Pace
 from .form import BOUNDARY, DECIMAL, MAX_UPLOAD_BYTES, NOT_THE_FORM, FormError, plain_file_name, read_form, \
     upload_row
 from .ghosts import GhostError, read_ghost, time_agrees
@@ -148,6 +149,7 @@ class Site:
             guard.end(reset=True)
 
         guard.request_started()
+        closes = True
         try:
             response = await self.answer(request, handler, guard)
             if guard.spent() or guard.leaving or (guard.half_closed and not guard.more_requests()):
@@ -155,11 +157,12 @@ class Site:
             with guard.pace_reply(request.writer).watching(fell_behind):
                 await response.prepare(request)
                 await response.write_eof()
+            closes = not response.keep_alive
             sent = ""
         except ConnectionError:
             sent = " not sent: the connection had ended"
         finally:
-            guard.request_ended()
+            guard.request_ended(closes)
         if late:
             sent = " not sent: the client did not take it"
         if "malformed" in request:

@@ -20,12 +20,12 @@
 // the interpreter the build names, for the games of the online tests (tests/data/online/site);
 // `extra` options come after and may name another data tree. Its log goes to the file `log`
 // when one is named. With `openFiles` it starts under that open-file limit, soft and hard, as
-// from a shell that allows no more.
+// from a shell that allows no more. `tree` is the checkout whose server and games run.
 class ScoreServer
 {
 public:
     explicit ScoreServer(const std::string& database, const std::vector<std::string>& extra = {},
-                         const std::string& log = "", rlim_t openFiles = 0)
+                         const std::string& log = "", rlim_t openFiles = 0, const std::string& tree = TARVIC_SOURCE_DIR)
     {
         int out[2];
         if (pipe(out) != 0)
@@ -43,13 +43,13 @@ public:
                 setrlimit(RLIMIT_NOFILE, &limit);
             }
             std::vector<std::string> args = {TARVIC_SERVER_PYTHON,
-                                             TARVIC_SOURCE_DIR "/server/tarvic_score_server.py",
+                                             tree + "/server/tarvic_score_server.py",
                                              "--port",
                                              "0",
                                              "--db",
                                              database,
                                              "--content",
-                                             TARVIC_SOURCE_DIR "/tests/data/online/site"};
+                                             tree + "/tests/data/online/site"};
             args.insert(args.end(), extra.begin(), extra.end());
             std::vector<char*> argv;
             for (std::string& arg : args)

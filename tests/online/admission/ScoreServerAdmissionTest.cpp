@@ -102,6 +102,13 @@ enum class Holding
     PipeliningAndReadingNothing, // 300 KB of requests at once, no reply read
     Burst, // idle, every connection opened at once as the honest client starts
     ReconnectingHalfHeads, // half a request's head, then closed and opened again after 0.8-0.95 s
+    // Two requests at once for a ghost that does not exist (each answered 404 at once), their
+    // replies read, then idle; opened again 0.2 s after the server ends it.
+    AskingTwiceThenIdle,
+    // Every connection opened at once every 3 s, as the honest client starts and after, each
+    // sending a whole request for a table as soon as it connects, that it closes after, and reading
+    // the reply.
+    BurstsOfWholeRequests,
 };
 
 // Connections of many addresses that fill the server and use it as `holding` says, each opened
@@ -122,10 +129,15 @@ public:
         worker.join();
     }
 
+    // Whole requests sent, and those whose connection ended before any of their reply arrived.
+    int Sent() const { return sent; }
+    int Unanswered() const { return unanswered; }
+
 private:
     struct Place
     {
         std::unique_ptr<LoopbackHttp> client;
+        bool heard = false;
         std::string_view unsent;
         // Replies awaited, and the last bytes read, where the end of a reply's headers may begin.
         int owed = 0;
@@ -137,6 +149,11 @@ private:
     void Run(int port, const std::vector<std::string>& addresses, Holding holding)
     {
         const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+        const std::string missingGhost =
+            LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=999999&uuid=x");
+        const std::string twice = missingGhost + missingGhost;
+        const std::string closingTable = "GET /game_conn/score_get.php?v=2012_12_21&lsi=a.xml&fgsi=world&itb=1&uuid=x "
+                                         "HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
         std::string batch, flood;
         for (int i = 0; i < 32; ++i)
             batch += request;
@@ -147,9 +164,16 @@ private:
         const auto open = [&](size_t i)
         {
             Place& place = places[i];
-            place = Place{std::make_unique<LoopbackHttp>(port, addresses[i].c_str()), {}, 0, {}, 0, now()};
+            place = Place{std::make_unique<LoopbackHttp>(port, addresses[i].c_str()), false, {}, 0, {}, 0, now()};
             fcntl(place.client->fd, F_SETFL, O_NONBLOCK);
-            if (holding == Holding::PipeliningAndReading)
+            if (holding == Holding::AskingTwiceThenIdle)
+                place.unsent = twice, place.owed = 2;
+            else if (holding == Holding::BurstsOfWholeRequests)
+            {
+                place.owed = 1;
+                sent += place.client->Send(closingTable);
+            }
+            else if (holding == Holding::PipeliningAndReading)
                 place.unsent = batch, place.owed = 32;
             else if (holding == Holding::PipeliningAndReadingNothing)
                 place.unsent = flood;
@@ -159,37 +183,78 @@ private:
                 place.next = now() + std::chrono::milliseconds(800 + i * 37 % 151);
             }
         };
+        const bool bursts = holding == Holding::Burst || holding == Holding::BurstsOfWholeRequests;
         for (size_t i = 0; i < places.size(); ++i)
         {
             open(i);
-            if (holding != Holding::Burst)
+            if (!bursts)
                 std::this_thread::sleep_for(std::chrono::microseconds(1000000 / places.size()));
         }
         opened = true;
         const auto start = now();
+        auto nextBurst = start + std::chrono::seconds(3);
+        // Places closed until they are opened again (a connection that ended waits its turn).
+        std::vector<bool> closed(places.size(), false);
         while (!stop && now() - start < std::chrono::minutes(1))
         {
+            if (holding == Holding::BurstsOfWholeRequests && now() >= nextBurst)
+            {
+                nextBurst += std::chrono::seconds(3);
+                for (size_t i = 0; i < places.size(); ++i)
+                {
+                    open(i);
+                    closed[i] = false;
+                }
+            }
             std::vector<pollfd> polls;
-            for (const Place& place : places)
-                polls.push_back({place.client->fd,
+            for (size_t i = 0; i < places.size(); ++i)
+            {
+                const Place& place = places[i];
+                polls.push_back({closed[i] ? -1 : place.client->fd,
                                  static_cast<short>(POLLRDHUP | (place.owed > 0 ? POLLIN : 0) |
                                                     (place.unsent.empty() ? 0 : POLLOUT)),
                                  0});
+            }
             poll(polls.data(), polls.size(), 10);
             for (size_t i = 0; i < places.size(); ++i)
             {
                 Place& place = places[i];
+                if (closed[i])
+                {
+                    if (holding == Holding::AskingTwiceThenIdle && now() >= place.next)
+                    {
+                        open(i);
+                        closed[i] = false;
+                    }
+                    continue;
+                }
                 bool ended = !place.client->Connected() || (polls[i].revents & (POLLRDHUP | POLLHUP | POLLERR));
-                if (!ended && (polls[i].revents & POLLIN))
+                // A reply is read though the end follows it.
+                if (place.client->Connected() && (polls[i].revents & POLLIN))
                 {
                     char buffer[65536];
                     const ssize_t got = recv(place.client->fd, buffer, sizeof buffer, 0);
-                    ended = got <= 0;
+                    ended = ended || got <= 0;
+                    place.heard = place.heard || got > 0;
                     // Each reply ends its headers once: a reply to the update check has no blank line.
                     const std::string read = place.tail + std::string(buffer, static_cast<size_t>(std::max<ssize_t>(got, 0)));
                     for (size_t at = read.find("\r\n\r\n"); at != std::string::npos; at = read.find("\r\n\r\n", at + 4))
                         --place.owed;
                     place.tail = read.substr(read.size() - std::min<size_t>(read.size(), 3));
+                }
+                if (ended && holding == Holding::BurstsOfWholeRequests)
+                {
+                    unanswered += !place.heard && place.client->Connected();
+                    place.client.reset();
+                    closed[i] = true;
+                    continue;
+                }
+                if (ended && holding == Holding::AskingTwiceThenIdle)
+                {
+                    place.client.reset();
+                    place.next = now() + std::chrono::milliseconds(200);
+                    closed[i] = true;
+                    continue;
                 }
                 if (ended || (holding == Holding::ReconnectingHalfHeads && now() >= place.next))
                 {
@@ -221,6 +286,8 @@ private:
 
     std::atomic<bool> opened{false};
     std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::atomic<int> unanswered{0};
     std::thread worker;
 };
 
@@ -339,6 +406,8 @@ struct Holder
     bool oneHome = false;
     // The client measured keeps its connection between requests.
     bool keepsItsConnection = false;
+    // Connections, spread over the addresses in turn: one each, at least 256, when 0.
+    int connections = 0;
 };
 
 class ScoreServerHolderTest : public ScoreServerTest, public ::testing::WithParamInterface<Holder>
@@ -406,14 +475,17 @@ TEST_P(ScoreServerHolderTest, HoldersOfEveryKindKeepNoOneOut)
     }
     else
     {
-        for (int i = 0; i < std::max(256, holder.addresses); ++i)
-            addresses.push_back(holder.addresses == 32
-                                    ? "127.0.2." + std::to_string(1 + i % 32)
-                                    : "127.2." + std::to_string(i / 128) + "." + std::to_string(1 + i % 128));
+        for (int i = 0; i < (holder.connections ? holder.connections : std::max(256, holder.addresses)); ++i)
+        {
+            const int address = i % holder.addresses;
+            addresses.push_back(holder.addresses == 32 ? "127.0.2." + std::to_string(1 + address)
+                                                       : "127.2." + std::to_string(address / 128) + "." +
+                                                             std::to_string(1 + address % 128));
+        }
         Start({"--max-connections", "256", "--connections-per-address", "8"});
     }
     Holders holders(server->port, addresses, holder.holding);
-    if (holder.holding != Holding::Burst)
+    if (holder.holding != Holding::Burst && holder.holding != Holding::BurstsOfWholeRequests)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Answers honest = holder.keepsItsConnection
                                ? AskKeepingTheConnection(honestAddress, 15.0)
@@ -422,6 +494,15 @@ TEST_P(ScoreServerHolderTest, HoldersOfEveryKindKeepNoOneOut)
                 honest.answered, honest.asked, honest.slowest);
     EXPECT_GE(honest.answered * 5, honest.asked * 4);
     EXPECT_LE(honest.slowest, 3.0);
+    // A whole request is under way, read or not: its connection is never ended to make room, and
+    // a newcomer that finds nothing else to end is told the server is busy.
+    if (holder.holding == Holding::BurstsOfWholeRequests)
+    {
+        std::printf("the bursts' whole requests: %d sent, %d ended without a reply\n", holders.Sent(),
+                    holders.Unanswered());
+        EXPECT_GT(holders.Sent(), 0);
+        EXPECT_EQ(holders.Unanswered(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -437,7 +518,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Holder{"pipelining and reading nothing", Holding::PipeliningAndReadingNothing, 32},
                       Holder{"burst", Holding::Burst, 32}, Holder{"burst", Holding::Burst, 256},
                       Holder{"reconnecting half heads", Holding::ReconnectingHalfHeads, 256},
-                      Holder{"reconnecting half heads of one home", Holding::ReconnectingHalfHeads, 256, true}),
+                      Holder{"reconnecting half heads of one home", Holding::ReconnectingHalfHeads, 256, true},
+                      Holder{"asking twice then idle, 8 each", Holding::AskingTwiceThenIdle, 150, false, false, 1200},
+                      Holder{"asking twice then idle, 8 each, beside one keeping its connection",
+                             Holding::AskingTwiceThenIdle, 150, false, true, 1200},
+                      Holder{"bursts of whole requests", Holding::BurstsOfWholeRequests, 300}),
     [](const ::testing::TestParamInfo<Holder>& info)
     {
         std::string name;

@@ -231,6 +231,58 @@ TEST_F(ScoreServerBounds, ARefusalFollowsTheRepliesToTheRequestsBeforeIt)
     }
 }
 
+// Requests sent in one write behind an upload, whose body the server parses as it arrives, are
+// each answered before a request it refuses behind them: a malformed request line, a target
+// aiohttp cannot make an address of, a header line ended by CR CR LF, a control byte in the
+// target, or the same with the good request's head split across two writes at its end. A head
+// whose blank line is a CR and a letter, as aiohttp's parser reads it, is answered before the
+// refusal behind it; a page asked for with a body is refused and its connection closes with that
+// refusal, whatever follows it.
+TEST_F(ScoreServerBounds, NoReplyIsLostBeforeARefusal)
+{
+    Start();
+    const std::string upload = UploadForm().Request();
+    const std::string get = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    const std::string ok = "200", bad = "400";
+    const std::string crLetter = get.substr(0, get.size() - 2) + "\rX";
+    const struct
+    {
+        const char* what;
+        std::string first, second;
+        std::vector<std::string> statuses;
+    } cases[] = {
+        {"a malformed request line", upload + get + "NOT A REQUEST\r\n\r\n", "", {ok, ok, bad}},
+        {"a bad target", upload + get + "GET http://[::1 HTTP/1.1\r\nHost: a\r\n\r\n", "", {ok, ok, bad}},
+        {"a CR CR LF line end", upload + get + "GET / HTTP/1.1\r\nHost: a\r\r\n\r\n", "", {ok, ok, bad}},
+        {"a control byte", upload + get + "GET /\x01 HTTP/1.1\r\nHost: a\r\n\r\n", "", {ok, ok, bad}},
+        {"a head split at its end", upload + get.substr(0, get.size() - 1),
+         "\nNOT A REQUEST\r\n\r\n", {ok, ok, bad}},
+        {"a blank line of a CR and a letter", crLetter + "NOT A REQUEST\r\n\r\n", "", {ok, bad}},
+        {"a page asked for with a body",
+         "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nbody"
+         "GET http://[::1 HTTP/1.1\r\nHost: a\r\n\r\n",
+         "", {bad}},
+    };
+    for (const auto& each : cases)
+    {
+        LoopbackHttp client(server->port);
+        client.Send(each.first);
+        if (!each.second.empty())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            client.Send(each.second);
+        }
+        bool closed = false;
+        const std::string received = client.ReceiveUntilClosed(10000, closed);
+        // The status codes: aiohttp's own refusals say HTTP/1.0.
+        std::vector<std::string> statuses;
+        for (size_t at = received.find("HTTP/1."); at != std::string::npos; at = received.find("HTTP/1.", at + 1))
+            statuses.push_back(received.substr(at + 9, 3));
+        EXPECT_EQ(statuses, each.statuses) << each.what;
+        EXPECT_TRUE(closed) << each.what;
+    }
+}
+
 // Bytes sent behind an upgrade or CONNECT in the same write are never parsed: the request is
 // refused with one line of the log, and what follows it, here a malformed request, adds none.
 TEST_F(ScoreServerBounds, NothingBehindAnUpgradeIsParsed)

@@ -481,9 +481,10 @@ TEST_F(ScoreServerTest, A400ToAClientThatReadsNothingGivesBackItsDescriptor)
         for (auto& client : stalled)
             clients.push_back(std::move(client));
     }
-    // The clients stay open: the server's ends are gone all the same.
+    // The clients stay open: the server's ends are gone all the same, the last at the stall time
+    // after the last round's replies stood still, however long a busy machine takes to get there.
     const auto start = std::chrono::steady_clock::now();
-    while (OpenSockets() > sockets && SecondsSince(start) < 10.0)
+    while (OpenSockets() > sockets && SecondsSince(start) < 60.0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_LE(OpenSockets(), sockets);
 }

@@ -477,21 +477,40 @@ TEST_F(ScoreServerTest, LogStaysSmallBesideALongDownload)
     const UploadForm largest = UploadForm::Largest();
     const std::string posted = Ask(largest.Request(), 120000);
     ASSERT_TRUE(Accepted(posted)) << posted;
-    LoopbackHttp download(server->port, Address(1).c_str());
-    download.Send(LoopbackHttp::Get(
-        "game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) + "&uuid=x"));
+    const std::string ghost =
+        LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" + std::to_string(ScoreId(posted)) + "&uuid=x");
     std::atomic<bool> done{false};
     std::atomic<uintmax_t> largestLog{0};
     size_t downloaded = 0;
-    // At 128 KB a second the ghost takes longer than the uploads.
+    // A ghost read at 128 KB a second, asked for again on a connection of its own whenever it has
+    // arrived whole, so that a download is under way for as long as the uploads take.
     std::thread reader(
         [&]
         {
+            std::unique_ptr<LoopbackHttp> download;
+            size_t received = 0;
+            std::string head;
             char buffer[65536];
             while (!done)
             {
-                const ssize_t got = recv(download.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-                downloaded += got > 0 ? static_cast<size_t>(got) : 0;
+                if (!download)
+                {
+                    download = std::make_unique<LoopbackHttp>(server->port, Address(1).c_str());
+                    download->Send(ghost);
+                    received = 0;
+                    head.clear();
+                }
+                const ssize_t got = recv(download->fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got > 0)
+                {
+                    downloaded += static_cast<size_t>(got);
+                    received += static_cast<size_t>(got);
+                    if (head.find("\r\n\r\n") == std::string::npos)
+                        head.append(buffer, static_cast<size_t>(got));
+                }
+                const size_t headEnd = head.find("\r\n\r\n");
+                if (got == 0 || (headEnd != std::string::npos && received >= headEnd + 4 + largest.ghost.size()))
+                    download.reset();
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
             }
         });
@@ -512,7 +531,6 @@ TEST_F(ScoreServerTest, LogStaysSmallBesideALongDownload)
     reader.join();
     watcher.join();
     EXPECT_GT(downloaded, 0u);
-    EXPECT_LT(downloaded, largest.ghost.size());
     EXPECT_LE(largestLog, 24u * 1024 * 1024);
 }
 

@@ -738,9 +738,9 @@ TEST_F(ScoreServerTest, PipelinedRequestsGiveWayToAnAddressHoldingFewer)
 }
 
 // An address holding more than a newcomer's would gives way with a connection whose reply is under
-// way: the reply, here a ghost read at its pace, arrives whole before the close. No more connections
-// leave so at once than the server serves: with two leaving, the next newcomer is told the server
-// is busy.
+// way: the reply, here a ghost read at its pace, arrives whole before the close, and the request
+// its client sent behind it is dropped. No more connections leave so at once than the server
+// serves: with two leaving, the next newcomer is told the server is busy.
 TEST_F(ScoreServerTest, AConnectionGivingWayFinishesItsReplyAndNoMoreLeaveThanAreServed)
 {
     Start({"--max-connections", "2"});
@@ -761,7 +761,7 @@ TEST_F(ScoreServerTest, AConnectionGivingWayFinishesItsReplyAndNoMoreLeaveThanAr
         downloads.push_back(std::make_unique<LoopbackHttp>(server->port, Address(1).c_str()));
         const int small = 16384;
         setsockopt(downloads.back()->fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        downloads.back()->Send(ghost);
+        downloads.back()->Send(ghost + ask);
         const auto start = std::chrono::steady_clock::now();
         while (ServerSendQueue(*downloads.back()) <= 0 && SecondsSince(start) < 5.0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -792,10 +792,13 @@ TEST_F(ScoreServerTest, AConnectionGivingWayFinishesItsReplyAndNoMoreLeaveThanAr
         const std::string& received = readers[i]->Wait();
         EXPECT_NE(received.find(form.ghost), std::string::npos) << "download " << i << ": " << received.size()
                                                                 << " bytes of " << form.ghost.size();
-        // The two that left close after their replies.
+        // The two that left close after their replies, answering nothing behind them.
         bool closed = false;
         if (i < 2)
-            downloads[i]->ReceiveUntilClosed(3000, closed);
+        {
+            const std::string rest = received + downloads[i]->ReceiveUntilClosed(3000, closed);
+            EXPECT_EQ(Count(rest, "HTTP/1.1 "), 1) << "download " << i;
+        }
         EXPECT_EQ(closed, i < 2) << "download " << i;
     }
 }

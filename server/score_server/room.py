@@ -43,11 +43,15 @@ def give_way(held, newcomer, now, leaving_room):
     already. Two passes over `held`, without a copy, as a full server weighs every connection for
     every newcomer."""
     young_since = now - FRESH_SECONDS
-    holds = collections.Counter(connection.address for connection in held if not connection.leaving)
-    places = sum(holds.values())
+    holds = collections.Counter()
+    places = young = 0
+    for connection in held:
+        if not connection.leaving:
+            holds[connection.address] += 1
+            places += 1
+            young += connection.fresh and connection.opened > young_since
     would = holds[newcomer] + 1
-    crowded = 2 * sum(connection.fresh and connection.opened > young_since for connection in held
-                      if not connection.leaving) > places
+    crowded = 2 * young > places
     chosen = turn = None
     for connection in held:
         idle_since = connection.idle_since

@@ -1,6 +1,6 @@
 """How a connection's bytes are handed to aiohttp's parser: in slices that its queue of requests
-has room for, each ending at the first end of a head in it, as a plain function of the bytes and
-what has been handed so far."""
+has room for, each ending at the first end of a head in it, judged from plain bytes and what has
+been handed so far alone, with no connection or parser at hand."""
 
 import collections
 import re

@@ -1,7 +1,7 @@
 // Our dynamic AABB tree beside Bullet's btDbvt on the same boxes in the same run: inserting
 // N boxes into an emptied tree, moving every box one step and refitting, and finding every
 // overlapping pair within the tree, for N of 1,000, 10,000 and 100,000. After the usual
-// table it prints our time over Bullet's per operation.
+// table it prints our median time over Bullet's per operation.
 #include "PeerRatioReporter.h"
 
 #include "physics/DynamicAABBTree.h"
@@ -231,8 +231,17 @@ void RegisterPairs()
 
 } // namespace
 
+// Five runs of each benchmark and the ratios from their medians, unless the command line
+// asks otherwise (a later flag wins): at 100,000 boxes a run follows what the other cores do
+// to the shared cache, and single runs of the same code differ by a fifth and more.
 int main(int argc, char** argv)
 {
     RegisterPairs();
-    return RunWithPeerRatios(argc, argv);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> arguments{argv[0], repetitions, aggregatesOnly};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    return RunWithPeerRatios(count, arguments.data());
 }

@@ -87,10 +87,17 @@ btDbvtVolume Volume(const Hx::AABB& box)
 // new tree per run measured the C library rather than the tree at 1,000 boxes: the freed node
 // array of the last run lay just above glibc's trim threshold, went back to the kernel and
 // was faulted in again by the next run, while btDbvt's small nodes stayed in malloc's caches.
+// For the same reason each side fills and empties its tree once before the timing: the first
+// fill of 100,000 boxes grows our node array through fresh pages, whose faults cost more or
+// less as the virtual machine's host pleases: timed, they swung the row between 70 and 160 ms
+// a fill, against 45 to 65 ms without them.
 void Hexmoor_Insert(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
     Tree tree;
+    for (BenchItem& item : scene.items)
+        tree.Insert(item.box, &item);
+    tree.Clear();
     for (auto _ : state)
     {
         for (BenchItem& item : scene.items)
@@ -107,6 +114,9 @@ void Bullet_Insert(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
     btDbvt tree;
+    for (BenchItem& item : scene.items)
+        item.leaf = tree.insert(Volume(item.box), &item);
+    tree.clear();
     for (auto _ : state)
     {
         for (BenchItem& item : scene.items)

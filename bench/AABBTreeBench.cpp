@@ -1,7 +1,7 @@
 // Our dynamic AABB tree beside Bullet's btDbvt on the same boxes in the same run: inserting
 // N boxes into an emptied tree, moving every box one step and refitting, and finding every
 // overlapping pair within the tree, for N of 1,000, 10,000 and 100,000. After the usual
-// table it prints our time over Bullet's per operation.
+// table it prints our median time over Bullet's per operation.
 #include "PeerRatioReporter.h"
 
 #include "physics/DynamicAABBTree.h"
@@ -87,10 +87,17 @@ btDbvtVolume Volume(const Hx::AABB& box)
 // new tree per run measured the C library rather than the tree at 1,000 boxes: the freed node
 // array of the last run lay just above glibc's trim threshold, went back to the kernel and
 // was faulted in again by the next run, while btDbvt's small nodes stayed in malloc's caches.
+// For the same reason each side fills and empties its tree once before the timing: the first
+// fill of 100,000 boxes grows our node array through fresh pages, whose faults cost more or
+// less as the virtual machine's host pleases: timed, they swung the row between 70 and 160 ms
+// a fill, against 45 to 65 ms without them.
 void Hexmoor_Insert(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
     Tree tree;
+    for (BenchItem& item : scene.items)
+        tree.Insert(item.box, &item);
+    tree.Clear();
     for (auto _ : state)
     {
         for (BenchItem& item : scene.items)
@@ -107,6 +114,9 @@ void Bullet_Insert(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
     btDbvt tree;
+    for (BenchItem& item : scene.items)
+        item.leaf = tree.insert(Volume(item.box), &item);
+    tree.clear();
     for (auto _ : state)
     {
         for (BenchItem& item : scene.items)
@@ -231,8 +241,17 @@ void RegisterPairs()
 
 } // namespace
 
+// Five runs of each benchmark and the ratios from their medians, unless the command line
+// asks otherwise (a later flag wins): at 100,000 boxes a run follows what the other cores do
+// to the shared cache, and single runs of the same code differ by a fifth and more.
 int main(int argc, char** argv)
 {
     RegisterPairs();
-    return RunWithPeerRatios(argc, argv);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> arguments{argv[0], repetitions, aggregatesOnly};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    return RunWithPeerRatios(count, arguments.data());
 }

@@ -32,13 +32,15 @@ public:
             if (!run.run_name.args.empty())
                 operation += "/" + run.run_name.args;
             times[operation][name.substr(0, split)] = run.GetAdjustedRealTime();
+            fromMedians = fromMedians || median;
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-24s %-8s %14s %14s %8s\n", "operation", "peer", "Hexmoor", "peer", "ratio");
+        std::printf("\n%-24s %-8s %14s %14s %8s%s\n", "operation", "peer", "Hexmoor", "peer", "ratio",
+                    fromMedians ? "  (medians of the repetitions)" : "");
         for (const auto& [operation, byLibrary] : times)
         {
             const auto ours = byLibrary.find("Hexmoor");
@@ -53,6 +55,7 @@ public:
 
 private:
     std::map<std::string, std::map<std::string, double>> times;
+    bool fromMedians = false;
 };
 
 inline int RunWithPeerRatios(int argc, char** argv)

@@ -24,6 +24,12 @@ namespace Hx
 // Nodes live in one array addressed by index, so the array grows without breaking links,
 // and freed nodes are reused through the free list. Every walk uses an explicit stack: a
 // top-down build of many equal boxes makes a tree as deep as it has leaves.
+//
+// A leaf keeps its node from insertion to removal unless it enters or leaves the root, as
+// node 0 stays the root. Inserting, moving and removing relink nodes rather than copy them,
+// so the leaves of items inserted in order lie in order: a pass that checks every item
+// against its leaf reads the array from front to back instead of at random through more than
+// the caches hold.
 template <class Item> class DynamicAABBTree
 {
 public:
@@ -107,7 +113,7 @@ public:
         nodes[leaf].box = CheckedBox(box.Grown(0.1f).ExtendedBy(velocity * 0.25f));
         if (count == 1)
             return;
-        // The detached sibling's node is not freed: it becomes the split node of the new place.
+        // The node the detaching leaves over is not freed: it becomes the split node of the new place.
         const uint32_t spare = Detach(leaf);
         Attach(leaf, spare);
     }
@@ -316,7 +322,7 @@ private:
     }
 
     // Descends from the root to the leaf nearest to the leaf's box, growing the boxes on the
-    // way; that leaf's contents move into the split node and it becomes their parent.
+    // way; the split node takes the place of the leaf reached and holds it and the new leaf.
     void Attach(uint32_t leaf, uint32_t split)
     {
         const AABB box = nodes[leaf].box;
@@ -334,40 +340,63 @@ private:
             current = to2 > to1 ? node.child1 : node.child2;
         }
         TreeNode& reached = nodes[current];
-        TreeNode& moved = nodes[split];
-        moved.box = reached.box;
-        moved.collider = reached.collider;
-        moved.child1 = NullNode;
-        moved.child2 = NullNode;
-        moved.parent = current;
-        moved.collider->SetProxyIndex(split);
-        nodes[leaf].parent = current;
-        reached.collider = nullptr;
-        reached.box = reached.box.Union(box);
-        reached.child1 = split;
-        reached.child2 = leaf;
+        TreeNode& join = nodes[split];
+        if (current == 0)
+        {
+            // The root stays node 0: its leaf moves out into the split node instead.
+            nodes[leaf].parent = 0;
+            join.box = reached.box;
+            join.collider = reached.collider;
+            join.child1 = NullNode;
+            join.child2 = NullNode;
+            join.parent = 0;
+            join.collider->SetProxyIndex(split);
+            reached.collider = nullptr;
+            reached.box = reached.box.Union(box);
+            reached.child1 = split;
+            reached.child2 = leaf;
+            return;
+        }
+        TreeNode& above = nodes[reached.parent];
+        (above.child1 == current ? above.child1 : above.child2) = split;
+        join.box = reached.box.Union(box);
+        join.collider = nullptr;
+        join.child1 = current;
+        join.child2 = leaf;
+        join.parent = reached.parent;
+        reached.parent = split;
+        nodes[leaf].parent = split;
     }
 
-    // Takes the leaf out: its parent takes over the sibling's contents and the boxes above
-    // are refitted. Returns the sibling's old node, which the caller frees or reuses.
+    // Takes the leaf out: the sibling takes its parent's place and the boxes above are
+    // refitted. Returns the node left over, which the caller frees or reuses.
     uint32_t Detach(uint32_t leaf)
     {
         const uint32_t parent = nodes[leaf].parent;
         TreeNode& p = nodes[parent];
         const uint32_t sibling = p.child1 == leaf ? p.child2 : p.child1;
-        const TreeNode s = nodes[sibling];
-        p.box = s.box;
-        p.collider = s.collider;
-        p.child1 = s.child1;
-        p.child2 = s.child2;
-        if (s.IsLeaf())
-            s.collider->SetProxyIndex(parent);
-        else
+        TreeNode& s = nodes[sibling];
+        const uint32_t above = p.parent;
+        if (above == NullNode)
         {
-            nodes[s.child1].parent = parent;
-            nodes[s.child2].parent = parent;
+            // The root stays node 0: the sibling's contents move up into it instead.
+            p.box = s.box;
+            p.collider = s.collider;
+            p.child1 = s.child1;
+            p.child2 = s.child2;
+            if (s.IsLeaf())
+                s.collider->SetProxyIndex(parent);
+            else
+            {
+                nodes[s.child1].parent = parent;
+                nodes[s.child2].parent = parent;
+            }
+            return sibling;
         }
-        for (uint32_t up = p.parent; up != NullNode; up = nodes[up].parent)
+        TreeNode& a = nodes[above];
+        (a.child1 == parent ? a.child1 : a.child2) = sibling;
+        s.parent = above;
+        for (uint32_t up = above; up != NullNode; up = nodes[up].parent)
         {
             TreeNode& node = nodes[up];
             const AABB refit = nodes[node.child1].box.Union(nodes[node.child2].box);
@@ -375,7 +404,7 @@ private:
                 break;
             node.box = refit;
         }
-        return sibling;
+        return parent;
     }
 
     static bool SameBox(const AABB& a, const AABB& b)

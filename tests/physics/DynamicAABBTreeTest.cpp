@@ -63,6 +63,34 @@ TEST(DynamicAABBTree, RemovingOneOfTwoLeavesLeavesTheOtherInTheRoot)
     EXPECT_EQ(CheckTree(tree, {&second}), "");
 }
 
+TEST(DynamicAABBTree, MovingAndRemovingRelinkNodesAndLeaveEveryOtherLeafInItsNode)
+{
+    // Along x: a at 0 (moved out of the root into node 2 by b), then each insertion splits
+    // the leaf nearest to it: c splits b's leaf, d splits c's, e splits d's.
+    ItemTree tree;
+    TreeItem a{UnitBoxAt(0)}, b{UnitBoxAt(10)}, c{UnitBoxAt(20)}, d{UnitBoxAt(30)}, e{UnitBoxAt(40)};
+    for (TreeItem* item : {&a, &b, &c, &d, &e})
+        tree.Insert(item->box, item);
+    const std::vector<uint32_t> placed{2, 1, 3, 5, 7};
+    EXPECT_EQ((std::vector<uint32_t>{a.proxy, b.proxy, c.proxy, d.proxy, e.proxy}), placed);
+
+    // e goes beside a: its old split node 8 becomes a's and e's parent in a's place.
+    e.box = UnitBoxAt(-10);
+    tree.Update(&e, e.box, Hx::Vec3());
+    EXPECT_EQ((std::vector<uint32_t>{a.proxy, b.proxy, c.proxy, d.proxy, e.proxy}), placed);
+    const auto& nodes = tree.GetNodes();
+    EXPECT_EQ(nodes[0].child1, 8u);
+    EXPECT_EQ(nodes[8].child1, 2u);
+    EXPECT_EQ(nodes[8].child2, 7u);
+    EXPECT_EQ(CheckTree(tree, {&a, &b, &c, &d, &e}), "");
+
+    // d takes the place of its parent with c, which is freed with c's leaf.
+    tree.Remove(&c);
+    EXPECT_EQ(d.proxy, 5u);
+    EXPECT_EQ(tree.GetFreeList(), (std::vector<uint32_t>{3, 6}));
+    EXPECT_EQ(CheckTree(tree, {&a, &b, &d, &e}), "");
+}
+
 TEST(DynamicAABBTree, UpdateFattensOnlyWhenTheItemLeavesItsBox)
 {
     ItemTree tree;

@@ -1,6 +1,7 @@
 #include "gameplay/hazards/StaticSawLogic.h"
 
 #include "gameplay/hazards/SawAxis.h"
+#include "graphics/components/Material.h"
 #include "hexmoor/core/Debug.h"
 #include "hexmoor/data/IStream.h"
 #include "hexmoor/levels/GameStateManager_.h"
@@ -51,8 +52,15 @@ void StaticSawLogic::ReportFirstTurn()
     const Hx::Mtx33& now = owner->GetTransform().GetOrient();
     for (int i = 0; i < 3 && !turnReported; ++i)
         turnReported = (now.GetColumn(i) - restOrientation.GetColumn(i)).LengthSq() > 1e-6f;
-    if (turnReported)
+    if (!turnReported)
+        return;
+    // The blade harms through the material that kills the car (id 1); a spinner without it, as the
+    // stunt park's post, is a prop.
+    const auto* material = static_cast<Material*>(owner->GetComponent(Material::ComponentId));
+    if (material && material->materialId == 1)
         Debug::Verbose("[hazard] static saw turns (#%d)", owner->GetObjectId());
+    else
+        Debug::Verbose("[prop] harmless spinner turns (#%d)", owner->GetObjectId());
 }
 
 void StaticSawLogic::VUpdate(float)

@@ -4,7 +4,8 @@
 #include "hexmoor/objects/IUpdateComponent.h"
 
 // Spins a saw blade's body in place about one of its own axes ("RotAxis": 0 X, 1 Y, 2 Z). The
-// blade's collider and material do the harm; in developer pause it rests at its saved pose.
+// blade's collider and material do the harm; without that material it is a harmless spinner
+// (the stunt park's post), and its log says so. In developer pause it rests at its saved pose.
 class StaticSawLogic : public Hx::IUpdateComponent
 {
 public:
@@ -27,7 +28,8 @@ public:
 
 private:
     void Spin(const Hx::Vec3& angularVelocity);
-    // Logs once per run of play the first frame the blade stands turned from its rest pose.
+    // Logs once per run of play the first frame the blade stands turned from its rest pose, as a
+    // hazard or as a prop.
     void ReportFirstTurn();
     bool axisReported = false;
     bool bodyReported = false;

@@ -9,6 +9,7 @@
 #include "tests/levels/LinkedDataTree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -119,6 +120,122 @@ TEST(StuntParkQuarterPipe, ACarHeldOnTheGasFallsBackIntoTheParkAndDrivesOn)
         EXPECT_GE(paint, area / 100);
         EXPECT_LE(paint, area / 4);
     }
+}
+
+// Behind the pipe's face: over the floor's width, below the lip's top (25.2 high) and outside
+// the circle of 16 about (y 250, z 16) the face follows, with the pipe's thickness of 1 to spare.
+bool BehindTheFace(const ObjectDump::Point& p)
+{
+    return std::fabs(p.x) < 40.0 && p.y > 250.0 && p.z < 25.2 &&
+           std::hypot(p.y - 250.0, p.z - 16.0) > 17.0;
+}
+
+// Flips at the top of the quarter pipe that throw the car over its lip: a backflip on the wheelie
+// run's drive kept on the gas (stunt_1_quarter_pipe_backflip), one on the way up
+// (stunt_1_way_up_backflip) and a frontflip on the boosted drive
+// (stunt_1_quarter_pipe_boost_frontflip). Each car passes the lip's back (y 263.9) and comes down
+// on the deck behind the top: behind the pipe (y beyond 266) it never drops below the deck's top
+// (25.85; a car's centre stands 0.73 over it). It lives to the drive's end, and the chase camera
+// never goes behind the pipe's face.
+TEST(StuntParkQuarterPipe, AFlipOverTheLipComesDownOnTheDeckBehindTheTop)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const std::vector<std::string> drives = {"stunt_1_quarter_pipe_backflip", "stunt_1_way_up_backflip",
+                                             "stunt_1_quarter_pipe_boost_frontflip"};
+    std::vector<std::function<GameRun()>> runs;
+    for (const std::string& name : drives)
+        runs.push_back(
+            [&tree, name]
+            {
+                const std::string keys = Drive(name);
+                return Play(HomeGame{.data = tree.root,
+                                     .home = tree.root / name / "home",
+                                     .keys = ToTheStuntPark() + keys,
+                                     .frames = LastFrame(keys),
+                                     .drawEvery = 100000,
+                                     .dumpEvery = 10});
+            });
+    const std::vector<GameRun> games = FewAtATime(runs);
+    for (size_t i = 0; i < drives.size(); ++i)
+    {
+        SCOPED_TRACE(drives[i]);
+        EXPECT_EQ(GameRun::Count(games[i].out, "[car] death"), 0u);
+        const ObjectDump dump(games[i].out);
+        double furthest = -1e9;
+        double lowestBehind = 1e9;
+        int cameraBehind = 0;
+        for (const ObjectDump::Tree& at : dump.trees)
+        {
+            if (at.frame <= StuntGo || !at.Car())
+                continue;
+            const ObjectDump::Point car = *at.Car();
+            furthest = std::max(furthest, car.y);
+            if (car.y > 266.0)
+                lowestBehind = std::min(lowestBehind, car.z);
+            if (const ObjectDump::Object* camera = at.First("ChaseCamera"); camera && BehindTheFace(camera->at))
+                ++cameraBehind;
+        }
+        EXPECT_GT(furthest, 266.0);
+        EXPECT_GT(lowestBehind, 25.85);
+        EXPECT_EQ(cameraBehind, 0);
+    }
+}
+
+// A car on the deck drives back into the park (stunt_1_deck_drive_back): thrown over the lip by
+// a backflip, it lands on the deck, turns round on it, drives off its front edge, comes down the
+// pipe and ends the drive on the floor in front of the pipe's foot, alive. A second game keeps
+// the car on the deck as it turns (build/test-artifacts/stunt_quarter_pipe_deck.png), seen whole
+// in the middle of the picture: its red paint a patch of 1% to a quarter of it in its middle
+// third.
+TEST(StuntParkQuarterPipe, ACarOnTheDeckDrivesBackOffItsEdgeIntoThePark)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const std::string keys = Drive("stunt_1_deck_drive_back");
+    const std::vector<std::function<GameRun()>> runs = {
+        [&tree, &keys]
+        {
+            return Play(HomeGame{.data = tree.root,
+                                 .home = tree.root / "drive" / "home",
+                                 .keys = ToTheStuntPark() + keys,
+                                 .frames = LastFrame(keys),
+                                 .drawEvery = 100000,
+                                 .dumpEvery = 10});
+        },
+        [&tree, &keys]
+        {
+            return Play(HomeGame{.data = tree.root,
+                                 .home = tree.root / "picture" / "home",
+                                 .keys = ToTheStuntPark() + keys,
+                                 .frames = Shift + 1600,
+                                 .picture = "stunt_quarter_pipe_deck",
+                                 .screen = "1280x720"});
+        }};
+    const std::vector<GameRun> games = FewAtATime(runs);
+    EXPECT_EQ(GameRun::Count(games[0].out, "[car] death"), 0u);
+    const ObjectDump dump(games[0].out);
+    bool onDeck = false;
+    std::optional<ObjectDump::Point> last;
+    for (const ObjectDump::Tree& at : dump.trees)
+        if (at.frame > StuntGo && at.Car())
+        {
+            last = *at.Car();
+            onDeck = onDeck || (last->y > 266.0 && std::fabs(last->z - 26.58) < 0.1);
+        }
+    EXPECT_TRUE(onDeck);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_LT(last->y, 250.0);
+    EXPECT_LT(last->z, 1.5);
+
+    const KeptPicture::Pixels picture = KeptPicture::Read("stunt_quarter_pipe_deck");
+    ASSERT_FALSE(picture.rgb.empty());
+    const int paint = KeptPicture::Count("stunt_quarter_pipe_deck",
+                                         [](int x, int, int width, int, const unsigned char* p) {
+                                             return x >= width / 3 && x < 2 * width / 3 && p[0] >= 8 &&
+                                                    p[0] >= 3 * p[1] && p[0] >= 3 * p[2];
+                                         });
+    const int area = picture.width * picture.height;
+    EXPECT_GE(paint, area / 100);
+    EXPECT_LE(paint, area / 4);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/levels/LinkedDataTree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -141,9 +142,10 @@ TEST(WheelieRunWithSlack, ASteerShortOfTheRailGlancesOffTheMouth)
 
 // The steers short of the rail that once left the car's nose square on the right wall's start
 // (gas from "GO!", left from the frame for so many frames): the striped post spinning there turns
-// the car into the run, so the car never stands still for 2 s with the gas held and is beyond the
-// mouth (y 31 + 20) within 10 s of "GO!". A ninth game keeps the car of left from 295 for 10
-// frames just turned by the post, on frame 420 of the level, as
+// the car into the run, so the car never stands still for 2 s with the gas held and within 10 s
+// of "GO!" rides the run's lane (its axis at x -6.9, on the deck or the spine at least 1 over the
+// floor beyond y 40), not past the mouth on its right. A ninth game keeps the car of left from
+// 295 for 10 frames just turned by the post, on frame 420 of the level, as
 // build/test-artifacts/wheelie_run_roller.png.
 TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
 {
@@ -192,11 +194,11 @@ TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
         EXPECT_EQ(GameRun::Count(run.out, "[car] still for 2 s with the gas held"), 0u);
         EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
         const ObjectDump dump(run.out);
-        double furthest = 0;
+        bool inTheLane = false;
         for (const ObjectDump::Tree& at : dump.trees)
-            if (at.Car())
-                furthest = std::max(furthest, at.Car()->y);
-        EXPECT_GT(furthest, 31 + 20.0);
+            if (const std::optional<ObjectDump::Point> car = at.Car())
+                inTheLane = inTheLane || (car->y > 40.0 && std::fabs(car->x + 6.9) < 1.0 && car->z > 1.0);
+        EXPECT_TRUE(inTheLane);
     }
 }
 

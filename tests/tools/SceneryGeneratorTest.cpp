@@ -199,6 +199,25 @@ TEST(SceneryGenerator, LeavesTheTopOfAQuarterPipeCurledPastUprightOpen)
     EXPECT_EQ(over, 0);
 }
 
+// A road end pitched up by at most 45 degrees, or down, leads into the end tunnel; one pitched up
+// further, or curled on past upright however far (up to a half turn, running back upside
+// down), ends in the air.
+TEST(RoadFootprint, OnlyARoadEndWithinFortyFiveDegreesOfLevelLeadsIntoATunnel)
+{
+    const struct
+    {
+        float pitch;
+        bool tunnel;
+    } ends[] = {{-60.0f, true}, {-30.0f, true}, {30.0f, true},   {44.0f, true},   {46.0f, false},
+                {90.0f, false}, {125.0f, false}, {136.0f, false}, {150.0f, false}, {180.0f, false}};
+    for (const auto& end : ends)
+    {
+        SCOPED_TRACE(end.pitch);
+        EXPECT_EQ(Footprint("width 20\nstraight 100\npitch " + std::to_string(end.pitch) + " 16\n").HasEndTunnel(),
+                  end.tunnel);
+    }
+}
+
 // A scenery source names a track, a theme, a seed and the floor, each once; anything else is
 // refused with its file and line.
 TEST(ScenerySource, ReadsItsFourSettingsAndRefusesAnythingElse)

@@ -1,3 +1,4 @@
+#include "tools/tracks/TrackProfile.h"
 #include "tools/tracks/TrackSweep.h"
 #include "tools/tracks/TrackSource.h"
 
@@ -189,6 +190,33 @@ TEST(TrackSweep, PipeWallsAndTubeCeilingFaceTheRoad)
     EXPECT_TRUE(ceiling);
 }
 
+// A pipe's lips curl its walls' tops over the road: width 8 on radius 4 with walls 6 high and lips
+// of radius 2, each wall goes on from its top at x ±8, height 10, round a quarter to a ceiling
+// facing down at height 12 over x ±6, and reaches no further out than the walls.
+TEST(TrackSweep, APipesLipsCurlTheWallsTopsOverTheRoad)
+{
+    const TrackSweep pipe = Sweep("width 8\nprofile pipe 4 6 2\nstraight 8\n");
+    bool leftCeiling = false;
+    bool rightCeiling = false;
+    const auto& trim = pipe.GetTrim().GetCorners();
+    for (size_t i = 0; i < trim.size(); i += 3)
+        if (std::fabs(trim[i].position.z - 12.0f) < 1e-3f && TriangleNormal(trim, i).z < -0.99f)
+        {
+            leftCeiling = leftCeiling || std::fabs(trim[i].position.x + 6.0f) < 1e-3f;
+            rightCeiling = rightCeiling || std::fabs(trim[i].position.x - 6.0f) < 1e-3f;
+        }
+    EXPECT_TRUE(leftCeiling);
+    EXPECT_TRUE(rightCeiling);
+    Vo::TrackProfile profile;
+    profile.shape = Vo::TrackProfile::Pipe;
+    profile.width = 8.0f;
+    profile.radius = 4.0f;
+    profile.wallHeight = 6.0f;
+    profile.lip = 2.0f;
+    EXPECT_NEAR(profile.Reach().x, 8.0f, 1e-4f);
+    EXPECT_NEAR(profile.Reach().y, 12.0f, 1e-4f);
+}
+
 // A gap moves the frame on along the heading without road, and the road after it starts level
 // whatever the ramp before it pitched.
 TEST(TrackSweep, GapLeavesNoRoadAndLandsLevel)
@@ -229,6 +257,8 @@ TEST(TrackSource, ReportsTheFirstLineThatDoesNotRead)
         {"width -4\n", "t:1: width must be above 0"},
         {"profile round 3\n", "t:1: unknown profile 'round' (flat, pipe, tube)"},
         {"profile pipe 3 -1\n", "t:1: wall height must not be below 0"},
+        {"profile pipe 3 2 -1\n", "t:1: lip must not be below 0"},
+        {"profile pipe 3 2 1 1\n", "t:1: unexpected '1'"},
         {"# a comment\n\nmark\n", "t:3: a mark needs a name"},
         {"straight nan\n", "t:1: 'nan' is not a number"},
         {"ground\n", "t:1: expects 1 number(s)"},

@@ -36,9 +36,9 @@ bool RoadFootprint::Build(const std::vector<TrackPiece>& pieces, std::string& er
     }
     start = cuts.front().frame;
     end = cuts.back().frame;
-    // Pitched up past 45 degrees, a tunnel would stand in the air, or across the road itself
-    // where the road has curled on past upright.
-    endTunnel = end.forward.z <= std::hypot(end.forward.x, end.forward.y);
+    // Pitched up past 45 degrees, a tunnel would stand in the air; curled on past upright (its
+    // up pointing down), however far, it would stand across the road itself.
+    endTunnel = end.forward.z <= std::hypot(end.forward.x, end.forward.y) && end.up.z > 0.0f;
     // The tunnels behind both mouths, level and straight back along the road's heading.
     auto tunnel = [this](const TrackFrame& mouth, const TrackProfile& profile, float along)
     {

@@ -12,7 +12,8 @@ namespace Vo
 // Where a track's road lies seen from above: its centre line as straight stretches, each as
 // wide as the road's section reaches, the gaps to jump marked, and the tunnels at both ends
 // (each runs 41 back from its mouth) counted as road. The scenery keeps out of it. A road that
-// ends climbing steeply (a quarter pipe's top) ends in the air: no tunnel leads on from it.
+// ends climbing steeply or curled past upright (a quarter pipe's top) ends in the air: no tunnel
+// leads on from it.
 class RoadFootprint
 {
 public:

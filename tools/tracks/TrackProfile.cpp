@@ -44,10 +44,18 @@ std::vector<Hx::Vec2> TrackProfile::RidingSurface() const
         AddArc(points, 0.0f, radius, radius, -Pi * 0.5f, Pi * 1.5f);
         return points;
     }
+    // A lip turns a car riding up the wall back over the road, however fast it climbs: a quarter
+    // round from the wall's top to a ceiling facing down.
+    const float top = radius + wallHeight;
     if (shape == Pipe)
     {
-        if (wallHeight > 0.0f)
-            points.emplace_back(-half - radius, radius + wallHeight);
+        if (lip > 0.0f)
+        {
+            points.emplace_back(-half - radius + lip, top + lip);
+            AddArc(points, -half - radius + lip, top, lip, Pi * 0.5f, Pi);
+        }
+        else if (wallHeight > 0.0f)
+            points.emplace_back(-half - radius, top);
         points.emplace_back(-half - radius, radius);
         AddArc(points, -half, radius, radius, Pi, Pi * 1.5f);
     }
@@ -60,7 +68,9 @@ std::vector<Hx::Vec2> TrackProfile::RidingSurface() const
     {
         AddArc(points, half, radius, radius, Pi * 1.5f, Pi * 2.0f);
         if (wallHeight > 0.0f)
-            points.emplace_back(half + radius, radius + wallHeight);
+            points.emplace_back(half + radius, top);
+        if (lip > 0.0f)
+            AddArc(points, half + radius - lip, top, lip, 0.0f, Pi * 0.5f);
     }
     return points;
 }

@@ -8,7 +8,8 @@ namespace Vo
 
 // The cross-section a track sweeps along its centre line, in the frame's right (x) and up (z)
 // axes, the road's top at z = 0: a flat road, a half-pipe (the road's sides curve up into walls
-// for wall rides) or a closed tube (walls and ceiling to ride).
+// for wall rides, their tops curled over the road when it has lips) or a closed tube (walls and
+// ceiling to ride).
 class TrackProfile
 {
 public:
@@ -36,6 +37,7 @@ public:
     float width = 16.0f;     // of the flat road; a tube's road is its bottom
     float radius = 0.0f;     // of a pipe's fillets or a tube
     float wallHeight = 0.0f; // of a pipe's straight walls above its fillets
+    float lip = 0.0f;        // radius of a pipe's lips, curling the walls' tops over the road
     float thickness = 1.0f;
 
     // The closed outline of the solid: the riding surface from left to right, then back along

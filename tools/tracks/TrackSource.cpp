@@ -94,7 +94,7 @@ bool TrackSource::ParseLine(const std::string& rawLine, std::string& reason)
 
     TrackPiece piece;
     piece.line = lineNumber;
-    float v[2] = {0.0f, 0.0f};
+    float v[3] = {0.0f, 0.0f, 0.0f};
     if (word == "width" || word == "thickness")
     {
         if (!ReadNumbers(in, v, 1, 0, reason) || !Positive(v[0], word.c_str(), reason))
@@ -122,16 +122,22 @@ bool TrackSource::ParseLine(const std::string& rawLine, std::string& reason)
         }
         if (shape == "pipe")
         {
-            if (!ReadNumbers(in, v, 2, 1, reason) || !Positive(v[0], "radius", reason))
+            if (!ReadNumbers(in, v, 3, 2, reason) || !Positive(v[0], "radius", reason))
                 return false;
             if (v[1] < 0.0f)
             {
                 reason = "wall height must not be below 0";
                 return false;
             }
+            if (v[2] < 0.0f)
+            {
+                reason = "lip must not be below 0";
+                return false;
+            }
             profile.shape = TrackProfile::Pipe;
             profile.radius = v[0];
             profile.wallHeight = v[1];
+            profile.lip = v[2];
             return true;
         }
         if (shape == "tube")

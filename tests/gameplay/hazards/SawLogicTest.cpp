@@ -4,6 +4,7 @@
 #include "tests/gameplay/hazards/HazardFixture.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -71,6 +72,35 @@ TEST_F(Saw, AStaticSawRestsInTheEditorAndWrapsItsAxis)
     states->SetActiveState(Hx::ActivationPlay);
     saw->VOnDevPauseEnd();
     ExpectNear(Body()->GetAngularVelocity(), Hx::Vec3(0.0f, 12.0f, 0.0f));
+}
+
+// The first turn in play is logged once, by what the spinner is: the saw blade, whose material
+// kills the car, as a hazard; the stunt park's striped post, which harms nothing, as a prop.
+TEST_F(Saw, TheFirstTurnIsLoggedAsAHazardOnlyForABladeThatHarms)
+{
+    const struct
+    {
+        const char* blueprint;
+        const char* line;
+        const char* notLine;
+    } spinners[] = {{"StaticSaw", "[hazard] static saw turns", "[prop]"},
+                    {"StuntRoller", "[prop] harmless spinner turns", "[hazard]"}};
+    for (const auto& spinner : spinners)
+    {
+        SCOPED_TRACE(spinner.blueprint);
+        StaticSawLogic* saw = MakeSaw<StaticSawLogic>(spinner.blueprint, 2);
+        ASSERT_NE(saw, nullptr);
+        testing::internal::CaptureStdout();
+        saw->VUpdate(0.0f);
+        object->GetTransform().SetOrient(Hx::Mtx33::RotateZ(0.3f));
+        saw->VUpdate(0.0f);
+        saw->VUpdate(0.0f);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const size_t first = printed.find(spinner.line);
+        EXPECT_NE(first, std::string::npos) << printed;
+        EXPECT_EQ(printed.find(spinner.line, first + 1), std::string::npos) << printed;
+        EXPECT_EQ(printed.find(spinner.notLine), std::string::npos) << printed;
+    }
 }
 
 // At time t the blade stands at start + Y x 4 sin(1.5 t) and spins at 12 sin(1.5 t): after

@@ -1,3 +1,4 @@
+#include "tests/achievements/StuntDriveRuns.h"
 #include "tests/achievements/StuntParkMenu.h"
 #include "tests/e2e/FewAtATime.h"
 #include "tests/e2e/HomeGame.h"
@@ -17,32 +18,6 @@
 
 namespace
 {
-
-constexpr int Shift = StuntGo - 282;
-
-std::string Drive(const std::string& name)
-{
-    return ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/" + name + ".txt", Shift);
-}
-
-// Each recorded drive from the splash, its objects printed every 10 frames, a few at a time.
-std::vector<GameRun> PlayAll(const LinkedDataTree& tree, const std::vector<std::string>& drives)
-{
-    std::vector<std::function<GameRun()>> runs;
-    for (const std::string& name : drives)
-        runs.push_back(
-            [&tree, name]
-            {
-                const std::string keys = Drive(name);
-                return Play(HomeGame{.data = tree.root,
-                                     .home = tree.root / name / "home",
-                                     .keys = ToTheStuntPark() + keys,
-                                     .frames = LastFrame(keys),
-                                     .drawEvery = 100000,
-                                     .dumpEvery = 10});
-            });
-    return FewAtATime(runs);
-}
 
 // The car's places after "GO!".
 std::vector<ObjectDump::Point> CarPlaces(const GameRun& run)
@@ -83,12 +58,12 @@ TEST(StuntParkEdges, JumpsAtThePostGoOnIntoTheRunAndTheStartRoadKeepsTheCar)
     const std::vector<std::string> jumps = {"stunt_1_post_jump", "stunt_1_post_jump_wall_top"};
     std::vector<std::string> drives = jumps;
     drives.push_back("stunt_1_road_edge");
-    std::vector<GameRun> games = PlayAll(tree, drives);
+    std::vector<GameRun> games = FewAtATime(StuntDriveRuns(tree, drives));
     const std::string picture = "stunt_post_jump";
     Play(HomeGame{.data = tree.root,
                   .home = tree.root / "picture" / "home",
-                  .keys = ToTheStuntPark() + Drive("stunt_1_post_jump"),
-                  .frames = Shift + 404,
+                  .keys = ToTheStuntPark() + StuntDrive("stunt_1_post_jump"),
+                  .frames = StuntDriveShift + 404,
                   .picture = picture,
                   .screen = "1280x720"});
     for (size_t i = 0; i < drives.size(); ++i)
@@ -127,12 +102,12 @@ TEST(StuntParkEdges, BoostedCarsStayInsideTheSideWalls)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const std::vector<std::string> drives = {"stunt_1_boost_left_wall", "stunt_1_boost_pipe_corner"};
-    const std::vector<GameRun> games = PlayAll(tree, drives);
+    const std::vector<GameRun> games = FewAtATime(StuntDriveRuns(tree, drives));
     const std::string picture = "stunt_wall_lip";
     Play(HomeGame{.data = tree.root,
                   .home = tree.root / "picture" / "home",
-                  .keys = ToTheStuntPark() + Drive("stunt_1_boost_left_wall"),
-                  .frames = Shift + 1260,
+                  .keys = ToTheStuntPark() + StuntDrive("stunt_1_boost_left_wall"),
+                  .frames = StuntDriveShift + 1260,
                   .picture = picture,
                   .screen = "1280x720"});
     for (size_t i = 0; i < drives.size(); ++i)

@@ -1,3 +1,4 @@
+#include "tests/achievements/StuntDriveRuns.h"
 #include "tests/achievements/StuntParkMenu.h"
 #include "tests/e2e/FewAtATime.h"
 #include "tests/e2e/HomeGame.h"
@@ -19,13 +20,6 @@
 namespace
 {
 
-constexpr int Shift = StuntGo - 282;
-
-std::string Drive(const std::string& name)
-{
-    return ShiftedDrive(TARVIC_SOURCE_DIR "/tests/data/e2e/" + name + ".txt", Shift);
-}
-
 // The stunt park's quarter pipe (its foot at y 250, its back 16 further on) held on the gas to
 // the end: the drive down the wheelie run kept on the gas (stunt_1_quarter_pipe), the way up of
 // the way back kept on it (stunt_1_way_up) and the first with a boost on the straight before the
@@ -45,26 +39,14 @@ TEST(StuntParkQuarterPipe, ACarHeldOnTheGasFallsBackIntoTheParkAndDrivesOn)
                                              "stunt_1_quarter_pipe_boost"};
     // The frame of each drive on which its car, falling back, passes about 14 high.
     const std::vector<int> falling = {1242, 1027, 1232};
-    std::vector<std::function<GameRun()>> runs;
-    for (const std::string& name : drives)
-        runs.push_back(
-            [&tree, name]
-            {
-                const std::string keys = Drive(name);
-                return Play(HomeGame{.data = tree.root,
-                                     .home = tree.root / name / "home",
-                                     .keys = ToTheStuntPark() + keys,
-                                     .frames = LastFrame(keys),
-                                     .drawEvery = 100000,
-                                     .dumpEvery = 10});
-            });
+    std::vector<std::function<GameRun()>> runs = StuntDriveRuns(tree, drives);
     runs.push_back(
         [&tree]
         {
             return Play(HomeGame{.data = tree.root,
                                  .home = tree.root / "top-picture" / "home",
-                                 .keys = ToTheStuntPark() + Drive("stunt_1_quarter_pipe"),
-                                 .frames = Shift + 1187,
+                                 .keys = ToTheStuntPark() + StuntDrive("stunt_1_quarter_pipe"),
+                                 .frames = StuntDriveShift + 1187,
                                  .picture = "stunt_quarter_pipe_top",
                                  .screen = "1280x720"});
         });
@@ -74,8 +56,8 @@ TEST(StuntParkQuarterPipe, ACarHeldOnTheGasFallsBackIntoTheParkAndDrivesOn)
             {
                 return Play(HomeGame{.data = tree.root,
                                      .home = tree.root / (name + "-falling") / "home",
-                                     .keys = ToTheStuntPark() + Drive(name),
-                                     .frames = Shift + frame,
+                                     .keys = ToTheStuntPark() + StuntDrive(name),
+                                     .frames = StuntDriveShift + frame,
                                      .picture = name + "_falling",
                                      .screen = "1280x720"});
             });
@@ -142,19 +124,7 @@ TEST(StuntParkQuarterPipe, AFlipOverTheLipComesDownOnTheDeckBehindTheTop)
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const std::vector<std::string> drives = {"stunt_1_quarter_pipe_backflip", "stunt_1_way_up_backflip",
                                              "stunt_1_quarter_pipe_boost_frontflip"};
-    std::vector<std::function<GameRun()>> runs;
-    for (const std::string& name : drives)
-        runs.push_back(
-            [&tree, name]
-            {
-                const std::string keys = Drive(name);
-                return Play(HomeGame{.data = tree.root,
-                                     .home = tree.root / name / "home",
-                                     .keys = ToTheStuntPark() + keys,
-                                     .frames = LastFrame(keys),
-                                     .drawEvery = 100000,
-                                     .dumpEvery = 10});
-            });
+    std::vector<std::function<GameRun()>> runs = StuntDriveRuns(tree, drives);
     const std::vector<GameRun> games = FewAtATime(runs);
     for (size_t i = 0; i < drives.size(); ++i)
     {
@@ -190,7 +160,7 @@ TEST(StuntParkQuarterPipe, AFlipOverTheLipComesDownOnTheDeckBehindTheTop)
 TEST(StuntParkQuarterPipe, ACarOnTheDeckDrivesBackOffItsEdgeIntoThePark)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    const std::string keys = Drive("stunt_1_deck_drive_back");
+    const std::string keys = StuntDrive("stunt_1_deck_drive_back");
     const std::vector<std::function<GameRun()>> runs = {
         [&tree, &keys]
         {
@@ -206,7 +176,7 @@ TEST(StuntParkQuarterPipe, ACarOnTheDeckDrivesBackOffItsEdgeIntoThePark)
             return Play(HomeGame{.data = tree.root,
                                  .home = tree.root / "picture" / "home",
                                  .keys = ToTheStuntPark() + keys,
-                                 .frames = Shift + 1600,
+                                 .frames = StuntDriveShift + 1600,
                                  .picture = "stunt_quarter_pipe_deck",
                                  .screen = "1280x720"});
         }};

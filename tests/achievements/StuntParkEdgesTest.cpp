@@ -1,8 +1,8 @@
+#include "tests/achievements/PaintInTheMiddle.h"
 #include "tests/achievements/StuntDriveRuns.h"
 #include "tests/achievements/StuntParkMenu.h"
 #include "tests/e2e/FewAtATime.h"
 #include "tests/e2e/HomeGame.h"
-#include "tests/e2e/KeptPicture.h"
 #include "tests/e2e/LastFrame.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/ShiftedDrive.h"
@@ -27,20 +27,6 @@ std::vector<ObjectDump::Point> CarPlaces(const GameRun& run)
         if (at.frame > StuntGo && at.Car())
             places.push_back(*at.Car());
     return places;
-}
-
-// The share of the picture's middle third that shows the car's red paint.
-double PaintInTheMiddle(const std::string& picture)
-{
-    const KeptPicture::Pixels read = KeptPicture::Read(picture);
-    if (read.rgb.empty())
-        return -1.0;
-    const int paint = KeptPicture::Count(picture,
-                                         [](int x, int, int width, int, const unsigned char* p) {
-                                             return x >= width / 3 && x < 2 * width / 3 && p[0] >= 8 &&
-                                                    p[0] >= 3 * p[1] && p[0] >= 3 * p[2];
-                                         });
-    return static_cast<double>(paint) / (read.width * read.height);
 }
 
 // Jumps by the wheelie run's spinning post (gas from "GO!", a short left, a jump as the car
@@ -90,14 +76,13 @@ TEST(StuntParkEdges, JumpsAtThePostGoOnIntoTheRunAndTheStartRoadKeepsTheCar)
     EXPECT_LE(paint, 0.25);
 }
 
-// Boosted drives that rode a side wall over its top (stunt_1_boost_left_wall, at about y 76) and
-// went up the quarter pipe's left corner about 38 high and back over the left side wall
-// (stunt_1_boost_pipe_corner, about y 203): the wall's lip keeps the first riding along under it
-// (about 14.5 high) down toward the start, where the wall across the floor's near end stops it,
-// and the panel on the wall's top beside the pipe catches the second. Neither car's centre ever
-// passes the panels' outer faces (41.5 either side of the middle) or drops below the floor; both
-// live. A third game keeps the first car riding up the wall below its lip
-// (build/test-artifacts/stunt_wall_lip.png), seen whole in the middle.
+// Boosted drives: one that runs up the left side wall from the floor (stunt_1_boost_left_wall,
+// about y 125), where the wall's lip (about 14 high) turns it back down onto the floor, and one
+// that goes up the quarter pipe about 40 high and comes back over the floor
+// (stunt_1_boost_pipe_corner). Neither car's centre ever passes the panels' outer faces (41.5
+// either side of the middle) or drops below the floor; both live. A third game keeps the first
+// car riding up the wall below its lip (build/test-artifacts/stunt_wall_lip.png), seen whole in
+// the middle.
 TEST(StuntParkEdges, BoostedCarsStayInsideTheSideWalls)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
@@ -107,7 +92,7 @@ TEST(StuntParkEdges, BoostedCarsStayInsideTheSideWalls)
     Play(HomeGame{.data = tree.root,
                   .home = tree.root / "picture" / "home",
                   .keys = ToTheStuntPark() + StuntDrive("stunt_1_boost_left_wall"),
-                  .frames = StuntDriveShift + 1260,
+                  .frames = StuntDriveShift + 1460,
                   .picture = picture,
                   .screen = "1280x720"});
     for (size_t i = 0; i < drives.size(); ++i)

@@ -1,8 +1,8 @@
+#include "tests/achievements/PaintInTheMiddle.h"
 #include "tests/achievements/StuntDriveRuns.h"
 #include "tests/achievements/StuntParkMenu.h"
 #include "tests/e2e/FewAtATime.h"
 #include "tests/e2e/HomeGame.h"
-#include "tests/e2e/KeptPicture.h"
 #include "tests/e2e/LastFrame.h"
 #include "tests/e2e/ObjectDump.h"
 #include "tests/e2e/ShiftedDrive.h"
@@ -91,16 +91,9 @@ TEST(StuntParkQuarterPipe, ACarHeldOnTheGasFallsBackIntoTheParkAndDrivesOn)
         EXPECT_LT(last->z, 1.5);
         EXPECT_GE(least, 4.0);
 
-        const KeptPicture::Pixels picture = KeptPicture::Read(drives[i] + "_falling");
-        ASSERT_FALSE(picture.rgb.empty());
-        const int paint = KeptPicture::Count(drives[i] + "_falling",
-                                             [](int x, int, int width, int, const unsigned char* p) {
-                                                 return x >= width / 3 && x < 2 * width / 3 && p[0] >= 8 &&
-                                                        p[0] >= 3 * p[1] && p[0] >= 3 * p[2];
-                                             });
-        const int area = picture.width * picture.height;
-        EXPECT_GE(paint, area / 100);
-        EXPECT_LE(paint, area / 4);
+        const double paint = PaintInTheMiddle(drives[i] + "_falling");
+        EXPECT_GE(paint, 0.01);
+        EXPECT_LE(paint, 0.25);
     }
 }
 
@@ -196,16 +189,9 @@ TEST(StuntParkQuarterPipe, ACarOnTheDeckDrivesBackOffItsEdgeIntoThePark)
     EXPECT_LT(last->y, 250.0);
     EXPECT_LT(last->z, 1.5);
 
-    const KeptPicture::Pixels picture = KeptPicture::Read("stunt_quarter_pipe_deck");
-    ASSERT_FALSE(picture.rgb.empty());
-    const int paint = KeptPicture::Count("stunt_quarter_pipe_deck",
-                                         [](int x, int, int width, int, const unsigned char* p) {
-                                             return x >= width / 3 && x < 2 * width / 3 && p[0] >= 8 &&
-                                                    p[0] >= 3 * p[1] && p[0] >= 3 * p[2];
-                                         });
-    const int area = picture.width * picture.height;
-    EXPECT_GE(paint, area / 100);
-    EXPECT_LE(paint, area / 4);
+    const double paint = PaintInTheMiddle("stunt_quarter_pipe_deck");
+    EXPECT_GE(paint, 0.01);
+    EXPECT_LE(paint, 0.25);
 }
 
 } // namespace

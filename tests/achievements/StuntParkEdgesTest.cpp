@@ -3,9 +3,7 @@
 #include "tests/achievements/StuntParkMenu.h"
 #include "tests/e2e/FewAtATime.h"
 #include "tests/e2e/HomeGame.h"
-#include "tests/e2e/LastFrame.h"
 #include "tests/e2e/ObjectDump.h"
-#include "tests/e2e/ShiftedDrive.h"
 #include "tests/levels/GameRun.h"
 #include "tests/levels/LinkedDataTree.h"
 

@@ -24,23 +24,44 @@ HEADER = """# stunt_roller.obj
 """
 
 
+class StripedMesh:
+    """Corners with their own picture coordinates and normals, and the triangles between them."""
+
+    def __init__(self):
+        self.points, self.uvs, self.normals, self.faces = [], [], [], []
+
+    def corner(self, point, uv, normal):
+        self.points.append(point)
+        self.uvs.append(uv)
+        self.normals.append(normal)
+        return len(self.points)
+
+    def write(self, path, header):
+        with open(path, 'w') as out:
+            out.write(header)
+            for p in self.points:
+                out.write("v %.5f %.5f %.5f\n" % p)
+            for uv in self.uvs:
+                out.write("vt %.5f %.5f\n" % uv)
+            for n in self.normals:
+                out.write("vn %.5f %.5f %.5f\n" % n)
+            for face in self.faces:
+                out.write("f " + " ".join("%d/%d/%d" % (i, i, i) for i in face) + "\n")
+
+
+def angle(k):
+    return 2.0 * math.pi * k / SIDES
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: stunt_roller.py OUT.obj")
-    points, uvs, normals, faces = [], [], [], []
-
-    def corner(point, uv, normal):
-        points.append(point)
-        uvs.append(uv)
-        normals.append(normal)
-        return len(points)
+    mesh = StripedMesh()
+    corner, faces = mesh.corner, mesh.faces
 
     def slanted(a, radius, height):
         slant = math.hypot(height, radius)
         return (math.cos(a) * height / slant, math.sin(a) * height / slant, radius / slant)
-
-    def angle(k):
-        return 2.0 * math.pi * k / SIDES
 
     tip_radius = RADIUS * (HALF - TIP) / (2.0 * HALF)
     ring = []
@@ -75,16 +96,7 @@ def main():
                        slanted(a1, CAP_FOOT, height))
         apex = corner((0.0, 0.0, CAP_APEX), (0.5, CONCRETE), slanted((a0 + a1) / 2.0, CAP_FOOT, height))
         faces.append((foot, foot2, apex))
-    with open(sys.argv[1], 'w') as out:
-        out.write(HEADER)
-        for p in points:
-            out.write("v %.5f %.5f %.5f\n" % p)
-        for uv in uvs:
-            out.write("vt %.5f %.5f\n" % uv)
-        for n in normals:
-            out.write("vn %.5f %.5f %.5f\n" % n)
-        for face in faces:
-            out.write("f " + " ".join("%d/%d/%d" % (i, i, i) for i in face) + "\n")
+    mesh.write(sys.argv[1], HEADER)
 
 
 if __name__ == '__main__':

@@ -27,6 +27,10 @@ FLARE_LENGTH = 20.0  # ... and curves in to the lane over this length
 LIP = 0.9  # before the mouth the right wall turns out this much more ...
 LIP_LENGTH = 5.0  # ... over this length, so that most cars steered a little short of the rail meet
 # the wall's side and glance into the lane instead of stopping on its end
+RECESS = 0.3  # before the mouth the rail's face stands back this far over this stretch (y), where
+RECESSED = (-7.6, -2.0)  # spinning rollers stand in it with their faces on the rail's line, so that
+# a car nosed into the rail there is carried along it; the stretch ends at the last roller's middle,
+# inside it, leaving no step there to catch the corner of a car turned into the rail
 NOSE_SIDES = 6  # each wall's start is rounded in this many pieces, for a car to slide round it
 THICK = 0.5
 HEIGHT = 2.0  # of the walls: 0.4 over the top of a car on the spine
@@ -62,7 +66,8 @@ END = LAND + LANDING + EXIT
 HEADER = """# stunt_wheelie.obj
 # A lane 2.07 wide along +Y from the origin between two walls 2.0 high, 153 long, standing 3.0
 # over the floor from y 20 to 137 (its underside at 2.8): the left wall (inner face at x -1.035)
-# starts 29 before the origin on the floor, a rail to run along, and the right one curves in from
+# starts 29 before the origin on the floor, a rail to run along (its face stands back 0.3 from y -7.6
+# to -2, where rollers stand in it), and the right one curves in from
 # 2.4 further out at the mouth (y 0) to the lane by y 20 (a half cosine); before the mouth the
 # right wall turns out 0.9 more over 5 (a half cosine again), so it starts at y -5 with its inner
 # face at x 4.335. Both walls' starts are rounded. A deck rises from the
@@ -193,9 +198,12 @@ def nose(mesh, middle, y):
 
 def walls(mesh):
     """The walls stand on the lane's underside, so that they stand over the floor where it does."""
-    left = [-GUIDE] + lane_ys()
-    extrude(mesh, [(y, rect(-HALF - THICK, -HALF, underside(y), level(max(y, 0.0)) + HEIGHT)) for y in left],
-            capped=False)
+    def left(y, recess=0.0):
+        return (y, rect(-HALF - THICK, -HALF - recess, underside(y), level(max(y, 0.0)) + HEIGHT))
+
+    start, end = RECESSED
+    extrude(mesh, [left(-GUIDE), left(start), left(start, RECESS), left(end, RECESS), left(end)] +
+            [left(y) for y in lane_ys()], capped=False)
     nose(mesh, -HALF - THICK / 2.0, -GUIDE)
     right = sorted(set(stations(-LIP_LENGTH, 0.0) + lane_ys()))
     extrude(mesh, [(y, rect(inner(y), inner(y) + THICK, underside(y), level(max(y, 0.0)) + HEIGHT)) for y in right],

@@ -45,6 +45,61 @@ GameRun Drove(const fs::path& root, const std::string& name, const std::string& 
                          .drawEvery = 100000});
 }
 
+// Gas from "GO!" and left from level frame `from` for `hold` frames; a jump on level frame `jump`
+// unless it is 0.
+struct Steer
+{
+    int from;
+    int hold;
+    int jump = 0;
+};
+
+std::string Steered(const Steer& steer)
+{
+    std::string keys = ToTheStuntPark() + std::to_string(StuntGo + 1) + " key_W\n" +
+                       std::to_string(Shift + steer.from) + " key_W key_A\n" +
+                       std::to_string(Shift + steer.from + steer.hold) + " key_W\n";
+    if (steer.jump != 0)
+        keys += std::to_string(Shift + steer.jump) + " key_SPACE key_W\n" + std::to_string(Shift + steer.jump + 2) +
+                " key_W\n";
+    return keys;
+}
+
+// Each steer played to level frame 880, its objects dumped every 10 frames.
+std::vector<std::function<GameRun()>> SteerRuns(const LinkedDataTree& tree, const std::vector<Steer>& steers)
+{
+    std::vector<std::function<GameRun()>> runs;
+    for (const Steer& steer : steers)
+        runs.push_back(
+            [&tree, steer]
+            {
+                return Play(HomeGame{.data = tree.root,
+                                     .home = tree.root /
+                                             ("left-" + std::to_string(steer.from) + "-" + std::to_string(steer.hold) +
+                                              "-jump-" + std::to_string(steer.jump)) /
+                                             "home",
+                                     .keys = Steered(steer),
+                                     .frames = Shift + 880,
+                                     .drawEvery = 100000,
+                                     .dumpEvery = 10});
+            });
+    return runs;
+}
+
+// The car never stands still for 2 s with the gas held, lives, and rides the run's lane (its axis
+// at x -6.9, on the deck or the spine at least 1 over the floor beyond y 40).
+void ExpectItRidesTheLane(const GameRun& run)
+{
+    EXPECT_EQ(GameRun::Count(run.out, "[car] still for 2 s with the gas held"), 0u);
+    EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
+    const ObjectDump dump(run.out);
+    bool inTheLane = false;
+    for (const ObjectDump::Tree& at : dump.trees)
+        if (const std::optional<ObjectDump::Point> car = at.Car())
+            inTheLane = inTheLane || (car->y > 40.0 && std::fabs(car->x + 6.9) < 1.0 && car->z > 1.0);
+    EXPECT_TRUE(inTheLane);
+}
+
 // A player's hands: the drive down the wheelie run played from the splash ten times, every
 // press and release of its keys after "GO!" moved by its own amount of up to 8 frames either
 // way (seeds 1 to 10). At least eight of the ten earn "Wheelie of Fortune".
@@ -92,30 +147,25 @@ TEST(WheelieRunWithSlack, ADriverTenFramesLateEarnsIt)
 TEST(WheelieRunWithSlack, ASteerShortOfTheRailGlancesOffTheMouth)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    const auto steered = [](int hold)
-    {
-        return ToTheStuntPark() + std::to_string(StuntGo + 1) + " key_W\n" + std::to_string(Shift + 290) +
-               " key_W key_A\n" + std::to_string(Shift + 290 + hold) + " key_W\n";
-    };
     const int holds[] = {9, 11, 13, 60};
     std::vector<std::function<GameRun()>> runs;
     for (const int hold : holds)
         runs.push_back(
-            [&tree, &steered, hold]
+            [&tree, hold]
             {
                 return Play(HomeGame{.data = tree.root,
                                      .home = tree.root / ("left-" + std::to_string(hold)) / "home",
-                                     .keys = steered(hold),
+                                     .keys = Steered({290, hold}),
                                      .frames = Shift + (hold == 60 ? 1100 : 880),
                                      .drawEvery = 100000,
                                      .dumpEvery = 10});
             });
     runs.push_back(
-        [&tree, &steered]
+        [&tree]
         {
             return Play(HomeGame{.data = tree.root,
                                  .home = tree.root / "mouth-picture" / "home",
-                                 .keys = steered(13),
+                                 .keys = Steered({290, 13}),
                                  .frames = Shift + 440,
                                  .picture = "wheelie_run_mouth",
                                  .screen = "640x480"});
@@ -142,63 +192,51 @@ TEST(WheelieRunWithSlack, ASteerShortOfTheRailGlancesOffTheMouth)
 
 // The steers short of the rail that once left the car's nose square on the right wall's start
 // (gas from "GO!", left from the frame for so many frames): the striped post spinning there turns
-// the car into the run, so the car never stands still for 2 s with the gas held and within 10 s
-// of "GO!" rides the run's lane (its axis at x -6.9, on the deck or the spine at least 1 over the
-// floor beyond y 40), not past the mouth on its right. A ninth game keeps the car of left from
-// 295 for 10 frames just turned by the post, on frame 420 of the level, as
+// the car into the run, so within 10 s of "GO!" the car rides the run's lane, not past the mouth
+// on its right, never standing still 2 s. A ninth game keeps the car of left from 295 for 10
+// frames just turned by the post, on frame 420 of the level, as
 // build/test-artifacts/wheelie_run_roller.png.
 TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
 {
-    struct Steer
-    {
-        int from;
-        int hold;
-    };
-    const Steer steers[] = {{285, 10}, {285, 13}, {285, 15}, {290, 12}, {295, 8}, {295, 9}, {295, 10}, {300, 10}};
+    const std::vector<Steer> steers = {{285, 10}, {285, 13}, {285, 15}, {290, 12},
+                                       {295, 8},  {295, 9},  {295, 10}, {300, 10}};
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    const auto steered = [](const Steer& steer)
-    {
-        return ToTheStuntPark() + std::to_string(StuntGo + 1) + " key_W\n" + std::to_string(Shift + steer.from) +
-               " key_W key_A\n" + std::to_string(Shift + steer.from + steer.hold) + " key_W\n";
-    };
-    std::vector<std::function<GameRun()>> runs;
-    for (const Steer& steer : steers)
-        runs.push_back(
-            [&tree, &steered, steer]
-            {
-                return Play(HomeGame{.data = tree.root,
-                                     .home = tree.root /
-                                             ("left-" + std::to_string(steer.from) + "-" + std::to_string(steer.hold)) /
-                                             "home",
-                                     .keys = steered(steer),
-                                     .frames = Shift + 880,
-                                     .drawEvery = 100000,
-                                     .dumpEvery = 10});
-            });
+    std::vector<std::function<GameRun()>> runs = SteerRuns(tree, steers);
     runs.push_back(
-        [&tree, &steered]
+        [&tree]
         {
             return Play(HomeGame{.data = tree.root,
                                  .home = tree.root / "roller-picture" / "home",
-                                 .keys = steered({295, 10}),
+                                 .keys = Steered({295, 10}),
                                  .frames = Shift + 420,
                                  .picture = "wheelie_run_roller",
                                  .screen = "640x480"});
         });
     const std::vector<GameRun> games = FewAtATime(runs);
-    for (size_t i = 0; i < std::size(steers); ++i)
+    for (size_t i = 0; i < steers.size(); ++i)
     {
         SCOPED_TRACE("left from " + std::to_string(steers[i].from) + " for " + std::to_string(steers[i].hold) +
                      " frames");
-        const GameRun& run = games[i];
-        EXPECT_EQ(GameRun::Count(run.out, "[car] still for 2 s with the gas held"), 0u);
-        EXPECT_EQ(GameRun::Count(run.out, "[car] death"), 0u);
-        const ObjectDump dump(run.out);
-        bool inTheLane = false;
-        for (const ObjectDump::Tree& at : dump.trees)
-            if (const std::optional<ObjectDump::Point> car = at.Car())
-                inTheLane = inTheLane || (car->y > 40.0 && std::fabs(car->x + 6.9) < 1.0 && car->z > 1.0);
-        EXPECT_TRUE(inTheLane);
+        ExpectItRidesTheLane(games[i]);
+    }
+}
+
+// Cars that the post turns past the run toward the rail, or that come down from a jump by the post
+// facing the rail, used to rest nosed into the rail 5 short of the mouth with the gas held: left
+// from the frame for so many frames, and two with left from 285 for 11 frames and a jump on frame
+// 392 or 400. The spinning rollers set in the rail there carry each car along it into the run:
+// it never stands still 2 s and within 10 s of "GO!" rides the run's lane.
+TEST(WheelieRunWithSlack, ACarNosedIntoTheRailIsCarriedIntoTheRun)
+{
+    const std::vector<Steer> steers = {{284, 10}, {288, 8},       {291, 8},       {292, 7},
+                                       {297, 7},  {299, 6}, {285, 11, 392}, {285, 11, 400}};
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const std::vector<GameRun> games = FewAtATime(SteerRuns(tree, steers));
+    for (size_t i = 0; i < steers.size(); ++i)
+    {
+        SCOPED_TRACE("left from " + std::to_string(steers[i].from) + " for " + std::to_string(steers[i].hold) +
+                     " frames, jump on " + std::to_string(steers[i].jump));
+        ExpectItRidesTheLane(games[i]);
     }
 }
 

@@ -60,8 +60,8 @@ std::string Steered(const Steer& steer)
                        std::to_string(Shift + steer.from) + " key_W key_A\n" +
                        std::to_string(Shift + steer.from + steer.hold) + " key_W\n";
     if (steer.jump != 0)
-        keys += std::to_string(Shift + steer.jump) + " key_SPACE key_W\n" + std::to_string(Shift + steer.jump + 2) +
-                " key_W\n";
+        keys += std::to_string(Shift + steer.jump) + " key_SPACE key_W\n" +
+                std::to_string(Shift + steer.jump + 2) + " key_W\n";
     return keys;
 }
 
@@ -73,15 +73,16 @@ std::vector<std::function<GameRun()>> SteerRuns(const LinkedDataTree& tree, cons
         runs.push_back(
             [&tree, steer]
             {
-                return Play(HomeGame{.data = tree.root,
-                                     .home = tree.root /
-                                             ("left-" + std::to_string(steer.from) + "-" + std::to_string(steer.hold) +
-                                              "-jump-" + std::to_string(steer.jump)) /
-                                             "home",
-                                     .keys = Steered(steer),
-                                     .frames = Shift + 880,
-                                     .drawEvery = 100000,
-                                     .dumpEvery = 10});
+                return Play(
+                    HomeGame{.data = tree.root,
+                             .home = tree.root /
+                                     ("left-" + std::to_string(steer.from) + "-" +
+                                      std::to_string(steer.hold) + "-jump-" + std::to_string(steer.jump)) /
+                                     "home",
+                             .keys = Steered(steer),
+                             .frames = Shift + 880,
+                             .drawEvery = 100000,
+                             .dumpEvery = 10});
             });
     return runs;
 }
@@ -215,8 +216,8 @@ TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
     const std::vector<GameRun> games = FewAtATime(runs);
     for (size_t i = 0; i < steers.size(); ++i)
     {
-        SCOPED_TRACE("left from " + std::to_string(steers[i].from) + " for " + std::to_string(steers[i].hold) +
-                     " frames");
+        SCOPED_TRACE("left from " + std::to_string(steers[i].from) + " for " +
+                     std::to_string(steers[i].hold) + " frames");
         ExpectItRidesTheLane(games[i]);
     }
 }
@@ -228,14 +229,14 @@ TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
 // it never stands still 2 s and within 10 s of "GO!" rides the run's lane.
 TEST(WheelieRunWithSlack, ACarNosedIntoTheRailIsCarriedIntoTheRun)
 {
-    const std::vector<Steer> steers = {{284, 10}, {288, 8},       {291, 8},       {292, 7},
+    const std::vector<Steer> steers = {{284, 10}, {288, 8}, {291, 8},       {292, 7},
                                        {297, 7},  {299, 6}, {285, 11, 392}, {285, 11, 400}};
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const std::vector<GameRun> games = FewAtATime(SteerRuns(tree, steers));
     for (size_t i = 0; i < steers.size(); ++i)
     {
-        SCOPED_TRACE("left from " + std::to_string(steers[i].from) + " for " + std::to_string(steers[i].hold) +
-                     " frames, jump on " + std::to_string(steers[i].jump));
+        SCOPED_TRACE("left from " + std::to_string(steers[i].from) + " for " +
+                     std::to_string(steers[i].hold) + " frames, jump on " + std::to_string(steers[i].jump));
         ExpectItRidesTheLane(games[i]);
     }
 }

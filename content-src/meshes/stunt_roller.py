@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Writes content-src/meshes/stunt_roller.obj, the stunt park's spinning post:
 #     python3 content-src/meshes/stunt_roller.py content-src/meshes/stunt_roller.obj
-# A cone of radius 1.5 about the Z axis from z -1.5 narrowing toward a point at 1.5 (its object
+# A cone of radius 1.25 about the Z axis from z -1.5 narrowing toward a point at 1.5 (its object
 # scales it), its side below TIP wrapped once round in the red and white stripes of the trackside
 # picture so that a player sees it turn, its foot closed and its top under the wider cone of the
 # still cap object in the picture's concrete, so that the cap a car lands on is what it sees.
@@ -11,14 +11,14 @@ import sys
 SIDES = 24
 STRIPES = (0.52, 0.73)  # the rows of the trackside picture's stripes (v runs up the picture)
 CONCRETE = 0.87
-RADIUS = 1.5
+RADIUS = 1.25
 HALF = 1.5
 TIP = 0.25  # where the cap's foot rings the post
 CAP_FOOT = 1.25
 CAP_APEX = 1.55
 
 HEADER = """# stunt_roller.obj
-# A cone of radius 1.5 about the Z axis from z -1.5 narrowing toward a point at 1.5, 24 sides with
+# A cone of radius 1.25 about the Z axis from z -1.5 narrowing toward a point at 1.5, 24 sides with
 # smooth normals, its side up to z 0.25 wrapped once round in the trackside picture's red and white
 # stripes, its foot closed and its top a cone of radius 1.25 at z 0.25 up to z 1.55 in its concrete.
 """

@@ -47,7 +47,7 @@ TEST(StuntParkEdges, JumpsAtThePostGoOnIntoTheRunAndTheStartRoadKeepsTheCar)
     Play(HomeGame{.data = tree.root,
                   .home = tree.root / "picture" / "home",
                   .keys = ToTheStuntPark() + StuntDrive("stunt_1_post_jump"),
-                  .frames = StuntDriveShift + 404,
+                  .frames = StuntDriveShift + 416,
                   .picture = picture,
                   .screen = "1280x720"});
     for (size_t i = 0; i < drives.size(); ++i)
@@ -75,7 +75,7 @@ TEST(StuntParkEdges, JumpsAtThePostGoOnIntoTheRunAndTheStartRoadKeepsTheCar)
 }
 
 // Boosted drives: one that runs up the left side wall from the floor (stunt_1_boost_left_wall,
-// about y 125), where the wall's lip (about 14 high) turns it back down onto the floor, and one
+// about y 120), where the wall's lip (about 14 high) turns it back down onto the floor, and one
 // that goes up the quarter pipe about 40 high and comes back over the floor
 // (stunt_1_boost_pipe_corner). Neither car's centre ever passes the panels' outer faces (41.5
 // either side of the middle) or drops below the floor; both live. A third game keeps the first
@@ -90,7 +90,7 @@ TEST(StuntParkEdges, BoostedCarsStayInsideTheSideWalls)
     Play(HomeGame{.data = tree.root,
                   .home = tree.root / "picture" / "home",
                   .keys = ToTheStuntPark() + StuntDrive("stunt_1_boost_left_wall"),
-                  .frames = StuntDriveShift + 1460,
+                  .frames = StuntDriveShift + 1400,
                   .picture = picture,
                   .screen = "1280x720"});
     for (size_t i = 0; i < drives.size(); ++i)

@@ -101,6 +101,24 @@ void ExpectItRidesTheLane(const GameRun& run)
     EXPECT_TRUE(inTheLane);
 }
 
+// Seconds the car crawls (under 2 a second) within 4 of the spinning post's axis (-2.315, 26),
+// from the 10-frame samples of its dump after "GO!".
+double SecondsHeldByThePost(const GameRun& run)
+{
+    const ObjectDump dump(run.out);
+    std::optional<ObjectDump::Point> before;
+    int frames = 0;
+    for (const ObjectDump::Tree& at : dump.trees)
+    {
+        const std::optional<ObjectDump::Point> car = at.frame > StuntGo ? at.Car() : std::nullopt;
+        if (car && before && std::hypot(car->x + 2.315, car->y - 26.0) < 4.0 &&
+            std::hypot(car->x - before->x, car->y - before->y, car->z - before->z) * 6.0 < 2.0)
+            frames += 10;
+        before = car;
+    }
+    return frames / 60.0;
+}
+
 // A player's hands: the drive down the wheelie run played from the splash ten times, every
 // press and release of its keys after "GO!" moved by its own amount of up to 8 frames either
 // way (seeds 1 to 10). At least eight of the ten earn "Wheelie of Fortune".
@@ -193,8 +211,8 @@ TEST(WheelieRunWithSlack, ASteerShortOfTheRailGlancesOffTheMouth)
 
 // The steers short of the rail that once left the car's nose square on the right wall's start
 // (gas from "GO!", left from the frame for so many frames): the striped post spinning there turns
-// the car into the run, so within 10 s of "GO!" the car rides the run's lane, not past the mouth
-// on its right, never standing still 2 s. A ninth game keeps the car of left from 295 for 10
+// the car into the run within a second, so within 10 s of "GO!" the car rides the run's lane, not
+// past the mouth on its right, never standing still 2 s. A ninth game keeps the car of left from 295 for 10
 // frames just turned by the post, on frame 420 of the level, as
 // build/test-artifacts/wheelie_run_roller.png.
 TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
@@ -219,18 +237,19 @@ TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
         SCOPED_TRACE("left from " + std::to_string(steers[i].from) + " for " +
                      std::to_string(steers[i].hold) + " frames");
         ExpectItRidesTheLane(games[i]);
+        EXPECT_LT(SecondsHeldByThePost(games[i]), 1.0);
     }
 }
 
 // Cars that the post turns past the run toward the rail, or that come down from a jump by the post
-// facing the rail, used to rest nosed into the rail 5 short of the mouth with the gas held: left
-// from the frame for so many frames, and two with left from 285 for 11 frames and a jump on frame
-// 392 or 400. The spinning rollers set in the rail there carry each car along it into the run:
-// it never stands still 2 s and within 10 s of "GO!" rides the run's lane.
+// facing the rail, rest nosed into the rail 5 short of the mouth with the gas held where the rail
+// is plain: left from the frame for so many frames, and two with left from 285 for 11 frames and a
+// jump on frame 392 or 400. The spinning rollers set in the rail there carry each car along it
+// into the run: it never stands still 2 s and within 10 s of "GO!" rides the run's lane.
 TEST(WheelieRunWithSlack, ACarNosedIntoTheRailIsCarriedIntoTheRun)
 {
-    const std::vector<Steer> steers = {{284, 10}, {288, 8}, {291, 8},       {292, 7},
-                                       {297, 7},  {299, 6}, {285, 11, 392}, {285, 11, 400}};
+    const std::vector<Steer> steers = {{284, 10}, {289, 8}, {291, 8},       {294, 7},
+                                       {296, 7},  {297, 7}, {285, 11, 392}, {285, 11, 400}};
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const std::vector<GameRun> games = FewAtATime(SteerRuns(tree, steers));
     for (size_t i = 0; i < steers.size(); ++i)

@@ -47,7 +47,7 @@ TEST(StuntParkEdges, JumpsAtThePostGoOnIntoTheRunAndTheStartRoadKeepsTheCar)
     Play(HomeGame{.data = tree.root,
                   .home = tree.root / "picture" / "home",
                   .keys = ToTheStuntPark() + StuntDrive("stunt_1_post_jump"),
-                  .frames = StuntDriveShift + 416,
+                  .frames = StuntDriveShift + 404,
                   .picture = picture,
                   .screen = "1280x720"});
     for (size_t i = 0; i < drives.size(); ++i)

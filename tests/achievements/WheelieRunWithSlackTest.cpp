@@ -119,6 +119,19 @@ double SecondsHeldByThePost(const GameRun& run)
     return frames / 60.0;
 }
 
+// Each steer played from the splash rides the run's lane as ExpectItRidesTheLane asks.
+void ExpectEachRidesTheLane(const std::vector<Steer>& steers)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const std::vector<GameRun> games = FewAtATime(SteerRuns(tree, steers));
+    for (size_t i = 0; i < steers.size(); ++i)
+    {
+        SCOPED_TRACE("left from " + std::to_string(steers[i].from) + " for " +
+                     std::to_string(steers[i].hold) + " frames, jump on " + std::to_string(steers[i].jump));
+        ExpectItRidesTheLane(games[i]);
+    }
+}
+
 // A player's hands: the drive down the wheelie run played from the splash ten times, every
 // press and release of its keys after "GO!" moved by its own amount of up to 8 frames either
 // way (seeds 1 to 10). At least eight of the ten earn "Wheelie of Fortune".
@@ -212,8 +225,8 @@ TEST(WheelieRunWithSlack, ASteerShortOfTheRailGlancesOffTheMouth)
 // The steers short of the rail that once left the car's nose square on the right wall's start
 // (gas from "GO!", left from the frame for so many frames): the striped post spinning there turns
 // the car into the run within a second, so within 10 s of "GO!" the car rides the run's lane, not
-// past the mouth on its right, never standing still 2 s. A ninth game keeps the car of left from 295 for 10
-// frames just turned by the post, on frame 420 of the level, as
+// past the mouth on its right, never standing still 2 s. A ninth game keeps the car of left from
+// 295 for 10 frames just turned by the post, on frame 420 of the level, as
 // build/test-artifacts/wheelie_run_roller.png.
 TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
 {
@@ -248,16 +261,18 @@ TEST(WheelieRunWithSlack, ANoseOnTheRightWallsStartIsTurnedIntoTheRun)
 // into the run: it never stands still 2 s and within 10 s of "GO!" rides the run's lane.
 TEST(WheelieRunWithSlack, ACarNosedIntoTheRailIsCarriedIntoTheRun)
 {
-    const std::vector<Steer> steers = {{284, 10}, {289, 8}, {291, 8},       {294, 7},
-                                       {296, 7},  {297, 7}, {285, 11, 392}, {285, 11, 400}};
-    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
-    const std::vector<GameRun> games = FewAtATime(SteerRuns(tree, steers));
-    for (size_t i = 0; i < steers.size(); ++i)
-    {
-        SCOPED_TRACE("left from " + std::to_string(steers[i].from) + " for " +
-                     std::to_string(steers[i].hold) + " frames, jump on " + std::to_string(steers[i].jump));
-        ExpectItRidesTheLane(games[i]);
-    }
+    ExpectEachRidesTheLane(
+        {{284, 10}, {289, 8}, {291, 8}, {294, 7}, {296, 7}, {297, 7}, {285, 11, 392}, {285, 11, 400}});
+}
+
+// Cars that come down from a jump by the post facing the run's right wall rest nosed into its face
+// just past the post with the gas held where the wall is plain: left from the frame for so many
+// frames and a jump on the frame. The half-size rollers standing in the wall there carry each car
+// along it into the run: it never stands still 2 s and within 10 s of "GO!" rides the run's lane.
+TEST(WheelieRunWithSlack, AJumpNosedIntoTheRightWallIsCarriedIntoTheRun)
+{
+    ExpectEachRidesTheLane(
+        {{290, 13, 392}, {292, 12, 390}, {292, 12, 392}, {295, 11, 394}, {295, 11, 396}, {300, 11, 400}});
 }
 
 // The recorded drive stopped on frame 760 (its level frame), 4 s into the wheelie: the car's

@@ -439,6 +439,11 @@ class ConnectionGuard(asyncio.BufferedProtocol):
         self.peers.unplace(self)
         if self.timer:
             self.timer.cancel()
+        if self.half_closed and not self.transport.get_write_buffer_size():
+            # The client's end is read already, and every byte before it, and the system holds the
+            # whole reply: the close can be no reset, and waiting would hold the place for nothing.
+            self.transport.close()
+            return
         self.unparsed = self.received = 0
         self.transport.write_eof()
         self.transport.resume_reading()

@@ -528,6 +528,19 @@ TEST_F(ScoreServerTest, HalfClosedClientsGetTheirWholeReply)
                                                    "200 GET /game_conn/ghost_get.php"}));
 }
 
+// A client that closes as soon as it has its whole ghost, while the server still waits to see it
+// taken, gives its place back with its close: an address of two connections fetches a ghost four
+// times in a row, each the moment the last is read. The server may see a close just after the
+// next connection, never two.
+TEST_F(ScoreServerTest, AClientThatClosesWithItsGhostGivesItsPlaceBack)
+{
+    Start({"--connections-per-address", "2"});
+    const std::string posted = Ask(UploadForm().Request(), 10000, Address(1));
+    ASSERT_TRUE(Accepted(posted)) << posted;
+    for (int fetch = 0; fetch < 4; ++fetch)
+        EXPECT_EQ(GhostStatus(ScoreId(posted)), "HTTP/1.1 200 OK") << "fetch " << fetch;
+}
+
 // Clients that stop reading a ghost do not keep other addresses out, and lose their connections
 // within seconds, before the ghost is theirs.
 TEST_F(ScoreServerTest, StalledReadersLoseTheirConnections)

@@ -91,6 +91,35 @@ TEST(DynamicAABBTree, MovingAndRemovingRelinkNodesAndLeaveEveryOtherLeafInItsNod
     EXPECT_EQ(CheckTree(tree, {&a, &b, &d, &e}), "");
 }
 
+TEST(DynamicAABBTree, ARootLeafLeavingASubtreeSiblingHandsItsChildrenToTheRoot)
+{
+    // a sits in node 2 beside the subtree (node 4) of b and c: when a leaves the root, node 4's
+    // contents move up into node 0, and b's and c's leaves must point back at node 0.
+    for (const bool removed : {true, false})
+    {
+        ItemTree tree;
+        TreeItem a{UnitBoxAt(0)}, b{UnitBoxAt(10)}, c{UnitBoxAt(11)};
+        for (TreeItem* item : {&a, &b, &c})
+            tree.Insert(item->box, item);
+        ASSERT_EQ((std::vector<uint32_t>{a.proxy, b.proxy, c.proxy}), (std::vector<uint32_t>{2, 1, 3}));
+        ASSERT_EQ(tree.GetNodes()[0].child1, 2u);
+        ASSERT_EQ(tree.GetNodes()[0].child2, 4u);
+        std::vector<TreeItem*> left{&b, &c};
+        if (removed)
+            tree.Remove(&a);
+        else
+        {
+            a.box = UnitBoxAt(20);
+            tree.Update(&a, a.box, Hx::Vec3());
+            left.push_back(&a);
+        }
+        EXPECT_EQ(CheckTree(tree, left), "") << (removed ? "removed" : "moved");
+        // Moved, a joins c, the nearer to it, under the node the root left over.
+        EXPECT_EQ(tree.GetNodes()[b.proxy].parent, 0u);
+        EXPECT_EQ(tree.GetNodes()[c.proxy].parent, removed ? 0u : 4u);
+    }
+}
+
 TEST(DynamicAABBTree, UpdateFattensOnlyWhenTheItemLeavesItsBox)
 {
     ItemTree tree;
@@ -278,6 +307,12 @@ TEST(DynamicAABBTree, RandomChurnKeepsTheTreeWholeAndPairsMatchBruteForce)
     std::uniform_real_distribution<float> step(-1.5f, 1.5f);
     for (int round = 0; round < 3000; ++round)
     {
+        // A leaf keeps its node unless it enters or leaves the root.
+        std::vector<uint32_t> before;
+        for (const TreeItem* item : live)
+            before.push_back(item->proxy);
+        const std::vector<TreeItem*> stayed = live;
+        const TreeItem* removed = nullptr;
         const int what = live.size() < 20 ? 0 : action(scene.random);
         if (what <= 3)
         {
@@ -288,6 +323,7 @@ TEST(DynamicAABBTree, RandomChurnKeepsTheTreeWholeAndPairsMatchBruteForce)
         else if (what <= 5)
         {
             const size_t at = scene.random() % live.size();
+            removed = live[at];
             tree.Remove(live[at]);
             live.erase(live.begin() + static_cast<long>(at));
         }
@@ -297,6 +333,13 @@ TEST(DynamicAABBTree, RandomChurnKeepsTheTreeWholeAndPairsMatchBruteForce)
             const Hx::Vec3 move(step(scene.random), step(scene.random), step(scene.random));
             item->box = Hx::AABB{item->box.min + move, item->box.max + move};
             tree.Update(item, item->box, move * 20.0f);
+        }
+        for (size_t i = 0; i < stayed.size(); ++i)
+        {
+            const bool kept = stayed[i]->proxy == before[i];
+            const bool viaRoot = before[i] == 0 || stayed[i]->proxy == 0;
+            ASSERT_TRUE(stayed[i] == removed || kept || viaRoot)
+                << "round " << round << ": leaf moved from node " << before[i] << " to " << stayed[i]->proxy;
         }
         if (round % 100 == 0)
         {

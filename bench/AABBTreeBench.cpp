@@ -1,7 +1,8 @@
 // Our dynamic AABB tree beside Bullet's btDbvt on the same boxes in the same run: inserting
 // N boxes into an emptied tree, moving every box one step and refitting, and finding every
-// overlapping pair within the tree, for N of 1,000, 10,000 and 100,000. After the usual
-// table it prints our median time over Bullet's per operation.
+// overlapping pair within the tree, for N of 1,000, 10,000 and 100,000. Before timing, both
+// trees must find the same pairs; after the usual table it prints our median time over
+// Bullet's per operation.
 #include "PeerRatioReporter.h"
 
 #include "physics/DynamicAABBTree.h"
@@ -9,9 +10,11 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -175,6 +178,141 @@ struct PairCounter : btDbvt::ICollide
     void Process(const btDbvtNode*, const btDbvtNode*) override { ++pairs; }
 };
 
+using Pairs = std::vector<std::pair<const BenchItem*, const BenchItem*>>;
+
+void AddPair(Pairs& pairs, const BenchItem* a, const BenchItem* b)
+{
+    pairs.push_back(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+}
+
+struct PairLister : btDbvt::ICollide
+{
+    Pairs pairs;
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override
+    {
+        AddPair(pairs, static_cast<const BenchItem*>(a->data), static_cast<const BenchItem*>(b->data));
+    }
+};
+
+Pairs Sorted(Pairs pairs)
+{
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+Pairs OurPairs(Tree& tree)
+{
+    Pairs pairs;
+    tree.SetPairCallback([](void* context, BenchItem* a, BenchItem* b)
+                         { AddPair(*static_cast<Pairs*>(context), a, b); },
+                         &pairs);
+    tree.QuerySelf();
+    return Sorted(pairs);
+}
+
+Pairs BulletPairs(btDbvt& tree)
+{
+    PairLister lister;
+    tree.collideTT(tree.m_root, tree.m_root, lister);
+    return Sorted(lister.pairs);
+}
+
+// The pairs whose boxes overlap where the items are now.
+Pairs Overlapping(const Pairs& pairs)
+{
+    Pairs overlapping;
+    for (const auto& pair : pairs)
+        if (pair.first->box.Overlaps(pair.second->box))
+            overlapping.push_back(pair);
+    return overlapping;
+}
+
+// Once boxes move, the trees pair differently beyond the boxes that overlap: Bullet pairs any
+// two leaves whose fattened boxes overlap, ours tests a leaf against a subtree by its item's
+// own box. Both must find every pair that overlaps, and ours nothing beyond Bullet's pairs.
+struct MovedPairs : btDbvt::ICollide
+{
+    long overlapping = 0;
+    long beyondBullet = 0;
+
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override
+    {
+        overlapping +=
+            static_cast<const BenchItem*>(a->data)->box.Overlaps(static_cast<const BenchItem*>(b->data)->box);
+    }
+    static void Ours(void* context, BenchItem* a, BenchItem* b)
+    {
+        MovedPairs& self = *static_cast<MovedPairs*>(context);
+        if (a->box.Overlaps(b->box))
+            ++self.overlapping;
+        else if (!Intersect(a->leaf->volume, b->leaf->volume))
+            ++self.beyondBullet;
+    }
+};
+
+// A faster tree that missed pairs would only read as faster: before timing, both sides fill a
+// tree with each scene and must find the same pairs, then run the moving passes of one whole
+// cycle, as MoveRefit does, and must find as many overlapping pairs after each pass and the
+// same ones at its end.
+bool CheckSamePairs()
+{
+    for (const int count : {1000, 10000, 100000})
+    {
+        Scene scene(count);
+        Tree ours;
+        btDbvt bullet;
+        for (BenchItem& item : scene.items)
+        {
+            ours.Insert(item.box, &item);
+            item.leaf = bullet.insert(Volume(item.box), &item);
+        }
+        const auto differ = [count](const std::string& what, size_t ourCount, size_t bulletCount)
+        {
+            std::printf("CHECK FAILED: %d boxes %s: we find %zu, Bullet %zu.\n", count, what.c_str(),
+                        ourCount, bulletCount);
+            std::fflush(stdout);
+            return false;
+        };
+        const Pairs inserted = OurPairs(ours);
+        if (inserted != BulletPairs(bullet))
+            return differ("after insertion, pairs", inserted.size(), BulletPairs(bullet).size());
+        for (int pass = 1; pass <= Scene::CyclePasses; ++pass)
+        {
+            scene.MoveTo(pass);
+            for (size_t i = 0; i < scene.items.size(); ++i)
+            {
+                const Hx::Vec3 velocity = scene.VelocityAt(pass, i);
+                ours.Update(&scene.items[i], scene.items[i].box, velocity);
+                btDbvtVolume volume = Volume(scene.items[i].box);
+                const Hx::Vec3 v = velocity * 0.25f;
+                bullet.update(scene.items[i].leaf, volume, btVector3(v.x, v.y, v.z), 0.1f);
+            }
+            MovedPairs ourPairs, bulletPairs;
+            ours.SetPairCallback(&MovedPairs::Ours, &ourPairs);
+            ours.QuerySelf();
+            bullet.collideTT(bullet.m_root, bullet.m_root, bulletPairs);
+            const std::string after = "after moving pass " + std::to_string(pass);
+            if (ourPairs.overlapping != bulletPairs.overlapping)
+                return differ(after + ", overlapping pairs", static_cast<size_t>(ourPairs.overlapping),
+                              static_cast<size_t>(bulletPairs.overlapping));
+            if (ourPairs.beyondBullet != 0)
+                return differ(after + ", pairs of leaves apart", static_cast<size_t>(ourPairs.beyondBullet),
+                              0);
+        }
+        const Pairs ourEnd = Overlapping(OurPairs(ours));
+        const Pairs bulletEnd = Overlapping(BulletPairs(bullet));
+        if (ourEnd != bulletEnd)
+            return differ("after a cycle of moving passes, overlapping pairs", ourEnd.size(),
+                          bulletEnd.size());
+        std::printf(
+            "%d boxes: both trees find the same %zu pairs once filled, as many overlapping pairs after "
+            "each moving pass, and the same %zu at the cycle's end.\n",
+            count, inserted.size(), ourEnd.size());
+    }
+    std::fflush(stdout);
+    return true;
+}
+
 void Hexmoor_PairQuery(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
@@ -211,8 +349,11 @@ void Bullet_PairQuery(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Each operation and size runs on both sides back to back, so that a busy machine's load
-// drifts as little as possible between a pair.
+// Each operation and size runs its repetitions on both sides in turn, ours and Bullet's
+// alternating which goes first, so that a change of load between them falls on both sides
+// alike rather than deciding a ratio; the ratio is taken from the medians of each side's runs.
+constexpr int Repetitions = 5;
+
 void RegisterPairs()
 {
     const struct
@@ -229,29 +370,27 @@ void RegisterPairs()
             const std::string suffix = std::string("_") + operation.name;
             // Whole cycles of moving passes: 40, 4 and 1 for the three sizes.
             const int64_t passes = Scene::CyclePasses * std::max(1, 40000 / count);
-            for (auto* bench : {benchmark::RegisterBenchmark(("Hexmoor" + suffix).c_str(), operation.ours),
-                                benchmark::RegisterBenchmark(("Bullet" + suffix).c_str(), operation.bullet)})
-            {
-                bench->Arg(count)->Unit(benchmark::kMicrosecond);
-                if (operation.ours == Hexmoor_MoveRefit)
-                    bench->Iterations(passes);
-            }
+            for (int repetition = 0; repetition < Repetitions; ++repetition)
+                for (const bool ours : {repetition % 2 == 0, repetition % 2 != 0})
+                {
+                    auto* bench =
+                        benchmark::RegisterBenchmark((ours ? "Hexmoor" + suffix : "Bullet" + suffix).c_str(),
+                                                     ours ? operation.ours : operation.bullet);
+                    bench->Arg(count)->Unit(benchmark::kMicrosecond);
+                    if (operation.ours == Hexmoor_MoveRefit)
+                        bench->Iterations(passes);
+                }
         }
 }
 
 } // namespace
 
-// Five runs of each benchmark and the ratios from their medians, unless the command line
-// asks otherwise (a later flag wins): at 100,000 boxes a run follows what the other cores do
-// to the shared cache, and single runs of the same code differ by a fifth and more.
+// At 100,000 boxes a run follows what the other cores do to the shared cache, and single runs
+// of the same code differ by a fifth and more: hence the repetitions and their medians.
 int main(int argc, char** argv)
 {
+    if (!CheckSamePairs())
+        return 1;
     RegisterPairs();
-    char repetitions[] = "--benchmark_repetitions=5";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    std::vector<char*> arguments{argv[0], repetitions, aggregatesOnly};
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    return RunWithPeerRatios(count, arguments.data());
+    return RunWithPeerRatios(argc, argv);
 }

@@ -178,7 +178,8 @@ TEST(StuntParkQuarterPipe, ACarLandingAtTheDecksFrontEdgeIsNotHeldThereAndTheCam
                                  .screen = "1280x720"});
         });
     const std::vector<GameRun> games = FewAtATime(runs);
-    auto atTheFrontEdge = [](const ObjectDump::Point& car) { return car.y > 262.0 && car.y < 268.5 && car.z > 24.0; };
+    auto atTheFrontEdge = [](const ObjectDump::Point& car)
+    { return car.y > 262.0 && car.y < 268.5 && car.z > 24.0; };
     for (size_t i = 0; i < drives.size(); ++i)
     {
         SCOPED_TRACE(drives[i]);
@@ -193,7 +194,8 @@ TEST(StuntParkQuarterPipe, ACarLandingAtTheDecksFrontEdgeIsNotHeldThereAndTheCam
                 continue;
             last = *at.Car();
             onDeck = onDeck || (last->y > 264.0 && std::fabs(last->z - 26.58) < 0.3);
-            if (const ObjectDump::Object* camera = at.First("ChaseCamera"); camera && UnderTheLip(camera->at, *last))
+            if (const ObjectDump::Object* camera = at.First("ChaseCamera");
+                camera && UnderTheLip(camera->at, *last))
                 cameraUnder += 10;
         }
         EXPECT_TRUE(onDeck);

@@ -4,7 +4,8 @@ figures the park's guide in docs/playing.md gives.
 
 Each drive is played as tests/e2e does (the game started in StuntLevel on a one-level set, at a
 fixed step, "GO!" on frame 282), its objects printed every 10 frames; nothing is drawn at random,
-so a set prints the same figures every time on the same build and content. The sets:
+though a game now and then plays a drive differently from the same keys, so a figure can move a
+little between two runs of a set. The sets:
   mouth        60 drives: gas from "GO!", left from 285, 290, 295 or 300 held 8 to 22 frames
   fine         324 drives: gas from "GO!", left from 284 to 301 held 6 to 23 frames
   post-jumps   132 drives: left from 285, 290, 295 or 300 held 9, 11 or 13 frames, a jump on one
@@ -17,9 +18,12 @@ so a set prints the same figures every time on the same build and content. The s
                frame), the boost held from 400, 430 or 460, toward the side walls
   spine-resets 23 drives: the wheelie run's drive, a soft reset on one of the frames 460 to 900
                (every 20th), the gas held on
-A drive that stands still 2 s with the gas held in post-jumps or spine-resets is played again
-with, 30 frames after it was first still, a soft reset, a steer, a jump, the boost or the hard
-reset, to tell which of them frees it; twelve flips left standing on the quarter pipe's face are
+  left-wall    9 drives: left from 300 held 15, 16 or 17 frames, a jump on 408, 409 or 410, near
+               the jump that leaves the car astride the wheelie run's left wall
+A drive that stands still 2 s with the gas held in post-jumps, spine-resets or left-wall (there
+astride the wall) is played again
+with, 30 frames after it was first still, a soft reset, a steer, a jump, the boost, reversing or
+the hard reset, to tell which of them frees it; twelve flips left standing on the quarter pipe's face are
 played again with three ways off it.
 
 Usage: scripts/stunt-park-survey.py SET... [--jobs N] [--list]
@@ -123,14 +127,21 @@ class Played:
 
 
 def play(drive):
-    folder = tempfile.mkdtemp(prefix='stunt-park-survey-')
-    try:
-        os.makedirs(os.path.join(folder, 'home'))
-        data = steer_drive.one_level_tree(folder, 'stunt_1', 'stunts', 'StuntLevel')
-        _, log = steer_drive.play(folder, data, drive.events, drive.frames)
-        return Played(drive, log)
-    finally:
-        shutil.rmtree(folder)
+    """The drive played; a game that printed no car (its X server or the game failed to start on
+    a busy machine) is played again, up to three times in all."""
+    for _ in range(3):
+        folder = tempfile.mkdtemp(prefix='stunt-park-survey-')
+        try:
+            os.makedirs(os.path.join(folder, 'home'))
+            data = steer_drive.one_level_tree(folder, 'stunt_1', 'stunts', 'StuntLevel')
+            _, log = steer_drive.play(folder, data, drive.events, drive.frames)
+        finally:
+            shutil.rmtree(folder)
+        played = Played(drive, log)
+        if played.samples:
+            return played
+        print('%s: the game printed no car, played again' % drive.name, file=sys.stderr, flush=True)
+    raise RuntimeError('%s: the game printed no car in three tries; its log ends:\n%s' % (drive.name, log[-2000:]))
 
 
 def play_all(drives, jobs):
@@ -192,6 +203,7 @@ def freed(played, then, jobs):
             ('steer right 20 frames', [(0, 'key_D key_W'), (20, 'key_W')]),
             ('jump', [(0, 'key_SPACE key_W'), (2, 'key_W')]),
             ('boost 1 s', [(0, 'key_SHIFT key_W'), (60, 'key_W')]),
+            ('reverse 1 s steering right, then the gas', [(0, 'key_S key_D'), (60, 'key_W')]),
             ('hard reset', [(0, 'key_BACK'), (2, ''), (60, 'key_W')])]
     drives = []
     for p in stuck:
@@ -201,17 +213,17 @@ def freed(played, then, jobs):
             drives.append(Drive('%s, %s on %d' % (p.drive.name, way, frame),
                                 kept + [(frame + f, k) for f, k in keys], frame + then))
     again = play_all(drives, jobs)
-    print('  each still car again, 30 frames after it was first still (freed: it moves on and is '
-          'not still 2 s again):')
+    print('  each still car again, 30 frames after it was first still (freed: %d frames later it is '
+          'more than 3 from where it stood):' % then)
     frees = [0] * len(ways)
     for i, p in enumerate(stuck):
         tries = again[i * len(ways):(i + 1) * len(ways)]
         frame, car = p.still_at()
         verdicts = []
         for w, ((label, _), t) in enumerate(zip(ways, tries)):
-            after = [line for f, line in t.lines if f > frame + 30 and line.startswith(STILL)]
-            frees[w] += 0 if after else 1
-            verdicts.append('%s %s' % (label, 'leaves it' if after else 'frees it'))
+            moved = math.dist(t.cars()[-1], car) > 3.0
+            frees[w] += 1 if moved else 0
+            verdicts.append('%s %s' % (label, 'frees it' if moved else 'leaves it'))
         print('    %s (still at (%.1f, %.1f, %.1f) on %d): %s' % (p.drive.name, *car, frame, '; '.join(verdicts)))
     print('  of the %d: %s' % (len(stuck), ', '.join('%s frees %d' % (label, n) for (label, _), n in zip(ways, frees))))
 
@@ -223,6 +235,10 @@ STILL_PLACES = [
     ('nosed into the start road\'s right kerb', lambda x, y, z: x > 5.0 and y < 30.0),
     ('in the run\'s mouth by the post', lambda x, y, z: x < 0.0 and 24.0 <= y < 40.0),
     ('elsewhere', lambda x, y, z: True)]
+
+
+def still_where(played, where):
+    return [p for p in played if p.still_at() and where(*p.still_at()[1])]
 
 
 def still_places(played):
@@ -376,8 +392,20 @@ def spine_resets(jobs):
     return played
 
 
+def left_wall(jobs):
+    drives = [Drive('left 300/%d jump %d' % (hold, jump), steered(300, hold, jump), 900)
+              for hold in (15, 16, 17) for jump in (408, 409, 410)]
+    played = play_all(drives, jobs)
+    report('left-wall: left from 300 held 15 to 17 frames, a jump on 408 to 410', len(played), [
+        ('stand still 2 s with the gas held astride the run\'s left wall (x -8.5 to -7.5, more than 2 high)',
+         still_where(played, lambda x, y, z: -8.5 < x < -7.5 and z > 2.0)),
+        ('stand still 2 s with the gas held', [p for p in played if p.still_at()])])
+    freed([p for p in played if p in still_where(played, lambda x, y, z: -8.5 < x < -7.5 and z > 2.0)], 400, jobs)
+    return played
+
+
 SETS = {'mouth': mouth, 'fine': fine, 'post-jumps': post_jumps, 'flips': flips, 'walls': walls,
-        'spine-resets': spine_resets}
+        'spine-resets': spine_resets, 'left-wall': left_wall}
 
 
 def main():

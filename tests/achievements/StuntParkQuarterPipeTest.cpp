@@ -143,6 +143,77 @@ TEST(StuntParkQuarterPipe, AFlipOverTheLipComesDownOnTheDeckBehindTheTop)
     }
 }
 
+// The chase camera inside the quarter pipe below its lip's edge (y 263.1, 25.18 high; the pipe's
+// face follows the circle of 16 about y 250, 16 high) while the car is beyond that edge: it looks
+// up at the car through the lip.
+bool UnderTheLip(const ObjectDump::Point& camera, const ObjectDump::Point& car)
+{
+    return car.y > 263.1 && car.z > 25.5 && camera.y > 250.0 && camera.z < 25.18 &&
+           std::hypot(camera.y - 250.0, camera.z - 16.0) < 16.0;
+}
+
+// Backflips that bring the car down at the deck's front edge by the lip: the
+// wheelie run's drive with Q held from 22 frames before the top (stunt_1_deck_front_edge) and the
+// way up with Q held from 48 before it (stunt_1_way_up_deck_front_edge), the gas held on. The
+// deck meets the lip with nothing a wheel drops into, so each car lands on the deck and is never
+// still 2 s with the gas held at its front edge (y 262 to 268.5, more than 24 high), nor stands
+// there at the drive's end; it lives; and the chase camera is under the lip, looking up at the car
+// through its edge, for less than 3 s all told (while the car tumbles over the edge). A third
+// game keeps the first car on the deck just after it lands, driving away from the camera
+// (build/test-artifacts/stunt_deck_front_edge.png), seen whole in the middle of the picture.
+TEST(StuntParkQuarterPipe, ACarLandingAtTheDecksFrontEdgeIsNotHeldThereAndTheCameraStaysOutOfTheLip)
+{
+    const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
+    const std::vector<std::string> drives = {"stunt_1_deck_front_edge", "stunt_1_way_up_deck_front_edge"};
+    std::vector<std::function<GameRun()>> runs = StuntDriveRuns(tree, drives);
+    const std::string picture = "stunt_deck_front_edge";
+    runs.push_back(
+        [&tree, &picture]
+        {
+            return Play(HomeGame{.data = tree.root,
+                                 .home = tree.root / "picture" / "home",
+                                 .keys = ToTheStuntPark() + StuntDrive("stunt_1_deck_front_edge"),
+                                 .frames = StuntDriveShift + 1270,
+                                 .picture = picture,
+                                 .screen = "1280x720"});
+        });
+    const std::vector<GameRun> games = FewAtATime(runs);
+    auto atTheFrontEdge = [](const ObjectDump::Point& car)
+    { return car.y > 262.0 && car.y < 268.5 && car.z > 24.0; };
+    for (size_t i = 0; i < drives.size(); ++i)
+    {
+        SCOPED_TRACE(drives[i]);
+        EXPECT_EQ(GameRun::Count(games[i].out, "[car] death"), 0u);
+        const ObjectDump dump(games[i].out);
+        bool onDeck = false;
+        int cameraUnder = 0;
+        std::optional<ObjectDump::Point> last;
+        for (const ObjectDump::Tree& at : dump.trees)
+        {
+            if (at.frame <= StuntGo || !at.Car())
+                continue;
+            last = *at.Car();
+            onDeck = onDeck || (last->y > 264.0 && std::fabs(last->z - 26.58) < 0.3);
+            if (const ObjectDump::Object* camera = at.First("ChaseCamera");
+                camera && UnderTheLip(camera->at, *last))
+                cameraUnder += 10;
+        }
+        EXPECT_TRUE(onDeck);
+        ASSERT_TRUE(last.has_value());
+        EXPECT_FALSE(atTheFrontEdge(*last)) << last->y << " " << last->z;
+        for (const ObjectDump::Line& still : dump.Lines("[car] still for 2 s with the gas held"))
+        {
+            const ObjectDump::Tree* before = dump.Before(still.start);
+            ASSERT_TRUE(before && before->Car());
+            EXPECT_FALSE(atTheFrontEdge(*before->Car())) << "still on frame " << before->frame;
+        }
+        EXPECT_LT(cameraUnder, 180);
+    }
+    const double paint = PaintInTheMiddle(picture);
+    EXPECT_GE(paint, 0.01);
+    EXPECT_LE(paint, 0.25);
+}
+
 // A car on the deck drives back into the park (stunt_1_deck_drive_back): thrown over the lip by
 // a backflip, it lands on the deck, turns round on it, drives off its front edge, comes down the
 // pipe and ends the drive on the floor in front of the pipe's foot, alive. A second game keeps

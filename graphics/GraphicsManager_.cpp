@@ -196,32 +196,39 @@ void GraphicsManager_::VUpdate(float dt)
     drawnTriangles = 0;
     drawCalls = 0;
 
-    if (!device || !device->SupportsShaderModel3())
-        return;
-    CheckDevice();
-    if (deviceLost)
-        return;
-
-    if (!newExposure)
+    // Without a device to draw with, the camera is still chosen and the particles and the sky
+    // still move: game code steers by the chosen camera and the particles draw from the game's
+    // random numbers, so a game that got no screen plays the run that one with a screen plays.
+    bool drawable = device && device->SupportsShaderModel3();
+    if (drawable)
+    {
+        CheckDevice();
+        drawable = !deviceLost;
+    }
+    if (drawable && !newExposure)
         ReadExposure(dt);
     ReadDeveloperKeys();
     ChooseCamera(dt);
-    CullStatics();
+    if (drawable)
+        CullStatics();
     UpdateParticles(dt);
     CollectTexts();
     inverseProjection = projection.Inverse();
     projectionToWorld = inverseView * inverseProjection;
     MoveSkyObjects();
-    UpdateStereo(false);
-    if (drawing)
+    if (drawable)
     {
-        NoteDrawingsInPlay();
-        BeginFrame();
-        materials.RunFrameSteps();
-        EndFrame();
+        UpdateStereo(false);
+        if (drawing)
+        {
+            NoteDrawingsInPlay();
+            BeginFrame();
+            materials.RunFrameSteps();
+            EndFrame();
+        }
+        else
+            AdaptUndrawn();
     }
-    else
-        AdaptUndrawn();
     // The renderer's time runs on through the player's pause; the screen texts' stands with the
     // game's and the announcer's, so a line comes back as it stood when play resumes rather than
     // fading out behind the pause page.

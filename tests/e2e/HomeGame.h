@@ -10,7 +10,7 @@
 #include <string>
 
 // A game on a data tree from its real start, its save in a home of the test's own (none there:
-// a fresh one), with recorded keys, on an X server of its own.
+// a fresh one), with recorded keys, on an X server of its own (or none).
 struct HomeGame
 {
     std::filesystem::path data{};
@@ -22,6 +22,8 @@ struct HomeGame
     int drawEvery = 10;
     // With a name the last frame is kept as build/test-artifacts/PICTURE.png.
     std::string picture{};
+    // The size of its X server's only screen; empty: no X server at all, so that the game finds
+    // no display and plays without a graphics device.
     std::string screen = "320x240";
     // Frames a second of the wall clock the run is held to; 0: the fixed step as fast as it goes.
     int paced = 0;
@@ -50,7 +52,9 @@ inline GameRun Play(const HomeGame& game)
         (game.picture.empty() ? "" : " --screenshot '" + shot.string() + "'") + " >'" +
         (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() + "'";
     GameRun played;
-    played.status = std::system(OnScreen(run, folder.string(), game.screen).c_str());
+    const std::string started = game.screen.empty() ? "env -u DISPLAY SDL_VIDEODRIVER=x11 " + run
+                                                    : OnScreen(run, folder.string(), game.screen);
+    played.status = std::system(started.c_str());
     played.out = ReadFile(folder / "out.txt");
     played.err = ReadFile(folder / "err.txt");
     EXPECT_EQ(played.status, 0) << played.err.substr(0, 4000);

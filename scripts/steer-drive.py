@@ -110,8 +110,16 @@ def play(folder, data, events, frames):
     server = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', '160x120x24', '-nolisten', 'tcp'],
                               pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
-    env['DISPLAY'] = ':' + os.read(read, 64).decode().strip()
+    # The server writes its number and then the line's end: a pipe closed in between fails that
+    # second write, and the server gives up its display under the game.
+    number = b''
+    while not number.endswith(b'\n'):
+        chunk = os.read(read, 64)
+        if not chunk:
+            break
+        number += chunk
     os.close(read)
+    env['DISPLAY'] = ':' + number.decode().strip()
     try:
         log = subprocess.run(['timeout', '-k', '10', '600', GAME, '--data', data,
                               '--fixed-step', '--draw-every', '100000', '--verbose', '--input', keys, '--frames',

@@ -4,8 +4,7 @@ figures the park's guide in docs/playing.md gives.
 
 Each drive is played as tests/e2e does (the game started in StuntLevel on a one-level set, at a
 fixed step, "GO!" on frame 282), its objects printed every 10 frames; nothing is drawn at random,
-though a game now and then plays a drive differently from the same keys, so a figure can move a
-little between two runs of a set. The sets:
+and a game plays a drive the same every time, so two runs of a set give the same figures. The sets:
   mouth        60 drives: gas from "GO!", left from 285, 290, 295 or 300 held 8 to 22 frames
   fine         324 drives: gas from "GO!", left from 284 to 301 held 6 to 23 frames
   post-jumps   132 drives: left from 285, 290, 295 or 300 held 9, 11 or 13 frames, a jump on one
@@ -127,21 +126,17 @@ class Played:
 
 
 def play(drive):
-    """The drive played; a game that printed no car (its X server or the game failed to start on
-    a busy machine) is played again, up to three times in all."""
-    for _ in range(3):
-        folder = tempfile.mkdtemp(prefix='stunt-park-survey-')
-        try:
-            os.makedirs(os.path.join(folder, 'home'))
-            data = steer_drive.one_level_tree(folder, 'stunt_1', 'stunts', 'StuntLevel')
-            _, log = steer_drive.play(folder, data, drive.events, drive.frames)
-        finally:
-            shutil.rmtree(folder)
-        played = Played(drive, log)
-        if played.samples:
-            return played
-        print('%s: the game printed no car, played again' % drive.name, file=sys.stderr, flush=True)
-    raise RuntimeError('%s: the game printed no car in three tries; its log ends:\n%s' % (drive.name, log[-2000:]))
+    folder = tempfile.mkdtemp(prefix='stunt-park-survey-')
+    try:
+        os.makedirs(os.path.join(folder, 'home'))
+        data = steer_drive.one_level_tree(folder, 'stunt_1', 'stunts', 'StuntLevel')
+        _, log = steer_drive.play(folder, data, drive.events, drive.frames)
+    finally:
+        shutil.rmtree(folder)
+    played = Played(drive, log)
+    if not played.samples:
+        raise RuntimeError('%s: the game printed no car; its log ends:\n%s' % (drive.name, log[-2000:]))
+    return played
 
 
 def play_all(drives, jobs):

@@ -237,6 +237,23 @@ void ChaseCameraLogic::PlaceCamera(const Hx::Vec3& from, const Hx::Vec3& offset)
     CameraTransform().SetPos(position);
 }
 
+Hx::Vec3 ChaseCameraLogic::RiseOverGround(const Hx::Vec3& from, const Hx::Vec3& offset, float reach,
+                                          float height) const
+{
+    Vo::PhysicsManager_* physics = Vo::PhysicsManager_::GetInstance();
+    Vo::RayCastHit ground;
+    if (tumbleAmount <= 0.0f || !physics || !physics->RayCastStatic(from, WorldUp * -reach, ground))
+        return offset;
+    const float camera = from.z + offset.z;
+    if (camera >= ground.point.z)
+        return offset;
+    // A tumbling car keeps the camera's line of sight, which, from below a ledge the car lies
+    // on, passes just over its edge and leaves the camera looking up at the car through it.
+    const Hx::Vec3 raised = offset + WorldUp * (0.1f * tumbleAmount * (ground.point.z + height - camera));
+    Vo::RayCastHit hit;
+    return physics->RayCastStatic(from, raised, hit) ? offset : raised;
+}
+
 void ChaseCameraLogic::SnapBehindTarget()
 {
     Chased chased;
@@ -359,7 +376,7 @@ void ChaseCameraLogic::UpdateChase(float dt)
     const Hx::Vec3 tumbleOffset = m * (-tumbleDist * tumbleAmount);
     const Hx::Vec3 groundOffset = chaseOffset * (1.0f - tumbleAmount) + tumbleOffset;
     const Hx::Vec3 flyOffset = q * (glideAmount * flyDist);
-    PlaceCamera(p, groundOffset * (1.0f - glideAmount) + flyOffset);
+    PlaceCamera(p, RiseOverGround(p, groundOffset * (1.0f - glideAmount) + flyOffset, leash, height));
 
     transform.RotateToLookAt(p + smoothedUp * (targetHeight * (1.0f - glideAmount) * ratio),
                              smoothedUp * (1.0f - glideAmount) + flyUp * glideAmount);

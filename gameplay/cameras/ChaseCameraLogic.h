@@ -143,6 +143,10 @@ private:
     void SnapBehindTarget();
     void UpdateChase(float dt);
     void PlaceCamera(const Hx::Vec3& from, const Hx::Vec3& offset);
+    // An offset from the car that puts the camera below the ground within reach straight under
+    // the tumbling car, raised a tenth of the way (times the tumble amount) toward the camera
+    // height over that ground, where the car is still seen from there; else the offset as it is.
+    Hx::Vec3 RiseOverGround(const Hx::Vec3& from, const Hx::Vec3& offset, float reach, float height) const;
     void UpdateSpeedBlur(float dt);
     void UpdateRadialColor();
     void UpdateCarCamSwitch(float dt);

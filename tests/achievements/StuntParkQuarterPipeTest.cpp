@@ -158,25 +158,31 @@ bool UnderTheLip(const ObjectDump::Point& camera, const ObjectDump::Point& car)
 // deck meets the lip with nothing a wheel drops into, so each car lands on the deck and is never
 // still 2 s with the gas held at its front edge (y 262 to 268.5, more than 24 high), nor stands
 // there at the drive's end; it lives; and the chase camera is under the lip, looking up at the car
-// through its edge, for less than 3 s all told (while the car tumbles over the edge). A third
-// game keeps the first car on the deck just after it lands, driving away from the camera
-// (build/test-artifacts/stunt_deck_front_edge.png), seen whole in the middle of the picture.
+// through its edge, in at most two of the samples 10 frames apart (a third of a second, as the
+// car tumbles over the edge), although the second car stands on its tail at the edge for more than
+// a second. A third game keeps the first car on the deck just after it lands, driving away from
+// the camera (build/test-artifacts/stunt_deck_front_edge.png), and a fourth the second car
+// standing on its tail at the edge (stunt_deck_front_edge_on_its_tail.png), each seen whole in
+// the middle of the picture.
 TEST(StuntParkQuarterPipe, ACarLandingAtTheDecksFrontEdgeIsNotHeldThereAndTheCameraStaysOutOfTheLip)
 {
     const LinkedDataTree tree(TARVIC_SOURCE_DIR "/content", {});
     const std::vector<std::string> drives = {"stunt_1_deck_front_edge", "stunt_1_way_up_deck_front_edge"};
     std::vector<std::function<GameRun()>> runs = StuntDriveRuns(tree, drives);
-    const std::string picture = "stunt_deck_front_edge";
-    runs.push_back(
-        [&tree, &picture]
-        {
-            return Play(HomeGame{.data = tree.root,
-                                 .home = tree.root / "picture" / "home",
-                                 .keys = ToTheStuntPark() + StuntDrive("stunt_1_deck_front_edge"),
-                                 .frames = StuntDriveShift + 1270,
-                                 .picture = picture,
-                                 .screen = "1280x720"});
-        });
+    const std::vector<std::string> pictures = {"stunt_deck_front_edge", "stunt_deck_front_edge_on_its_tail"};
+    // The frame of each picture: the first car just after it lands, the second on its tail.
+    const std::vector<int> shown = {1270, 1060};
+    for (size_t i = 0; i < drives.size(); ++i)
+        runs.push_back(
+            [&tree, name = drives[i], picture = pictures[i], frame = shown[i]]
+            {
+                return Play(HomeGame{.data = tree.root,
+                                     .home = tree.root / (name + "-picture") / "home",
+                                     .keys = ToTheStuntPark() + StuntDrive(name),
+                                     .frames = StuntDriveShift + frame,
+                                     .picture = picture,
+                                     .screen = "1280x720"});
+            });
     const std::vector<GameRun> games = FewAtATime(runs);
     auto atTheFrontEdge = [](const ObjectDump::Point& car)
     { return car.y > 262.0 && car.y < 268.5 && car.z > 24.0; };
@@ -207,11 +213,15 @@ TEST(StuntParkQuarterPipe, ACarLandingAtTheDecksFrontEdgeIsNotHeldThereAndTheCam
             ASSERT_TRUE(before && before->Car());
             EXPECT_FALSE(atTheFrontEdge(*before->Car())) << "still on frame " << before->frame;
         }
-        EXPECT_LT(cameraUnder, 180);
+        EXPECT_LE(cameraUnder, 20);
     }
-    const double paint = PaintInTheMiddle(picture);
-    EXPECT_GE(paint, 0.01);
-    EXPECT_LE(paint, 0.25);
+    for (const std::string& picture : pictures)
+    {
+        SCOPED_TRACE(picture);
+        const double paint = PaintInTheMiddle(picture);
+        EXPECT_GE(paint, 0.01);
+        EXPECT_LE(paint, 0.25);
+    }
 }
 
 // A car on the deck drives back into the park (stunt_1_deck_drive_back): thrown over the lip by

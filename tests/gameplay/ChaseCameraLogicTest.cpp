@@ -146,6 +146,63 @@ TEST(ChaseCamera, InFullTumbleKeepsItsLineOfSight)
     EXPECT_VEC3_NEAR(Hx::Vec3(0.97f, 0.0f, 0.03f), world.chase->smoothedUp, 1e-6f);
 }
 
+// In full tumble the car (10, 20, 1) lies 1 over a ledge whose top is z = 0 from its edge at
+// y 18 on, and the camera at (10, 12, -2), below the ledge's top, sees it just over the edge:
+// its line of sight puts it at (10, 12.434, -1.837) (0.7 x sqrt(73) + 0.3 x 7 along (0, -8, -3)),
+// and it rises a tenth of the way to the camera height (2) over the ledge's top: by 0.384, to
+// -1.454. A beam over that place, or a ledge deeper than the leash (7) below the car, leaves it
+// where its line of sight puts it.
+TEST(ChaseCamera, InTumbleRisesFromBelowTheLedgeTheCarLiesOn)
+{
+    struct Case
+    {
+        const char* name;
+        float ledgeTop;
+        bool beam;
+        Hx::Vec3 camera;
+        Hx::Vec3 expected;
+    };
+    const Case cases[] = {
+        {"below the ledge", 0.0f, false, Hx::Vec3(10, 12, -2), Hx::Vec3(10, 12.4337f, -1.4537f)},
+        {"under a beam", 0.0f, true, Hx::Vec3(10, 12, -2), Hx::Vec3(10, 12.4337f, -1.8374f)},
+        // (0, -8, -10) from the car, 0.7 x sqrt(164) + 0.3 x 7 along it.
+        {"ledge out of reach", -7.0f, false, Hx::Vec3(10, 12, -9), Hx::Vec3(10, 13.0883f, -7.6396f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ChaseCameraWorld world;
+        world.car->wheelsOnGround = 0;
+        auto box = [&world](const Hx::Vec3& centre, const Hx::Vec3& half)
+        {
+            Hx::GameObject* object = world.Object(centre);
+            world.AddCollider<Vo::ColliderAlignedBox>(object)->SetHalfExtents(half);
+            object->Initialize(0);
+        };
+        box(Hx::Vec3(10, 58, c.ledgeTop - 1.0f), Hx::Vec3(20, 40, 1));
+        if (c.beam)
+            box(Hx::Vec3(10, 12.45f, -1.3f), Hx::Vec3(1, 0.45f, 0.3f));
+        world.CameraTransform().SetPos(c.camera);
+        world.Frame();
+        EXPECT_VEC3_NEAR(c.expected, world.CameraPos(), 1e-3f);
+    }
+
+    // Out from under the ledge's top within a third of a second, and kept out.
+    ChaseCameraWorld world;
+    world.car->wheelsOnGround = 0;
+    Hx::GameObject* ledge = world.Object(Hx::Vec3(10, 58, -1));
+    world.AddCollider<Vo::ColliderAlignedBox>(ledge)->SetHalfExtents(Hx::Vec3(20, 40, 1));
+    ledge->Initialize(0);
+    world.CameraTransform().SetPos(Hx::Vec3(10, 12, -2));
+    for (int frame = 0; frame < 20; ++frame)
+        world.Frame();
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        world.Frame();
+        ASSERT_GT(world.CameraPos().z, 0.0f) << "frame " << frame;
+    }
+}
+
 // The smoothed up follows the car's roof by a tenth a frame: on a wall the camera's "above"
 // and its up turn to the roof, and the leash is kept across it.
 TEST(ChaseCamera, RollsWithTheCarOnAWall)

@@ -213,6 +213,8 @@ class ConnectionGuard(asyncio.BufferedProtocol):
             waiting = self.socket.recv(READ_BYTES, socket.MSG_PEEK | socket.MSG_DONTWAIT)
         except OSError:
             return False
+        if self.inbox is not None:
+            waiting = bytes(self.inbox[self.unparsed:self.received]) + waiting
         if not self.slicer.ends_head(waiting):
             return False
         self.settle(ASKING)
@@ -287,7 +289,7 @@ class ConnectionGuard(asyncio.BufferedProtocol):
                 self.body = queue[-1][1]
                 if self.state != LEAVING:
                     self.settle(ASKING)
-            too_large = self.slicer.handed(len(piece), heads, self.body is not None and self.body.is_eof())
+            too_large = self.slicer.handed(len(piece), heads, self.body is None or self.body.is_eof())
             if self.handler.upgraded():
                 self.upgraded = True
                 self.handler.drop_tail()

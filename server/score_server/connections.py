@@ -386,14 +386,22 @@ class ConnectionGuard(asyncio.BufferedProtocol):
     def untaken(self):
         """Bytes sent that the client has not taken yet: those in the transport's buffer and those
         the system still holds unacknowledged (SIOCOUTQ)."""
-        held = 0
+        return self.transport.get_write_buffer_size() + self.system_holds(termios.TIOCOUTQ)
+
+    def unread(self):
+        """Bytes the client has sent that the server has not parsed yet: those read and waiting for
+        room, and those the system holds for it to read (SIOCINQ)."""
+        return self.received - self.unparsed + self.system_holds(termios.FIONREAD)
+
+    def system_holds(self, queue):
+        """The bytes the system holds in one of the socket's queues, 0 once it is gone."""
         connection = self.transport.get_extra_info("socket")
-        if connection is not None:
-            try:
-                held = struct.unpack("i", fcntl.ioctl(connection.fileno(), termios.TIOCOUTQ, b"\0" * 4))[0]
-            except (OSError, ValueError):
-                pass
-        return self.transport.get_write_buffer_size() + held
+        if connection is None:
+            return 0
+        try:
+            return struct.unpack("i", fcntl.ioctl(connection.fileno(), queue, b"\0" * 4))[0]
+        except (OSError, ValueError):
+            return 0
 
     def end(self, reset=False):
         """Ends the connection, the one way every connection ends. A close lets the system still

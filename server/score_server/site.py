@@ -309,7 +309,8 @@ class Site:
 
     async def take_upload(self, request, key, ghost_file):
         try:
-            fields = await read_form(request, ghost_file, Pace(lambda: request.content.total_bytes))
+            fields = await read_form(request, ghost_file, Pace(lambda: request.content.total_bytes,
+                                                               request["guard"].unread))
         except FormError as error:
             return refuse(str(error), 400, close=True)
         try:

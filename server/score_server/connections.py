@@ -1,5 +1,5 @@
-"""What a client may hold of the server: connections and upload places by address, the time a
-connection may wait, idle or live, and the pace its bytes must keep.
+"""What a client may hold of the server: connections and upload places by address, and the time a
+connection may wait, idle or live; the pace its bytes must keep is pace.py's.
 
 An address is the peer the socket names, never anything the request says; an IPv6 client is
 known by its /64 network, the least a provider hands out."""

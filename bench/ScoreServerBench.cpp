@@ -5,7 +5,9 @@
 // another address, with the server's resident size then; and the server's resident peak while
 // it takes sixteen of the largest uploads at once. Each upload is a player of its own, from one
 // of eight loopback addresses. Last, the server's processor time for each connection it admits
-// into a full server, beside the servers of other checkouts the environment names.
+// into a full server, and for an upload of the largest ghost whose object states hold the end of a
+// head every three bytes beside a plain one, beside the servers of other checkouts the environment
+// names.
 #include "tests/hexmoor/TempFolder.h"
 #include "tests/online/LoopbackHttp.h"
 #include "tests/online/SiteServers.h"
@@ -291,6 +293,42 @@ void ScoreServer_AdmissionBesideHeldConnections(benchmark::State& state)
 }
 BENCHMARK(ScoreServer_AdmissionBesideHeldConnections)->Iterations(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The server's processor time for an upload of the largest ghost whose object states are "a\n\n"
+// again and again, an end of a head every three bytes as aiohttp's C parser reads one, beside an
+// upload of the same ghost with plain states: the two bodies are handed to the parser alike, so
+// they cost about the same (dense_over_plain). The two kinds alternate on one server, one upload at
+// a time, each of a player of its own. `tree` is the checkout whose server runs.
+void DenseUploadBesidePlain(benchmark::State& state, const std::string& tree)
+{
+    TempFolder folder;
+    ScoreServer server(folder.path + "/scores.sqlite", {"--uploads-per-minute", "1000000"}, "", 0, tree);
+    UploadForm forms[] = {UploadForm::Largest(), UploadForm::Largest()};
+    forms[1].ghost = UploadForm::LargestGhost("a\n\n");
+    double milliseconds[] = {0.0, 0.0};
+    int accepted[] = {0, 0};
+    int player = 0;
+    for (auto _ : state)
+        for (int dense = 0; dense < 2; ++dense)
+        {
+            forms[dense].Set("uuid", PlayerId(++player));
+            const std::string request = forms[dense].Request();
+            const double before = ProcessorMilliseconds(server.pid);
+            accepted[dense] += Accepted(Ask(server.port, request));
+            milliseconds[dense] += ProcessorMilliseconds(server.pid) - before;
+        }
+    const double uploads = static_cast<double>(state.iterations());
+    state.counters["plain_server_ms"] = milliseconds[0] / uploads;
+    state.counters["dense_server_ms"] = milliseconds[1] / uploads;
+    state.counters["dense_over_plain"] = milliseconds[1] / milliseconds[0];
+    state.counters["refused"] = 2 * uploads - accepted[0] - accepted[1];
+}
+
+void ScoreServer_DenseUploadBesidePlain(benchmark::State& state)
+{
+    DenseUploadBesidePlain(state, TARVIC_SOURCE_DIR);
+}
+BENCHMARK(ScoreServer_DenseUploadBesidePlain)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The same for the servers of the checkouts TARVIC_PEER_SERVER_TREES names, separated by colons,
 // each its own benchmark named after its place in the list.
 const bool peersRegistered = []
@@ -300,11 +338,18 @@ const bool peersRegistered = []
     int peer = 0;
     for (std::string tree; std::getline(list, tree, ':');)
         if (!tree.empty())
-            benchmark::RegisterBenchmark(("Peer" + std::to_string(++peer) + "_AdmissionBesideHeldConnections").c_str(),
+        {
+            const std::string name = "Peer" + std::to_string(++peer);
+            benchmark::RegisterBenchmark((name + "_AdmissionBesideHeldConnections").c_str(),
                                          AdmissionBesideHeldConnections, tree)
                 ->Iterations(1000)
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "_DenseUploadBesidePlain").c_str(), DenseUploadBesidePlain, tree)
+                ->Iterations(10)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
     return true;
 }();
 

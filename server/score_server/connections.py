@@ -1,5 +1,5 @@
-"""What a client may hold of the server: connections and upload places by address, the time a
-connection may wait, idle or live, and the pace its bytes must keep.
+"""What a client may hold of the server: connections and upload places by address, and the time a
+connection may wait, idle or live; the pace its bytes must keep is pace.py's.
 
 An address is the peer the socket names, never anything the request says; an IPv6 client is
 known by its /64 network, the least a provider hands out."""
@@ -213,6 +213,8 @@ class ConnectionGuard(asyncio.BufferedProtocol):
             waiting = self.socket.recv(READ_BYTES, socket.MSG_PEEK | socket.MSG_DONTWAIT)
         except OSError:
             return False
+        if self.inbox is not None:
+            waiting = bytes(self.inbox[self.unparsed:self.received]) + waiting
         if not self.slicer.ends_head(waiting):
             return False
         self.settle(ASKING)
@@ -287,7 +289,7 @@ class ConnectionGuard(asyncio.BufferedProtocol):
                 self.body = queue[-1][1]
                 if self.state != LEAVING:
                     self.settle(ASKING)
-            too_large = self.slicer.handed(len(piece), heads, self.body is not None and self.body.is_eof())
+            too_large = self.slicer.handed(len(piece), heads, self.body is None or self.body.is_eof())
             if self.handler.upgraded():
                 self.upgraded = True
                 self.handler.drop_tail()
@@ -384,14 +386,22 @@ class ConnectionGuard(asyncio.BufferedProtocol):
     def untaken(self):
         """Bytes sent that the client has not taken yet: those in the transport's buffer and those
         the system still holds unacknowledged (SIOCOUTQ)."""
-        held = 0
+        return self.transport.get_write_buffer_size() + self.system_holds(termios.TIOCOUTQ)
+
+    def unread(self):
+        """Bytes the client has sent that the server has not parsed yet: those read and waiting for
+        room, and those the system holds for it to read (SIOCINQ)."""
+        return self.received - self.unparsed + self.system_holds(termios.FIONREAD)
+
+    def system_holds(self, queue):
+        """The bytes the system holds in one of the socket's queues, 0 once it is gone."""
         connection = self.transport.get_extra_info("socket")
-        if connection is not None:
-            try:
-                held = struct.unpack("i", fcntl.ioctl(connection.fileno(), termios.TIOCOUTQ, b"\0" * 4))[0]
-            except (OSError, ValueError):
-                pass
-        return self.transport.get_write_buffer_size() + held
+        if connection is None:
+            return 0
+        try:
+            return struct.unpack("i", fcntl.ioctl(connection.fileno(), queue, b"\0" * 4))[0]
+        except (OSError, ValueError):
+            return 0
 
     def end(self, reset=False):
         """Ends the connection, the one way every connection ends. A close lets the system still

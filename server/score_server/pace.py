@@ -6,7 +6,7 @@ import time
 
 # A body or a ghost moves at least RATE bytes a second after a start of GRACE_SECONDS, and never
 # stands still for STALL_SECONDS; a ghost moves as its reader takes it, not as the system takes it
-# from the server.
+# from the server, and a body as the server parses it, while no byte of it waits for the server.
 GRACE_SECONDS = 10
 RATE = 64 * 1024
 STALL_SECONDS = 5
@@ -17,12 +17,14 @@ class Pace:
     """Deadlines of a transfer of bytes, by what the other side has done so far (`done` tells): at
     least RATE bytes a second after the first GRACE_SECONDS, and never standing still for
     STALL_SECONDS, counted from what was done at its start (a reply's client may still be taking
-    the replies before it). It is checked whenever the transfer waits, and every CHECK_SECONDS of
-    a wait."""
+    the replies before it). Time that bytes of the transfer wait for the server to take them
+    (`unread` tells how many) is the server's delay, not the other side's, and is not counted. It
+    is checked whenever the transfer waits, and every CHECK_SECONDS of a wait."""
 
-    def __init__(self, done):
+    def __init__(self, done, unread=lambda: 0):
         self.done = done
-        self.start = self.moved = time.monotonic()
+        self.unread = unread
+        self.start = self.moved = self.looked = time.monotonic()
         self.first = self.last = done()
 
     def advance(self):
@@ -31,6 +33,10 @@ class Pace:
         done = self.done()
         if done > self.last:
             self.last, self.moved = done, now
+        if self.unread():
+            self.start += now - self.looked
+            self.moved = now
+        self.looked = now
         return now, done
 
     def check(self):

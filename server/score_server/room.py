@@ -40,8 +40,8 @@ def give_way(held, newcomer, now, leaving_room):
     may be its own client opening several connections at once. With none idle, the address
     holding the most, if it holds more than the newcomer's would, gives up its oldest connection
     after the reply under way, while fewer than `leaving_room` connections are leaving so
-    already. Two passes over `held`, without a copy, as a full server weighs every connection for
-    every newcomer."""
+    already. Two passes over `held`, and a third when none is idle, without a copy, as a full
+    server weighs every connection for every newcomer."""
     young_since = now - FRESH_SECONDS
     holds = collections.Counter()
     places = young = 0

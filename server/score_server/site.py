@@ -3,6 +3,7 @@ form and keeps each connection; the limits of what a client holds come from conn
 
 import asyncio
 import concurrent.futures
+import ctypes
 import logging
 import os
 import signal
@@ -39,6 +40,8 @@ DATABASE_READERS = 4
 HEADER_LINE_BYTES = 8190
 HEADERS = 32
 SERVER_NAME = "TarvicScoreServer/2"
+# glibc's malloc option of how many arenas its threads allocate from (mallopt's M_ARENA_MAX).
+MALLOC_ARENAS = -8
 
 log = logging.getLogger("tarvic")
 
@@ -309,7 +312,8 @@ class Site:
 
     async def take_upload(self, request, key, ghost_file):
         try:
-            fields = await read_form(request, ghost_file, Pace(lambda: request.content.total_bytes))
+            fields = await read_form(request, ghost_file, Pace(lambda: request.content.total_bytes,
+                                                               request["guard"].unread))
         except FormError as error:
             return refuse(str(error), 400, close=True)
         try:
@@ -379,7 +383,19 @@ async def serve(options, content):
             pool.shutdown()
 
 
+def one_malloc_arena():
+    """Has every thread allocate from one arena of the C library's malloc. glibc gives each thread
+    that allocates an arena of its own, and an arena keeps the most it ever held: each database
+    reader would keep the ghost pieces it read for a crowd of downloads at its busiest, however
+    many of them it holds now, and the busier the machine, the more pieces wait at once."""
+    try:
+        ctypes.CDLL(None).mallopt(MALLOC_ARENAS, 1)
+    except (OSError, AttributeError):
+        pass
+
+
 def run(options, content):
+    one_malloc_arena()
     handler = logging.StreamHandler(sys.stderr)
     handler.setFormatter(OneLineFormatter())
     logging.basicConfig(level=logging.INFO, handlers=[handler])

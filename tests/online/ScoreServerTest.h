@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -62,13 +63,16 @@ protected:
 
     // What a client of its own address saw while it asked for the update check every quarter of
     // a second until `done` said so (it is told the answers so far), for at most `seconds`: how
-    // many it asked, how many were answered 200 and the longest wait for a reply in seconds.
+    // many it asked, how many were answered 200 and the longest wait for a reply in seconds, less
+    // the time the server and the client waited for a processor that other work on the machine had
+    // (a reply is waited for ReplySeconds, as a busy machine may hold it up that long).
     struct Answers
     {
         int asked = 0;
         int answered = 0;
         double slowest = 0.0;
     };
+    static constexpr int ReplySeconds = 30;
     template <typename Done> Answers AskMeanwhile(const std::string& from, double seconds, Done done) const
     {
         Answers answers;
@@ -77,12 +81,29 @@ protected:
         while (SecondsSince(start) < seconds && !done(answers))
         {
             const auto asked = std::chrono::steady_clock::now();
+            const double heldBefore = SecondsHeldFromAProcessor();
             ++answers.asked;
-            answers.answered += Status(Ask(request, 5000, from)) == "HTTP/1.1 200 OK";
-            answers.slowest = std::max(answers.slowest, SecondsSince(asked));
+            answers.answered += Status(Ask(request, 1000 * ReplySeconds, from)) == "HTTP/1.1 200 OK";
+            answers.slowest = std::max(answers.slowest, SecondsSince(asked) - (SecondsHeldFromAProcessor() - heldBefore));
             std::this_thread::sleep_until(asked + std::chrono::milliseconds(250));
         }
         return answers;
+    }
+
+    // How long the server's thread of its connections and the calling thread have waited for a
+    // processor while they could run, as the system counts it (schedstat): the time other work on
+    // the machine took from them.
+    double SecondsHeldFromAProcessor() const
+    {
+        const auto waited = [](const std::string& task)
+        {
+            std::ifstream stat("/proc/" + task + "/schedstat");
+            double running = 0.0, waiting = 0.0;
+            stat >> running >> waiting;
+            return waiting / 1e9;
+        };
+        return waited(std::to_string(server->pid) + "/task/" + std::to_string(server->pid)) +
+               waited("self/task/" + std::to_string(gettid()));
     }
 
     std::string Table(const std::string& level, bool timeRanked = true,

@@ -3,6 +3,7 @@
 #include "levels/ReplayRecording.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,9 +39,11 @@ public:
     }
 
     // A valid ghost of cars of that blueprint created in the first tick and moved by the
-    // updates, spread over the ticks.
+    // updates, spread over the ticks. The bytes of its object states, as the file holds them
+    // (each state's orientation w, x, y, z and position x, y, z), are `statesFill` again and again
+    // when it is given: a ghost's states may hold any bytes.
     static std::string Ghost(uint32_t updates, uint32_t ticks = 1, uint16_t cars = 1,
-                             const std::string& blueprint = "ghost_car")
+                             const std::string& blueprint = "ghost_car", const std::string& statesFill = "")
     {
         Vo::ReplayRecording recording;
         for (uint16_t car = 0; car < cars; ++car)
@@ -51,8 +54,21 @@ public:
         for (uint32_t update = 0; update < updates; ++update)
             recording.actions.push_back({Vo::ReplayAction::Update, static_cast<uint16_t>(update % cars)});
         recording.objectStates.resize(updates);
+        size_t filled = 0;
         for (Vo::ReplayObjectState& state : recording.objectStates)
+        {
             state.orientation.w = 1.0f;
+            if (statesFill.empty())
+                continue;
+            for (float* value : {&state.orientation.w, &state.orientation.x, &state.orientation.y,
+                                 &state.orientation.z, &state.position.x, &state.position.y, &state.position.z})
+            {
+                char bytes[sizeof(float)];
+                for (char& byte : bytes)
+                    byte = statesFill[filled++ % statesFill.size()];
+                std::memcpy(value, bytes, sizeof bytes);
+            }
+        }
         const uint64_t actions = recording.actions.size();
         for (uint32_t tick = 1; tick <= ticks; ++tick)
             recording.tickEnds.push_back(static_cast<uint32_t>(actions * tick / ticks));
@@ -63,9 +79,9 @@ public:
     }
 
     // The largest ghost the game keeps and the server takes: 8,388,586 of its 8,388,608 bytes.
-    static std::string LargestGhost()
+    static std::string LargestGhost(const std::string& statesFill = "")
     {
-        return Ghost(261115, Vo::GhostFile::MaxTicks, Vo::GhostFile::MaxLiveObjects);
+        return Ghost(261115, Vo::GhostFile::MaxTicks, Vo::GhostFile::MaxLiveObjects, "ghost_car", statesFill);
     }
     // An upload of the largest ghost, with a time its run can have taken: its 261,115 states of
     // 16 cars last 16,320 ticks of 0.06 s, 979.2 s.

@@ -107,7 +107,7 @@ enum class Holding
     AskingTwiceThenIdle,
     // Every connection opened at once every 3 s, as the honest client starts and after, each
     // sending a whole request for a table as soon as it connects, that it closes after, and reading
-    // the reply.
+    // the reply; one still waiting for its reply is left to wait.
     BurstsOfWholeRequests,
 };
 
@@ -129,9 +129,14 @@ public:
         worker.join();
     }
 
-    // Whole requests sent, and those whose connection ended before any of their reply arrived.
+    // Whole requests sent, those that had a reply (a refusal among them), and those still waiting
+    // for one.
     int Sent() const { return sent; }
-    int Unanswered() const { return unanswered; }
+    int Answered() const { return answered; }
+    int Waiting() const { return waiting; }
+
+    // No more bursts: the connections of the last wait for their replies.
+    void StopBursts() { bursting = false; }
 
 private:
     struct Place
@@ -197,14 +202,15 @@ private:
         std::vector<bool> closed(places.size(), false);
         while (!stop && now() - start < std::chrono::minutes(1))
         {
-            if (holding == Holding::BurstsOfWholeRequests && now() >= nextBurst)
+            if (holding == Holding::BurstsOfWholeRequests && bursting && now() >= nextBurst)
             {
                 nextBurst += std::chrono::seconds(3);
                 for (size_t i = 0; i < places.size(); ++i)
-                {
-                    open(i);
-                    closed[i] = false;
-                }
+                    if (closed[i])
+                    {
+                        open(i);
+                        closed[i] = false;
+                    }
             }
             std::vector<pollfd> polls;
             for (size_t i = 0; i < places.size(); ++i)
@@ -244,7 +250,7 @@ private:
                 }
                 if (ended && holding == Holding::BurstsOfWholeRequests)
                 {
-                    unanswered += !place.heard && place.client->Connected();
+                    answered += place.heard && place.client->Connected();
                     place.client.reset();
                     closed[i] = true;
                     continue;
@@ -281,13 +287,19 @@ private:
                         place.unsent.remove_prefix(static_cast<size_t>(put));
                 }
             }
+            int unended = 0;
+            for (size_t i = 0; i < places.size(); ++i)
+                unended += !closed[i] && places[i].client->Connected();
+            waiting = unended;
         }
     }
 
     std::atomic<bool> opened{false};
     std::atomic<bool> stop{false};
+    std::atomic<bool> bursting{true};
     std::atomic<int> sent{0};
-    std::atomic<int> unanswered{0};
+    std::atomic<int> answered{0};
+    std::atomic<int> waiting{0};
     std::thread worker;
 };
 
@@ -416,7 +428,7 @@ protected:
     // What a client of its own address saw that asks every 1.5 s on one connection kept between
     // requests, as curl's connection cache does in the game: a connection found closed is not
     // used, and one that ends before any of the reply arrives is given up for another, on which
-    // the request is sent again at once.
+    // the request is sent again at once. Its waits are counted as AskMeanwhile counts them.
     Answers AskKeepingTheConnection(const std::string& from, double seconds) const
     {
         Answers answers;
@@ -424,7 +436,7 @@ protected:
         std::unique_ptr<LoopbackHttp> connection;
         const auto ask = [&]
         {
-            const std::string reply = connection->Send(request) ? connection->ReceiveReply(5000) : "";
+            const std::string reply = connection->Send(request) ? connection->ReceiveReply(1000 * ReplySeconds) : "";
             if (reply.empty())
                 connection.reset();
             return reply;
@@ -433,6 +445,7 @@ protected:
         while (SecondsSince(start) < seconds)
         {
             const auto asked = std::chrono::steady_clock::now();
+            const double heldBefore = SecondsHeldFromAProcessor();
             ++answers.asked;
             pollfd ended{connection ? connection->fd : -1, POLLIN | POLLRDHUP, 0};
             const bool reused = connection && poll(&ended, 1, 0) == 0;
@@ -445,7 +458,8 @@ protected:
                 reply = ask();
             }
             answers.answered += Status(reply) == "HTTP/1.1 200 OK";
-            answers.slowest = std::max(answers.slowest, SecondsSince(asked));
+            answers.slowest =
+                std::max(answers.slowest, SecondsSince(asked) - (SecondsHeldFromAProcessor() - heldBefore));
             std::this_thread::sleep_until(asked + std::chrono::milliseconds(1500));
         }
         return answers;
@@ -495,13 +509,18 @@ TEST_P(ScoreServerHolderTest, HoldersOfEveryKindKeepNoOneOut)
     EXPECT_GE(honest.answered * 5, honest.asked * 4);
     EXPECT_LE(honest.slowest, 3.0);
     // A whole request is under way, read or not: its connection is never ended to make room, and
-    // a newcomer that finds nothing else to end is told the server is busy.
+    // a newcomer that finds nothing else to end is told the server is busy. Every request of the
+    // bursts has its reply, or its connection ends without one within the server's idle time.
     if (holder.holding == Holding::BurstsOfWholeRequests)
     {
-        std::printf("the bursts' whole requests: %d sent, %d ended without a reply\n", holders.Sent(),
-                    holders.Unanswered());
+        holders.StopBursts();
+        const auto stopped = std::chrono::steady_clock::now();
+        while (holders.Waiting() > 0 && SecondsSince(stopped) < 30.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::printf("the bursts' whole requests: %d sent, %d answered, %d still waiting\n", holders.Sent(),
+                    holders.Answered(), holders.Waiting());
         EXPECT_GT(holders.Sent(), 0);
-        EXPECT_EQ(holders.Unanswered(), 0);
+        EXPECT_EQ(holders.Answered(), holders.Sent());
     }
 }
 

@@ -235,9 +235,9 @@ TEST_F(ScoreServerBounds, ARefusalFollowsTheRepliesToTheRequestsBeforeIt)
 // each answered before a request it refuses behind them: a malformed request line, a target
 // aiohttp cannot make an address of, a header line ended by CR CR LF, a control byte in the
 // target, or the same with the good request's head split across two writes at its end. A head
-// whose blank line is a CR and a letter, as aiohttp's parser reads it, is answered before the
-// refusal behind it; a page asked for with a body is refused and its connection closes with that
-// refusal, whatever follows it.
+// whose blank line is a CR and a letter, or whose last header is empty and ended by a lone CR,
+// as aiohttp's parser reads them, is answered before the refusal behind it; a page asked for
+// with a body is refused and its connection closes with that refusal, whatever follows it.
 TEST_F(ScoreServerBounds, NoReplyIsLostBeforeARefusal)
 {
     Start();
@@ -258,6 +258,8 @@ TEST_F(ScoreServerBounds, NoReplyIsLostBeforeARefusal)
         {"a head split at its end", upload + get.substr(0, get.size() - 1),
          "\nNOT A REQUEST\r\n\r\n", {ok, ok, bad}},
         {"a blank line of a CR and a letter", crLetter + "NOT A REQUEST\r\n\r\n", "", {ok, bad}},
+        {"an empty value ended by a lone CR",
+         upload + get.substr(0, get.size() - 2) + "X-a:\r\r\nNOT A REQUEST\r\n\r\n", "", {ok, ok, bad}},
         {"a page asked for with a body",
          "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nbody"
          "GET http://[::1 HTTP/1.1\r\nHost: a\r\n\r\n",

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <poll.h>
+#include <sched.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -236,6 +238,40 @@ TEST_F(ScoreServerTest, AClientThatTakesNoReplyLosesItsConnection)
         sender.join();
 }
 
+// A connection that goes idle with replies its client has not taken, more than the system holds
+// for it, is reset when its idle time is up, giving back its descriptor, rather than closed, which
+// would wait for the client to take them for as long as it reads nothing. Fifteen replies of 3 KB,
+// below what the server holds before it waits for a reply to be taken (64 KB), sent to a client
+// that reads nothing, over a network of the test's own where the system holds a few kilobytes
+// for a connection, so that most of them wait in the server.
+TEST_F(ScoreServerTest, AConnectionEndedWithRepliesLeftInTheServerIsReset)
+{
+    if (::unshare(CLONE_NEWNET) != 0 ||
+        std::system("ip link set lo up && sysctl -qw net.ipv4.tcp_wmem='4096 4096 4096' "
+                    "net.ipv4.tcp_rmem='4096 4096 4096'") != 0)
+        GTEST_SKIP() << "no network namespace of our own (needs root)";
+    Start({"--motd", std::string(3000, 'm')});
+    const int listening = OpenSockets();
+    const std::string request = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
+    std::string requests;
+    for (int i = 0; i < 15; ++i)
+        requests += request;
+    LoopbackHttp client(server->port);
+    ASSERT_TRUE(client.Send(requests));
+    const auto sent = std::chrono::steady_clock::now();
+    while (OpenSockets() == listening && SecondsSince(sent) < 10.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(OpenSockets(), listening + 1);
+    // Gone at its idle time (5 s), however long a busy machine takes to get there; held for good
+    // if it waited for the client.
+    while (OpenSockets() > listening && SecondsSince(sent) < 60.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(OpenSockets(), listening);
+    pollfd ended{client.fd, 0, 0};
+    EXPECT_EQ(poll(&ended, 1, 5000), 1);
+    EXPECT_TRUE(ended.revents & POLLERR) << "the connection ended without a reset";
+}
+
 // Clients that send request after request and read nothing, 8 addresses of 8 connections with
 // 300 KB of requests each, hold no more of the server's memory than what it reads ahead of a reply:
 // 16 KB unparsed and 32 requests a connection. Another address is answered meanwhile.
@@ -261,9 +297,10 @@ TEST_F(ScoreServerTest, PipelinedFloodsStayWithinTheirMemory)
                 --sending;
             });
     }
+    // The other address asks at least eight times, however slowly a busy machine answers.
     const auto start = std::chrono::steady_clock::now();
-    const Answers honest =
-        AskMeanwhile(Address(2), 30.0, [&](const Answers&) { return sending == 0 && SecondsSince(start) >= 5.0; });
+    const Answers honest = AskMeanwhile(Address(2), 120.0, [&](const Answers& so)
+                                        { return sending == 0 && SecondsSince(start) >= 5.0 && so.asked >= 8; });
     const long peak = PeakMegabytes(server->pid);
     for (const auto& client : clients)
         shutdown(client->fd, SHUT_RDWR);
@@ -477,7 +514,7 @@ TEST_F(ScoreServerTest, A400ToAClientThatReadsNothingGivesBackItsDescriptor)
         ASSERT_TRUE(WaitUntilRepliesStall(stalled, 60.0)) << "round " << round;
         for (const auto& client : stalled)
             client->Send("GET http://[::1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        EXPECT_EQ(Status(Ask(upToDate, 5000, Address(2))), "HTTP/1.1 200 OK") << "round " << round;
+        EXPECT_EQ(Status(Ask(upToDate, 1000 * ReplySeconds, Address(2))), "HTTP/1.1 200 OK") << "round " << round;
         for (auto& client : stalled)
             clients.push_back(std::move(client));
     }
@@ -528,17 +565,30 @@ TEST_F(ScoreServerTest, HalfClosedClientsGetTheirWholeReply)
                                                    "200 GET /game_conn/ghost_get.php"}));
 }
 
-// A client that closes as soon as it has its whole ghost, while the server still waits to see it
-// taken, gives its place back with its close: an address of two connections fetches a ghost four
-// times in a row, each the moment the last is read. The server may see a close just after the
-// next connection, never two.
+// A client whose end comes before its ghost's reply is over gives its place back with its close:
+// an address of two connections fetches a ghost four times in a row. A client that half-closes as
+// it asks has sent its end before the reply is over, however fast the server is, and reads on
+// until the server closes too: the place is free by then. One that closes the moment it has its
+// whole ghost, as a client may, while the server still waits to see it taken, may send its end
+// before the reply is over or after: the server may see a close just after the next connection,
+// never two.
 TEST_F(ScoreServerTest, AClientThatClosesWithItsGhostGivesItsPlaceBack)
 {
     Start({"--connections-per-address", "2"});
     const std::string posted = Ask(UploadForm().Request(), 10000, Address(1));
     ASSERT_TRUE(Accepted(posted)) << posted;
     for (int fetch = 0; fetch < 4; ++fetch)
-        EXPECT_EQ(GhostStatus(ScoreId(posted)), "HTTP/1.1 200 OK") << "fetch " << fetch;
+    {
+        LoopbackHttp client(server->port);
+        client.Send(LoopbackHttp::Get("game_conn/ghost_get.php?v=2012_12_21&score_id=" +
+                                      std::to_string(ScoreId(posted)) + "&uuid=x"));
+        shutdown(client.fd, SHUT_WR);
+        bool closed = false;
+        EXPECT_EQ(Status(client.ReceiveUntilClosed(10000, closed)), "HTTP/1.1 200 OK") << "half-closed " << fetch;
+        EXPECT_TRUE(closed && client.orderly) << "half-closed " << fetch;
+    }
+    for (int fetch = 0; fetch < 4; ++fetch)
+        EXPECT_EQ(GhostStatus(ScoreId(posted)), "HTTP/1.1 200 OK") << "closed with its ghost " << fetch;
 }
 
 // Clients that stop reading a ghost do not keep other addresses out, and lose their connections

@@ -29,6 +29,9 @@ SPACES = re.compile(rb"[ \t]*")
 CONTENT_LENGTH = b"content-length"
 TRANSFER_ENCODING = b"transfer-encoding"
 C_LENGTH = re.compile(rb"([0-9]+) *\r?")
+# A length of more significant digits than this is past what 64 bits hold: the C parser refuses
+# it, and the Python parser's body would never end, so the body's framing is left to the parser.
+LENGTH_DIGITS = 20
 # The longest name kept: enough to tell those two apart from every other.
 NAME_BYTES = 24
 
@@ -158,8 +161,15 @@ class HeadEnd:
             return
         elif self.c_parser:
             length = C_LENGTH.fullmatch(self.value)
-            self.length = int(length[1]) if length else 0
+            self.length = body_length(length[1].decode()) if length else 0
         else:
             length = self.value.decode("utf-8", "surrogateescape").strip(" \t")
-            self.length = int(length) if length.isdecimal() else 0
+            self.length = body_length(length) if length.isdecimal() else 0
         self.name = b""
+
+
+def body_length(digits):
+    """The length decimal `digits` give, leading zeros and all, which both parsers take; 0 past
+    LENGTH_DIGITS, where Python's int would take the time of a long number or refuse it."""
+    digits = digits.lstrip("0")
+    return int(digits or "0") if len(digits) <= LENGTH_DIGITS else 0

@@ -21,6 +21,10 @@ CR_LETTER = GET[:-2] + b"\rX"
 # An empty header value ended by a lone CR, then CR LF: the C parser ends the head at the LF.
 EMPTY_VALUE_CR = b"GET /cr HTTP/1.1\r\nX-a:\r\r\n"
 DENSE_HEAD = b"POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nHost: a\r\nContent-Length: 3000\r\n\r\n"
+# A length of 5,000 leading zeros and 10: more digits than Python's int takes, a length the parser
+# takes. Its head reaches the parser in slices of the 512 bytes 32 requests of 16 bytes could take.
+ZEROS_HEAD = UPLOAD_HEAD.replace(b"10", b"0" * 5000 + b"10")
+ZEROS_HEAD_SLICES = [ZEROS_HEAD[at:at + 512] for at in range(0, len(ZEROS_HEAD), 512)]
 CHUNKED_HEAD = b"POST /game_conn/score_upload_with_ghost.php HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n"
 
 
@@ -106,6 +110,8 @@ CASES = [
      [EMPTY_VALUE_CR + b"\r\n" + MALFORMED], [EMPTY_VALUE_CR, b"\r\n" + MALFORMED]),
     ("the same split after its lone CR", [EMPTY_VALUE_CR[:-2], EMPTY_VALUE_CR[-2:] + GET],
      [EMPTY_VALUE_CR[:-2], EMPTY_VALUE_CR[-2:], GET]),
+    ("a length of thousands of digits frames its body", [ZEROS_HEAD + BODY + GET + MALFORMED],
+     ZEROS_HEAD_SLICES + [BODY, GET, MALFORMED]),
     ("a body in chunks is handed as it comes",
      [CHUNKED_HEAD + b"3\r\na\n\n\r\n0\r\n\r\n" + GET], [CHUNKED_HEAD, b"3\r\na\n\n\r\n0\r\n\r\n" + GET]),
 ]

@@ -236,8 +236,9 @@ TEST_F(ScoreServerBounds, ARefusalFollowsTheRepliesToTheRequestsBeforeIt)
 // aiohttp cannot make an address of, a header line ended by CR CR LF, a control byte in the
 // target, or the same with the good request's head split across two writes at its end. A head
 // whose blank line is a CR and a letter, or whose last header is empty and ended by a lone CR,
-// as aiohttp's parser reads them, is answered before the refusal behind it; a page asked for
-// with a body is refused and its connection closes with that refusal, whatever follows it.
+// as aiohttp's parser reads them, is answered before the refusal behind it; an upload whose
+// length has thousands of leading zeros is refused (the game writes none), not dropped; a page
+// asked for with a body is refused and its connection closes with that refusal, whatever follows.
 TEST_F(ScoreServerBounds, NoReplyIsLostBeforeARefusal)
 {
     Start();
@@ -245,6 +246,9 @@ TEST_F(ScoreServerBounds, NoReplyIsLostBeforeARefusal)
     const std::string get = LoopbackHttp::Get("game_conn/upcheck.php?base_version=2012_12_21");
     const std::string ok = "200", bad = "400";
     const std::string crLetter = get.substr(0, get.size() - 2) + "\rX";
+    // Its length written with more leading zeros than a number Python reads at once.
+    std::string zeros = upload;
+    zeros.insert(zeros.find("Content-Length: ") + 16, std::string(5000, '0'));
     const struct
     {
         const char* what;
@@ -260,6 +264,7 @@ TEST_F(ScoreServerBounds, NoReplyIsLostBeforeARefusal)
         {"a blank line of a CR and a letter", crLetter + "NOT A REQUEST\r\n\r\n", "", {ok, bad}},
         {"an empty value ended by a lone CR",
          upload + get.substr(0, get.size() - 2) + "X-a:\r\r\nNOT A REQUEST\r\n\r\n", "", {ok, ok, bad}},
+        {"a length of thousands of digits", zeros + get, "", {"413"}},
         {"a page asked for with a body",
          "GET /game_conn/upcheck.php?base_version=2012_12_21 HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nbody"
          "GET http://[::1 HTTP/1.1\r\nHost: a\r\n\r\n",
